@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-namespace bellu::resets {
+namespace resets {
 
 using namespace std::chrono;
 
@@ -121,4 +121,4 @@ std::string CountdownText(const Hms& t) {
     return buf;
 }
 
-}  // namespace bellu::resets
+}  // namespace resets

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace bellu::resets {
+namespace resets {
 
 // A wall-clock moment as the service's clock and the stamps read it (no time zone).
 using Moment = std::chrono::sys_time<std::chrono::milliseconds>;
@@ -79,4 +79,4 @@ std::string WatcherText(const Hms& t);
 // "07:05:09": two digits each, as the daily-reset countdown shows them.
 std::string CountdownText(const Hms& t);
 
-}  // namespace bellu::resets
+}  // namespace resets

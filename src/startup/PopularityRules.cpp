@@ -2,7 +2,7 @@
 
 #include <limits>
 
-namespace bellu::resets {
+namespace resets {
 
 int32_t SaturatingAdd(int32_t a, int64_t b) {
     const int64_t s = int64_t{a} + b;
@@ -112,4 +112,4 @@ int32_t RankingScore(const PerMember& totals) {
     return s;
 }
 
-}  // namespace bellu::resets
+}  // namespace resets

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace bellu::resets {
+namespace resets {
 
 using PerMember = std::array<int32_t, 5>;  // index member - 1
 
@@ -85,4 +85,4 @@ MemberTotals ComputeMemberTotals(const MemberInput& in, const std::vector<Charac
 // PopularRankPoint: the sum of the five stored totals.
 int32_t RankingScore(const PerMember& totalsWithGrade);
 
-}  // namespace bellu::resets
+}  // namespace resets

@@ -1,6 +1,6 @@
 #include "startup/StoreVersionText.h"
 
-namespace bellu::resets {
+namespace resets {
 
 namespace {
 bool IsSpace(char c) {
@@ -24,4 +24,4 @@ std::optional<std::string> CutStoreVersion(std::string_view page, std::size_t ap
     return std::string{cut};
 }
 
-}  // namespace bellu::resets
+}  // namespace resets

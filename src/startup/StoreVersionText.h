@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-namespace bellu::resets {
+namespace resets {
 
 // The version the store page shows: after the first "softwareVersion", within the 30 characters
 // that start there, the characters after the first ">" (the app version's length plus one),
 // trimmed. None when the page is too short or odd for those cuts; nothing is read outside it.
 std::optional<std::string> CutStoreVersion(std::string_view page, std::size_t appVersionLength);
 
-}  // namespace bellu::resets
+}  // namespace resets

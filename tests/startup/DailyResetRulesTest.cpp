@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace bellu::resets {
+namespace resets {
 namespace {
 
 Moment At(int d, int h, int mi = 0, int s = 0) { return MakeMoment(2026, 3, d, h, mi, s); }
@@ -163,4 +163,4 @@ TEST(DailyResetRules, CountdownTexts) {
 }
 
 }  // namespace
-}  // namespace bellu::resets
+}  // namespace resets

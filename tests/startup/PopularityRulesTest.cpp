@@ -4,7 +4,7 @@
 
 #include <map>
 
-namespace bellu::resets {
+namespace resets {
 namespace {
 
 TEST(PopularityRules, CostumeGradeValues) {
@@ -105,4 +105,4 @@ TEST(PopularityRules, RankingScoreSaturates) {
 }
 
 }  // namespace
-}  // namespace bellu::resets
+}  // namespace resets

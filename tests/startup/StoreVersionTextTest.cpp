@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace bellu::resets {
+namespace resets {
 namespace {
 
 TEST(StoreVersionText, Cuts) {
@@ -26,4 +26,4 @@ TEST(StoreVersionText, Cuts) {
 }
 
 }  // namespace
-}  // namespace bellu::resets
+}  // namespace resets
