@@ -1,0 +1,39 @@
+#include "ui/CSVReader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string ContentFile(const std::string& rel) {
+  const char* root = std::getenv("BELLU_CONTENT");
+  std::ifstream in(std::string(root ? root : "content") + "/" + rel, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Every sound ID the game plays has a row, and every row names a WAV clip that exists.
+TEST(SoundContent, EverySoundIdHasAClip) {
+  CSVTable rows = CSVReader::Parse(ContentFile("TableList/DT_SoundInform.csv"));
+  const char* ids[] = {"CancelPopUp", "ConfirmPopUp", "GameOutObj", "RewardPopUp", "OptionPopUp",
+                       "ChLvUpPopUp", "FavorLvUpPopUp", "RewardMultiPopUp", "ProducerRankPopUp",
+                       "QtCostumePopUp", "QtCostumeConfirm", "QtRewardPopUp", "PopIncreasePopUp",
+                       "TaskSelextBox1", "TaskSelextBox2", "TaskSelextBox3", "SchBonusPopUp",
+                       "TrainerPopUp", "ConcertPopUp1", "ConcertPopUp2", "ConcertPopUp3",
+                       "ResultCommentPopUp", "ResultItemAlarmPopUp", "ResultAlbumBG", "SelABu",
+                       "SelBBu", "UlmoNoteIcon", "AlbumInfoPopUp", "FandomLvUpPopUp"};
+  for (const char* id : ids) EXPECT_NE(CSVReader::Find(rows, "ID", id), nullptr) << id;
+  for (const CSVRow& row : rows) {
+    std::string wav = ContentFile(row.Text("SoundPath") + ".wav");
+    ASSERT_GE(wav.size(), 44u) << row.Text("SoundPath");
+    EXPECT_EQ(wav.substr(0, 4), "RIFF") << row.Text("SoundPath");
+    EXPECT_EQ(wav.substr(8, 4), "WAVE") << row.Text("SoundPath");
+  }
+}
+
+}  // namespace
