@@ -56,7 +56,7 @@ double Random();
 // scale (0, 5) and translation (12, 13) entries are used.
 
 class ModelMatrix {
-public:
+  public:
     ModelMatrix() = default;
     ModelMatrix(float canvasWidth, float canvasHeight);
 
@@ -78,7 +78,7 @@ public:
     float TransformX(float canvasX) const { return m_[0] * canvasX + m_[12]; }
     float TransformY(float canvasY) const { return m_[5] * canvasY + m_[13]; }
 
-private:
+  private:
     float width_ = 0;
     float height_ = 0;
     float m_[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -107,7 +107,7 @@ struct ParameterInfo {
 };
 
 class Model {
-public:
+  public:
     // Null on malformed bytes; `error` (when given) says why, and one log line is written.
     static std::unique_ptr<Model> Load(std::string_view bytes, std::string* error = nullptr);
 
@@ -119,7 +119,7 @@ public:
 
     int ParamCount() const { return static_cast<int>(params_.size()); }
     const ParameterInfo& Param(int index) const { return params_[index]; }
-    int ParamIndex(std::string_view id) const;  // -1 when unknown
+    int ParamIndex(std::string_view id) const;   // -1 when unknown
     int RequireParamIndex(std::string_view id);  // adds an unknown id
 
     float GetParamFloat(std::string_view id) const;  // 0 for an unknown id
@@ -153,7 +153,7 @@ public:
     // The model's state as text, for a person to look at.
     std::string DumpState() const;
 
-private:
+  private:
     Model() = default;
     void BeginWrite();
     float Compose(int index) const;
@@ -198,7 +198,7 @@ struct ParamCache {
 };
 
 class AMotion {
-public:
+  public:
     virtual ~AMotion() = default;
 
     void SetFadeIn(int ms) { fadeInMs_ = ms < 0 ? 0 : ms; }
@@ -215,7 +215,7 @@ public:
     virtual void Apply(Model& model, ParamCache& cache, std::int64_t timeMs,
                        float weight) const = 0;
 
-private:
+  private:
     int fadeInMs_ = 0;
     int fadeOutMs_ = 0;
     bool loop_ = false;
@@ -231,7 +231,7 @@ private:
 // longest holds its last value. Bytes of a JSON document (an expression file) load as an empty
 // motion without complaint; any other malformed bytes load as an empty motion with one log line.
 class Motion : public AMotion {
-public:
+  public:
     static std::shared_ptr<Motion> Load(std::string_view bytes, std::string* error = nullptr);
 
     float Fps() const { return fps_; }
@@ -244,7 +244,7 @@ public:
 
     void Apply(Model& model, ParamCache& cache, std::int64_t timeMs, float weight) const override;
 
-private:
+  private:
     struct Track {
         std::string id;
         std::vector<float> values;
@@ -261,7 +261,7 @@ private:
 //     "params": [ { "id": "PARAM_EYE_L_OPEN", "val": 0.8, "calc": "mult" }, ... ] }
 // "calc" is "add" (the default), "mult" (or "multiply") or "set".
 class Expression : public AMotion {
-public:
+  public:
     enum class Blend { Add, Multiply, Set };
     struct Entry {
         std::string id;
@@ -276,7 +276,7 @@ public:
     std::int64_t DurationMSec() const override { return -1; }
     void Apply(Model& model, ParamCache& cache, std::int64_t timeMs, float weight) const override;
 
-private:
+  private:
     std::vector<Entry> entries_;
 };
 
@@ -284,7 +284,7 @@ private:
 // Motion queue: the motions of one layer of a model (body, face, breath, talk).
 
 class MotionQueue {
-public:
+  public:
     // Starts a motion; the running ones fade out over their fade-out time (at once when they
     // have none) while the new one fades in. A null motion is ignored (returns -1).
     int StartMotion(std::shared_ptr<AMotion> motion);
@@ -294,7 +294,7 @@ public:
     // Applies every running motion in start order; false when nothing was applied.
     bool UpdateParam(Model& model, std::int64_t nowMs);
 
-private:
+  private:
     struct Entry {
         int id = 0;
         std::shared_ptr<AMotion> motion;
@@ -313,7 +313,7 @@ private:
 // the eye-open parameters.
 
 class EyeBlink {
-public:
+  public:
     enum class State { First, Interval, Closing, Closed, Opening };
 
     // A null source uses the runtime's random source.
@@ -329,7 +329,7 @@ public:
     static constexpr std::string_view kEyeL = "PARAM_EYE_L_OPEN";
     static constexpr std::string_view kEyeR = "PARAM_EYE_R_OPEN";
 
-private:
+  private:
     std::int64_t NextBlink(std::int64_t nowMs);
 
     RandomSource random_;
@@ -349,7 +349,7 @@ private:
 // the rod's angle from the vertical (degrees).
 
 class PhysicsHair {
-public:
+  public:
     enum class Src { X, GravityAngle };
     enum class Target { Angle };
 
@@ -370,7 +370,7 @@ public:
     float AngleDeg() const;
     float Length() const { return length_; }
 
-private:
+  private:
     struct Link {
         int kind;
         std::string id;

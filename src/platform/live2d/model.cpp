@@ -71,8 +71,7 @@ std::unique_ptr<Model> Model::Load(std::string_view bytes, std::string* error) {
             !ReadNumber(p, "default", info.defaultValue)) {
             return Fail(error, "parameter " + info.id + " needs numbers min, max and default");
         }
-        if (info.min > info.max || info.defaultValue < info.min ||
-            info.defaultValue > info.max) {
+        if (info.min > info.max || info.defaultValue < info.min || info.defaultValue > info.max) {
             return Fail(error, "parameter " + info.id + " has its default outside min..max");
         }
         if (model->ParamIndex(info.id) >= 0) {
@@ -193,9 +192,8 @@ std::string Model::DumpState() const {
     std::snprintf(line, sizeof line, "model %s canvas %gx%g updates %d draws %d\n", name_.c_str(),
                   canvasWidth_, canvasHeight_, updateCount_, drawCount_);
     out += line;
-    std::snprintf(line, sizeof line, "matrix scale (%g, %g) translate (%g, %g)\n",
-                  matrix_.ScaleX(), matrix_.ScaleY(), matrix_.TranslateX(),
-                  matrix_.TranslateY());
+    std::snprintf(line, sizeof line, "matrix scale (%g, %g) translate (%g, %g)\n", matrix_.ScaleX(),
+                  matrix_.ScaleY(), matrix_.TranslateX(), matrix_.TranslateY());
     out += line;
     for (int i = 0; i < TextureSlotCount(); ++i) {
         const Slot& s = textureSlots_[i];

@@ -23,6 +23,17 @@ bool ParseFloat(std::string_view s, float& out) {
     return ec == std::errc() && ptr == s.data() + s.size() && std::isfinite(out);
 }
 
+// "'text' tail"; built by appending (gcc 12 warns wrongly on a literal + string here).
+std::string Quoted(std::string_view text, std::string_view tail) {
+    std::string out;
+    out.reserve(text.size() + tail.size() + 3);
+    out += '\'';
+    out.append(text);
+    out += "' ";
+    out.append(tail);
+    return out;
+}
+
 bool IsParamId(std::string_view s) {
     if (s.empty()) return false;
     return std::all_of(s.begin(), s.end(), [](char c) {
@@ -82,18 +93,17 @@ std::shared_ptr<Motion> Motion::Load(std::string_view bytes, std::string* error)
             continue;  // other settings are not ours
         }
 
-        if (!IsParamId(key)) return fail(lineNo, "'" + std::string(key) + "' is not a parameter id");
+        if (!IsParamId(key)) return fail(lineNo, Quoted(key, "is not a parameter id"));
         Track track;
         track.id = std::string(key);
         std::size_t vpos = 0;
         while (true) {
             std::size_t comma = value.find(',', vpos);
-            std::string_view field =
-                value.substr(vpos, comma == std::string_view::npos ? std::string_view::npos
-                                                                   : comma - vpos);
+            std::string_view field = value.substr(
+                vpos, comma == std::string_view::npos ? std::string_view::npos : comma - vpos);
             float v = 0;
             if (!ParseFloat(field, v)) {
-                return fail(lineNo, "'" + std::string(Trim(field)) + "' is not a number");
+                return fail(lineNo, Quoted(Trim(field), "is not a number"));
             }
             track.values.push_back(v);
             if (comma == std::string_view::npos) break;

@@ -34,8 +34,7 @@ int MotionQueue::StartMotion(std::shared_ptr<AMotion> motion) {
 }
 
 bool MotionQueue::IsFinished() const {
-    return std::all_of(entries_.begin(), entries_.end(),
-                       [](const Entry& e) { return e.finished; });
+    return std::all_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.finished; });
 }
 
 void MotionQueue::StopAllMotions() { entries_.clear(); }
@@ -63,8 +62,8 @@ bool MotionQueue::UpdateParam(Model& model, std::int64_t nowMs) {
             weight *= Ease(static_cast<double>(e.endMs - nowMs) / m.FadeOutMSec());
         }
         std::int64_t local = elapsed;
-        if (duration >= 0) local = m.IsLoop() && duration > 0 ? elapsed % duration
-                                                              : std::min(elapsed, duration);
+        if (duration >= 0)
+            local = m.IsLoop() && duration > 0 ? elapsed % duration : std::min(elapsed, duration);
         if (weight > 0.0f) {
             m.Apply(model, e.cache, local, weight);
             applied = true;

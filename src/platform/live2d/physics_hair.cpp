@@ -9,7 +9,7 @@ namespace {
 
 constexpr float kGravity = 9.8f;
 constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
-constexpr double kMaxStepSeconds = 0.1;      // a longer gap (a hitch, a hidden view) counts as this
+constexpr double kMaxStepSeconds = 0.1;  // a longer gap (a hitch, a hidden view) counts as this
 constexpr double kSubStepSeconds = 1.0 / 120.0;
 
 }  // namespace

@@ -19,17 +19,16 @@ TEST_F(ContentTest, EveryMemberRowHasAModelAndAnIdleMotion) {
         SCOPED_TRACE(member);
         EXPECT_EQ(Cell(row, "CharacterID"), std::to_string(member));
         EXPECT_EQ(Cell(row, "Name_Text"), names[member - 1]);
-        for (const char* column :
-             {"Character_Icon", "ChProfile_Icon", "ChProfile_Text_1", "ChProfile_Text_7",
-              "Base_Value", "Growth_Value"}) {
+        for (const char* column : {"Character_Icon", "ChProfile_Icon", "ChProfile_Text_1",
+                                   "ChProfile_Text_7", "Base_Value", "Growth_Value"}) {
             EXPECT_FALSE(Cell(row, column).empty()) << column;
         }
         std::string error;
         auto model = Model::Load(ReadContent(Cell(row, "Moc_Path")), &error);
         ASSERT_NE(model, nullptr) << error;
-        for (const char* id : {"PARAM_ANGLE_X", "PARAM_ANGLE_Z", "PARAM_EYE_L_OPEN",
-                               "PARAM_EYE_R_OPEN", "PARAM_MOUTH_OPEN_Y", "PARAM_HAIR_FRONT",
-                               "PARAM_HAIR_BACK", "PARAM_BREATH"}) {
+        for (const char* id :
+             {"PARAM_ANGLE_X", "PARAM_ANGLE_Z", "PARAM_EYE_L_OPEN", "PARAM_EYE_R_OPEN",
+              "PARAM_MOUTH_OPEN_Y", "PARAM_HAIR_FRONT", "PARAM_HAIR_BACK", "PARAM_BREATH"}) {
             EXPECT_GE(model->ParamIndex(id), 0) << id;
         }
         EXPECT_EQ(model->TextureSlotCount(), 3);
@@ -69,8 +68,8 @@ TEST_F(ContentTest, FixedPathsOfTheViewsLoad) {
     for (int k = 1; k <= 3; ++k) {
         std::int64_t previous = 0;
         for (const char* size : {"S", "M", "L"}) {
-            const std::string path = "Character/Motion/Rip/Ani_Common_Talk" + std::to_string(k) +
-                                     "_" + size + ".mtn";
+            const std::string path =
+                "Character/Motion/Rip/Ani_Common_Talk" + std::to_string(k) + "_" + size + ".mtn";
             SCOPED_TRACE(path);
             auto talk = Motion::Load(ReadContent(path));
             ASSERT_FALSE(talk->IsEmpty());

@@ -87,8 +87,7 @@ TEST_F(ExpressionTest, MalformedExpressionFailsClearly) {
         {"{\"params\": [3]}", "a param is not an object"},
         {"{\"params\": [{\"val\": 1}]}", "a param has no id"},
         {"{\"params\": [{\"id\": \"PARAM_A\"}]}", "param PARAM_A has no number val"},
-        {"{\"params\": [{\"id\": \"PARAM_A\", \"val\": 1, \"calc\": \"divide\"}]}",
-         "unknown calc"},
+        {"{\"params\": [{\"id\": \"PARAM_A\", \"val\": 1, \"calc\": \"divide\"}]}", "unknown calc"},
     };
     for (const Case& c : cases) {
         logs.clear();

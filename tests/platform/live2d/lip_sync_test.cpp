@@ -20,7 +20,7 @@ TEST(LipSyncTest, GainByVoiceSetting) {
 TEST(LipSyncTest, TargetIsRootMeanSquareTimesGainClamped) {
     std::vector<float> samples(256, 0.002f);
     EXPECT_NEAR(LipSyncTarget(samples, 1.0f), 0.2f, 1e-5);  // 0.002 x 100
-    EXPECT_FLOAT_EQ(LipSyncTarget(samples, 0.2f), 1.0f);     // 20, clamped
+    EXPECT_FLOAT_EQ(LipSyncTarget(samples, 0.2f), 1.0f);    // 20, clamped
     for (std::size_t i = 0; i < samples.size(); i += 2) samples[i] = -0.002f;
     EXPECT_NEAR(LipSyncTarget(samples, 0.5f), 1.0f, 1e-5);  // 2, clamped
 
@@ -50,7 +50,8 @@ TEST(LipSyncTest, SmoothDampApproachesWithoutOvershoot) {
     EXPECT_NEAR(value, 1.0f, 1e-3);
 
     // Toward 0 from 1 as the voice falls silent; the velocity carries over.
-    for (int frame = 0; frame < 60; ++frame) value = SmoothDamp(value, 0.0f, velocity, 0.1f, 0.016f);
+    for (int frame = 0; frame < 60; ++frame)
+        value = SmoothDamp(value, 0.0f, velocity, 0.1f, 0.016f);
     EXPECT_NEAR(value, 0.0f, 1e-3);
     EXPECT_FLOAT_EQ(SmoothDamp(0.3f, 1.0f, velocity, 0.1f, 0.0f), 0.3f);  // no time, no move
 }
@@ -61,8 +62,7 @@ TEST(LipSyncTest, MouthFollowsTheSmoothedLevelOnTheModel) {
     float lib = 0, last = 0, ref = 0;
     std::vector<float> loud(256, 0.01f);
     for (int frame = 0; frame < 30; ++frame) {
-        const float target =
-            LipSyncTarget(loud, 1.0f, model->GetParamFloat(kMouthOpenY));
+        const float target = LipSyncTarget(loud, 1.0f, model->GetParamFloat(kMouthOpenY));
         lib = SmoothDamp(last, target, ref, 0.1f, 1.0f / 30);
         last = lib;
         model->SetParamFloat(kMouthOpenY, lib);

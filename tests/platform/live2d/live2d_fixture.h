@@ -78,7 +78,7 @@ inline std::unique_ptr<Model> LoadMember(int member) {
 
 // Captures the runtime's log lines for the test's life.
 class Live2DTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Init();
         SetLogSink([this](std::string_view line) { logs.emplace_back(line); });

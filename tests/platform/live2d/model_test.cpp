@@ -146,7 +146,8 @@ TEST_F(ModelTest, MalformedModelFailsClearly) {
         {"{\"textures\": [], \"parameters\": []}", "no canvas"},
         {"{\"canvas\": {\"width\": 0, \"height\": 10}, \"textures\": [], \"parameters\": []}",
          "canvas width and height must be positive"},
-        {"{\"canvas\": {\"width\": \"wide\", \"height\": 10}, \"textures\": [], \"parameters\": []}",
+        {"{\"canvas\": {\"width\": \"wide\", \"height\": 10}, \"textures\": [], \"parameters\": "
+         "[]}",
          "canvas width and height must be positive"},
         {"{\"canvas\": {\"width\": 10, \"height\": 10}, \"parameters\": []}", "no texture slots"},
         {"{\"canvas\": {\"width\": 10, \"height\": 10}, \"textures\": [1], \"parameters\": []}",

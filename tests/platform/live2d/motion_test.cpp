@@ -13,7 +13,7 @@ constexpr const char* kNod = "Character/Motion/Body/Ani_Body_Nod_01.mtn";
 constexpr const char* kHappy = "Character/Motion/Body/Ani_Body_Happy_01.mtn";
 
 class MotionTest : public Live2DTest {
-protected:
+  protected:
     void SetUp() override {
         Live2DTest::SetUp();
         model = LoadMember(1);
@@ -150,8 +150,7 @@ TEST_F(MotionTest, QueuesApplyInTheViewsOrder) {
     Frame(*model, 1000, {&body, &other});
     EXPECT_FLOAT_EQ(model->GetParamFloat("PARAM_ANGLE_X"), 7.0f);  // the later queue wins
     Frame(*model, 1100, {&other, &body});
-    EXPECT_NEAR(model->GetParamFloat("PARAM_ANGLE_X"), *idle->ValueAt("PARAM_ANGLE_X", 1100),
-                1e-4);
+    EXPECT_NEAR(model->GetParamFloat("PARAM_ANGLE_X"), *idle->ValueAt("PARAM_ANGLE_X", 1100), 1e-4);
 }
 
 TEST_F(MotionTest, MalformedMotionLoadsEmptyWithOneLogLine) {

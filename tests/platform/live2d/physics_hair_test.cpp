@@ -15,9 +15,9 @@ void SetUpHair(PhysicsHair& hair, float length, float mass, const char* target) 
 }
 
 struct Swing {
-    float peak = 0;               // largest deflection
+    float peak = 0;                 // largest deflection
     std::int64_t firstZeroMs = -1;  // first return through rest after the step
-    float last = 0;               // value at the end
+    float last = 0;                 // value at the end
 };
 
 // Steps "PARAM_ANGLE_X" from 0 to `angle` at 1 s and follows `param` for 6 s at 60 frames/s.
