@@ -1,0 +1,114 @@
+// The embedded game service: the default behind backend::Client. One SQLite database (a file in
+// the data folder, or in memory under tests); content (charts, probability files, coupons,
+// notices, admin mail, ranking boards, settings) from files under content/Service/ (see
+// content_loader.cpp for the layout).
+//
+// Operation names (Request::op, also the names the fault plan takes):
+//   Initialize ServerStatus LatestVersion Policy ServerTime
+//   SignUp Login Federation TokenLogin RefreshToken TokenCheck CreateNickname UpdateNickname
+//   PushToken GetRows Insert Update UpdateAdd Delete Transaction InsertLog Charts RankTop MyRank
+//   PostList ReceivePost ReceiveAllPosts Notices Coupon ProbabilityList ProbabilityDraw
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+
+struct sqlite3;
+
+namespace backend {
+
+struct ServiceOptions {
+  // ":memory:" for an in-memory database.
+  std::string databasePath = ":memory:";
+  // content/ (the loader reads content/Service/...); empty: no content.
+  std::filesystem::path contentDir;
+  // Verifies federation ID tokens. Empty: a fresh random secret (see IdTokenSecret()).
+  Secret idTokenSecret;
+  // Password hashing cost (libsodium crypto_pwhash_str). Interactive by default; tests pass the
+  // minimum so that they stay fast.
+  unsigned long long pwOpsLimit = 0;  // 0: crypto_pwhash_OPSLIMIT_INTERACTIVE
+  std::size_t pwMemLimit = 0;         // 0: crypto_pwhash_MEMLIMIT_INTERACTIVE
+  static ServiceOptions ForTests(std::filesystem::path contentDir = {});
+  // The file service of a data folder: "<dataDir>/service.db", secret from the data folder.
+  static ServiceOptions ForDataFolder(const std::filesystem::path& dataDir,
+                                      std::filesystem::path contentDir);
+};
+
+// Thrown when the database cannot be opened (the message names the path); nothing is overwritten.
+struct ServiceError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class EmbeddedService : public Service {
+ public:
+  using Clock = std::function<std::chrono::system_clock::time_point()>;
+
+  explicit EmbeddedService(ServiceOptions options);
+  ~EmbeddedService() override;
+  EmbeddedService(const EmbeddedService&) = delete;
+  EmbeddedService& operator=(const EmbeddedService&) = delete;
+
+  Reply Handle(const Request& request) override;
+
+  // ---- Clock: base clock (real time unless injected) plus a stored offset.
+  void SetClock(Clock clock);  // tests: a fixed or stepped clock; not stored
+  void SetTime(std::chrono::system_clock::time_point t);  // now reads t (the offset is stored)
+  void MoveClock(std::chrono::milliseconds by);           // stored
+  std::chrono::system_clock::time_point Now() const;
+
+  // ---- Settings (stored in the database; they override content/Service/settings.json).
+  void SetServerStatus(int status);
+  int ServerStatus() const;
+  void SetLatestVersion(const std::string& version);
+  std::string LatestVersion() const;
+
+  // ---- Operator content added at run time (stored in the database).
+  // Returns the new post's row key.
+  std::string PostAdminMail(const std::string& title, const std::string& content,
+                            const std::string& itemType, const std::string& itemId, int count,
+                            std::chrono::system_clock::time_point expires);
+  void AddNotice(const std::string& title, const std::string& content,
+                 const std::string& imageKey = "");
+  void AddCoupon(const std::string& code, const std::string& itemType, const std::string& itemId,
+                 int count);
+
+  // ---- Fault plan (kept in memory for this process).
+  // The next `count` calls of `op` (only those naming `table`, when given) fail with `status`.
+  void FailNext(const std::string& op, int count, const std::string& status,
+                const std::string& table = "");
+  // Every asynchronous reply from now on is held back by `frames` more frames (0 clears).
+  void SetReplyDelay(int frames);
+  int ReplyDelay() const;
+  void ClearFaults();
+  std::string DescribeFaults() const;
+
+  // Seeds the probability draws (tests).
+  void SeedDraws(std::uint64_t seed);
+  const Secret& IdTokenSecret() const { return secret_; }
+  const std::string& DatabasePath() const { return options_.databasePath; }
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  ServiceOptions options_;
+  Secret secret_;
+};
+
+// Runs one operator command on the service and returns what it printed. `words` may start with
+// "service". Commands: status N | version TEXT | clock [+-SECONDS[s|m|h|d] | set ISO] |
+// mail ITEM_ID COUNT [Normal|Gift] [DAYS] TITLE... | notice TITLE... [-- TEXT...] |
+// coupon CODE ITEM_ID COUNT [Normal|Gift] | fail OP COUNT STATUS [TABLE] | delay FRAMES |
+// faults | clear | help
+std::string RunServiceCommand(EmbeddedService& service, const std::vector<std::string>& words);
+
+}  // namespace backend
