@@ -17,14 +17,14 @@ TEST_F(ContentTest, EveryMemberRowHasAModelAndAnIdleMotion) {
     for (int member = 1; member <= 5; ++member) {
         const auto& row = rows[member - 1];
         SCOPED_TRACE(member);
-        EXPECT_EQ(Cell(row, "CharacterID"), std::to_string(member));
-        EXPECT_EQ(Cell(row, "Name_Text"), names[member - 1]);
+        EXPECT_EQ(row.Text("CharacterID"), std::to_string(member));
+        EXPECT_EQ(row.Text("Name_Text"), names[member - 1]);
         for (const char* column : {"Character_Icon", "ChProfile_Icon", "ChProfile_Text_1",
                                    "ChProfile_Text_7", "Base_Value", "Growth_Value"}) {
-            EXPECT_FALSE(Cell(row, column).empty()) << column;
+            EXPECT_FALSE(row.Text(column).empty()) << column;
         }
         std::string error;
-        auto model = Model::Load(ReadContent(Cell(row, "Moc_Path")), &error);
+        auto model = Model::Load(ReadContent(row.Text("Moc_Path")), &error);
         ASSERT_NE(model, nullptr) << error;
         for (const char* id :
              {"PARAM_ANGLE_X", "PARAM_ANGLE_Z", "PARAM_EYE_L_OPEN", "PARAM_EYE_R_OPEN",
@@ -32,7 +32,7 @@ TEST_F(ContentTest, EveryMemberRowHasAModelAndAnIdleMotion) {
             EXPECT_GE(model->ParamIndex(id), 0) << id;
         }
         EXPECT_EQ(model->TextureSlotCount(), 3);
-        auto idle = Motion::Load(ReadContent(Cell(row, "Character_Idle_Ani")));
+        auto idle = Motion::Load(ReadContent(row.Text("Character_Idle_Ani")));
         EXPECT_FALSE(idle->IsEmpty());
     }
     EXPECT_TRUE(logs.empty());
@@ -43,7 +43,7 @@ TEST_F(ContentTest, AnimationSetRowsNameMotionsAndExpressions) {
     ASSERT_FALSE(rows.empty());
     int bodies = 0, faces = 0;
     for (const auto& row : rows) {
-        const std::string path = Cell(row, "Path");
+        const std::string path = row.Text("Path");
         SCOPED_TRACE(path);
         ASSERT_TRUE(ContentExists(path));
         if (path.ends_with(".mtn")) {
@@ -81,19 +81,23 @@ TEST_F(ContentTest, FixedPathsOfTheViewsLoad) {
     EXPECT_TRUE(logs.empty());
 }
 
-// The new player wears each member's basic skin and hair with a basic body, and the school
-// body in set 2.
-TEST_F(ContentTest, NewPlayerCostumeTexturesExist) {
-    std::vector<std::string> ids = {"CC_Common_Body_SchoolC_01"};
-    const char* names[] = {"Midra", "Tovel", "Peyra", "Osku", "Fenfen"};
-    for (int member = 1; member <= 5; ++member) {
-        ids.push_back(std::string("CC_") + names[member - 1] + "_Skin_Basic_01");
-        ids.push_back(std::string("CC_") + names[member - 1] + "_Hair_Basic_01");
-        ids.push_back("CC_Common_Body_Basic_0" + std::to_string(member));
+// Every costume names texture paths that exist as small images, the new player's among them.
+TEST_F(ContentTest, CostumeTexturesExist) {
+    auto rows = ReadTable("DT_CharacterCostume");
+    int textures = 0;
+    for (const CSVRow& row : rows) {
+        for (const char* column : {"Skin_Texture", "Hair_Texture", "Body_Texture"}) {
+            const std::string path = row.Text(column);
+            if (path.empty()) continue;
+            const std::string bytes = ReadContent(path + ".png");
+            EXPECT_THAT(bytes, StartsWith("\x89PNG\r\n\x1a\n")) << path;
+            ++textures;
+        }
     }
-    for (const std::string& id : ids) {
-        const std::string bytes = ReadContent("Character/Texture/" + id + ".png");
-        EXPECT_THAT(bytes, StartsWith("\x89PNG\r\n\x1a\n")) << id;
+    EXPECT_GE(textures, 16);
+    for (const char* id : {"CC_Midra_Skin_Basic_01", "CC_Fenfen_Hair_Basic_01",
+                           "CC_Common_Body_Basic_05", "CC_Common_Body_SchoolC_01"}) {
+        EXPECT_NE(CSVReader::Find(rows, "CostumeID", id), nullptr) << id;
     }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/live2d.h"
+#include "ui/CSVReader.h"
 
 namespace live2d::testing {
 
@@ -31,49 +32,15 @@ inline bool ContentExists(const std::string& path) {
     return std::ifstream(ContentRoot() + "/" + path).good();
 }
 
-// Rows of one of our plain data tables (no quoted fields): column name to text.
-inline std::vector<std::vector<std::pair<std::string, std::string>>> ReadTable(
-    const std::string& name) {
-    std::istringstream in(ReadContent("TableList/" + name + ".csv"));
-    std::vector<std::string> header;
-    std::vector<std::vector<std::pair<std::string, std::string>>> rows;
-    std::string line;
-    auto split = [](const std::string& l) {
-        std::vector<std::string> out;
-        std::stringstream ss(l);
-        std::string f;
-        while (std::getline(ss, f, ',')) out.push_back(f);
-        return out;
-    };
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty()) continue;
-        if (header.empty()) {
-            header = split(line);
-            continue;
-        }
-        auto fields = split(line);
-        std::vector<std::pair<std::string, std::string>> row;
-        for (std::size_t i = 0; i < header.size() && i < fields.size(); ++i) {
-            row.emplace_back(header[i], fields[i]);
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
-
-inline std::string Cell(const std::vector<std::pair<std::string, std::string>>& row,
-                        const std::string& column) {
-    for (const auto& [k, v] : row) {
-        if (k == column) return v;
-    }
-    return {};
+// Rows of a data table through the game's own reader.
+inline CSVTable ReadTable(const std::string& name) {
+    return CSVReader::Parse(ReadContent("TableList/" + name + ".csv"));
 }
 
 inline std::unique_ptr<Model> LoadMember(int member) {
     auto rows = ReadTable("DT_Character");
     if (member < 1 || member > static_cast<int>(rows.size())) return nullptr;
-    return Model::Load(ReadContent(Cell(rows[member - 1], "Moc_Path")));
+    return Model::Load(ReadContent(rows[member - 1].Text("Moc_Path")));
 }
 
 // Captures the runtime's log lines for the test's life.

@@ -27,15 +27,15 @@ TEST_F(ModelTest, MemberModelLoadsWithDefaultsAndSlots) {
 TEST_F(ModelTest, TexturesBySlotMaySayEmpty) {
     auto model = LoadMember(3);
     ASSERT_NE(model, nullptr);
-    model->SetTexture(0, "Character/Texture/CC_Peyra_Skin_Basic_01");
-    model->SetTexture(2, "Character/Texture/CC_Common_Body_Basic_03");
-    EXPECT_EQ(model->TexturePath(0), "Character/Texture/CC_Peyra_Skin_Basic_01");
+    model->SetTexture(0, "Character/Texture/Peyra/CC_Peyra_Skin_Basic_01");
+    model->SetTexture(2, "Character/Texture/Common/CC_Common_Body_Basic_03");
+    EXPECT_EQ(model->TexturePath(0), "Character/Texture/Peyra/CC_Peyra_Skin_Basic_01");
     EXPECT_FALSE(model->HasTexture(1));
     EXPECT_TRUE(model->HasTexture(2));
     model->SetTexture(2, "");
     EXPECT_FALSE(model->HasTexture(2));
 
-    model->SetTexture(3, "Character/Texture/CC_Peyra_Hair_Basic_01");  // no such slot
+    model->SetTexture(3, "Character/Texture/Peyra/CC_Peyra_Hair_Basic_01");  // no such slot
     EXPECT_EQ(model->TexturePath(3), "");
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_THAT(logs[0], HasSubstr("no texture slot 3"));
@@ -120,7 +120,7 @@ TEST_F(ModelTest, DrawIsANoOpUnlessHookedAndDumpShowsState) {
 
     std::vector<std::string> drawn;
     SetDrawHook([&](const Model& m) { drawn.push_back(m.Name()); });
-    model->SetTexture(1, "Character/Texture/CC_Osku_Hair_Basic_01");
+    model->SetTexture(1, "Character/Texture/Osku/CC_Osku_Hair_Basic_01");
     model->SetParamFloat("PARAM_ANGLE_Z", -12.5f);
     model->Update();
     model->Draw();
@@ -128,7 +128,7 @@ TEST_F(ModelTest, DrawIsANoOpUnlessHookedAndDumpShowsState) {
 
     std::string dump = model->DumpState();
     EXPECT_THAT(dump, HasSubstr("model Osku canvas 1000x1500"));
-    EXPECT_THAT(dump, HasSubstr("texture 1 hair: Character/Texture/CC_Osku_Hair_Basic_01"));
+    EXPECT_THAT(dump, HasSubstr("texture 1 hair: Character/Texture/Osku/CC_Osku_Hair_Basic_01"));
     EXPECT_THAT(dump, HasSubstr("texture 0 skin: (empty)"));
     EXPECT_THAT(dump, HasSubstr("PARAM_ANGLE_Z"));
     EXPECT_THAT(dump, HasSubstr("-12.5000"));
