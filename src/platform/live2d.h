@@ -416,3 +416,28 @@ float LipSyncTarget(std::span<const float> samples, float voiceValue,
                     std::optional<float> zeroSampleAs = std::nullopt);
 
 }  // namespace live2d
+
+namespace live2d {
+
+// ---------------------------------------------------------------------------------------------
+// Debug playback for a person: runs a model as the home view does (the two hair pendulums, the
+// body motion, an optional expression, the looping breath and the eye blink, in that order) on
+// simulated time and prints the chosen parameters every step.
+
+struct PreviewRequest {
+    std::string modelBytes;
+    std::string bodyBytes;              // the body motion
+    std::string faceBytes;              // an expression; empty for none
+    std::string breathBytes;            // looped; empty for none
+    std::vector<std::string> textures;  // resource paths by slot
+    double seconds = 3;
+    int stepMs = 100;
+    int frameMs = 16;
+    std::vector<std::string> params;  // empty: a default set of head, eye, mouth and hair ones
+};
+
+// The model's state, then one line per step ("t=0.100 PARAM_ANGLE_X=1.234 ..."). Empty with
+// `error` set when the model does not load.
+std::string Preview(const PreviewRequest& request, std::string* error = nullptr);
+
+}  // namespace live2d
