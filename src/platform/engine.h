@@ -1,0 +1,10 @@
+// Engine runtime adapter: the one header game code includes for scenes, objects, behaviours,
+// UI elements, input, timed tasks, time, the local store, resources, audio, random numbers and
+// the application.
+#pragma once
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/LocalStore.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Task.h"
+#include "platform/engine/Ui.h"
