@@ -20,20 +20,21 @@ inline std::filesystem::path ContentDir() {
 inline std::chrono::system_clock::time_point At(const char* iso) { return *ParseUtc(iso); }
 
 class BackendTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    service = std::make_unique<EmbeddedService>(ServiceOptions::ForTests(ContentDir()));
-    now = At("2026-12-26T08:00:00.000Z");
-    service->SetClock([this] { return now; });
-    client = std::make_unique<Client>(*service);
-  }
-
+ public:
   // Signs `c` up (and in) as a new guest `id`.
   static void SignIn(Client& c, const std::string& id) {
     std::optional<Reply> got;
     c.SignUp(NoOwner, id, "pw-" + id, "qatester", [&](const Reply& r) { got = r; });
     c.DeliverDue();
     ASSERT_TRUE(got && got->IsSuccess()) << (got ? got->Describe() : "no reply");
+  }
+
+ protected:
+  void SetUp() override {
+    service = std::make_unique<EmbeddedService>(ServiceOptions::ForTests(ContentDir()));
+    now = At("2026-12-26T08:00:00.000Z");
+    service->SetClock([this] { return now; });
+    client = std::make_unique<Client>(*service);
   }
 
   // Runs an asynchronous call and delivers it; the reply.
