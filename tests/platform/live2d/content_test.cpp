@@ -19,8 +19,9 @@ TEST_F(ContentTest, EveryMemberRowHasAModelAndAnIdleMotion) {
         SCOPED_TRACE(member);
         EXPECT_EQ(row.Text("CharacterID"), std::to_string(member));
         EXPECT_EQ(row.Text("Name_Text"), names[member - 1]);
-        for (const char* column : {"Character_Icon", "ChProfile_Icon", "ChProfile_Text_1",
-                                   "ChProfile_Text_7", "Base_Value", "Growth_Value"}) {
+        for (const char* column :
+             {"Character_Icon", "CharacterOutLine_Icon", "ChProfile_Icon", "ChProfile_Text_1",
+              "ChProfile_Text_7", "Base_Value", "Growth_Value"}) {
             EXPECT_FALSE(row.Text(column).empty()) << column;
         }
         std::string error;
