@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/live2d.h"
@@ -12,10 +13,17 @@ std::shared_ptr<Expression> Fail(std::string* error, const std::string& why) {
     return nullptr;
 }
 
+bool IsFloat(const nlohmann::json& v) {
+    if (!v.is_number()) return false;
+    const double d = v.get<double>();
+    return std::isfinite(d) && std::abs(d) <= std::numeric_limits<float>::max();
+}
+
 bool ReadFade(const nlohmann::json& doc, const char* key, int& out) {
     auto it = doc.find(key);
     if (it == doc.end()) return true;
-    if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < 0) {
+    if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < 0 ||
+        it->get<double>() > 3'600'000) {
         return false;
     }
     out = static_cast<int>(it->get<double>());
@@ -32,7 +40,7 @@ std::shared_ptr<Expression> Expression::Load(std::string_view bytes, std::string
     auto expression = std::make_shared<Expression>();
     int fadeIn = 0, fadeOut = 0;
     if (!ReadFade(doc, "fade_in", fadeIn) || !ReadFade(doc, "fade_out", fadeOut)) {
-        return Fail(error, "fade_in and fade_out must be numbers of ms, 0 or more");
+        return Fail(error, "fade_in and fade_out must be numbers of ms from 0 to 3600000");
     }
     expression->SetFadeIn(fadeIn);
     expression->SetFadeOut(fadeOut);
@@ -49,7 +57,7 @@ std::shared_ptr<Expression> Expression::Load(std::string_view bytes, std::string
         Entry entry;
         entry.id = id->get<std::string>();
         auto val = p.find("val");
-        if (val == p.end() || !val->is_number() || !std::isfinite(val->get<double>())) {
+        if (val == p.end() || !IsFloat(*val)) {
             return Fail(error, "param " + entry.id + " has no number val");
         }
         entry.value = static_cast<float>(val->get<double>());

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/live2d.h"
@@ -15,7 +16,7 @@ bool ReadNumber(const nlohmann::json& obj, const char* key, float& out) {
     auto it = obj.find(key);
     if (it == obj.end() || !it->is_number()) return false;
     double v = it->get<double>();
-    if (!std::isfinite(v)) return false;
+    if (!std::isfinite(v) || std::abs(v) > std::numeric_limits<float>::max()) return false;
     out = static_cast<float>(v);
     return true;
 }

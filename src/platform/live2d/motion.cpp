@@ -81,8 +81,9 @@ std::shared_ptr<Motion> Motion::Load(std::string_view bytes, std::string* error)
                 }
                 motion->fps_ = number;
             } else if (key == "$fadein" || key == "$fadeout") {
-                if (!ParseFloat(value, number) || number < 0) {
-                    return fail(lineNo, std::string(key) + " must be a number of ms, 0 or more");
+                if (!ParseFloat(value, number) || number < 0 || number > 3'600'000) {
+                    return fail(lineNo,
+                                std::string(key) + " must be a number of ms from 0 to 3600000");
                 }
                 if (key == "$fadein") {
                     motion->SetFadeIn(static_cast<int>(number));
@@ -124,14 +125,16 @@ std::shared_ptr<Motion> Motion::Load(std::string_view bytes, std::string* error)
 }
 
 std::int64_t Motion::DurationMSec() const {
-    return static_cast<std::int64_t>(std::llround(frameCount_ * 1000.0 / fps_));
+    // Capped so that start + duration stays far inside the clock's range.
+    const double ms = std::min(frameCount_ * 1000.0 / fps_, 1e12);
+    return static_cast<std::int64_t>(std::llround(ms));
 }
 
 float Motion::TrackValue(const Track& track, std::int64_t timeMs) const {
     const std::vector<float>& v = track.values;
-    double frame = std::max<double>(0.0, static_cast<double>(timeMs) * fps_ / 1000.0);
-    std::size_t i = static_cast<std::size_t>(frame);
-    if (i + 1 >= v.size()) return v.back();
+    const double frame = std::max<double>(0.0, static_cast<double>(timeMs) * fps_ / 1000.0);
+    if (frame >= static_cast<double>(v.size() - 1)) return v.back();
+    const std::size_t i = static_cast<std::size_t>(frame);
     float t = static_cast<float>(frame - static_cast<double>(i));
     return v[i] + (v[i + 1] - v[i]) * t;
 }

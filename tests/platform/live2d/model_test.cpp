@@ -159,6 +159,9 @@ TEST_F(ModelTest, MalformedModelFailsClearly) {
          "[{\"id\": \"A\", \"min\": 0, \"max\": 1}]}",
          "parameter A needs numbers"},
         {"{\"canvas\": {\"width\": 10, \"height\": 10}, \"textures\": [], \"parameters\": "
+         "[{\"id\": \"A\", \"min\": -1e300, \"max\": 1, \"default\": 0}]}",
+         "parameter A needs numbers"},
+        {"{\"canvas\": {\"width\": 10, \"height\": 10}, \"textures\": [], \"parameters\": "
          "[{\"id\": \"A\", \"min\": 0, \"max\": 1, \"default\": 2}]}",
          "default outside"},
         {"{\"canvas\": {\"width\": 10, \"height\": 10}, \"textures\": [], \"parameters\": "

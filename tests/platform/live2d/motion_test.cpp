@@ -165,6 +165,8 @@ TEST_F(MotionTest, MalformedMotionLoadsEmptyWithOneLogLine) {
         {"$fps=zero\nPARAM_ANGLE_X=0\n", "line 1: $fps must be a positive number"},
         {"$fps=-5\nPARAM_ANGLE_X=0\n", "$fps must be a positive number"},
         {"$fps=30\n$fadein=-1\nPARAM_ANGLE_X=0\n", "line 2: $fadein must be a number"},
+        {"$fps=30\n$fadeout=1e9\nPARAM_ANGLE_X=0\n", "line 2: $fadeout must be a number"},
+        {"$fps=30\nPARAM_ANGLE_X=0,1e39\n", "'1e39' is not a number"},
         {"$fps=30\nPARAM_ANGLE_X 0,1\n", "line 2: no '=' in the line"},
         {"$fps=30\nPARAM ANGLE=0,1\n", "'PARAM ANGLE' is not a parameter id"},
         {"\x01\x02\xff\xfe", "no '=' in the line"},
@@ -204,6 +206,21 @@ TEST_F(MotionTest, CommentsBlankLinesAndCrLfAreAccepted) {
     EXPECT_FLOAT_EQ(*m->ValueAt("PARAM_A", 500), 10.0f);
     EXPECT_FLOAT_EQ(*m->ValueAt("PARAM_B", 150), 4.0f);  // a short track holds its last value
     EXPECT_TRUE(logs.empty());
+}
+
+TEST_F(MotionTest, ExtremeFrameRatesStayInRange) {
+    for (const char* bytes :
+         {"$fps=1e-30\nPARAM_ANGLE_X=1,2,3\n", "$fps=1e30\nPARAM_ANGLE_X=1,2,3\n"}) {
+        auto m = Motion::Load(bytes);
+        ASSERT_FALSE(m->IsEmpty()) << bytes;
+        MotionQueue queue;
+        queue.StartMotion(m);
+        Frame(*model, 0, {&queue});
+        Frame(*model, 9'000'000'000'000, {&queue});
+        const float v = model->GetParamFloat("PARAM_ANGLE_X");
+        EXPECT_GE(v, 1.0f) << bytes;
+        EXPECT_LE(v, 3.0f) << bytes;
+    }
 }
 
 }  // namespace
