@@ -17,3 +17,26 @@ StartupPlatform& Current();
 bool HasCurrent();
 void SetCurrent(StartupPlatform* platform);
 }  // namespace startup_platform
+
+// Owns the stand-ins of one run (credentials and Play Games profile in the data folder, settings
+// from the content folder) and installs them as the current ones for its life. Call Pump() once
+// per frame on the main thread (the engine's delivery hook).
+class StartupStandIns {
+ public:
+  StartupStandIns(const std::filesystem::path& dataDir, const std::filesystem::path& contentDir,
+                  std::vector<unsigned char> idTokenSecret);
+  ~StartupStandIns();
+  StartupStandIns(const StartupStandIns&) = delete;
+  StartupStandIns& operator=(const StartupStandIns&) = delete;
+
+  void Pump() { games_.DeliverCompleted(); }
+  CredentialStore& Credentials() { return credentials_; }
+  PlayGamesPlatform& Games() { return games_; }
+  StartupPlatform& Platform() { return platform_; }
+
+ private:
+  CredentialStore credentials_;
+  PlayGamesPlatform games_;
+  StartupPlatform platform_;
+  StartupPlatform* previous_ = nullptr;
+};
