@@ -3,7 +3,9 @@
 // the application.
 #pragma once
 
+#include "platform/engine/Audio.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/LocalStore.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Task.h"

@@ -121,7 +121,8 @@ void Engine::AddLog(std::string line) {
 
 // ---- Engine
 
-Engine::Engine(EngineOptions options) : options_(std::move(options)), rng_(options_.randomSeed) {
+Engine::Engine(EngineOptions options)
+    : options_(std::move(options)), rng_(options_.randomSeed), resources_(options_.contentFolder) {
   if (current_) throw std::logic_error("another engine is current");
   time_.clock_ = options_.deviceClock;
   time_.offset_ = options_.localOffset;

@@ -17,8 +17,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/engine/Audio.h"
 #include "platform/engine/LocalStore.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/Task.h"
 #include "platform/engine/Ui.h"
 
@@ -127,6 +129,7 @@ class Engine {
   const std::string& SceneName() const { return scene_->Name(); }
 
   LocalStore& Store() { return *store_; }
+  ResourceFolder& Resources() { return resources_; }
   engine::Time& Time() { return time_; }
   Rng& Random() { return rng_; }
   const EngineOptions& Options() const { return options_; }
@@ -222,6 +225,8 @@ class Engine {
   bool CheckTapTarget(SceneObject* o, Vec2& centre);
   void DispatchDown(Vec2 p);
   void DispatchMove(Vec2 p);
+  void UpdateHover(Vec2 p);
+  std::vector<Handle<SceneObject>> hover_;
   void DispatchUp(Vec2 p);
   PointerEvent MakeEvent(Vec2 p) const;
 
@@ -230,6 +235,7 @@ class Engine {
   engine::Time time_;
   Rng rng_;
   std::unique_ptr<LocalStore> store_;
+  ResourceFolder resources_;
   std::unique_ptr<Scene> scene_;
   std::map<std::string, std::function<void(Scene&)>> sceneBuilders_;
   std::optional<std::string> pendingScene_;
@@ -265,6 +271,12 @@ inline Engine& Current() { return Engine::Current(); }
 inline LocalStore& Store() { return Engine::Current().Store(); }
 inline Time& Time() { return Engine::Current().Time(); }
 inline Rng& Random() { return Engine::Current().Random(); }
+inline ResourceFolder& Resources() { return Engine::Current().Resources(); }
+// Shortcuts for the usual loads; none (and one log line) when missing.
+inline std::optional<std::string> LoadText(std::string_view path) {
+  return Resources().LoadText(path);
+}
+inline ClipRef LoadAudioClip(std::string_view path) { return Resources().LoadAudioClip(path); }
 inline void LoadScene(const std::string& name) { Engine::Current().LoadScene(name); }
 inline const std::string& SceneName() { return Engine::Current().SceneName(); }
 inline bool BackPressedThisFrame() { return Engine::Current().BackPressedThisFrame(); }

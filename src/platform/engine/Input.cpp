@@ -11,6 +11,8 @@ constexpr float kDragThreshold = 10;  // points the pointer moves before a press
 bool TakesHits(const SceneObject& o) {
   auto* r = o.Get<Rect>();
   if (!r || !r->enabled) return false;
+  for (auto* p = &o; p; p = p->Parent())
+    if (auto* g = p->Get<CanvasGroup>(); g && g->enabled && !g->blocksRaycasts) return false;
   if (r->raycastTarget) return true;
   for (auto& c : o.Components()) {
     if (!c->enabled) continue;
@@ -73,6 +75,7 @@ PointerEvent Engine::MakeEvent(Vec2 p) const {
   e.holdSeconds = time_.RealTime() - pointer_.pressTime;
   e.pressTarget = pointer_.pressTarget.Get();
   e.dragged = pointer_.dragTarget.Get();
+  e.dragging = pointer_.dragging;
   return e;
 }
 
@@ -81,6 +84,7 @@ void Engine::DispatchDown(Vec2 p) {
   pointer_.down = true;
   pointer_.position = pointer_.pressPosition = p;
   pointer_.pressTime = time_.RealTime();
+  UpdateHover(p);
   SceneObject* hit = HitTest(p);
   pointer_.pressTarget = hit;
   SceneObject* where = nullptr;
@@ -92,8 +96,28 @@ void Engine::DispatchDown(Vec2 p) {
   if (Bubble<ClickHandler>(hit, &where)) pointer_.clickTarget = where;
 }
 
+void Engine::UpdateHover(Vec2 p) {
+  std::vector<Handle<SceneObject>> chain;
+  for (SceneObject* o = HitTest(p); o; o = o->Parent()) chain.emplace_back(o);
+  auto contains = [](const std::vector<Handle<SceneObject>>& list, SceneObject* o) {
+    for (auto& h : list)
+      if (h.Get() == o) return true;
+    return false;
+  };
+  PointerEvent e = MakeEvent(p);
+  auto old = std::move(hover_);
+  hover_ = chain;
+  for (auto& h : old)
+    if (auto* o = h.Get(); o && !contains(chain, o))
+      if (auto* x = HandlerOn<PointerExitHandler>(o)) x->OnPointerExit(e);
+  for (auto& h : chain)
+    if (auto* o = h.Get(); o && !contains(old, o))
+      if (auto* x = HandlerOn<PointerEnterHandler>(o)) x->OnPointerEnter(e);
+}
+
 void Engine::DispatchMove(Vec2 p) {
   if (!pointer_.down) {
+    UpdateHover(p);
     pointer_.position = p;
     return;
   }
@@ -117,6 +141,7 @@ void Engine::DispatchMove(Vec2 p) {
   }
   if (pointer_.dragging)
     if (auto* h = HandlerOn<DragHandler>(pointer_.dragTarget.Get())) h->OnDrag(MakeEvent(p));
+  UpdateHover(p);
   pointer_.position = p;
 }
 
@@ -138,6 +163,12 @@ void Engine::DispatchUp(Vec2 p) {
   pointer_.down = false;
   pointer_.dragging = false;
   pointer_.position = p;
+  // A finger that lifts leaves whatever it was over.
+  PointerEvent left = MakeEvent(p);
+  auto old = std::move(hover_);
+  hover_.clear();
+  for (auto& h : old)
+    if (auto* x = HandlerOn<PointerExitHandler>(h.Get())) x->OnPointerExit(left);
 }
 
 void Engine::DispatchInput() {
