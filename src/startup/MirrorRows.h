@@ -1,0 +1,48 @@
+#pragma once
+// Reading the service's row replies strictly: every cell is checked before anything is stored,
+// so a bad reply is refused whole and never leaves half of a table in the local store.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+// One typed cell of a reply row: 'S' text, 'N' number (kept as the text the reply writes),
+// 'M' map (kept as JSON).
+struct ReplyCell {
+  char type = 'S';
+  std::string text;
+  nlohmann::json map;
+};
+
+using ReplyRow = std::map<std::string, ReplyCell>;
+
+// The "rows" array of a reply body. Nothing on a malformed body; `error` says why.
+std::optional<std::vector<ReplyRow>> ParseReplyText(std::string_view body, std::string* error);
+std::optional<std::vector<ReplyRow>> ParseReplyRows(const nlohmann::json& body, std::string* error);
+
+// A 32-bit signed decimal, surrounding blanks allowed, nothing else.
+std::optional<int> ParseInt32(std::string_view text);
+// A single-precision decimal number, surrounding blanks allowed.
+std::optional<float> ParseFloat32(std::string_view text);
+
+// One change to the local store, collected first and applied only when a whole reply was read.
+struct StoreWrite {
+  enum class Kind { Int, Float, Text, Delete };
+  Kind kind = Kind::Text;
+  std::string key;
+  int i = 0;
+  float f = 0.0f;
+  std::string text;
+
+  static StoreWrite Int(std::string key, int v);
+  static StoreWrite Float(std::string key, float v);
+  static StoreWrite Text(std::string key, std::string v);
+  static StoreWrite Delete(std::string key);
+  bool operator==(const StoreWrite&) const = default;
+};
+
+using StoreWrites = std::vector<StoreWrite>;

@@ -1,0 +1,109 @@
+#include "startup/RetryRegistry.h"
+
+#include <iostream>
+
+namespace {
+const std::string kEmpty;
+}
+
+const std::string& RetryArgs::Text(std::size_t i) const {
+  if (i >= values_.size()) return kEmpty;
+  return values_[i].text;
+}
+
+int RetryArgs::Integer(std::size_t i) const {
+  if (i >= values_.size() || values_[i].type != RetryArgType::Integer) return 0;
+  return values_[i].integer;
+}
+
+std::optional<culture::DateTime> RetryArgs::Date(std::size_t i) const {
+  if (i >= values_.size()) return std::nullopt;
+  return culture::ParseDate(values_[i].text);
+}
+
+bool RetryRegistry::Register(std::string key, int table, std::vector<RetryArg> args, RetryStep step) {
+  if (table < 1 || table > 3 || key.empty() || !step) {
+    std::clog << "retry: refused key \"" << key << "\" for table " << table << '\n';
+    return false;
+  }
+  if (entries_.count(key)) {
+    std::clog << "retry: key \"" << key << "\" is registered already\n";
+    return false;
+  }
+  entries_.emplace(std::move(key), Entry{table, std::move(args), std::move(step)});
+  return true;
+}
+
+void RetryRegistry::Unregister(const std::string& key) { entries_.erase(key); }
+
+bool RetryRegistry::Has(const std::string& key) const { return entries_.count(key) != 0; }
+
+int RetryRegistry::TableOf(const std::string& key) const {
+  auto it = entries_.find(key);
+  return it == entries_.end() ? 0 : it->second.table;
+}
+
+std::vector<std::string> RetryRegistry::Keys() const {
+  std::vector<std::string> keys;
+  for (const auto& [k, e] : entries_) keys.push_back(k);
+  return keys;
+}
+
+std::vector<RetryArg> RetryRegistry::ArgsOf(const std::string& key) const {
+  auto it = entries_.find(key);
+  return it == entries_.end() ? std::vector<RetryArg>{} : it->second.args;
+}
+
+PendingRetry RetryRegistry::Capture(int table, RetryStore& store, std::string secret) const {
+  PendingRetry p;
+  p.table = table;
+  p.key = store.GetText(kConnectKey);
+  p.secret = std::move(secret);
+  auto it = entries_.find(p.key);
+  if (it == entries_.end() || it->second.table != table) return p;
+  for (const auto& a : it->second.args) {
+    PendingRetry::Stored s;
+    s.key = a.key;
+    s.type = a.type;
+    s.present = store.HasKey(a.key);
+    if (a.type == RetryArgType::Integer)
+      s.integer = store.GetInt(a.key);
+    else
+      s.text = store.GetText(a.key);
+    p.args.push_back(std::move(s));
+  }
+  return p;
+}
+
+void RetryRegistry::Restore(const PendingRetry& p, RetryStore& store) const {
+  store.SetText(kConnectKey, p.key);
+  for (const auto& s : p.args) {
+    if (!s.present) {
+      store.Delete(s.key);
+    } else if (s.type == RetryArgType::Integer) {
+      store.SetInt(s.key, s.integer);
+    } else {
+      store.SetText(s.key, s.text);
+    }
+  }
+}
+
+bool RetryRegistry::Dispatch(int table, RetryStore& store, const std::string& secret) const {
+  std::string key = store.GetText(kConnectKey);
+  auto it = entries_.find(key);
+  if (it == entries_.end() || it->second.table != table) return false;
+  RetryArgs args;
+  args.secret_ = secret;
+  for (const auto& a : it->second.args) {
+    RetryArgs::Value v{a.type, {}, 0};
+    if (a.type == RetryArgType::Integer)
+      v.integer = store.GetInt(a.key);
+    else
+      v.text = store.GetText(a.key);
+    args.values_.push_back(std::move(v));
+  }
+  // The step may register or unregister keys while it runs.
+  RetryStep step = it->second.step;
+  step(args);
+  return true;
+}
