@@ -258,27 +258,7 @@ MirrorResult MirrorOneRow(const std::vector<ReplyRow>& rows, const char* table, 
   return Done(std::move(out), error, ok);
 }
 
-bool EndsWith(std::string_view s, std::string_view end) {
-  return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
-}
-
 }  // namespace
-
-int CostumeGradeValue(int grade) {
-  switch (grade) {
-    case 1: return 10;
-    case 2: return 20;
-    case 3: return 50;
-    default: return grade;
-  }
-}
-
-int PhotoCardMember(const std::string& id) {
-  static const char* const kNames[] = {"Midra", "Tovel", "Peyra", "Osku", "Fenfen"};
-  for (int n = 0; n < 5; ++n)
-    if (EndsWith(id, kNames[n])) return n + 1;
-  return 0;
-}
 
 MirrorResult MirrorCostumeInform(const std::vector<ReplyRow>& rows) {
   std::string error;
@@ -366,13 +346,13 @@ MirrorResult MirrorCollection(const std::vector<ReplyRow>& rows) {
 }
 
 MirrorResult MirrorUserCostumeList(const std::vector<ReplyRow>& rows,
-                                   const std::vector<CostumeTableRow>& costumeTable) {
+                                   const std::vector<resets::CostumeTableRow>& costumeTable) {
   std::string error;
   StoreWrites out;
   for (const auto& c : costumeTable)
     for (int n = 1; n <= 5; ++n) out.push_back(StoreWrite::Delete("CostumeLock" + std::to_string(n) + c.costumeId));
 
-  std::array<int, 5> bonus{};
+  std::vector<resets::OwnedCostume> owned;
   int position = 0;  // owned parts count from 0
   for (const auto& row : rows) {
     const ReplyCell* id = Required(row, "CostumeID", error);
@@ -383,13 +363,15 @@ MirrorResult MirrorUserCostumeList(const std::vector<ReplyRow>& rows,
     out.push_back(StoreWrite::Text("CostumeID" + std::to_string(position++), costume));
     out.push_back(StoreWrite::Text("UserCostumeIndate" + costume, indate->text));
 
-    // A body may be worn by several members; an older row without a member's lock reads "N".
-    std::array<bool, 5> wearable{};
+    // A lock column an older row lacks writes no key and counts as "N" in the bonus.
+    resets::OwnedCostume o;
+    o.costumeId = costume;
     for (int n = 1; n <= 5; ++n) {
       auto lock = row.find("ChLock" + std::to_string(n));
       if (lock == row.end()) continue;
-      if (lock->second.type != 'S' && lock->second.type != 'N') return MirrorResult::Fail("column ChLock" + std::to_string(n) + " holds a map");
-      wearable[n - 1] = lock->second.text == "Y";
+      if (lock->second.type != 'S' && lock->second.type != 'N')
+        return MirrorResult::Fail("column ChLock" + std::to_string(n) + " holds no text");
+      o.chLock[n - 1] = lock->second.text;
       if (parts->text == "Body")
         out.push_back(StoreWrite::Text("CostumeLock" + std::to_string(n) + costume, lock->second.text));
     }
@@ -398,22 +380,9 @@ MirrorResult MirrorUserCostumeList(const std::vector<ReplyRow>& rows,
       if (!member) return MirrorResult::Fail(error);
       out.push_back(StoreWrite::Text("CostumeLock" + member->text + costume, "Y"));
     }
-
-    for (const auto& t : costumeTable) {
-      if (t.costumeId != costume) continue;
-      int v = CostumeGradeValue(t.grade);
-      if (t.part == "Body") {
-        for (int n = 0; n < 5; ++n)
-          if (wearable[n]) bonus[n] += v;
-        continue;
-      }
-      auto member = ParseInt32(t.characterId);
-      if (member && t.characterId.size() == 1 && *member >= 1 && *member <= 5) {
-        bonus[*member - 1] += v;
-        break;
-      }
-    }
+    owned.push_back(std::move(o));
   }
+  resets::PerMember bonus = resets::CostumeGradeBonus(costumeTable, owned);
   for (int n = 0; n < 5; ++n) out.push_back(StoreWrite::Int("ChPer" + std::to_string(n + 1), bonus[n]));
   out.push_back(StoreWrite::Int("CostumeTotalCount", static_cast<int>(rows.size())));
   return Done(std::move(out), error, true);
@@ -427,6 +396,7 @@ MirrorResult MirrorPhotoCardInform(const std::vector<ReplyRow>& rows,
   std::array<int, 5> points = albumPoints ? *albumPoints : std::array<int, 5>{};
   out.push_back(StoreWrite::Delete("PcLvUpNotiCheck"));
   out.push_back(StoreWrite::Delete("PcTotalCount"));
+  std::vector<resets::OwnedCard> cards;
   int position = 0;  // cards count from 0
   for (const auto& row : rows) {
     const ReplyCell* id = Required(row, "PhotoCardID", error);
@@ -440,6 +410,7 @@ MirrorResult MirrorPhotoCardInform(const std::vector<ReplyRow>& rows,
         {"PhotoAwake", "PhotoCardAwake", T::Int, "0"},
     };
     if (!MirrorColumns(row, cols, card, nullptr, out, error)) return MirrorResult::Fail(error);
+    int levelWrite = out[out.size() - 2].i;  // the "PCLv" write just made
     out.push_back(StoreWrite::Text("PCIndate" + card, indate->text));
 
     int grade = 1;
@@ -451,16 +422,13 @@ MirrorResult MirrorPhotoCardInform(const std::vector<ReplyRow>& rows,
     out.push_back(StoreWrite::Text("PCGrade" + card, std::to_string(grade)));
     out.push_back(StoreWrite::Delete(card));
 
-    // Album points of the card's member.
-    int level = 1;
-    for (const auto& w : out)
-      if (w.kind == StoreWrite::Kind::Int && w.key == "PCLv" + card) level = w.i;
-    std::string g = std::to_string(grade);
-    int perLevel = grade >= 1 && grade <= 4 ? readInt("LvValue" + g) : 0;
-    int awake = level >= readInt("Awaken_Level" + g) ? readInt("AwakeValue" + g) : 0;
-    int member = PhotoCardMember(card);
-    if (member != 0) points[member - 1] += level * perLevel + awake;
+    cards.push_back({card, levelWrite, grade});
   }
+  resets::PerMember add = resets::AlbumPoints(cards, [&readInt](int32_t g) {
+    std::string n = std::to_string(g);
+    return resets::GradeValues{readInt("LvValue" + n), readInt("AwakeValue" + n), readInt("Awaken_Level" + n)};
+  });
+  for (int n = 0; n < 5; ++n) points[n] = resets::SaturatingAdd(points[n], add[n]);
   out.push_back(StoreWrite::Int("PcTotalCount", static_cast<int>(rows.size())));
   for (int n = 0; n < 5; ++n) out.push_back(StoreWrite::Int("ChAlbumPoint" + std::to_string(n + 1), points[n]));
   if (albumPoints) *albumPoints = points;

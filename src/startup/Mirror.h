@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "startup/MirrorRows.h"
+#include "startup/PopularityRules.h"
 
 struct MirrorResult {
   bool ok = true;
@@ -32,14 +33,6 @@ struct MirrorStamps {
   std::function<std::optional<std::string>()> tomorrow;  // "yyyy/MM/dd 05:00:00"
 };
 
-// A row of "TableList/DT_CharacterCostume" as the costume routine needs it.
-struct CostumeTableRow {
-  std::string costumeId;
-  std::string part;
-  int grade = 0;
-  std::string characterId;  // "1" .. "5" for a member's own part
-};
-
 // One row of a chart: column name to text cell.
 using ChartRow = std::map<std::string, std::string>;
 
@@ -55,19 +48,13 @@ MirrorResult MirrorCollection(const std::vector<ReplyRow>& rows);
 // The costume routine: clears the lock keys of every costume of the data table, writes the owned
 // parts' keys and the members' grade bonus ("ChPer1".."ChPer5") and "CostumeTotalCount".
 MirrorResult MirrorUserCostumeList(const std::vector<ReplyRow>& rows,
-                                   const std::vector<CostumeTableRow>& costumeTable);
+                                   const std::vector<resets::CostumeTableRow>& costumeTable);
 
 // Photo cards; `readInt` reads the grade values ("LvValue" + g, ...) the chart step stored.
-// `albumPoints` receives members 1..5's points (index 0..4).
+// The cards' points are added to `albumPoints` (members 1..5 at index 0..4).
 MirrorResult MirrorPhotoCardInform(const std::vector<ReplyRow>& rows,
                                    const std::function<int(const std::string&)>& readInt,
                                    std::array<int, 5>* albumPoints);
 
 // The grade values of the chart `PhotoCardGradeInform`.
 MirrorResult MirrorPhotoCardGradeChart(const std::vector<ChartRow>& rows);
-
-// Costume grade as bonus points: 1 -> 10, 2 -> 20, 3 -> 50, any other grade its own number.
-int CostumeGradeValue(int grade);
-
-// The member a photo card belongs to, from the end of its ID; 0 for nobody.
-int PhotoCardMember(const std::string& photoCardId);

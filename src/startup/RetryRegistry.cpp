@@ -107,3 +107,63 @@ bool RetryRegistry::Dispatch(int table, RetryStore& store, const std::string& se
   step(args);
   return true;
 }
+
+void RetryScheme::Failure(int table) {
+  PendingRetry p = registry_.Capture(table, host_.Store(), std::move(heldSecret_));
+  heldSecret_.clear();
+  RetryStore& store = host_.Store();
+  int count = store.GetInt(kConnectCount);
+  if (count < 2) {
+    store.SetInt(kConnectCount, count + 1);
+    bool same = false;
+    for (const auto& q : queued_) same = same || q.SameStep(p);
+    if (!same) queued_.push_back(std::move(p));
+    host_.AfterOneFrame([this] { RunNextQueued(); });
+    return;
+  }
+  store.Delete(kConnectCount);
+  int id = nextPopup_++;
+  popups_.emplace(id, std::move(p));
+  host_.OpenRetryPopup(id, [this, id] { RetryFromPopup(id); });
+}
+
+void RetryScheme::Confirm(int table) {
+  if (!popups_.empty()) {
+    auto newest = std::prev(popups_.end());
+    int id = newest->first;
+    PendingRetry p = std::move(newest->second);
+    popups_.erase(newest);
+    host_.CloseRetryPopup(id);
+    registry_.Restore(p, host_.Store());
+    registry_.Dispatch(table, host_.Store(), p.secret);
+    return;
+  }
+  registry_.Dispatch(table, host_.Store(), {});
+}
+
+void RetryScheme::CloseAllPopups() {
+  auto open = std::move(popups_);
+  popups_.clear();
+  for (const auto& [id, p] : open) host_.CloseRetryPopup(id);
+}
+
+void RetryScheme::RunNextQueued() {
+  if (queued_.empty()) return;  // merged into an earlier failure's run
+  PendingRetry p = std::move(queued_.front());
+  queued_.erase(queued_.begin());
+  Run(p);
+}
+
+void RetryScheme::RetryFromPopup(int id) {
+  auto it = popups_.find(id);
+  if (it == popups_.end()) return;  // already answered
+  PendingRetry p = std::move(it->second);
+  popups_.erase(it);
+  host_.CloseRetryPopup(id);
+  Run(p);
+}
+
+void RetryScheme::Run(const PendingRetry& p) {
+  registry_.Restore(p, host_.Store());
+  registry_.Dispatch(p.table, host_.Store(), p.secret);
+}

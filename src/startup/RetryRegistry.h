@@ -108,3 +108,48 @@ class RetryRegistry {
 
 inline constexpr const char* kConnectKey = "ConnectKey";
 inline constexpr const char* kConnectCount = "ConnectCount";
+
+// What the scheme needs of its scene: the store, a one-frame wait and the retry popup.
+class RetrySceneHost {
+ public:
+  virtual ~RetrySceneHost() = default;
+  virtual RetryStore& Store() = 0;
+  // Runs `run` one frame later (nothing when the scene ends first).
+  virtual void AfterOneFrame(std::function<void()> run) = 0;
+  // Shows the retry popup `id` ("System_MSS_38"); its second button calls `onRetry`.
+  virtual void OpenRetryPopup(int id, std::function<void()> onRetry) = 0;
+  virtual void CloseRetryPopup(int id) = 0;
+};
+
+// The retry slot's counting: two silent retries one frame after a failure, then the retry popup.
+// Every failure is captured when it arrives, so one arriving while another waits is queued, not
+// lost; a failure re-runs its step once (identical pending failures are merged).
+class RetryScheme {
+ public:
+  RetryScheme(const RetryRegistry& registry, RetrySceneHost& host) : registry_(registry), host_(host) {}
+
+  // The guest password of the failure about to be reported; kept in memory with that step only.
+  void HoldSecret(std::string secret) { heldSecret_ = std::move(secret); }
+  // Entry point of table 1..3 (ReconnectSet, ReconnectSet2, ReconnectSet3).
+  void Failure(int table);
+  // Dispatcher of table 1..3 (ConfirmBu, ConfirmBu2, ConfirmBu3): closes the newest retry popup
+  // and re-runs its step, or with none open, the step named by "ConnectKey".
+  void Confirm(int table);
+  // The busy popup replaces every retry popup.
+  void CloseAllPopups();
+
+  std::size_t QueuedCount() const { return queued_.size(); }
+  std::size_t OpenPopupCount() const { return popups_.size(); }
+
+ private:
+  void RunNextQueued();
+  void RetryFromPopup(int id);
+  void Run(const PendingRetry& p);
+
+  const RetryRegistry& registry_;
+  RetrySceneHost& host_;
+  std::string heldSecret_;
+  std::vector<PendingRetry> queued_;
+  std::map<int, PendingRetry> popups_;  // by popup id, newest last
+  int nextPopup_ = 1;
+};

@@ -31,8 +31,8 @@ MirrorStamps Stamps() {
           [] { return std::optional<std::string>("2026/12/27 05:00:00"); }};
 }
 
-const std::vector<CostumeTableRow>& CostumeTable() {
-  static const std::vector<CostumeTableRow> rows = {
+const std::vector<resets::CostumeTableRow>& CostumeTable() {
+  static const std::vector<resets::CostumeTableRow> rows = {
       {"CC_Midra_Skin_Basic_01", "Skin", 1, "1"},
       {"CC_Tovel_Hair_Basic_01", "Hair", 3, "2"},
       {"CC_Common_Body_Basic_01", "Body", 1, "0"},
