@@ -67,7 +67,9 @@ std::optional<std::vector<ReplyRow>> ParseReplyRows(const nlohmann::json& body, 
     for (const auto& [column, cell] : row.items()) {
       if (!cell.is_object() || cell.size() != 1) return fail("cell " + column + " is not a typed cell");
       ReplyCell c;
-      const auto& [type, value] = *cell.items().begin();
+      auto first = cell.begin();
+      const std::string type = first.key();
+      const nlohmann::json& value = first.value();
       if (type == "S") {
         if (!value.is_string()) return fail("text cell " + column + " holds no text");
         c.type = 'S';
