@@ -1,0 +1,5 @@
+#pragma once
+#include "platform/engine.h"
+
+// "LoadingScene": the progress bar, LodingState and the scene's retry manager.
+void BuildLoadingScene(engine::Scene& scene);

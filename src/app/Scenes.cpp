@@ -1,0 +1,9 @@
+#include "app/Scenes.h"
+
+#include "app/LoadingScene.h"
+#include "app/MainScene.h"
+
+void RegisterGameScenes(engine::Engine& engine) {
+  engine.RegisterScene("LoadingScene", BuildLoadingScene);
+  engine.RegisterScene("Scene_Main", BuildMainScene);
+}

@@ -1,0 +1,60 @@
+#include "startup/SystemDownManager.h"
+
+#include "startup/PopupParts.h"
+#include "ui/CSVReader.h"
+#if __has_include("ui/EffectSoundManager.h")
+#include "ui/EffectSoundManager.h"
+#define HAS_EFFECT_SOUND 1
+#endif
+
+void SystemDownManager::Update() {
+  if (!engine::BackPressedThisFrame()) return;
+  if (PopupOpen()) {
+    PopUpCancel();
+    return;
+  }
+  messageCheck = true;
+  if (exitPopUp) {
+    engine::Destroy(exitPopUp);
+    exitPopUp = nullptr;
+  }
+  ExitConfirm();
+}
+
+void SystemDownManager::ExitConfirm() {
+  // Read afresh for every popup: nothing is kept between popups.
+  CSVTable rows = CSVReader::Parse(LoadTextAsset("TableList/DT_Text_UI"));
+  if (!exitPref || !exitParent) return;
+  exitPopUp = &engine::Instantiate(exitPref, exitParent);
+  ShowPopup(*exitPopUp);
+  const char* ids[] = {"ConfirmPopUp_Common_Title_Text", "System_MSS_6", "ConfirmPopUp_Common_BtnCancle_Text",
+                       "ConfirmPopUp_Common_BtnOK_Text"};
+  for (int i = 0; i < 4; ++i)
+    if (const CSVRow* row = CSVReader::Find(rows, "ID", ids[i])) SetNthText(exitPopUp, i, row->Text("Lang_Ko"));
+  AddNthButtonAction(exitPopUp, 0, [this] { PopUpCancel(); });
+  AddNthButtonAction(exitPopUp, 1, [this] { PopUpCancel(); });
+  AddNthButtonAction(exitPopUp, 2, [this] { PopUpConfirm(); });
+}
+
+void SystemDownManager::PopUpCancel() {
+  PlaySound("CancelPopUp");
+  messageCheck = false;
+  if (exitPopUp) {
+    engine::Destroy(exitPopUp);
+    exitPopUp = nullptr;
+  }
+}
+
+void SystemDownManager::PopUpConfirm() {
+  PlaySound("ConfirmPopUp");
+  messageCheck = false;
+  engine::Quit();
+}
+
+void SystemDownManager::PlaySound(const char* id) {
+#ifdef HAS_EFFECT_SOUND
+  if (effectSoundManager) effectSoundManager->SoundCheck(id);
+#else
+  (void)id;
+#endif
+}

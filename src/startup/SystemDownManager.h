@@ -1,0 +1,33 @@
+#pragma once
+// Exit-confirm popups: the back key opens the popup, the next press closes it; OK quits.
+// StartSystemDownManager serves the title scene, SystemDownManager the home scene.
+
+#include "platform/engine.h"
+
+class EffectSoundManager;
+
+class SystemDownManager : public engine::Behaviour {
+ public:
+  engine::Template exitPref;
+  engine::SceneObject* exitParent = nullptr;
+  EffectSoundManager* effectSoundManager = nullptr;
+  engine::SceneObject* exitPopUp = nullptr;
+  bool messageCheck = false;
+
+  void Update() override;
+  void ExitConfirm();
+  void PopUpCancel();
+  void PopUpConfirm();
+
+ protected:
+  // The home scene also counts a popup still referenced as open.
+  virtual bool PopupOpen() const { return messageCheck || exitPopUp != nullptr; }
+
+ private:
+  void PlaySound(const char* id);
+};
+
+class StartSystemDownManager : public SystemDownManager {
+ protected:
+  bool PopupOpen() const override { return messageCheck; }
+};

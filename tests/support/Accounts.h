@@ -1,0 +1,21 @@
+#pragma once
+// Players for tests: a signed-in guest account, with or without a new player's rows.
+
+#include <string>
+
+#include "support/World.h"
+
+namespace support {
+
+// Signs up and logs in a custom account on the world's service (runs frames until both answer).
+// False when either fails.
+bool SignIn(World& w, const std::string& id = "0012345678", const std::string& password = "pw-for-tests");
+
+// Writes the new player's rows (the creation chain's inserts, in order) for the signed-in account,
+// with stamps of the service's clock. False when a write fails.
+bool CreateNewPlayerRows(World& w);
+
+// Both of the above.
+bool NewPlayer(World& w, const std::string& id = "0012345678");
+
+}  // namespace support
