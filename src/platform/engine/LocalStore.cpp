@@ -107,6 +107,13 @@ void LocalStore::SetText(const std::string& key, std::string v) {
 
 bool LocalStore::HasKey(const std::string& key) const { return values_.count(key) > 0; }
 
+std::vector<std::string> LocalStore::Keys() const {
+  std::vector<std::string> keys;
+  keys.reserve(values_.size());
+  for (const auto& [key, value] : values_) keys.push_back(key);
+  return keys;
+}
+
 void LocalStore::DeleteKey(const std::string& key) {
   values_.erase(key);
   dirty_.insert(key);

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 
@@ -28,6 +29,8 @@ class LocalStore {
   void SetFloat(const std::string& key, float v);
   void SetText(const std::string& key, std::string v);
   bool HasKey(const std::string& key) const;
+  // Every key held, in key order.
+  std::vector<std::string> Keys() const;
   void DeleteKey(const std::string& key);
   void DeleteAll();
 

@@ -90,6 +90,7 @@ class Rect : public Behaviour {
   Vec2 position;  // centre, relative to the parent's centre
   Vec2 size{100, 100};
   float scale = 1;
+  float rotation = 0;  // degrees about the screen normal; drawing only, hit tests ignore it
   bool raycastTarget = false;  // blocks and takes pointer hits
 
   Vec2 WorldCenter() const;

@@ -120,3 +120,17 @@ TEST(LocalStore, SurvivesAKillBetweenFrames) {
   EXPECT_GE(last, 50);
   for (int f = 1; f <= last; ++f) EXPECT_TRUE(s.HasKey("Key" + std::to_string(f))) << f;
 }
+
+TEST(LocalStore, KeysListWhatIsHeldAfterDeletesAndReload) {
+  TempDir dir;
+  {
+    LocalStore s(dir.path);
+    s.SetInt("B", 1);
+    s.SetText("A", "x");
+    s.SetFloat("C", 2.0f);
+    s.DeleteKey("B");
+    s.Commit();
+  }
+  LocalStore again(dir.path);
+  EXPECT_EQ((std::vector<std::string>{"A", "C"}), again.Keys());
+}
