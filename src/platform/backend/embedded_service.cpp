@@ -700,7 +700,37 @@ struct EmbeddedService::Impl {
     return nullptr;
   }
 
-  // ---- Fault plan.
+  // ---- Fault plan: kept in the settings so that `bellu service fail ...` reaches the next
+  // session on the same data folder.
+
+  void SaveFaults() {
+    Json list = Json::array();
+    for (const auto& f : faults)
+      list.push_back({{"op", f.op}, {"table", f.table}, {"count", f.count}, {"status", f.status}});
+    PutSetting("faultPlan", Json{{"faults", std::move(list)}, {"replyDelay", replyDelay}}.dump());
+  }
+
+  void LoadFaults() {
+    if (!HasSetting("faultPlan")) return;
+    Json plan = Json::parse(Setting("faultPlan"), nullptr, false);
+    if (!plan.is_object()) return;
+    faults.clear();
+    if (plan.contains("faults") && plan["faults"].is_array())
+      for (const auto& f : plan["faults"]) {
+        Fault fault{TextOf(f, "op"), TextOf(f, "table"), static_cast<int>(IntOf(f, "count")),
+                    TextOf(f, "status")};
+        if (!fault.op.empty() && fault.count > 0) faults.push_back(std::move(fault));
+      }
+    replyDelay = static_cast<int>(std::max<std::int64_t>(0, IntOf(plan, "replyDelay")));
+  }
+
+  // Status, version and clock as another process (a service command) may have stored them.
+  void RefreshSettings() {
+    if (HasSetting("serverStatus")) status = std::atoi(Setting("serverStatus").c_str());
+    if (HasSetting("version")) version = Setting("version");
+    if (HasSetting("clockOffsetMs"))
+      offsetMs = std::strtoll(Setting("clockOffsetMs").c_str(), nullptr, 10);
+  }
 
   std::optional<Reply> PlannedFault(const Request& req) {
     if (faults.empty()) return std::nullopt;
@@ -718,6 +748,7 @@ struct EmbeddedService::Impl {
       if (it->op != req.op || (!it->table.empty() && it->table != table)) continue;
       Reply r = Reply::Failure(it->status, "FaultPlan", "planned failure of " + req.op);
       if (--it->count <= 0) faults.erase(it);
+      SaveFaults();
       return r;
     }
     return std::nullopt;
@@ -751,6 +782,20 @@ EmbeddedService::EmbeddedService(ServiceOptions options)
     d.Exec("BEGIN IMMEDIATE");
     d.Exec(kSchema);
     d.Exec("COMMIT");
+    // A database of another program may hold tables of the same names: check the columns.
+    d.Exec(
+        "SELECT seq, player, tbl, in_date, doc FROM rows LIMIT 0;"
+        "SELECT id, login_id, pw_hash, federation, nickname, push_token, extra, created FROM accounts "
+        "LIMIT 0;"
+        "SELECT hash, account_id, kind, expires_ms FROM tokens LIMIT 0;"
+        "SELECT seq, player, log_type, in_date, doc FROM logs LIMIT 0;"
+        "SELECT seq, key, in_date, title, content, item_type, item_id, item_count, expires "
+        "FROM admin_posts LIMIT 0;"
+        "SELECT player, post_key FROM post_receipts LIMIT 0;"
+        "SELECT seq, key, in_date, title, content, posting_date, image_key FROM notices LIMIT 0;"
+        "SELECT code, item_type, item_id, item_count, expires FROM coupons LIMIT 0;"
+        "SELECT code, player FROM coupon_uses LIMIT 0;"
+        "SELECT key, value FROM settings LIMIT 0;");
     {
       auto q = d.Q("SELECT COALESCE(MAX(seq), 0) FROM rows");
       if (q.Step()) d.nextSeq = std::max(d.nextSeq, q.Int(0) + 1);
@@ -776,10 +821,8 @@ EmbeddedService::EmbeddedService(ServiceOptions options)
   d.pageSize = static_cast<int>(std::clamp<std::int64_t>(IntOf(st, "defaultPageSize", 10), 1, 100));
   d.accessSeconds = std::max<std::int64_t>(1, IntOf(st, "accessTokenSeconds", 86400));
   d.refreshSeconds = std::max<std::int64_t>(1, IntOf(st, "refreshTokenSeconds", 90 * 86400));
-  if (d.HasSetting("serverStatus")) d.status = std::atoi(d.Setting("serverStatus").c_str());
-  if (d.HasSetting("version")) d.version = d.Setting("version");
-  if (d.HasSetting("clockOffsetMs"))
-    d.offsetMs = std::strtoll(d.Setting("clockOffsetMs").c_str(), nullptr, 10);
+  d.RefreshSettings();
+  d.LoadFaults();
   d.Exec("BEGIN IMMEDIATE");
   try {
     d.SyncContent();
@@ -898,11 +941,13 @@ void EmbeddedService::FailNext(const std::string& op, int count, const std::stri
   std::lock_guard lock(impl_->mutex);
   if (count <= 0) return;
   impl_->faults.push_back({op, table, count, status});
+  impl_->SaveFaults();
 }
 
 void EmbeddedService::SetReplyDelay(int frames) {
   std::lock_guard lock(impl_->mutex);
   impl_->replyDelay = std::max(0, frames);
+  impl_->SaveFaults();
 }
 
 int EmbeddedService::ReplyDelay() const {
@@ -914,6 +959,7 @@ void EmbeddedService::ClearFaults() {
   std::lock_guard lock(impl_->mutex);
   impl_->faults.clear();
   impl_->replyDelay = 0;
+  impl_->SaveFaults();
 }
 
 std::string EmbeddedService::DescribeFaults() const {
@@ -969,6 +1015,7 @@ Reply EmbeddedService::Handle(const Request& req) {
         const Json& a = req.args;
         const std::string& op = req.op;
         if (op == "Initialize") return Reply::Success();
+        if (op == "ServerStatus" || op == "LatestVersion" || op == "ServerTime") d.RefreshSettings();
         if (op == "ServerStatus") return Reply::Success({{"serverStatus", d.status}});
         if (op == "LatestVersion") return Reply::Success({{"version", d.version}});
         if (op == "Policy") return Reply::Success(d.content.policy);

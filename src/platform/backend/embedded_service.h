@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -110,5 +111,12 @@ class EmbeddedService : public Service {
 // coupon CODE ITEM_ID COUNT [Normal|Gift] | fail OP COUNT STATUS [TABLE] | delay FRAMES |
 // faults | clear | help
 std::string RunServiceCommand(EmbeddedService& service, const std::vector<std::string>& words);
+
+// `bellu service ...`: opens the file service of the data folder, runs one command and writes
+// what it printed (or why the database could not be opened) to `out`. Returns the exit code:
+// 0 done, 1 usage or unknown command, 2 the database could not be opened.
+int RunServiceCommandLine(const std::filesystem::path& dataDir,
+                          const std::filesystem::path& contentDir,
+                          const std::vector<std::string>& words, std::ostream& out);
 
 }  // namespace backend

@@ -1,4 +1,5 @@
 #include <charconv>
+#include <ostream>
 
 #include "platform/backend/embedded_service.h"
 
@@ -144,6 +145,21 @@ std::string RunServiceCommand(EmbeddedService& service, const std::vector<std::s
     return "fault plan cleared\n";
   }
   return "unknown service command \"" + cmd + "\"\n" + std::string(kHelp);
+}
+
+int RunServiceCommandLine(const std::filesystem::path& dataDir,
+                          const std::filesystem::path& contentDir,
+                          const std::vector<std::string>& words, std::ostream& out) {
+  try {
+    EmbeddedService service(ServiceOptions::ForDataFolder(dataDir, contentDir));
+    std::string printed = RunServiceCommand(service, words);
+    out << printed;
+    const bool failed = printed.rfind("usage:", 0) == 0 || printed.rfind("unknown", 0) == 0;
+    return failed ? 1 : 0;
+  } catch (const std::exception& e) {
+    out << e.what() << "\n";
+    return 2;
+  }
 }
 
 }  // namespace backend

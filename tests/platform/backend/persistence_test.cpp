@@ -1,6 +1,8 @@
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "backend_fixture.h"
 
@@ -98,6 +100,48 @@ TEST(Persistence, AMalformedDatabaseIsReportedWithItsPathAndLeftAlone) {
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(bytes.substr(0, junk.size()), junk);
   EXPECT_EQ(bytes.size(), junk.size() + 4096);
+}
+
+TEST(Persistence, ADatabaseOfAnotherShapeIsReportedAndLeftAlone) {
+  TempDir dir;
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir.path / "service.db").c_str(), &db), SQLITE_OK);
+  sqlite3_exec(db, "CREATE TABLE rows(id INTEGER PRIMARY KEY, name TEXT); INSERT INTO rows(name) VALUES('keep');",
+               nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  EXPECT_THROW(EmbeddedService service(FileOptions(dir.path)), ServiceError);
+  ASSERT_EQ(sqlite3_open((dir.path / "service.db").c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(db, "SELECT name FROM rows", -1, &s, nullptr);
+  ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "keep");
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+}
+
+TEST(Persistence, ServiceCommandLineReachesTheNextSessionOnTheDataFolder) {
+  TempDir dir;
+  std::ostringstream out;
+  EXPECT_EQ(RunServiceCommandLine(dir.path, ContentDir(), {"service", "status", "2"}, out), 0);
+  EXPECT_EQ(RunServiceCommandLine(dir.path, ContentDir(), {"fail", "GetRows", "1", "500"}, out), 0);
+  EXPECT_EQ(RunServiceCommandLine(dir.path, ContentDir(), {"coupon", "X1", "Gem"}, out), 1);
+  EXPECT_NE(out.str().find("server status is now 2"), std::string::npos) << out.str();
+
+  EmbeddedService service(FileOptions(dir.path));
+  Client client(service);
+  BackendTest::SignIn(client, "6000000002");
+  EXPECT_EQ(client.GetRowsSync("ProducerInform").GetStatusCode(), "500");
+  EXPECT_TRUE(client.GetRowsSync("ProducerInform").IsSuccess());
+  // A command run beside a running session: the session's next status query sees it.
+  std::ostringstream beside;
+  EXPECT_EQ(RunServiceCommandLine(dir.path, ContentDir(), {"status", "0"}, beside), 0);
+  EXPECT_EQ(IntOf(client.GetServerStatusSync().GetBody(), "serverStatus", -1), 0);
+
+  std::filesystem::create_directories(dir.path / "broken");
+  std::ofstream(dir.path / "broken" / "service.db") << std::string(2048, 'x');
+  std::ostringstream err;
+  EXPECT_EQ(RunServiceCommandLine(dir.path / "broken", ContentDir(), {"status", "1"}, err), 2);
+  EXPECT_NE(err.str().find("service.db"), std::string::npos) << err.str();
 }
 
 }  // namespace
