@@ -1,7 +1,5 @@
 #include "startup/PopupParts.h"
 
-#include <fstream>
-#include <sstream>
 
 void ShowPopup(engine::SceneObject& popup) {
   popup.SetActive(true);
@@ -34,15 +32,4 @@ bool AddNthButtonAction(engine::SceneObject* popup, int index, std::function<voi
   return true;
 }
 
-std::string LoadTextAsset(const std::string& path) {
-  const auto& folder = engine::Current().Options().contentFolder;
-  for (const char* ext : {".csv", ".txt", ".json"}) {
-    std::ifstream in(folder / (path + ext), std::ios::binary);
-    if (!in) continue;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  engine::Log("missing text asset ", path);
-  return {};
-}
+std::string LoadTextAsset(const std::string& path) { return engine::LoadText(path).value_or(""); }
