@@ -1,6 +1,7 @@
 #include "support/World.h"
 
 #include <cstdlib>
+#include <unistd.h>
 
 #include "app/Scenes.h"
 
@@ -20,6 +21,12 @@ World::World(WorldOptions options) : options_(std::move(options)) {
   service_ = std::make_unique<backend::EmbeddedService>(backend::ServiceOptions::ForTests(content_));
   client_ = std::make_unique<backend::Client>(*service_);
   current_ = std::make_unique<backend::ScopedCurrent>(*client_);
+  static int worlds = 0;
+  data_ = std::filesystem::temp_directory_path() /
+          ("bellu-world-" + std::to_string(::getpid()) + "-" + std::to_string(++worlds));
+  std::filesystem::remove_all(data_);
+  std::filesystem::create_directories(data_);
+  standIns_ = std::make_unique<StartupStandIns>(data_, content_, service_->IdTokenSecret());
 
   // Both clocks follow simulated real time, so a run is the same every time.
   auto start = options_.start;
@@ -36,7 +43,11 @@ World::World(WorldOptions options) : options_(std::move(options)) {
   engine_->Time().SetDeviceClock(simulated);
   service_->SetClock(simulated);
   backend::Client* client = client_.get();
-  deliveryHook_ = engine_->AddDeliveryHook([client] { client->DeliverDue(); });
+  StartupStandIns* standIns = standIns_.get();
+  deliveryHook_ = engine_->AddDeliveryHook([client, standIns] {
+    client->DeliverDue();
+    standIns->Pump();
+  });
   if (options_.scenes)
     options_.scenes(*engine_);
   else
@@ -46,9 +57,12 @@ World::World(WorldOptions options) : options_(std::move(options)) {
 World::~World() {
   if (engine_) engine_->RemoveDeliveryHook(deliveryHook_);
   engine_.reset();
+  standIns_.reset();
   current_.reset();
   client_.reset();
   service_.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(data_, ec);
 }
 
 void World::Load(const std::string& scene) {

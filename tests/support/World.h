@@ -16,6 +16,7 @@
 #include "platform/backend.h"
 #include "platform/backend/embedded_service.h"
 #include "platform/engine.h"
+#include "startup/StartupPlatform.h"
 
 namespace support {
 
@@ -45,6 +46,9 @@ class World {
   backend::Client& Client() { return *client_; }
   engine::LocalStore& Store() { return engine_->Store(); }
   const std::filesystem::path& Content() const { return content_; }
+  // This world's own data folder (credentials, Play Games profile); removed with the world.
+  const std::filesystem::path& DataFolder() const { return data_; }
+  StartupStandIns& StandIns() { return *standIns_; }
 
   // Loads a scene and runs the frame that builds it.
   void Load(const std::string& scene);
@@ -76,9 +80,11 @@ class World {
  private:
   WorldOptions options_;
   std::filesystem::path content_;
+  std::filesystem::path data_;
   std::unique_ptr<backend::EmbeddedService> service_;
   std::unique_ptr<backend::Client> client_;
   std::unique_ptr<backend::ScopedCurrent> current_;
+  std::unique_ptr<StartupStandIns> standIns_;
   std::unique_ptr<engine::Engine> engine_;
   engine::Engine::HookId deliveryHook_ = 0;
 };
