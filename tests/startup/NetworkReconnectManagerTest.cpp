@@ -273,7 +273,7 @@ TEST(Retry, HeldSecretReachesTheStepAndNeverTheStore) {
   w.Frames(2);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(got, "0012345678/" + password);
-  for (const char* key : {"ConnectKey", "idTx", "ConnectCount"}) EXPECT_NE(w.Store().GetText(key), password) << key;
+  for (const auto& key : w.Store().Keys()) EXPECT_NE(w.Store().GetText(key), password) << key;
   // The secret went with that step: a later retry of the same key gets none.
   s.net->ReconnectSet();
   w.Frames(2);
