@@ -1,0 +1,388 @@
+#include "ui/NotiManager.h"
+
+#include <array>
+
+#include "platform/culture.h"
+#include "ui/UiKit.h"
+
+namespace {
+
+void Show(engine::SceneObject* dot, bool on) {
+    if (dot != nullptr) dot->SetActive(on);
+}
+
+const std::array<std::string, 5> kFavorQuests = {
+    "Achieve_FavorCheck_Midra", "Achieve_FavorCheck_Tovel", "Achieve_FavorCheck_Peyra",
+    "Achieve_FavorCheck_Osku", "Achieve_FavorCheck_Lavo"};
+
+// the game day turns at 05:00: a stamp belongs to the calendar day of (stamp - 5 h)
+culture::DateTime GameDay(const culture::DateTime& t) {
+    culture::DateTime d = culture::AddDuration(t, -std::chrono::hours(5));
+    d.hour = d.minute = d.second = d.millisecond = 0;
+    return d;
+}
+
+}  // namespace
+
+void NotiManager::Start() { QuestSetting(); }
+
+std::vector<RetryStep> NotiManager::RetrySteps() {
+    return {{"QuestSetting", 3, [this] { QuestSetting(); }},
+            {"QuestNotiCheck", 3, [this] { QuestNotiCheck(); }},
+            {"MailCheck", 3, [this] { MailCheck(); }},
+            {"MailCheck2", 3, [this] { MailCheck2(); }}};
+}
+
+void NotiManager::QuestSetting() {
+    backend::Current().GetRows(Life(), "QuestList", 100, [this](const backend::Reply& reply) {
+        if (reply.IsSuccess()) {
+            QuestSettingManager(reply);
+        } else if (reply.GetStatusCode() == "403") {
+            netReconnectManager.DelaySet();
+        } else {
+            ui::Store().SetText("ConnectKey", "QuestSetting");
+            netReconnectManager.ReconnectSet3();
+        }
+    });
+}
+
+void NotiManager::QuestSettingManager(const backend::Reply& reply) {
+    for (const backend::Json& row : reply.Rows()) {
+        const std::string id = backend::TextOf(row, "QuestID");
+        if (id.empty()) continue;
+        ui::Store().SetInt("QuestCount" + id, int(backend::IntOf(row, "QuestCount")));
+        ui::Store().SetText("QuestComplete" + id, backend::TextOf(row, "QuestComplete"));
+        ui::Store().SetInt("QuestRepeatCount" + id, int(backend::IntOf(row, "QuestRepeatCount")));
+    }
+    NotiTotalCheck();
+}
+
+void NotiManager::NotiTotalCheck() {
+    auto& store = ui::Store();
+    if (notiData.empty()) notiData = ReadTable("TableList/DT_ContentNoti");
+    // the rules may re-read tables; walk a copy so a refill of notiData cannot bite
+    const CSVTable rules = notiData;
+    for (const auto& row : rules) {
+        const std::string rule = row.Text("DetailNoti");
+        if (rule == "GiftTicket") {
+            if (store.GetInt("Gift_Ticket") > 0) {
+                store.SetInt("NotiStateGiftTicket", 1);
+                Show(giftBuNoti, true);
+                Show(mainTabNoti, true);
+            } else {
+                store.DeleteKey("NotiStateGiftTicket");
+                Show(giftBuNoti, false);
+            }
+        } else if (rule == "MainOn" || rule == "DailyOn" || rule == "AchievementOn") {
+            QuestNotiCheck();
+        } else if (rule == "CardUnlock") {
+            CardUnlock();
+        } else if (rule == "NewMail") {
+            MailCheck();
+        } else if (rule == "GiftOn") {
+            if (store.GetInt("NotiStateGiftOn") == 1) {
+                Show(giftNoti, true);
+                Show(mainTabNoti, true);
+            }
+        } else if (rule == "RoyaltyCount") {
+            if (store.GetInt("CoinCountCheck") > 0) {
+                store.SetInt("NotiStateRoyaltyCount", 1);
+                Show(coinNoti, true);
+            }
+        } else if (rule == "StageCount") {
+            if (store.GetInt("ActionPointCount") > 0) {
+                store.SetInt("NotiStateStageCount", 1);
+                Show(scheNoti, true);
+            }
+        } else if (rule == "TaskCount" || rule == "TrainingCount" || rule == "FandomCount" ||
+                   rule == "TVCount") {
+            bool on = false;
+            engine::SceneObject* dot = nullptr;
+            bool* check = nullptr;
+            std::string flag;
+            if (rule == "TaskCount") {
+                on = store.GetInt("TaskCount") > 0;
+                dot = taskNoti, check = &taskCheck, flag = "NotiStateTaskCount";
+            } else if (rule == "TrainingCount") {
+                on = store.GetInt("TrainingCount") > 0;
+                dot = trainingNoti, check = &trainingCheck, flag = "NotiStateTrainingCount";
+            } else if (rule == "FandomCount") {
+                on = store.GetInt("VisitCount") > 0;
+                dot = fandomNoti, check = &fandomCheck, flag = "NotiStateFandomCount";
+            } else {
+                for (int n = 1; n <= 5; ++n) on = on || store.GetInt("SchApCh" + std::to_string(n)) > 0;
+                dot = tvNoti, check = &tvCheck, flag = "NotiStateTVCount";
+            }
+            Show(dot, on);
+            *check = on;
+            if (on) {
+                store.SetInt(flag, 1);
+            } else {
+                store.DeleteKey(flag);
+            }
+        } else if (rule == "DormitoryOn") {
+            DormitoryNotiSet();
+        } else if (rule == "EventKeyCount") {
+            StoryNotiSet();
+        }
+    }
+    Show(pdTabNoti, trainingCheck || tvCheck || fandomCheck || dormitoryCheck || taskCheck);
+    const bool rankGift = store.GetInt("RankGiftCheck") <= 0;
+    Show(rankGiftNoti, rankGift);
+    Show(rankGiftBuNoti, rankGift);
+}
+
+int NotiManager::OwnedCardsAtLevel(int level, int stopAt) {
+    auto& store = ui::Store();
+    int progress = 0;
+    const int total = store.GetInt("PcTotalCount");
+    for (int j = 0; j < total && progress < stopAt; ++j) {
+        const std::string cardId = store.GetText("PCID" + std::to_string(j));
+        if (store.GetInt("PCLv" + cardId) >= level) ++progress;
+    }
+    return progress;
+}
+
+void NotiManager::QuestNotiCheck() {
+    auto& store = ui::Store();
+    bool mainFlag = false, dailyFlag = false, achieveFlag = false;
+    store.DeleteKey("NotiStateMainOn");
+    store.DeleteKey("NotiStateDailyOn");
+    store.DeleteKey("NotiStateAchievementOn");
+
+    const std::string mainId = store.GetText("MainQuestIDKey");
+    for (const auto& row : ReadTable("TableList/DT_QuestList_Main")) {
+        if (row.Text("QuestID") != mainId) continue;
+        const auto unit = ParseTailInt(row.Text("MaxCount"));
+        if (!unit) {
+            engine::Log("NotiManager: main quest " + mainId + " has no readable MaxCount");
+            continue;
+        }
+        const int target = store.GetInt("QuestRepeatCount" + mainId) * *unit;
+        const std::string condition = row.Text("ConditionType");
+        const int conditionId = ParseInt(row.Text("ConditionID_1")).value_or(0);
+        bool reached = false;
+        if (condition == "CardLevel") {
+            reached = OwnedCardsAtLevel(conditionId, target) >= target;
+        } else if (condition == "PopCheck") {
+            int progress = 0;
+            for (int n = 1; n <= 5; ++n) progress += store.GetInt("ChTotalUpPopularityCh" + std::to_string(n));
+            reached = progress >= target + conditionId;
+        } else {
+            reached = store.GetInt("QuestCount" + mainId) >= target;
+        }
+        if (reached) {
+            mainFlag = true;
+            store.SetInt("NotiStateMainOn", 1);
+        }
+    }
+
+    store.DeleteKey("DailyQtNoti");
+    store.DeleteKey("AchieQtNoti");
+    if (questData.empty()) questData = ReadTable("TableList/DT_QuestList");
+    for (const auto& row : questData) {
+        const std::string id = row.Text("QuestID");
+        const std::string type = row.Text("QuestType");
+        if (type != "Daily" && type != "Achievement") continue;
+        const std::string state = store.GetText("QuestComplete" + id);
+        if (state != "0" && state != "1") continue;
+        std::optional<int> target;
+        if (type == "Daily") {
+            target = ParseInt(row.Text("MaxCount"));
+        } else if (auto unit = ParseTailInt(row.Text("MaxCount"))) {
+            target = store.GetInt("QuestRepeatCount" + id) * *unit;
+        }
+        if (!target) {
+            engine::Log("NotiManager: quest " + id + " has no readable MaxCount");
+            continue;
+        }
+        store.SetInt("QuestMaxCount" + id, *target);
+        if (state == "0") {
+            if (type == "Daily" && !dailyFlag) {
+                dailyFlag = true;
+                store.SetInt("NotiStateDailyOn", 1);
+            } else if (type == "Achievement" && !achieveFlag) {
+                achieveFlag = true;
+                store.SetInt("NotiStateAchievementOn", 1);
+            }
+            continue;
+        }
+        int progress = 0;
+        if (type == "Daily") {
+            progress = store.GetInt("QuestCount" + id);
+        } else if (row.Text("ConditionType") == "CardLevel") {
+            progress = OwnedCardsAtLevel(ParseInt(row.Text("ConditionID_1")).value_or(0), *target);
+        } else {
+            progress = store.GetInt("QuestCount" + id);
+            for (std::size_t m = 0; m < kFavorQuests.size(); ++m) {
+                if (id == kFavorQuests[m]) {
+                    progress = ParseInt(store.GetText("ChFavorLvCh" + std::to_string(m + 1))).value_or(0);
+                }
+            }
+        }
+        if (progress >= *target) {
+            if (type == "Daily") {
+                dailyFlag = true;
+            } else {
+                achieveFlag = true;
+            }
+            QuestUpdate(id);
+            store.SetInt("NotiStateAchievementOn", 1);
+        }
+    }
+    Show(questNoti, mainFlag || dailyFlag || achieveFlag);
+}
+
+void NotiManager::QuestUpdate(std::string questId) {
+    backend::Current().Update(Life(), "QuestList", ui::Store().GetText("QuestIndate" + questId),
+                     {{"QuestComplete", 0}},
+                     [this, questId](const backend::Reply& reply) {
+                         if (reply.IsSuccess()) {
+                             backend::Json log = {{"Action", "Get"},
+                                                  {"questID", questId},
+                                                  {"Target", "QuestComplete"},
+                                                  {"Count", 0}};
+                             backend::Current().InsertLog(backend::NoOwner, "QuestList", log,
+                                                          [](const backend::Reply&) {});
+                             ui::Store().SetText("QuestComplete" + questId, "0");
+                             ui::Store().SetInt("NotiStateAchievementOn", 1);
+                         } else if (reply.GetStatusCode() == "403") {
+                             netReconnectManager.DelaySet();
+                         } else {
+                             ui::Store().SetText("ConnectKey", "QuestNotiCheck");
+                             netReconnectManager.ReconnectSet3();
+                         }
+                     });
+}
+
+void NotiManager::MailCheck() {
+    backend::Current().GetRows(Life(), "PostInform", 100, [this](const backend::Reply& reply) {
+        if (reply.IsSuccess()) {
+            if (!reply.Rows().empty()) {
+                ui::Store().SetInt("NotiStateNewMail", 1);
+                Show(mailBoxNoti, true);
+                Show(mainTabNoti, true);
+            } else {
+                Show(mailBoxNoti, false);
+                MailCheck2();
+            }
+        } else if (reply.GetStatusCode() == "403") {
+            netReconnectManager.DelaySet();
+        } else {
+            ui::Store().SetText("ConnectKey", "MailCheck");
+            netReconnectManager.ReconnectSet3();
+        }
+    });
+}
+
+void NotiManager::MailCheck2() {
+    backend::Current().GetPostList(Life(), [this](const backend::Reply& reply) {
+        if (reply.IsSuccess()) {
+            ui::Store().DeleteKey("ConnectCount");
+            ui::Store().DeleteKey("MailCheck2Delay");
+            const backend::Json& body = reply.GetBody();
+            auto count = [&body](const char* list) -> std::size_t {
+                return body.contains(list) && body[list].is_array() ? body[list].size() : 0;
+            };
+            if (count("fromAdmin") == 0 && count("fromUser") == 0) {
+                Show(mailBoxNoti, false);
+            } else {
+                ui::Store().SetInt("NotiStateNewMail", 1);
+                Show(mailBoxNoti, true);
+                Show(mainTabNoti, true);
+            }
+        } else if (reply.GetStatusCode() == "403") {
+            netReconnectManager.DelaySet();
+        } else if (reply.GetStatusCode() == "500") {
+            DelySet();
+        } else {
+            ui::Store().SetText("ConnectKey", "MailCheck2");
+            netReconnectManager.ReconnectSet3();
+        }
+    });
+}
+
+void NotiManager::DelySet() { StartTask(DelayCor()); }
+
+engine::Task NotiManager::DelayCor() {
+    co_await engine::WaitSeconds(1.0f);
+    const int tries = ui::Store().GetInt("MailCheck2Delay");
+    if (tries < 3) {
+        ui::Store().SetInt("MailCheck2Delay", tries + 1);
+        MailCheck2();
+    } else {
+        ui::Store().SetText("ConnectKey", "MailCheck2");
+        netReconnectManager.ReconnectSet3();
+    }
+}
+
+void NotiManager::CardUnlock() {
+    auto& store = ui::Store();
+    std::array<int, 6> materials{};
+    for (int a = 0; a < 6; ++a) materials[a] = store.GetInt("Item_Album0" + std::to_string(a + 1));
+    bool waits = false;
+    for (const auto& row : ReadTable("TableList/DT_PhotoCard")) {
+        const std::string album = row.Text("Album_Name");
+        const std::string id = row.Text("PhotoCard_ID");
+        int slot = -1;
+        for (int a = 0; a < 6; ++a) {
+            if (album == "Album0" + std::to_string(a + 1)) slot = a;
+        }
+        if (slot >= 0 && materials[slot] > 9) {
+            if (store.GetInt("PCLv" + id) > 0) {
+                store.DeleteKey("PhotoNoti" + id);
+            } else {
+                store.SetInt("PhotoNoti" + id, 1);
+                waits = true;
+            }
+        } else {
+            store.DeleteKey("PhotoNoti" + id);
+        }
+    }
+    Show(albumTabNoti, waits);
+}
+
+void NotiManager::DormitoryNotiSet() {
+    auto& store = ui::Store();
+    const std::optional<culture::DateTime> now = ServerNow();
+    if (!now) {
+        engine::Log("NotiManager: no server time, dormitory badge left as it was");
+        return;
+    }
+    // a visit on an earlier game day no longer counts; only the game day matters, so the
+    // last visit on the 31st is stale on the 1st
+    if (auto last = culture::ParseDate(store.GetText("DormitoryTime"))) {
+        if (GameDay(*last) < GameDay(*now)) {
+            store.DeleteKey("DormitoryStartCheck");
+            store.DeleteKey("DormitoryEndCheck");
+        }
+    }
+    const int hour = now->hour;
+    const bool night = hour > 13;
+    const std::string visitKey = night ? "DormitoryEndCheck" : "DormitoryStartCheck";
+    const std::string window = night ? "PdDormitory_Night" : "PdDormitory_Day";
+    bool on = false;
+    if (store.GetInt(visitKey) != 1) {
+        const backend::Chart* chart = backend::Current().GetChart("ContentTime");
+        for (const backend::ChartRow& row : chart ? chart->rows : std::vector<backend::ChartRow>{}) {
+            if (row.Get("ContentType") != window) continue;
+            const auto s = ParseInt(row.Get("Start_Time"));
+            const auto e = ParseInt(row.Get("End_Time"));
+            on = s && e && *s <= hour && hour < *e;
+            break;
+        }
+    }
+    if (on) {
+        store.SetInt("NotiStateDormitoryOn", 1);
+    } else {
+        store.DeleteKey("NotiStateDormitoryOn");
+    }
+    Show(dormitoryNoti, on);
+    dormitoryCheck = on;
+}
+
+void NotiManager::StoryNotiSet() {
+    const bool on = ui::Store().GetInt("StoryKeyCount") >= 5;
+    Show(storyTabNoti, on);
+    Show(eventStoryNoti, on);
+}

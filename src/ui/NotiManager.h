@@ -1,0 +1,66 @@
+#pragma once
+// Red-dot badges of the home scene: walks the rules of "TableList/DT_ContentNoti" and writes
+// the "NotiState..." flags other screens read.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/backend.h"
+#include "ui/DataRows.h"
+#include "ui/RetryHooks.h"
+
+class NotiManager : public engine::Behaviour {
+public:
+    // dots (objects shown or hidden); any of them may be left empty
+    engine::SceneObject* giftNoti = nullptr;
+    engine::SceneObject* giftBuNoti = nullptr;
+    engine::SceneObject* mainTabNoti = nullptr;
+    engine::SceneObject* questNoti = nullptr;
+    engine::SceneObject* albumTabNoti = nullptr;
+    engine::SceneObject* mailBoxNoti = nullptr;
+    engine::SceneObject* coinNoti = nullptr;
+    engine::SceneObject* scheNoti = nullptr;
+    engine::SceneObject* taskNoti = nullptr;
+    engine::SceneObject* trainingNoti = nullptr;
+    engine::SceneObject* tvNoti = nullptr;
+    engine::SceneObject* dormitoryNoti = nullptr;
+    engine::SceneObject* fandomNoti = nullptr;
+    engine::SceneObject* pdTabNoti = nullptr;
+    engine::SceneObject* eventStoryNoti = nullptr;
+    engine::SceneObject* storyTabNoti = nullptr;
+    engine::SceneObject* rankGiftNoti = nullptr;
+    engine::SceneObject* rankGiftBuNoti = nullptr;
+
+    RetryHooks netReconnectManager;
+
+    bool trainingCheck = false;
+    bool tvCheck = false;
+    bool dormitoryCheck = false;
+    bool fandomCheck = false;
+    bool taskCheck = false;
+
+    void Start() override;
+
+    void QuestSetting();
+    void QuestSettingManager(const backend::Reply& reply);
+    void NotiTotalCheck();
+    void QuestNotiCheck();
+    void MailCheck();
+    void MailCheck2();
+    void CardUnlock();
+    void DormitoryNotiSet();
+    void StoryNotiSet();
+    void DelySet();
+
+    // the retry rows of this manager, for the scene's retry registry
+    std::vector<RetryStep> RetrySteps();
+
+private:
+    engine::Task DelayCor();
+    void QuestUpdate(std::string questId);
+    int OwnedCardsAtLevel(int level, int stopAt);
+
+    CSVTable questData;
+    CSVTable notiData;
+};

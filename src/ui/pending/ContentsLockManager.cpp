@@ -1,0 +1,88 @@
+#include "ui/ContentsLockManager.h"
+
+#include "ui/DataRows.h"
+#include "ui/UiKit.h"
+
+const backend::ChartRow* ContentLockRow(const backend::Chart* chart, const std::string& idKey) {
+    if (chart == nullptr) return nullptr;
+    for (const backend::ChartRow& row : chart->rows) {
+        if (row.Get("UnLock_ContentType") == idKey) return &row;
+    }
+    return nullptr;
+}
+
+int ContentLockNeed(const backend::Chart* chart, const std::string& idKey) {
+    const backend::ChartRow* row = ContentLockRow(chart, idKey);
+    if (row == nullptr) return 0;
+    // a need that is no number locks nothing, as a missing row does
+    return ParseInt(row->Get("UnLock_Stage_Count")).value_or(0);
+}
+
+void ContentsLockManager::Start() {
+    for (const char* id : {"PdTap", "MailBox", "Mission", "ShopTap", "GiftShop", "Gift"}) {
+        ContentLockSet(id);
+    }
+}
+
+void ContentsLockManager::ContentLockSet(const std::string& idKey) {
+    struct Lock {
+        const char* id;
+        engine::SceneObject* overlay;
+        engine::Button* button;
+        engine::Toggle* toggle;
+    };
+    const Lock locks[] = {
+        {"PdTap", produceLock, nullptr, produceTo},
+        {"MailBox", postLock, postBu, nullptr},
+        {"Mission", missionLock, missionBu, nullptr},
+        {"ShopTap", shopLock, nullptr, shopTo},
+        {"PdTask", pdTaskLock, taskBu, nullptr},
+        {"PdDormitory", pdDormitoryLock, dormitoryBu, nullptr},
+        {"PdFandom", pdFandomLock, fandomBu, nullptr},
+        {"PdTV", pdTvLock, tvBu, nullptr},
+        {"PdCF", pdCfLock, cfBu, nullptr},
+        {"GiftShop", giftShopLock, giftShopBu, nullptr},
+        {"Gift", giftLock, giftBu, nullptr},
+        {"Concert", concertLock, concertBu, nullptr},
+        {"Repackage", repackageLock, repackageBu, nullptr},
+    };
+    for (const Lock& lock : locks) {
+        if (idKey != lock.id) continue;
+        const int need = ContentLockNeed(backend::Current().GetChart("ContentLockInform"), idKey);
+        const bool locked = ui::Store().GetInt("LastStageCount") < need;
+        ui::SetActive(lock.overlay, locked);
+        if (lock.button != nullptr) lock.button->interactable = !locked;
+        if (lock.toggle != nullptr) lock.toggle->interactable = !locked;
+        return;
+    }
+}
+
+void ContentsLockManager::LockViewSet(const std::string& idKey) {
+    const backend::ChartRow* row =
+        ContentLockRow(backend::Current().GetChart("ContentLockInform"), idKey);
+    if (row == nullptr) return;
+    if (headLineTx != nullptr) headLineTx->text = row->Get("Lock_MSG_Text");
+    if (systemCor) StopTask(*systemCor);
+    systemCor = StartTask(SystemMss());
+}
+
+engine::Task ContentsLockManager::SystemMss() {
+    co_await engine::NextFrame();
+    float t = 0.0f;
+    ui::SetActive(headLineBG, true);
+    engine::Image* background = headLineBG != nullptr ? headLineBG->Get<engine::Image>() : nullptr;
+    const engine::Color black{0, 0, 0, 1}, white{1, 1, 1, 1};
+    for (;;) {
+        co_await engine::NextFrame();
+        t += engine::Time().DeltaTime();
+        if (headLineTx != nullptr) headLineTx->color = ui::Fade(black, t);
+        if (background != nullptr) background->color = ui::Fade(white, t);
+        if (t >= 1.0f) {
+            if (headLineTx != nullptr) headLineTx->color = black;
+            if (background != nullptr) background->color = white;
+            ui::SetActive(headLineBG, false);
+            systemCor.reset();
+            co_return;
+        }
+    }
+}

@@ -1,0 +1,77 @@
+#include "ui/ToolTipManager.h"
+
+#include "ui/DataRows.h"
+#include "ui/EffectSoundManager.h"
+#include "ui/UiKit.h"
+
+std::optional<std::string> RewardPopUpFrame(int grade) {
+    static const char* const frames[] = {
+        "Icon/ItemBorder/ITemBox_Common_PopUp_F", "Icon/ItemBorder/ITemBox_Common_PopUp_B",
+        "Icon/ItemBorder/ITemBox_Common_PopUp_A", "Icon/ItemBorder/ITemBox_Common_PopUp_S"};
+    if (grade < 0 || grade > 3) return std::nullopt;
+    return frames[grade];
+}
+
+std::optional<std::string> RewardListFrame(int grade) {
+    static const char* const frames[] = {
+        "Icon/ItemBorder/ITemBox_Common_List_F", "Icon/ItemBorder/ITemBox_Common_List_B",
+        "Icon/ItemBorder/ITemBox_Common_List_A", "Icon/ItemBorder/ITemBox_Common_List_S"};
+    if (grade < 0 || grade > 3) return std::nullopt;
+    return frames[grade];
+}
+
+std::optional<RewardDisplay> FindRewardDisplay(const CSVTable& rows, const std::string& rewardId) {
+    RewardDisplay display;
+    const CSVRow* row = CSVReader::Find(rows, "Reward_ID", rewardId);
+    if (row == nullptr) return display;
+    const auto grade = ParseInt(row->Text("Reward_Grade"));
+    if (!grade) return std::nullopt;
+    display.name = row->Text("Reward_Name_Text");
+    display.description = row->Text("Reward_Desc_Text");
+    display.icon = row->Text("Reward_Icon");
+    display.grade = *grade;
+    return display;
+}
+
+void ToolTipManager::ToolTipSet(const std::string& toolTipKey) {
+    if (rewardResourcesData.empty()) rewardResourcesData = ReadTable("TableList/DT_Reward_Resource");
+    const std::optional<RewardDisplay> display = FindRewardDisplay(rewardResourcesData, toolTipKey);
+    if (!display) {
+        engine::Log("ToolTipManager: reward " + toolTipKey + " has a grade that is no integer");
+        return;
+    }
+    if (textUIData.empty()) textUIData = ReadTable("TableList/DT_Text_UI");
+    if (effectSoundManager != nullptr) effectSoundManager->SoundCheck("RewardPopUp");
+
+    rewardObjView = ui::MakePopup(rewardPref, rewardParent);
+    if (rewardObjView == nullptr) return;
+    const auto texts = ui::TextsOf(rewardObjView);
+    auto setText = [&texts](std::size_t i, const std::string& text) {
+        if (i < texts.size()) texts[i]->text = text;
+    };
+    setText(0, TrimWhite(display->name));
+    setText(1, "");
+    setText(2, TrimWhite(display->description));
+    if (auto title = TextOfId(textUIData, "RewardPopUp_Common_Title_Text")) setText(3, *title);
+    if (auto ok = TextOfId(textUIData, "RewardPopUp_Common_BtnOK_Text")) setText(4, *ok);
+
+    const auto images = ui::ImagesOf(rewardObjView);
+    if (auto frame = RewardPopUpFrame(display->grade); frame && images.size() > 2) {
+        images[2]->sprite = *frame;
+    }
+    if (images.size() > 3) images[3]->sprite = display->icon;
+
+    const auto buttons = ui::ButtonsOf(rewardObjView);
+    for (std::size_t i = 0; i < buttons.size() && i < 2; ++i) {
+        buttons[i]->OnClick().Add([this] { RewardPopUpCancel(); });
+    }
+}
+
+void ToolTipManager::RewardPopUpCancel() {
+    if (rewardObjView != nullptr) rewardObjView->Destroy();
+    rewardObjView = nullptr;
+}
+
+void ToolTipManager::Update() {
+    if (rewardObjView != nullptr && ui::BackOrBackspacePressed()) RewardPopUpCancel();
+}
