@@ -152,9 +152,8 @@ public:
     void Start() override {
         if (cellBase != nullptr) cellBase->SetActive(false);
         if (engine::ScrollView* scroll = CachedScrollRect()) {
-            scroll->AddChangeListener(this->Life(), [this](engine::Vec2 pos) {
-                OnScrollPosChanged({pos.x, pos.y});
-            });
+            // the scroll view lives on this object, so the subscription ends with the controller
+            scroll->OnValueChanged().Add([this](engine::Vec2 pos) { OnScrollPosChanged({pos.x, pos.y}); });
         }
     }
 
@@ -221,6 +220,7 @@ protected:
     void SetContentLength(float length) override {
         engine::Rect* content = ContentRect();
         if (content == nullptr) return;
+        if (length < 0) length = 0;  // only a negative spacing gets here
         const bool vertical = Axis() == ListAxis::Vertical;
         const float delta = length - (vertical ? content->size.y : content->size.x);
         if (delta == 0.0f) return;
@@ -229,18 +229,28 @@ protected:
                 (vertical ? child->position.y : child->position.x) += vertical ? delta / 2 : -delta / 2;
             }
         }
+        engine::ScrollView* scroll = CachedScrollRect();
         if (vertical) {
             content->size.y = length;
             content->position.y -= delta / 2;
+            scroll->contentOrigin.y -= delta / 2;
         } else {
             content->size.x = length;
             content->position.x += delta / 2;
+            scroll->contentOrigin.x += delta / 2;
         }
+        // the content stays where it is; its normalized position follows the new range
+        const engine::Vec2 range = scroll->Range();
+        engine::Vec2 n = scroll->NormalizedPosition();
+        if (range.x > 0) n.x = (scroll->contentOrigin.x - content->position.x) / range.x;
+        if (range.y > 0) n.y = 1 - (content->position.y - scroll->contentOrigin.y) / range.y;
+        scroll->SetNormalizedPositionWithoutNotify(n);
     }
 
     engine::Rect* ContentRect() {
         engine::ScrollView* scroll = CachedScrollRect();
-        return scroll != nullptr ? scroll->Content() : nullptr;
+        return scroll != nullptr && scroll->content != nullptr ? scroll->content->template Get<engine::Rect>()
+                                                                : nullptr;
     }
 
     engine::ScrollView* cachedScrollRect = nullptr;
