@@ -2,8 +2,9 @@
 
 namespace {
 
-// the canvas an image is drawn on: its topmost ancestor with a Rect
+// the canvas an image is drawn on: its nearest canvas, else its topmost ancestor with a Rect
 engine::SceneObject* CanvasOf(engine::SceneObject& object) {
+    if (engine::Canvas* c = object.GetInParent<engine::Canvas>()) return &c->Object();
     engine::SceneObject* canvas = nullptr;
     for (engine::SceneObject* o = &object; o != nullptr; o = o->Parent()) {
         if (o->Get<engine::Rect>() != nullptr) canvas = o;
@@ -30,6 +31,7 @@ void Draggable::OnDragBegin(const engine::PointerEvent& e) {
     engine::Image& shown = copy.Add<engine::Image>(image->sprite);
     shown.color = image->color;
     shown.raycastTarget = false;  // the copy must not take the drop away from what lies below
+    copy.Add<engine::CanvasGroup>().blocksRaycasts = false;
     draggingObject = &copy;
     copy_ = &rect;
     canvasRectTransform = canvas->Get<engine::Rect>();

@@ -75,10 +75,10 @@ void RecyclingListCore::FillVisibleRectWithCells() {
     int next = last->DataIndex + 1;
     float nextLead = last->TrailEdge() + Gap();
     while (next < n && nextLead <= end) {
+        // a row pitch of 0 or less never covers the band: such a row gets no cell
+        if (nextLead + RowSize(next) <= last->TrailEdge()) break;
         ListCellSlot* cell = CreateCellForIndex(next);
         cell->PlaceLead(nextLead);
-        // a row pitch of 0 or less never covers the band: one cell more and stop
-        if (cell->TrailEdge() <= last->TrailEdge()) break;
         last = cell;
         next = last->DataIndex + 1;
         nextLead = last->TrailEdge() + Gap();

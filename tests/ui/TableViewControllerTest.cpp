@@ -93,6 +93,13 @@ void ScrollRight(engine::ScrollView& scroll, float offset) {
     scroll.SetNormalizedPosition({range > 0 ? offset / range : 0, 0});
 }
 
+template <class C, class List>
+std::vector<C*> CellsOf(List* list) {
+    std::vector<C*> out;
+    for (auto* cell : list->Cells()) out.push_back(dynamic_cast<C*>(cell));
+    return out;
+}
+
 template <class List>
 std::vector<int> Indices(List* list) {
     std::vector<int> out;
@@ -129,7 +136,7 @@ TEST_F(TableViewControllerTest, ContentSizeAndFirstCellsFollowRowsSpacingAndPadd
         world.Frames(1);
         Fill(list, c.rows);
         EXPECT_FLOAT_EQ(list->Object().Find("Content")->Get<engine::Rect>()->size.y, c.height);
-        const auto cells = list->Cells();
+        const auto cells = CellsOf<RowCell>(list);
         ASSERT_EQ(cells.size(), c.tops.size());
         for (std::size_t i = 0; i < cells.size(); ++i) {
             EXPECT_FLOAT_EQ(cells[i]->Top().y, c.tops[i]);
@@ -168,7 +175,7 @@ TEST_F(TableViewControllerTest, ScrollingRecyclesCellsThroughTheBand) {
     ScrollDown(scroll, 1000);
     // band 1000..1600: rows 6 (948..1096) to 10 (1580..1728)
     EXPECT_EQ(Indices(list), (std::vector<int>{6, 7, 8, 9, 10}));
-    for (auto* cell : list->Cells()) {
+    for (auto* cell : CellsOf<RowCell>(list)) {
         EXPECT_FLOAT_EQ(cell->Top().y, -158.0f * cell->DataIndex);
         EXPECT_EQ(cell->shown, cell->DataIndex);
     }
@@ -259,7 +266,9 @@ TEST_F(TableViewControllerTest, CellsOfHomeAndScheduleTemplatesAreNamedInTheOrde
         ScrollDown(scroll, 1);
         ScrollDown(scroll, 2000);
         for (auto* cell : list->Cells()) {
-            if (std::string(c.templateName) == "HomeCell") EXPECT_EQ(cell->Object().Name().rfind("Stage1-", 0), 0u);
+            if (std::string(c.templateName) == "HomeCell") {
+                EXPECT_EQ(cell->Object().Name().rfind("Stage1-", 0), 0u);
+            }
         }
         EXPECT_EQ(list->num, int(list->Cells().size()));
     }
@@ -282,7 +291,7 @@ TEST_F(TableViewControllerTest, HorizontalListsSubtractTheirSpacing) {
     world.Frames(1);
     Fill(list, 5);
     EXPECT_FLOAT_EQ(list->Object().Find("Content")->Get<engine::Rect>()->size.x, 5 * 178 + 40);
-    const auto cells = list->Cells();
+    const auto cells = CellsOf<GiftCell>(list);
     ASSERT_EQ(cells.size(), 4u);  // lefts 0, 188, 376, 564 lie in the band 0..600
     for (std::size_t i = 0; i < cells.size(); ++i) {
         EXPECT_FLOAT_EQ(cells[i]->Left().x, 188.0f * float(i));
@@ -309,18 +318,22 @@ TEST_F(TableViewControllerTest, CostumeListOverlapsNeighboursWithAPositiveSpacin
 }
 
 TEST_F(TableViewControllerTest, ARowPitchOfZeroOrLessDoesNotHang) {
-    for (float spacing : {0.0f, -148.0f, -200.0f}) {
-        SCOPED_TRACE(spacing);
+    struct Case {
+        float rowSize, spacing;
+    };
+    for (const Case c : {Case{0, 0}, Case{148, -148}, Case{148, -200}}) {
+        SCOPED_TRACE(c.spacing);
         RowList* list = nullptr;
         world.Build([&](engine::Scene& s) { list = BuildList<RowList, RowCell>(s, "Cell", false, kView, 148); });
-        list->spacingHeight = spacing;
+        list->rowSize = c.rowSize;
+        list->spacingHeight = c.spacing;
         world.Frames(1);
         Fill(list, 1000);
         auto& scroll = *list->Object().Get<engine::ScrollView>();
         ScrollDown(scroll, 1);
         ScrollDown(scroll, 500);
         ScrollDown(scroll, 0);
-        EXPECT_LE(list->Cells().size(), 3u);
+        EXPECT_LE(list->Cells().size(), 2u);
     }
 }
 

@@ -76,7 +76,7 @@ public:
     // Builds the test scene with the given builder (at once, outside a frame).
     void Build(std::function<void(engine::Scene&)> build) {
         build_ = std::move(build);
-        engine_.LoadScene("UiTest");
+        engine_.StartScene("UiTest");
     }
 
     engine::Engine& Engine() { return engine_; }
