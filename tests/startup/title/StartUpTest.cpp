@@ -1,0 +1,111 @@
+// The title's opening: sound settings, backend initialisation, server status, consent, version.
+#include "startup/title/TitleFixture.h"
+
+namespace {
+
+TEST_F(TitleTest, FirstRunSoundSettingsAndTitleMusic) {
+  struct Case {
+    bool firstRun;
+    float bgm;
+    const char* mute;
+    float volume;
+  };
+  for (Case c : {Case{true, 0, "", 1.0f / 3}, Case{false, 0.6f, "false", 0.2f}, Case{false, 0.6f, "true", 0.001f},
+                 Case{false, 0.6f, "True", 0.2f}}) {
+    SCOPED_TRACE(c.mute);
+    Make({});
+    if (!c.firstRun) {
+      Store().SetFloat("DefaultBGMValue", 1.0f);
+      Store().SetFloat("BGMValue", c.bgm);
+      Store().SetText("BgmMute", c.mute);
+    }
+    Start();
+    auto* music = W().Find("TitleMusic")->Get<engine::AudioSource>();
+    EXPECT_TRUE(music->IsPlaying());
+    EXPECT_TRUE(music->loop);
+    EXPECT_EQ(music->ClipName(), "BGM_Title_Starbloom");
+    EXPECT_NEAR(music->volume, c.volume, 1e-5);
+    if (c.firstRun) {
+      EXPECT_FLOAT_EQ(Store().GetFloat("DefaultBGMValue"), 1.0f);
+      EXPECT_EQ(Store().GetText("BgmMute"), "false");
+      EXPECT_FLOAT_EQ(Store().GetFloat("EffectValue"), 1.0f);
+    }
+  }
+}
+
+// Four failed initialisations reach the retry scheme with the initialisation's own key, which
+// then re-runs the initialisation and the title goes on.
+TEST_F(TitleTest, InitialisationFailuresRetryTheInitialisation) {
+  Store().SetText("ConnectKey", "LodingQuestCor");  // a stale key of an earlier run
+  W().Service().FailNext("Initialize", 4, "500");
+  W().Load("LoginStart");
+  W().Seconds(3.9);
+  EXPECT_EQ(Store().GetText("ConnectKey"), "LodingQuestCor");
+  W().Seconds(0.2);
+  W().Frames(3);
+  EXPECT_EQ(Store().GetText("ConnectKey"), "BackIniSet");
+  ASSERT_TRUE(W().RunUntil([&] { return W().IsActive("Canvas/PolicyGroup"); }, 30));
+  EXPECT_FALSE(Store().HasKey("ConnectCount"));
+}
+
+TEST_F(TitleTest, ConsentNeedsBothToggles) {
+  Start();
+  ASSERT_TRUE(W().IsActive("Canvas/PolicyGroup"));
+  ASSERT_TRUE(W().Tap("Canvas/PolicyGroup/PolicyToggle1"));
+  ASSERT_TRUE(W().Tap("Canvas/PolicyGroup/AgreeButton"));
+  EXPECT_EQ(Store().GetInt("PolicyCheck"), 0);
+  EXPECT_TRUE(W().IsActive("Canvas/PolicyGroup"));
+  ASSERT_TRUE(W().Tap("Canvas/PolicyGroup/TermsButton"));
+  ASSERT_TRUE(W().Tap("Canvas/PolicyGroup/PrivacyButton"));
+  EXPECT_EQ(W().Engine().OpenedURLs(),
+            (std::vector<std::string>{"https://bellu.example/policy/terms", "https://bellu.example/policy/privacy"}));
+  Consent();
+  EXPECT_EQ(Store().GetInt("PolicyCheck"), 1);
+}
+
+TEST_F(TitleTest, ServerStatusDecidesThePage) {
+  struct Case {
+    int status;
+    bool page;
+    bool maintenance;
+  };
+  for (Case c : {Case{0, true, false}, Case{1, false, false}, Case{2, false, true}}) {
+    SCOPED_TRACE(c.status);
+    Make({});
+    W().Service().SetServerStatus(c.status);
+    Start();
+    W().Frames(3);
+    W().Frames(10);
+    EXPECT_EQ(W().Find("Canvas/MainImg")->Get<engine::Image>()->color.a > 0, c.page);  // the title page fades in
+    EXPECT_EQ(W().IsActive("Canvas/GameOutParent/GameOutPopUp"), c.maintenance);
+    if (c.maintenance) {
+      W().Service().SetServerStatus(0);
+      ASSERT_TRUE(W().Tap("Canvas/GameOutParent/GameOutPopUp/Window/ReloadButton"));
+      W().Frames(5);
+      EXPECT_EQ(W().SceneName(), "LoginStart");
+      EXPECT_FALSE(W().IsActive("Canvas/GameOutParent/GameOutPopUp"));
+      W().Frames(10);
+      EXPECT_GT(W().Find("Canvas/MainImg")->Get<engine::Image>()->color.a, 0);
+    }
+  }
+}
+
+TEST_F(TitleTest, OtherLatestVersionStopsAtTheUpdatePopup) {
+  for (const char* version : {"1.0.01", "1.0", "1.0.1"}) {
+    SCOPED_TRACE(version);
+    Make({});
+    W().Service().SetLatestVersion(version);
+    Store().SetInt("PolicyCheck", 1);
+    Start();
+    TouchTitle();
+    EXPECT_TRUE(W().IsActive("Canvas/VersionCheck"));
+    EXPECT_FALSE(W().IsActive("Canvas/LoginChois"));
+    ASSERT_TRUE(W().Tap("Canvas/VersionCheck/UpdateButton"));
+    EXPECT_EQ(W().Engine().OpenedURLs().back(), "https://store.bellu.example/app/bellu");
+    ASSERT_TRUE(W().Tap("Canvas/VersionCheck/QuitButton"));
+    EXPECT_TRUE(W().QuitRequested());
+    EXPECT_EQ(Store().GetText("LoginIDKey"), "");
+  }
+}
+
+}  // namespace
