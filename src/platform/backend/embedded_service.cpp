@@ -396,19 +396,35 @@ struct EmbeddedService::Impl {
 
   Reply GetRows(std::int64_t player, const std::string& table, int limit) {
     static const char* sql =
-        "SELECT in_date, doc FROM rows WHERE player = ? AND tbl = ? ORDER BY seq LIMIT ?";
+        "SELECT seq, in_date, doc FROM rows WHERE player = ? AND tbl = ? ORDER BY seq LIMIT ?";
     if (limit <= 0) limit = pageSize;
     limit = std::min(limit, kMaxLimit);
     auto s = Q(sql);
     s.Bind(1, player).Bind(2, table).Bind(3, limit);
     Json rows = Json::array();
-    while (s.Step()) {
-      Json row = Json::parse(s.TextView(1), nullptr, false);
-      if (!row.is_object()) row = Json::object();
-      row["inDate"] = Json{{"S", s.Text(0)}};
-      rows.push_back(std::move(row));
-    }
+    while (s.Step()) rows.push_back(DecodedRow(s.Int(0), s.TextView(1), s.TextView(2)));
     return Reply::Success(Json{{"rows", std::move(rows)}});
+  }
+
+  // Parsed rows by sequence number, each with the stored text it was parsed from: a row whose
+  // stored text differs (written since, or by another process) is parsed afresh.
+  struct CachedRow {
+    std::string text;
+    std::string inDate;
+    Json row;
+  };
+  std::unordered_map<std::int64_t, CachedRow> rowCache;
+
+  Json DecodedRow(std::int64_t seq, std::string_view inDate, std::string_view text) {
+    auto it = rowCache.find(seq);
+    if (it != rowCache.end() && it->second.text == text && it->second.inDate == inDate)
+      return it->second.row;
+    Json row = Json::parse(text, nullptr, false);
+    if (!row.is_object()) row = Json::object();
+    row["inDate"] = Json{{"S", inDate}};
+    if (rowCache.size() >= 4096) rowCache.clear();  // a bound, not an LRU: reads refill it
+    rowCache[seq] = CachedRow{std::string(text), std::string(inDate), row};
+    return row;
   }
 
   Reply Insert(std::int64_t player, const std::string& table, const Json& columns) {

@@ -102,6 +102,24 @@ TEST(Persistence, AMalformedDatabaseIsReportedWithItsPathAndLeftAlone) {
   EXPECT_EQ(bytes.size(), junk.size() + 4096);
 }
 
+TEST(Persistence, TwoServicesOnOneFileSeeEachOthersWrites) {
+  TempDir dir;
+  EmbeddedService first(FileOptions(dir.path));
+  EmbeddedService second(FileOptions(dir.path));
+  Client a(first), b(second);
+  BackendTest::SignIn(a, "6000000003");
+  std::optional<Reply> login;
+  b.Login(NoOwner, "6000000003", "pw-6000000003", [&](const Reply& r) { login = r; });
+  b.DeliverDue();
+  ASSERT_TRUE(login && login->IsSuccess());
+  std::string key = TextOf(a.InsertSync("ResourceInform", {{"Coin", 1}}).GetBody(), "inDate");
+  EXPECT_EQ(IntOf(a.GetRowsSync("ResourceInform").Rows()[0], "Coin"), 1);
+  ASSERT_TRUE(b.UpdateAddSync("ResourceInform", key, {{"Coin", 10}}).IsSuccess());
+  EXPECT_EQ(IntOf(a.GetRowsSync("ResourceInform").Rows()[0], "Coin"), 11);
+  ASSERT_TRUE(a.UpdateAddSync("ResourceInform", key, {{"Coin", 100}}).IsSuccess());
+  EXPECT_EQ(IntOf(b.GetRowsSync("ResourceInform").Rows()[0], "Coin"), 111);
+}
+
 TEST(Persistence, ADatabaseOfAnotherShapeIsReportedAndLeftAlone) {
   TempDir dir;
   sqlite3* db = nullptr;
