@@ -1,12 +1,12 @@
 #include "app/Program.h"
 
-#include "app/Scenes.h"
+#include "app/GameRun.h"
 
 namespace app {
 
-void SetUpProgram(engine::Engine& engine, Terminal& /*terminal*/, const ProgramOptions& /*options*/) {
-  RegisterGameScenes(engine);
-  // Service commands on the terminal join here.
+void SetUpProgram(engine::Engine& engine, Terminal& terminal, const ProgramOptions& options) {
+  // The service, the client, the title's stand-ins, the scenes and the service and check words.
+  SetUpGame(engine, terminal, options);
 }
 
 }  // namespace app
