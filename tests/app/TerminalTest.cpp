@@ -182,10 +182,11 @@ TEST(Terminal, ProgramOptionsAndMissingScene) {
   EXPECT_TRUE(o->script.empty());
 
   // The real program starts at "LoginStart"; without it registered it says so.
-  const char* bin = std::getenv("BELLU_BIN");
-  if (!bin) GTEST_SKIP();
+  // This test program sits in <build>/tests/app; the program in <build>/src/app.
+  auto bellu = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "../../src/app/bellu";
+  if (!std::filesystem::exists(bellu)) GTEST_SKIP() << bellu;
   TempDir dir;
-  std::string cmd = std::string(bin) + "/src/app/bellu --script /dev/null --data " + dir.path.string() +
+  std::string cmd = bellu.string() + " --script /dev/null --data " + dir.path.string() +
                     " --scene NoSuchScene 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   ASSERT_TRUE(p);
