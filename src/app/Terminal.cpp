@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <initializer_list>
+#include <string_view>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -52,9 +55,17 @@ void Captions(const engine::SceneObject& o, std::vector<std::string>& out, bool 
   for (std::size_t i = 0; i < o.ChildCount(); ++i) Captions(o.Child(i), out, false);
 }
 
+// Appends parts; gcc 12 at -O2 warns falsely (-Wrestrict) on "literal" + string chains.
+void Append(std::string& s, std::initializer_list<std::string_view> parts) {
+  for (auto p : parts) s.append(p);
+}
+
 std::string Join(const std::vector<std::string>& parts) {
   std::string s;
-  for (auto& p : parts) s += (s.empty() ? "" : " / ") + p;
+  for (auto& p : parts) {
+    if (!s.empty()) s += " / ";
+    s += p;
+  }
   return s;
 }
 }  // namespace
@@ -188,24 +199,24 @@ std::string Terminal::Screen() const {
         if (auto* b = o.Get<engine::Button>()) {
           std::vector<std::string> caps;
           Captions(o, caps, true);
-          s += "[" + label(o) + "]";
-          if (!caps.empty()) s += " " + Join(caps);
+          Append(s, {"[", label(o), "]"});
+          if (!caps.empty()) Append(s, {" ", Join(caps)});
           if (!b->IsInteractable()) s += " (disabled)";
           s += "\n";
         } else if (auto* t = o.Get<engine::Toggle>()) {
           std::vector<std::string> caps;
           Captions(o, caps, true);
           s += std::string(t->IsOn() ? "[x] " : "[ ] ") + label(o);
-          if (!caps.empty()) s += " " + Join(caps);
+          if (!caps.empty()) Append(s, {" ", Join(caps)});
           s += "\n";
         } else if (auto* sl = o.Get<engine::Slider>()) {
           char v[32];
           std::snprintf(v, sizeof v, "%.2f", static_cast<double>(sl->Value()));
-          s += "<" + label(o) + " " + v + ">\n";
+          Append(s, {"<", label(o), " ", v, ">\n"});
         } else if (auto* f = o.Get<engine::InputField>()) {
-          s += "{" + label(o) + ": " + OneLine(f->Text()) + "}\n";
+          Append(s, {"{", label(o), ": ", OneLine(f->Text()), "}\n"});
         } else if (auto* t = o.Get<engine::Text>(); t && t->enabled && !t->text.empty()) {
-          s += OneLine(t->text) + "\n";
+          Append(s, {OneLine(t->text), "\n"});
         }
         if (IsControl(o) || !descend) return;
         for (std::size_t i = 0; i < o.ChildCount(); ++i) print(o.Child(i), s, true);
@@ -223,7 +234,8 @@ std::string Terminal::Screen() const {
       if (!s.empty()) layers.push_back(s);
     }
   }
-  std::string out = "== " + scene.Name() + " ==\n";
+  std::string out;
+  Append(out, {"== ", scene.Name(), " ==\n"});
   for (std::size_t i = layers.size(); i-- > 0;) {
     out += layers[i];
     if (i > 0) out += "--\n";
@@ -376,9 +388,9 @@ std::optional<ProgramOptions> ParseProgramOptions(const std::vector<std::string>
     const char* xdg = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
     if (xdg && *xdg) {
-      o.dataFolder = std::string(xdg) + "/bellu";
+      o.dataFolder = (std::filesystem::path(xdg) / "bellu").string();
     } else if (home && *home) {
-      o.dataFolder = std::string(home) + "/.local/share/bellu";
+      o.dataFolder = (std::filesystem::path(home) / ".local/share/bellu").string();
     } else {
       err << "bellu: no data folder; give --data DIR\n";
       return std::nullopt;

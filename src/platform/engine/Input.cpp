@@ -1,5 +1,7 @@
 // Pointer dispatch, back key, focus and typed text.
 #include <cmath>
+#include <initializer_list>
+#include <string_view>
 
 #include "platform/engine/Engine.h"
 
@@ -44,6 +46,13 @@ H* HandlerOn(SceneObject* o) {
     if (c->ActiveAndEnabled())
       if (auto* h = dynamic_cast<H*>(c.get())) return h;
   return nullptr;
+}
+
+// Built by appending: gcc 12 at -O2 warns falsely (-Wrestrict) on "literal" + string chains.
+std::string Msg(std::initializer_list<std::string_view> parts) {
+  std::string s;
+  for (auto p : parts) s.append(p);
+  return s;
 }
 
 bool IsWithin(const SceneObject* o, const SceneObject* ancestor) {
@@ -232,11 +241,11 @@ SceneObject* Engine::Resolve(std::string_view name) {
     if (o->ActiveInHierarchy() && !o->DestroyPending()) active.push_back(o);
   if (active.size() == 1) return active[0];
   if (active.empty()) {
-    inputError_ = all.empty() ? "no object named \"" + n + "\"" : "\"" + n + "\" is not shown";
+    inputError_ = all.empty() ? Msg({"no object named \"", n, "\""}) : Msg({"\"", n, "\" is not shown"});
   } else {
-    inputError_ = "\"" + n + "\" names " + std::to_string(active.size()) +
-                  " objects; give more of its path (" + active[0]->Path() + ", " +
-                  active[1]->Path() + (active.size() > 2 ? ", ...)" : ")");
+    inputError_ = Msg({"\"", n, "\" names ", std::to_string(active.size()),
+                       " objects; give more of its path (", active[0]->Path(), ", ",
+                       active[1]->Path(), active.size() > 2 ? ", ...)" : ")"});
   }
   return nullptr;
 }
@@ -245,14 +254,14 @@ bool Engine::CheckTapTarget(SceneObject* o, Vec2& centre) {
   if (!o) return false;
   auto* r = o->Get<Rect>();
   if (!r) {
-    inputError_ = "\"" + o->Path() + "\" has no screen rectangle";
+    inputError_ = Msg({"\"", o->Path(), "\" has no screen rectangle"});
     return false;
   }
   centre = r->WorldCenter();
   SceneObject* hit = HitTest(centre);
   if (!IsWithin(hit, o)) {
-    inputError_ = "\"" + o->Path() + "\" is covered by " +
-                  (hit ? "\"" + hit->Path() + "\"" : std::string("nothing that takes taps"));
+    inputError_ = hit ? Msg({"\"", o->Path(), "\" is covered by \"", hit->Path(), "\""})
+                      : Msg({"\"", o->Path(), "\" is covered by nothing that takes taps"});
     return false;
   }
   return true;
@@ -295,7 +304,7 @@ bool Engine::Type(std::string_view name, std::string text) {
   SceneObject* o = Resolve(name);
   if (!o) return false;
   if (!HandlerOn<TextEntryHandler>(o)) {
-    inputError_ = "\"" + o->Path() + "\" takes no text";
+    inputError_ = Msg({"\"", o->Path(), "\" takes no text"});
     return false;
   }
   input_.push_back({InputEvent::TypeText, {}, false, std::move(text), Handle<SceneObject>(o)});

@@ -187,7 +187,7 @@ std::vector<SceneObject*> Scene::FindAll(std::string_view pathSuffix) const {
           if (!p) return;
           auto seg = segs[k];
           bool ok = (seg.size() > 1 && seg[0] == '#')
-                        ? (std::string("#") + std::to_string(p->SiblingIndex())) == seg
+                        ? seg.substr(1) == std::to_string(p->SiblingIndex())
                         : p->Name() == seg;
           if (!ok) return;
           p = p->Parent();
