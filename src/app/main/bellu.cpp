@@ -2,8 +2,10 @@
 #include <iostream>
 
 #include "app/Program.h"
+#include "app/ServiceCli.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
+  if (auto status = app::RunServiceCli(args, std::cout, std::cerr)) return *status;
   return app::RunProgram(args, app::SetUpProgram, std::cout, std::cerr);
 }
