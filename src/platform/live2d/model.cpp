@@ -138,7 +138,7 @@ void Model::SetParamFloat(std::string_view id, float value, float weight) {
 }
 
 void Model::SetParamFloat(int index, float value, float weight) {
-    if (index < 0 || index >= ParamCount()) return;
+    if (index < 0 || index >= ParamCount() || !(weight > 0.0f)) return;
     BeginWrite();
     float current = Compose(index);
     base_[index] = weight >= 1.0f ? value : current * (1.0f - weight) + value * weight;

@@ -70,6 +70,11 @@ TEST_F(ModelTest, AddAndMultiplyAreLayersOfTheFrame) {
         EXPECT_FLOAT_EQ(model->GetParamFloat("PARAM_EYE_L_OPEN"), 0.5f) << frame;
         EXPECT_FLOAT_EQ(model->GetParamFloat("PARAM_CHEEK"), 0.2f) << frame;
     }
+    // A set of no weight changes nothing, layers included.
+    model->MultParamFloat("PARAM_EYE_L_OPEN", 0.5f);
+    model->SetParamFloat("PARAM_EYE_L_OPEN", 0.1f, 0.0f);
+    EXPECT_FLOAT_EQ(model->GetParamFloat("PARAM_EYE_L_OPEN"), 0.5f);
+    model->Update();
     // A later set in the same frame wins over the layers.
     model->MultParamFloat("PARAM_EYE_L_OPEN", 0.5f);
     model->SetParamFloat("PARAM_EYE_L_OPEN", 0.9f);
