@@ -142,14 +142,24 @@ void Client::DeliverDue() {
     p->reply = std::move(d.reply);
     due.push_back(std::move(p));
   }
+  std::size_t next = 0;
   try {
     for (const auto& e : exceptions)
       if (onException) onException(e);
-    for (auto& p : due) {
+    for (; next < due.size(); ++next) {
+      auto& p = due[next];
       if (p->owned && p->owner.expired()) continue;  // its owner is gone: dropped
-      if (p->cb) p->cb(p->reply);
+      if (p->cb) {
+        Callback cb = std::move(p->cb);
+        cb(p->reply);
+      }
     }
   } catch (...) {
+    // A throwing callback loses nothing else: the rest are due again at the next frame.
+    std::vector<std::unique_ptr<Pending>> rest;
+    for (std::size_t i = next + 1; i < due.size(); ++i) rest.push_back(std::move(due[i]));
+    for (auto& p : pending_) rest.push_back(std::move(p));
+    pending_ = std::move(rest);
     delivering_ = false;
     throw;
   }

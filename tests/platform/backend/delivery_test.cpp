@@ -55,6 +55,18 @@ TEST_F(Delivery, CallbackOfADestroyedOwnerIsDropped) {
   EXPECT_EQ(client->PendingCallbacks(), 0u);
 }
 
+TEST_F(Delivery, AThrowingCallbackLosesNoOtherCallback) {
+  std::vector<int> order;
+  client->GetServerStatus(NoOwner, [&](const Reply&) { order.push_back(1); });
+  client->GetServerStatus(NoOwner, [&](const Reply&) { throw std::runtime_error("bug in a callback"); });
+  client->GetServerStatus(NoOwner, [&](const Reply&) { order.push_back(3); });
+  EXPECT_THROW(client->DeliverDue(), std::runtime_error);
+  EXPECT_EQ(order, (std::vector<int>{1}));
+  client->DeliverDue();
+  EXPECT_EQ(order, (std::vector<int>{1, 3}));
+  EXPECT_EQ(client->PendingCallbacks(), 0u);
+}
+
 TEST_F(Delivery, ReplyDelayHoldsTheCallbackBackByThatManyFrames) {
   service->SetReplyDelay(3);
   int runs = 0;
