@@ -150,6 +150,8 @@ class Engine {
 
   // Pointer state.
   bool PointerDown() const { return pointer_.down; }
+  // A press began in this frame's input (a tap presses and releases within one frame).
+  bool PointerPressedThisFrame() const { return pressedThisFrame_; }
   Vec2 PointerPosition() const { return pointer_.position; }
   double PointerHoldSeconds() const;
 
@@ -257,6 +259,7 @@ class Engine {
   bool quit_ = false;
   bool focused_ = true;
   bool backDown_ = false, backHeld_ = false;
+  bool pressedThisFrame_ = false;
   std::deque<InputEvent> input_;
   PointerState pointer_;
   Vec2 queuedPointer_;

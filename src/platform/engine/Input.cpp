@@ -183,12 +183,14 @@ void Engine::DispatchUp(Vec2 p) {
 void Engine::DispatchInput() {
   backDown_ = false;
   backHeld_ = false;
+  pressedThisFrame_ = false;
   // Events queued while dispatching wait for the next frame.
   std::deque<InputEvent> events;
   events.swap(input_);
   for (auto& ev : events) {
     switch (ev.kind) {
       case InputEvent::Down:
+        pressedThisFrame_ = true;
         DispatchDown(ev.p);
         break;
       case InputEvent::Move:
