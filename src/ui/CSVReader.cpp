@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/engine.h"
+
 namespace {
 
 // White space of the number rules: space and TAB..CR.
@@ -294,8 +296,17 @@ void CSVReader::SplitFields(std::string_view line, std::vector<std::string_view>
   out.push_back(line.substr(start));
 }
 
+CSVTable CSVReader::Read(std::string_view path) {
+  // A missing table is logged by the resources and reads as no rows.
+  std::optional<std::string> text = engine::LoadText(path);
+  if (!text) return {};
+  return Parse(*text);
+}
+
 CSVTable CSVReader::Parse(std::string_view text) {
   CSVTable rows;
+  // A UTF-8 byte-order mark is encoding, not part of the first column's name.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   std::vector<std::string_view> lines = SplitLines(text);
   if (lines.size() <= 1) return rows;
   std::vector<std::string_view> fields;

@@ -92,6 +92,9 @@ using CSVTable = std::vector<CSVRow>;
 
 class CSVReader {
  public:
+  // Rows of the data table at a resource path ("TableList/DT_SoundInform"), read afresh at every
+  // call. A path that names no table gives no rows (and one log line).
+  static CSVTable Read(std::string_view path);
   // Rows of a data table text, in file order.
   static CSVTable Parse(std::string_view text);
 

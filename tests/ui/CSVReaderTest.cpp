@@ -1,5 +1,7 @@
 #include "ui/CSVReader.h"
 
+#include "platform/engine.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -93,6 +95,7 @@ TEST(CSVReader, EdgeCases) {
       {"a quoted header keeps its quotes", Unq("QIDQ,Name\na,b"), {{{Unq("QIDQ"), "a"}, {"Name", "b"}}}},
       {"LF CR is one break", "ID,V\n\ra,1\n\rb,2", {{{"ID", "a"}, {"V", 1}}, {{"ID", "b"}, {"V", 2}}}},
       {"CR alone and CR LF CR", "ID,V\ra,1\r\n\rb,2", {{{"ID", "a"}, {"V", 1}}, {{"ID", "b"}, {"V", 2}}}},
+      {"a byte-order mark is not part of the header", "\xEF\xBB\xBFID,V\na,1", {{{"ID", "a"}, {"V", 1}}}},
       {"Korean text", "ID,Lang_Ko\nSystem_MSS_01,\"안녕, 프로듀서님\"\n", {{{"ID", "System_MSS_01"}, {"Lang_Ko", "안녕, 프로듀서님"}}}},
   };
   for (const auto& c : cases) ExpectRows(c.name, CSVReader::Parse(c.text), c.rows);
@@ -145,6 +148,21 @@ TEST(CSVReader, LookupTakesTheFirstMatchByTextForm) {
   EXPECT_EQ(CSVReader::Find(rows, "V", ""), nullptr);  // the short row has no V
   EXPECT_EQ(CSVReader::FindAll(rows, "ID", "key").size(), 2u);
   EXPECT_EQ(CSVReader::Find(rows, "Nope", "x"), nullptr);
+}
+
+TEST(CSVReader, ReadsTablesFromTheContentFolder) {
+  const char* content = std::getenv("BELLU_CONTENT");
+  engine::EngineOptions options;
+  options.contentFolder = content ? content : "content";
+  options.logToStderr = false;
+  engine::Engine e(options);
+  CSVTable sounds = CSVReader::Read("TableList/DT_SoundInform");
+  ASSERT_FALSE(sounds.empty());
+  EXPECT_EQ(CSVReader::Find(sounds, "ID", "ConfirmPopUp")->Text("SoundPath"), "Sound/Effect/Popup_Confirm");
+  // A path that names no table, or leaves the content folder, reads as no rows.
+  EXPECT_TRUE(CSVReader::Read("TableList/DT_NoSuchTable").empty());
+  EXPECT_TRUE(CSVReader::Read("../CMakeLists").empty());
+  EXPECT_FALSE(e.Logs().empty());
 }
 
 }  // namespace
