@@ -84,6 +84,24 @@ TEST(RetryStepTables, EveryLoadingReadKeyResendsItsRead) {
   }
 }
 
+TEST(RetryStepTables, TitleSceneRegistersItsRows) {
+  std::map<std::string, Row> rows;
+  for (const char* key : {"BackIniSet", "StartCheckManager", "PolicySet", "GoogleLogin", "UserAddCheck",
+                          "VersionCheckManager", "LoginCheck", "CostumeIns1", "CostumeIns2", "UserCostume1",
+                          "UserCostume2", "UserCostume3", "UserCostume4", "AlbumIns1", "QuestIns0", "QuestIns1",
+                          "QuestIns2", "QuestIns3", "QuestIns4", "QuestIns5", "QuestIns6", "QuestIns7", "QuestIns8",
+                          "ChIns1", "ProduIns1", "CostumeCor", "UserCostumeCor", "PhotoCardCor", "CharacterCor",
+                          "QuestCor", "GiftCor", "GameLogCor", "RewardItemCor", "ProducerCor"})
+    rows[key] = {1, {}};
+  // The wipe also clears the single-row tables the creation writes, each by its own step.
+  for (const char* key : {"ResourceCor", "ContentCor", "CharacterRankCor"}) rows[key] = {1, {}};
+  rows["SignAsync"] = {1, {{"idTx", RetryArgType::Text}}};
+  rows["LoginAsync"] = {1, {{"idTx", RetryArgType::Text}}};
+  support::World w;
+  w.Load("LoginStart");
+  ExpectRows(Net(w), rows);
+}
+
 TEST(RetryStepTables, HomeStandInHasNoRowsYet) {
   support::World w;
   w.Load("Scene_Main");
