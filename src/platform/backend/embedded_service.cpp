@@ -990,6 +990,21 @@ std::string EmbeddedService::DescribeFaults() const {
   return out;
 }
 
+std::vector<Json> EmbeddedService::LogRows(const std::string& logType) const {
+  std::lock_guard lock(impl_->mutex);
+  auto s = impl_->Q("SELECT log_type, doc FROM logs ORDER BY seq");
+  std::vector<Json> out;
+  while (s.Step()) {
+    std::string type = s.Text(0);
+    if (!logType.empty() && type != logType) continue;
+    Json row = Json::parse(s.TextView(1), nullptr, false);
+    if (!row.is_object()) row = Json::object();
+    row["logType"] = type;
+    out.push_back(std::move(row));
+  }
+  return out;
+}
+
 void EmbeddedService::SeedDraws(std::uint64_t seed) {
   std::lock_guard lock(impl_->mutex);
   impl_->rng.seed(seed);
@@ -1096,6 +1111,8 @@ Reply EmbeddedService::Handle(const Request& req) {
 
         // Everything below needs a signed-in player.
         auto player = d.TokenAccount(req.token, 1);
+        // A failed sign-in has no player yet: its "LoginFail" audit row is kept without one.
+        if (!player && op == "InsertLog" && ArgText(a, "logType") == "LoginFail") player = 0;
         if (!player) return Reply::Failure("401", "NotSignedIn", "no valid session");
 
         if (op == "TokenLogin" || op == "TokenCheck") return Reply::Success();

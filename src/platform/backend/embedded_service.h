@@ -93,6 +93,10 @@ class EmbeddedService : public Service {
   void ClearFaults();
   std::string DescribeFaults() const;
 
+  // Audit rows of every player, oldest first, with their typed cells and "logType" (tests).
+  // An empty type gives every row.
+  std::vector<Json> LogRows(const std::string& logType = "") const;
+
   // Seeds the probability draws (tests).
   void SeedDraws(std::uint64_t seed);
   const Secret& IdTokenSecret() const { return secret_; }

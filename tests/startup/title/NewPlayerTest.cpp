@@ -51,6 +51,7 @@ TEST_F(TitleTest, NewGuestReachesLoadingWithExactlyTheNewPlayersRows) {
   }
   for (const std::string& line : W().Engine().Logs()) EXPECT_FALSE(Contains(line, password)) << "an engine log line";
   for (const std::string& line : backendLog) EXPECT_FALSE(Contains(line, password)) << "a backend log line";
+  for (const auto& row : W().Service().LogRows()) EXPECT_FALSE(Contains(row.dump(), password)) << "an audit row";
 }
 
 TEST_F(TitleTest, ReturningGuestGoesStraightToLoadingWithNothingCreatedTwice) {

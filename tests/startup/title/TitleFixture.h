@@ -15,27 +15,15 @@
 class TitleTest : public ::testing::Test {
  protected:
   void SetUp() override { Make({}); }
-  void TearDown() override {
-    world_.reset();
-    standIns_.reset();
-    std::filesystem::remove_all(dataDir_);
-  }
+  void TearDown() override { world_.reset(); }
 
   void Make(support::WorldOptions options) {
     world_.reset();
-    standIns_.reset();
-    if (dataDir_.empty()) {
-      char tmpl[] = "/tmp/bellu-title-XXXXXX";
-      dataDir_ = ::mkdtemp(tmpl);
-    }
     world_ = std::make_unique<support::World>(std::move(options));
-    standIns_ = std::make_unique<StartupStandIns>(dataDir_, world_->Content(), world_->Service().IdTokenSecret());
-    StartupStandIns* s = standIns_.get();
-    world_->Engine().AddDeliveryHook([s] { s->Pump(); });
   }
 
   support::World& W() { return *world_; }
-  StartupStandIns& StandIns() { return *standIns_; }
+  StartupStandIns& StandIns() { return world_->StandIns(); }
   engine::LocalStore& Store() { return world_->Store(); }
 
   // The title up to its page (status check, consent panel when needed).
@@ -75,7 +63,5 @@ class TitleTest : public ::testing::Test {
   std::string RetryPopupText() { return W().TextOf("Canvas/PopupParent/InfoPopUp/Window/MessageTx"); }
 
  private:
-  std::filesystem::path dataDir_;
   std::unique_ptr<support::World> world_;
-  std::unique_ptr<StartupStandIns> standIns_;
 };
