@@ -4,6 +4,8 @@
 #include "startup/LoginManager.h"
 #include "startup/NetworkReconnectManager.h"
 #include "startup/SystemDownManager.h"
+#include "ui/EffectSoundManager.h"
+#include "ui/OptionManager.h"
 
 namespace {
 
@@ -119,7 +121,13 @@ void BuildLoginStartScene(engine::Scene& scene) {
   headLine.SetActive(false);
 
   // Managers.
-  (void)headLineTx;
+  auto& option = scene.CreateObject("OptionManager").Add<OptionManager>();
+  option.headLineBG = &headLine;
+  option.headLineTx = &headLineTx;
+
+  engine::SceneObject& sounds = scene.CreateObject("EffectSoundManager");
+  auto& effect = sounds.Add<EffectSoundManager>();
+  effect.effAudio = &sounds.Add<engine::AudioSource>();
 
   auto& net = scene.CreateObject("NetworkReconnectManager").Add<NetworkReconnectManager>();
   net.infoPref = InfoPopupTemplate();
@@ -128,6 +136,7 @@ void BuildLoginStartScene(engine::Scene& scene) {
   auto& exit = scene.CreateObject("StartSystemDownManager").Add<StartSystemDownManager>();
   exit.exitPref = ExitPopupTemplate();
   exit.exitParent = &popups;
+  exit.effectSoundManager = &effect;
 
   auto& login = scene.CreateObject("LoginManager").Add<LoginManager>();
   login.mainImg = &mainImg;
@@ -145,7 +154,9 @@ void BuildLoginStartScene(engine::Scene& scene) {
   login.auSource = &scene.CreateObject("TitleMusic").Add<engine::AudioSource>();
   login.policyTo1 = &policyTo1;
   login.policyTo2 = &policyTo2;
+  login.optionManager = &option;
   login.netReconnectManager = &net;
+  login.effectSoundManager = &effect;
   login.RegisterRetrySteps(net);
 
   LoginManager* lm = &login;

@@ -10,6 +10,8 @@
 #include "startup/NetworkReconnectManager.h"
 #include "startup/PlayerTables.h"
 #include "startup/StartupPlatform.h"
+#include "ui/EffectSoundManager.h"
+#include "ui/OptionManager.h"
 
 namespace {
 
@@ -131,7 +133,7 @@ void LoginManager::InitializeBackend(const backend::Reply& reply) {
 }
 
 void LoginManager::OutReSetting() {
-  if (effectSoundManager) effectSoundManager("GameOutObj");
+  if (effectSoundManager != nullptr) effectSoundManager->SoundCheck("GameOutObj");
   LodingState::LoadScene("LoginStart");
 }
 
@@ -161,7 +163,7 @@ void LoginManager::AllAgreeBu() {
 void LoginManager::AgreeBu() {
   const bool agreed = policyTo1 != nullptr && policyTo2 != nullptr && policyTo1->IsOn() && policyTo2->IsOn();
   if (!agreed) {
-    if (optionManager) optionManager("System_MSS_25");
+    if (optionManager != nullptr) optionManager->HeadLineSet("System_MSS_25");
     return;
   }
   Store().SetInt("PolicyCheck", 1);

@@ -12,6 +12,8 @@
 #include "startup/PlayGamesPlatform.h"
 
 class NetworkReconnectManager;
+class OptionManager;
+class EffectSoundManager;
 class CredentialStore;
 class BuildSettings;
 
@@ -33,11 +35,9 @@ class LoginManager : public engine::Behaviour {
   engine::AudioSource* auSource = nullptr;
   engine::Toggle* policyTo1 = nullptr;
   engine::Toggle* policyTo2 = nullptr;
-  // The scene's headline messages (OptionManager.HeadLineSet) and sound effects
-  // (EffectSoundManager), wired by the scene builder; either may be left empty.
-  std::function<void(const std::string&)> optionManager;
+  OptionManager* optionManager = nullptr;
   NetworkReconnectManager* netReconnectManager = nullptr;
-  std::function<void(const std::string&)> effectSoundManager;
+  EffectSoundManager* effectSoundManager = nullptr;
 
   // State.
   engine::ClipRef auClip;

@@ -53,6 +53,9 @@ TEST_F(TitleTest, ConsentNeedsBothToggles) {
   ASSERT_TRUE(W().IsActive("Canvas/PolicyGroup"));
   ASSERT_TRUE(W().Tap("Canvas/PolicyGroup/PolicyToggle1"));
   ASSERT_TRUE(W().Tap("Canvas/PolicyGroup/AgreeButton"));
+  W().Frames(1);
+  EXPECT_TRUE(W().IsActive("Canvas/HeadLineBG"));
+  EXPECT_EQ(W().TextOf("Canvas/HeadLineBG/HeadLineTx"), "이용약관과 개인정보 처리방침에 모두 동의해 주세요.");
   EXPECT_EQ(Store().GetInt("PolicyCheck"), 0);
   EXPECT_TRUE(W().IsActive("Canvas/PolicyGroup"));
   ASSERT_TRUE(W().Tap("Canvas/PolicyGroup/TermsButton"));
@@ -81,6 +84,8 @@ TEST_F(TitleTest, ServerStatusDecidesThePage) {
     if (c.maintenance) {
       W().Service().SetServerStatus(0);
       ASSERT_TRUE(W().Tap("Canvas/GameOutParent/GameOutPopUp/Window/ReloadButton"));
+      ASSERT_FALSE(W().Engine().Sounds().empty());
+      EXPECT_EQ(W().Engine().Sounds().back().clip, "Game_Out");
       W().Frames(5);
       EXPECT_EQ(W().SceneName(), "LoginStart");
       EXPECT_FALSE(W().IsActive("Canvas/GameOutParent/GameOutPopUp"));
