@@ -1,6 +1,7 @@
 #include "app/LoadingScene.h"
 
 #include "app/PopupTemplates.h"
+#include "startup/LoadingResets.h"
 #include "startup/LodingState.h"
 #include "startup/NetworkReconnectManager.h"
 
@@ -33,4 +34,5 @@ void BuildLoadingScene(engine::Scene& scene) {
   loding.progressTx = &text;
   loding.netReconnectManager = &net;
   loding.RegisterRetrySteps(net);
+  loding.SetHooks(MakeLoadingResets(loding, net));
 }

@@ -2,6 +2,7 @@
 
 #include "app/PopupTemplates.h"
 #include "startup/NetworkReconnectManager.h"
+#include "startup/ResetGuards.h"
 #include "startup/SystemDownManager.h"
 
 void BuildMainScene(engine::Scene& scene) {
@@ -20,4 +21,9 @@ void BuildMainScene(engine::Scene& scene) {
   auto& exit = scene.CreateObject("SystemDownManager").Add<SystemDownManager>();
   exit.exitPref = ExitPopupTemplate();
   exit.exitParent = &popups;
+
+  ResetGuardsWiring guards;
+  guards.popupParent = &popups;
+  guards.infoPopup = InfoPopupTemplate();
+  AddResetGuards(scene, guards);
 }

@@ -1,6 +1,7 @@
 #include "startup/NetTimeCheckManager.h"
 
 #include "platform/backend.h"
+#include "startup/LodingState.h"
 
 
 void NetTimeCheckManager::Start() { countdown_ = StartTask(NetStatusManager(5, 0)); }
@@ -50,4 +51,4 @@ void NetTimeCheckManager::Update() {
     if (gameOutObjPopUp && engine::BackPressedThisFrame()) OutReSetting();
 }
 
-void NetTimeCheckManager::OutReSetting() { engine::LoadScene("LoginStart"); }
+void NetTimeCheckManager::OutReSetting() { LodingState::LoadScene("LoginStart"); }
