@@ -582,7 +582,6 @@ void LoginManager::DefaultCostumeSet(const backend::Reply& reply) {
   if (rows.empty()) {
     // No account yet. Rows a broken-off chain left behind are cleared first, once per visit.
     if (!wiped_) {
-      if (lodingTx != nullptr) lodingTx->text = kWiping;
       WipeStep(0);
     } else {
       StartChain();

@@ -120,8 +120,13 @@ TEST_F(TitleTest, ServerTimeFailureIsTheLastStepsFailure) {
 // Rows an earlier visit left: an incomplete account (a producer row without the mark) and a chain
 // cut short (rows but no producer row). Both are cleared and created afresh, once.
 TEST_F(TitleTest, LeftoverRowsAreWipedBeforeTheAccountIsCreated) {
-  for (bool producerRow : {true, false}) {
-    SCOPED_TRACE(producerRow);
+  struct Case {
+    bool producerRow;
+    int failedDeletes;  // a delete that fails is the wipe step's failure, retried
+  };
+  for (Case k : {Case{true, 0}, Case{false, 0}, Case{true, 1}}) {
+    const bool producerRow = k.producerRow;
+    SCOPED_TRACE(testing::Message() << producerRow << " " << k.failedDeletes);
     Make({});
     ASSERT_TRUE(support::SignIn(W(), "0000000042", "old-password"));
     auto& c = W().Client();
@@ -137,9 +142,13 @@ TEST_F(TitleTest, LeftoverRowsAreWipedBeforeTheAccountIsCreated) {
     Store().SetText("LoginIDKey", "0000000042");
     ASSERT_TRUE(StandIns().Credentials().Put("0000000042", "old-password"));
     Store().SetInt("PolicyCheck", 1);
+    if (k.failedDeletes > 0) W().Service().FailNext("Delete", k.failedDeletes, "500", "QuestList");
     Start();
     TouchTitle();
     ASSERT_TRUE(ReachLoading());
+    if (k.failedDeletes > 0) {
+      EXPECT_EQ(Store().GetText("ConnectKey"), "QuestCor");
+    }
     EXPECT_EQ(Store().GetText("LoginIDKey"), "0000000042");
     EXPECT_EQ(RowCounts(), NewPlayerCounts());
     EXPECT_EQ(backend::IntOf(W().Rows("ProducerInform").at(0), "Account_Lv"), 1);

@@ -1,4 +1,5 @@
 // The title's opening: sound settings, backend initialisation, server status, consent, version.
+#include "startup/LoginManager.h"
 #include "startup/title/TitleFixture.h"
 
 namespace {
@@ -111,6 +112,49 @@ TEST_F(TitleTest, OtherLatestVersionStopsAtTheUpdatePopup) {
     EXPECT_TRUE(W().QuitRequested());
     EXPECT_EQ(Store().GetText("LoginIDKey"), "");
   }
+}
+
+// The title page fades in over about two seconds, then the touch text blinks; a guest sign-in
+// is admitted once per start of the page, never before it.
+TEST_F(TitleTest, TitlePageAdmitsOneGuestSignInPerStart) {
+  Store().SetInt("PolicyCheck", 1);
+  W().Load("LoginStart");
+  auto* login = W().Find("LoginManager")->Get<LoginManager>();
+  EXPECT_FALSE(login->loginCheck);
+  login->LoginChois();  // before the page: nothing
+  W().Frames(5);
+  EXPECT_TRUE(login->loginCheck);
+  EXPECT_EQ(StandIns().Credentials().Get("any"), std::nullopt);
+  auto* image = W().Find("Canvas/MainImg")->Get<engine::Image>();
+  EXPECT_LT(image->color.a, 0.5f);
+  W().Seconds(2.2);
+  EXPECT_FLOAT_EQ(image->color.a, 1.0f);
+  auto* touch = W().Find("Canvas/TouchStart/TouchTx")->Get<engine::Text>();
+  const float before = touch->color.a;
+  W().Seconds(0.5);
+  EXPECT_NE(touch->color.a, before);
+
+  login->LoginChois();
+  login->LoginChois();  // the same frame: the second does nothing
+  EXPECT_FALSE(login->loginCheck);
+  ASSERT_TRUE(ReachLoading());
+  EXPECT_EQ(W().Service().LogRows().size(), 0u);
+  EXPECT_EQ(RowCounts(), NewPlayerCounts());
+}
+
+// The spinner turns 50 degrees a second once a sign-in is through.
+TEST_F(TitleTest, SpinnerTurnsWhileTheAccountIsChecked) {
+  Store().SetInt("PolicyCheck", 1);
+  Start();
+  TouchTitle();
+  W().Service().SetReplyDelay(30);
+  TapGuest();
+  ASSERT_TRUE(W().RunUntil([&] { return W().IsActive("Canvas/LodingBG"); }, 600));
+  auto* deco = W().Find("Canvas/LodingBG/LodingDeco")->Get<engine::Rect>();
+  const float angle = deco->rotation;
+  W().Seconds(1.0);
+  EXPECT_NEAR(deco->rotation - angle, 50.0f, 2.0f);
+  EXPECT_EQ(W().TextOf("Canvas/LodingBG/LodingTx"), "데이터 정보 체크중");
 }
 
 }  // namespace
