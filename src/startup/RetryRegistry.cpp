@@ -1,5 +1,7 @@
 #include "startup/RetryRegistry.h"
 
+#include "startup/RetryCatalog.h"
+
 #include <iostream>
 
 namespace {
@@ -29,6 +31,16 @@ bool RetryRegistry::Register(std::string key, int table, std::vector<RetryArg> a
   if (entries_.count(key)) {
     std::clog << "retry: key \"" << key << "\" is registered already\n";
     return false;
+  }
+  // A key of the game's rows must sit in its table with its argument keys.
+  if (const RetryRow* row = FindRetryRow(key)) {
+    bool same = row->table == table && row->args.size() == args.size();
+    for (std::size_t i = 0; same && i < args.size(); ++i)
+      same = row->args[i].key == args[i].key && row->args[i].type == args[i].type;
+    if (!same) {
+      std::clog << "retry: key \"" << key << "\" differs from its row (table " << row->table << ")\n";
+      return false;
+    }
   }
   entries_.emplace(std::move(key), Entry{table, std::move(args), std::move(step)});
   return true;

@@ -295,7 +295,7 @@ TEST(Retry, DateArgumentReadsBackToTheSecond) {
   EXPECT_EQ(*got, t);
 }
 
-TEST(Retry, RegistryRefusesADuplicateKeyAndBadTable) {
+TEST(Retry, RegistryRefusesADuplicateKeyABadTableAndARowMismatch) {
   support::World w(RetryScene(1));
   w.Load("RetryTest");
   Scene s = Get(w);
@@ -303,6 +303,12 @@ TEST(Retry, RegistryRefusesADuplicateKeyAndBadTable) {
   EXPECT_EQ(s.net->Registry().TableOf("ProbeStatus"), 1);
   EXPECT_FALSE(s.net->Register("Other", 4, [] {}));
   EXPECT_TRUE(s.net->Register("Other", 3, [] {}));
+  // A key of the game's rows only in its own table, with its own argument keys.
+  EXPECT_FALSE(s.net->Register("GiftUpdateSet", 2, {{"count", RetryArgType::Integer}, {"indate", RetryArgType::Text}},
+                               [](const RetryArgs&) {}));
+  EXPECT_FALSE(s.net->Register("GiftUpdateSet", 3, {{"indate", RetryArgType::Text}}, [](const RetryArgs&) {}));
+  EXPECT_TRUE(s.net->Register("GiftUpdateSet", 3, {{"count", RetryArgType::Integer}, {"indate", RetryArgType::Text}},
+                              [](const RetryArgs&) {}));
 }
 
 }  // namespace
