@@ -2,10 +2,7 @@
 
 #include "startup/PopupParts.h"
 #include "ui/CSVReader.h"
-#if __has_include("ui/EffectSoundManager.h")
 #include "ui/EffectSoundManager.h"
-#define HAS_EFFECT_SOUND 1
-#endif
 
 void SystemDownManager::Update() {
   if (!engine::BackPressedThisFrame()) return;
@@ -52,9 +49,5 @@ void SystemDownManager::PopUpConfirm() {
 }
 
 void SystemDownManager::PlaySound(const char* id) {
-#ifdef HAS_EFFECT_SOUND
   if (effectSoundManager) effectSoundManager->SoundCheck(id);
-#else
-  (void)id;
-#endif
 }

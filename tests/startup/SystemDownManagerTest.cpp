@@ -11,6 +11,11 @@ namespace {
 
 const char* kPopup = "Canvas/PopupParent/ExitPopUp";
 
+std::string LastSound(support::World& w) {
+  auto& sounds = w.Engine().Sounds();
+  return sounds.empty() ? std::string() : sounds.back().clip;
+}
+
 std::string Texts(support::World& w) {
   std::string out;
   for (const char* t : {"Window/TitleTx", "Window/MessageTx", "Window/CancelButton/Caption", "Window/OkButton/Caption"})
@@ -27,6 +32,7 @@ TEST(ExitPopup, BackOpensBackClosesAndReadsTextsAnew) {
   EXPECT_EQ(Texts(w), "알림|게임을 종료하시겠습니까?|취소|확인|");
   w.Back();
   EXPECT_EQ(w.Find(kPopup), nullptr);
+  EXPECT_EQ(LastSound(w), "Popup_Cancel");
   w.Back();
   ASSERT_NE(w.Find(kPopup), nullptr);
   EXPECT_EQ(w.FindAll("ExitPopUp").size(), 1u);
@@ -41,12 +47,14 @@ TEST(ExitPopup, BothCancelButtonsCloseAndOkQuits) {
     ASSERT_TRUE(w.Tap(cancel)) << cancel;
     w.Frames(1);
     EXPECT_EQ(w.Find(kPopup), nullptr) << cancel;
+    EXPECT_EQ(LastSound(w), "Popup_Cancel") << cancel;
     auto* m = w.Find("SystemDownManager")->Get<SystemDownManager>();
     EXPECT_FALSE(m->messageCheck);
   }
   w.Back();
   EXPECT_FALSE(w.QuitRequested());
   ASSERT_TRUE(w.Tap("ExitPopUp/Window/OkButton"));
+  EXPECT_EQ(LastSound(w), "Popup_Confirm");
   EXPECT_TRUE(w.QuitRequested());
 }
 
