@@ -198,6 +198,27 @@ TEST(Retry, FailureWhileAnotherWaitsIsQueuedNotLost) {
   EXPECT_EQ(Popups(w), 0u);
 }
 
+// A failure while the retry popup of another waits: it is retried silently, the popup stays, and
+// the popup's button still re-runs its own step with its own arguments.
+TEST(Retry, PopupKeepsItsStepWhileAnotherFailureIsRetried) {
+  support::World w(RetryScene(1));
+  w.Load("RetryTest");
+  Scene s = Get(w);
+  w.Store().SetInt("ConnectCount", 2);
+  w.Service().FailNext("ServerStatus", 2, "500");
+  s.probe->ProbeStatus(3, "gift");
+  w.RunUntil([&] { return Popups(w) == 1; }, 30);
+  ASSERT_EQ(Popups(w), 1u);
+  s.probe->ProbeStatus(7, "quest");  // fails once, then its silent retry succeeds
+  w.RunUntil([&] { return s.probe->successes == 1; }, 30);
+  EXPECT_EQ(Popups(w), 1u);
+  EXPECT_EQ(s.probe->seen.back(), "7:quest");
+  ASSERT_TRUE(w.Tap("InfoPopUp/Window/ConfirmButton"));
+  w.RunUntil([&] { return s.probe->successes == 2; }, 30);
+  EXPECT_EQ(s.probe->seen.back(), "3:gift");
+  EXPECT_EQ(Popups(w), 0u);
+}
+
 // The same step with the same arguments failing twice at once is re-run once, not twice.
 TEST(Retry, SameFailureTwiceReRunsTheStepOnce) {
   support::World w(RetryScene(1));
