@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/GamesCommand.h"
 #include "app/Scenes.h"
 #include "app/ScriptChecks.h"
 #include "platform/backend/embedded_service.h"
@@ -65,6 +66,7 @@ void SetUpGame(engine::Engine& engine, Terminal& terminal, const ProgramOptions&
       },
       -1);
   AddScriptChecks(terminal, engine, *g.client);
+  AddGamesCommand(terminal, g.standIns->Games());
 }
 
 }  // namespace app

@@ -37,6 +37,12 @@ bool PlayGamesPlatform::WriteProfile(const PlayGamesUser& user) {
   return static_cast<bool>(out);
 }
 
+bool PlayGamesPlatform::RemoveProfile() {
+  std::error_code ec;
+  std::filesystem::remove(ProfileFile(), ec);
+  return !ec;
+}
+
 bool PlayGamesPlatform::IsAuthenticated() const { return user_.has_value(); }
 
 PlayGamesUser PlayGamesPlatform::LocalUser() const { return user_.value_or(PlayGamesUser{}); }

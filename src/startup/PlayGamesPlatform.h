@@ -76,6 +76,8 @@ class PlayGamesPlatform {
   // The local profile (tests and the terminal make or remove it).
   std::filesystem::path ProfileFile() const { return dataDir_ / "PlayGames" / "profile.json"; }
   bool WriteProfile(const PlayGamesUser& user);
+  bool RemoveProfile();
+  std::optional<PlayGamesUser> Profile() const { return ReadProfile(); }
 
  private:
   struct Done {
