@@ -106,7 +106,6 @@ engine::Task LoginManager::InitialCor(int n) {
 void LoginManager::StartCheckManager() {
   Client().GetServerStatus(Life(), [this](const backend::Reply& r) {
     if (r.IsSuccess()) {
-      Store().DeleteKey(kConnectCount);
       InitializeBackend(r);
     } else if (!Busy(r)) {
       Fail("StartCheckManager");
@@ -117,9 +116,12 @@ void LoginManager::StartCheckManager() {
 void LoginManager::InitializeBackend(const backend::Reply& reply) {
   auto status = backend::ReadInt(reply.GetBody().value("serverStatus", backend::Json()));
   if (!status) {
+    // A reply without a readable status is the status check's failure.
     engine::Log("title: server status reply without a status");
+    Fail("StartCheckManager");
     return;
   }
+  Store().DeleteKey(kConnectCount);
   if (*status == 0) {
     PolicySet();
     StartTask(LoginPageStart());

@@ -96,6 +96,20 @@ TEST_F(TitleTest, ServerStatusDecidesThePage) {
   }
 }
 
+// Replies that cannot be read take the step's failure road, never a guess.
+TEST_F(TitleTest, UnreadableStatusAndVersionRepliesAreTheStepsFailures) {
+  Start();
+  auto* login = W().Find("LoginManager")->Get<LoginManager>();
+  Store().SetInt("ConnectCount", 1);
+  login->InitializeBackend(backend::Reply::Success({{"serverStatus", "open"}}));
+  EXPECT_EQ(Store().GetText("ConnectKey"), "StartCheckManager");
+  EXPECT_EQ(Store().GetInt("ConnectCount"), 2);
+  login->BacVersionCheck(backend::Reply::Success({{"versions", "1.0.0"}}));
+  EXPECT_EQ(Store().GetText("ConnectKey"), "VersionCheckManager");
+  EXPECT_FALSE(W().IsActive("Canvas/VersionCheck"));
+  EXPECT_FALSE(W().IsActive("Canvas/LoginChois"));
+}
+
 TEST_F(TitleTest, OtherLatestVersionStopsAtTheUpdatePopup) {
   for (const char* version : {"1.0.01", "1.0", "1.0.1"}) {
     SCOPED_TRACE(version);
