@@ -3,9 +3,21 @@
 #include "app/LoadingScene.h"
 #include "app/LoginStartScene.h"
 #include "app/MainScene.h"
+#include "startup/BuildSettings.h"
+#include "startup/Splash.h"
+#include "startup/StartupPlatform.h"
 
 void RegisterGameScenes(engine::Engine& engine) {
   engine.RegisterScene("LoginStart", BuildLoginStartScene);
   engine.RegisterScene("LoadingScene", BuildLoadingScene);
   engine.RegisterScene("Scene_Main", BuildMainScene);
+  // The stand-alone splash with the Play Games demo and the store-page check (bellu --scene Splash).
+  engine.RegisterScene("Splash", [](engine::Scene& scene) {
+    if (startup_platform::HasCurrent()) {
+      StartupPlatform& p = startup_platform::Current();
+      BuildSplash(scene, p.games, nullptr, p.settings);
+    } else {
+      BuildSplash(scene, nullptr, nullptr, BuildSettings());
+    }
+  });
 }
