@@ -12,35 +12,46 @@ NetworkReconnectManager& Retry(support::World& w) {
   return *w.Find("NetworkReconnectManager")->Get<NetworkReconnectManager>();
 }
 
-// The guest sign-up's answers, re-run by its retry key on an account that already exists.
-TEST_F(TitleTest, GuestSignUpStatusCodes) {
+// The guest steps' answers, each step re-run by its retry key for an account that exists.
+TEST_F(TitleTest, GuestSignInStatusCodes) {
+  enum class Then { SameAccount, NewAccount, BusyPopup };
   struct Case {
-    const char* status;  // what the sign-up answers ("" when it really runs)
-    bool signedIn;       // the stored account logs in
-    bool busyPopup;
-    const char* connectKey;
+    const char* step;    // retry key dispatched
+    const char* op;      // service operation that answers `status`
+    const char* status;  // "" when the service really answers (the id exists: "409")
+    Then then;
   };
   const Case cases[] = {
-      {"", true, false, "SignAsync"},      // the id exists: the service itself answers "409"
-      {"2", true, false, "SignAsync"},
-      {"403", false, true, "SignAsync"},
-      {"500", true, false, "SignAsync"},  // silent retry, then the real answer
+      {"SignAsync", "SignUp", "", Then::SameAccount},  // "409": logs in with the same id and password
+      {"SignAsync", "SignUp", "2", Then::SameAccount},
+      {"SignAsync", "SignUp", "403", Then::BusyPopup},
+      {"SignAsync", "SignUp", "500", Then::SameAccount},  // silent retry, then the real answer
+      {"LoginAsync", "Login", "401", Then::NewAccount},
+      {"LoginAsync", "Login", "403", Then::BusyPopup},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.status);
+    SCOPED_TRACE(testing::Message() << c.step << " " << c.status);
     Make({});
     ASSERT_TRUE(support::SignIn(W(), "0000000077", "secret-77"));
     ASSERT_TRUE(StandIns().Credentials().Put("0000000077", "secret-77"));
     Store().SetInt("PolicyCheck", 1);
     Start();
-    if (*c.status) W().Service().FailNext("SignUp", 1, c.status);
-    Store().SetText("ConnectKey", "SignAsync");
+    if (*c.status) W().Service().FailNext(c.op, 1, c.status);
+    Store().SetText("ConnectKey", c.step);
     Store().SetText("idTx", "0000000077");
     Retry(W()).ConfirmBu();  // no password held: read back from the credential storage
     W().Frames(40);
-    EXPECT_EQ(Store().GetText("LoginIDKey"), c.signedIn ? "0000000077" : "");
-    EXPECT_EQ(W().IsActive("Canvas/PopupParent/InfoPopUp"), c.busyPopup);
-    EXPECT_EQ(Store().GetText("ConnectKey"), c.connectKey);
+    const std::string id = Store().GetText("LoginIDKey");
+    switch (c.then) {
+      case Then::SameAccount: EXPECT_EQ(id, "0000000077"); break;
+      case Then::NewAccount:
+        EXPECT_EQ(id.size(), 10u);
+        EXPECT_NE(id, "0000000077");
+        break;
+      case Then::BusyPopup: EXPECT_EQ(id, ""); break;
+    }
+    EXPECT_EQ(W().IsActive("Canvas/PopupParent/InfoPopUp"), c.then == Then::BusyPopup);
+    EXPECT_EQ(Store().GetText("ConnectKey"), c.step);
   }
 }
 
