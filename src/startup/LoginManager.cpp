@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr const char* kBusyText = "네크워크 안정화를 위해 잠시 뒤에 접속부탁드립니다.";
 constexpr const char* kChecking = "데이터 정보 체크중";
 constexpr const char* kWiping = "데이터 초기화중";
 
@@ -28,6 +27,13 @@ std::string Trim(std::string s) {
 }
 
 engine::LocalStore& Store() { return engine::Store(); }
+
+// A field of a reply body; null when the body is no object or lacks it.
+backend::Json Field(const backend::Json& body, const char* name) {
+  if (!body.is_object()) return nullptr;
+  auto it = body.find(name);
+  return it == body.end() ? backend::Json() : *it;
+}
 
 engine::Button* NthButton(engine::SceneObject& root, size_t n) {
   auto buttons = root.GetAllInChildren<engine::Button>();
@@ -114,7 +120,7 @@ void LoginManager::StartCheckManager() {
 }
 
 void LoginManager::InitializeBackend(const backend::Reply& reply) {
-  auto status = backend::ReadInt(reply.GetBody().value("serverStatus", backend::Json()));
+  auto status = backend::ReadInt(Field(reply.GetBody(), "serverStatus"));
   if (!status) {
     // A reply without a readable status is the status check's failure.
     engine::Log("title: server status reply without a status");
@@ -283,7 +289,7 @@ void LoginManager::VersionCheckManager() {
 }
 
 void LoginManager::BacVersionCheck(const backend::Reply& reply) {
-  auto version = backend::ReadText(reply.GetBody().value("version", backend::Json()));
+  auto version = backend::ReadText(Field(reply.GetBody(), "version"));
   if (!version) {
     // A reply without a version cannot be compared: the step failed.
     Fail("VersionCheckManager");
@@ -621,7 +627,7 @@ void LoginManager::ChainStep(std::size_t index) {
     backend::Reply t = Client().GetServerTimeSync();
     std::optional<culture::DateTime> now;
     if (t.IsSuccess()) {
-      if (auto text = backend::ReadText(t.GetBody().value("utcTime", backend::Json()))) now = culture::ParseDate(*text);
+      if (auto text = backend::ReadText(Field(t.GetBody(), "utcTime"))) now = culture::ParseDate(*text);
     }
     if (!now) {
       if (!Busy(t)) Fail(name);
