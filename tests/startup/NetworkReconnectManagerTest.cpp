@@ -2,7 +2,11 @@
 // service for its status and the service's fault plan decides how often it fails.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 #include "app/PopupTemplates.h"
 #include "startup/NetworkReconnectManager.h"
@@ -134,6 +138,25 @@ const CountCase kCounts[] = {
 
 INSTANTIATE_TEST_SUITE_P(Retry, RetryCounts, ::testing::ValuesIn(kCounts),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Retry, WithoutItsTextRowThePopupKeepsTheTemplatesText) {
+  auto dir = std::filesystem::temp_directory_path() / ("bellu-retry-content-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "TableList");
+  std::ofstream(dir / "TableList" / "DT_Text_UI.csv") << "ID,Lang_Ko\nSystem_MSS_6,나갈까요?\n";
+  support::WorldOptions o = RetryScene(1);
+  o.content = dir;
+  support::World w(o);
+  w.Load("RetryTest");
+  Scene s = Get(w);
+  w.Store().SetInt("ConnectCount", 2);
+  w.Store().SetText("ConnectKey", "ProbeStatus");
+  s.net->ReconnectSet();
+  w.Frames(1);
+  ASSERT_EQ(Popups(w), 1u);
+  EXPECT_EQ(w.TextOf("Canvas/PopupParent/InfoPopUp/Window/MessageTx"), "");
+  EXPECT_EQ(w.TextOf("Canvas/PopupParent/InfoPopUp/Window/TitleTx"), "알림");
+  std::filesystem::remove_all(dir);
+}
 
 TEST(Retry, KeyOfAnotherTableReRunsNothingAndKeepsTheCount) {
   support::World w(RetryScene(2));  // the key lives in table 2 ...
