@@ -160,3 +160,17 @@ TEST_F(Guards, TimeScaleZeroFreezesTheChecks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Guards, AnUnansweredStatusQueryKeepsPolling) {
+    auto& m = AddStatusPoll();
+    w.svc.FailNext("ServerStatus", 1, "500");
+    w.Seconds(301);
+    EXPECT_EQ(m.QueriesSent(), 1);
+    EXPECT_EQ(canvas.Find("ServerDownPopup"), nullptr);
+    w.Seconds(301);
+    EXPECT_EQ(m.QueriesSent(), 2);
+}
+
+}  // namespace

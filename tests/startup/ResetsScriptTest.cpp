@@ -235,6 +235,22 @@ TEST_F(CollectionPath, FailingInsertsEndAfterOneReread) {
     EXPECT_TRUE(w.Rows("CollectionInform").empty());
 }
 
+TEST_F(CollectionPath, RetryKeysRerunTheirStepsWithTheirArguments) {
+    auto* net = w.Find("NetworkReconnectManager")->Get<NetworkReconnectManager>();
+    Player p{w};
+    w.Store().SetText("PlayUserIndate", backend::InDateOf(p.Row("ProducerInform")));
+    w.Store().SetText("ConnectKey", "PremiumAcquireCheck");
+    w.Store().SetText("DayKey", "2026/12/26 오전 10:00:00");
+    net->ReconnectSet();
+    ASSERT_TRUE(w.RunUntil([&] { return Cell(p.Row("ProducerInform"), "PremiumAcquire") == "2026/12/26 오전 10:00:00"; }, 600));
+
+    w.Store().SetText("ConnectKey", "PremiumPostSet");
+    w.Store().SetText("UtcTime", "2026/12/29 오후 01:02:03");
+    net->ReconnectSet();
+    ASSERT_TRUE(w.RunUntil([&] { return p.Mail().size() == 1; }, 600));
+    EXPECT_EQ(Cell(p.Mail()[0], "ItemTime"), "2026/12/29 오후 01:02:03");
+}
+
 // The home scene across the turn at 05:00.
 struct HomeAcrossTheTurn : ::testing::Test {
     support::World w{At(Kst(2026, 12, 27, 4, 50))};
