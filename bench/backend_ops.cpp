@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -40,8 +41,9 @@ struct ClientWorld {
   std::unique_ptr<backend::EmbeddedService> service;
   std::unique_ptr<backend::Client> client;
   std::string key;
-  ClientWorld() {
+  explicit ClientWorld(bool inMemory = false) {
     auto opts = backend::ServiceOptions::ForDataFolder(dir, {});
+    if (inMemory) opts.databasePath = ":memory:";
     opts.pwOpsLimit = backend::ServiceOptions::ForTests().pwOpsLimit;
     opts.pwMemLimit = backend::ServiceOptions::ForTests().pwMemLimit;
     service = std::make_unique<backend::EmbeddedService>(opts);
@@ -139,6 +141,22 @@ void BM_Client_GetRows10(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Client_GetRows10);
+
+// The read after one of the ten rows changed (the change itself is not timed): the page and that
+// row are built afresh, the other rows come from the parsed-row cache. In memory, so that the
+// file's sync does not leave the caches cold.
+void BM_Client_GetRows10_AfterChange(benchmark::State& state) {
+  ClientWorld w(true);
+  int i = 0;
+  for (auto _ : state) {
+    w.client->UpdateSync("ResourceInform", w.key, {{"Coin", ++i}});
+    auto t0 = std::chrono::steady_clock::now();
+    auto r = w.client->GetRowsSync("ResourceInform", 10);
+    benchmark::DoNotOptimize(r.Rows().size());
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+}
+BENCHMARK(BM_Client_GetRows10_AfterChange)->UseManualTime();
 
 void BM_Raw_GetRows10(benchmark::State& state) {
   RawWorld w;

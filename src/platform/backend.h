@@ -71,13 +71,15 @@ class Reply {
  public:
   Reply() = default;
   static Reply Success(Json body = Json::object(), std::string status = "200");
+  // A body the service keeps and shares with every reply that carries it (it never changes).
+  static Reply SuccessShared(std::shared_ptr<const Json> body, std::string status = "200");
   static Reply Failure(std::string status, std::string errorCode, std::string message);
 
   bool IsSuccess() const { return !status_.empty() && status_[0] == '2'; }
   const std::string& GetStatusCode() const { return status_; }
   const std::string& GetErrorCode() const { return errorCode_; }
   const std::string& GetMessage() const { return message_; }
-  const Json& GetBody() const { return body_; }
+  const Json& GetBody() const { return *body_; }
   // The "rows" array of the body, or an empty array when the body has none.
   const Json& Rows() const;
   // Short text for debug logs (status, error code, message). Never carries tokens.
@@ -100,7 +102,8 @@ class Reply {
   std::string status_ = "500";
   std::string errorCode_;
   std::string message_;
-  Json body_ = Json::object();
+  std::shared_ptr<const Json> body_ = EmptyBody();
+  static std::shared_ptr<const Json> EmptyBody();
   int delayFrames_ = 0;
   std::optional<Tokens> tokens_;
 };

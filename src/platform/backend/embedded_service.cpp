@@ -249,7 +249,7 @@ struct EmbeddedService::Impl {
   std::unordered_map<const char*, sqlite3_stmt*> stmts;
   mutable std::mutex mutex;
   ServiceContent content;
-  Json chartsBody;
+  std::shared_ptr<const Json> chartsBody;
   EmbeddedService::Clock clock;
   std::int64_t offsetMs = 0;
   int status = 0;
@@ -399,12 +399,38 @@ struct EmbeddedService::Impl {
         "SELECT seq, in_date, doc FROM rows WHERE player = ? AND tbl = ? ORDER BY seq LIMIT ?";
     if (limit <= 0) limit = pageSize;
     limit = std::min(limit, kMaxLimit);
-    auto s = Q(sql);
-    s.Bind(1, player).Bind(2, table).Bind(3, limit);
+    std::vector<RowStamp> stamps;
+    {
+      auto s = Q(sql);
+      s.Bind(1, player).Bind(2, table).Bind(3, limit);
+      while (s.Step()) stamps.push_back({s.Int(0), s.Text(1), s.Text(2)});
+    }
+    // The page served last time is served again while every row still has its stored text.
+    std::string pageKey = std::to_string(player) + '/' + table + '/' + std::to_string(limit);
+    auto cached = pageCache.find(pageKey);
+    if (cached != pageCache.end() && cached->second.stamps == stamps)
+      return Reply::SuccessShared(cached->second.body);
     Json rows = Json::array();
-    while (s.Step()) rows.push_back(DecodedRow(s.Int(0), s.TextView(1), s.TextView(2)));
-    return Reply::Success(Json{{"rows", std::move(rows)}});
+    for (const auto& st : stamps) rows.push_back(DecodedRow(st.seq, st.inDate, st.text));
+    auto body = std::make_shared<const Json>(Json{{"rows", std::move(rows)}});
+    if (pageCache.size() >= 1024) pageCache.clear();  // a bound, not an LRU
+    pageCache[std::move(pageKey)] = CachedPage{std::move(stamps), body};
+    return Reply::SuccessShared(std::move(body));
   }
+
+  struct RowStamp {
+    std::int64_t seq;
+    std::string inDate;
+    std::string text;
+    bool operator==(const RowStamp&) const = default;
+  };
+
+  // A page of rows as last served, with the sequence number and stored text of each row.
+  struct CachedPage {
+    std::vector<RowStamp> stamps;
+    std::shared_ptr<const Json> body;
+  };
+  std::unordered_map<std::string, CachedPage> pageCache;
 
   // Parsed rows by sequence number, each with the stored text it was parsed from: a row whose
   // stored text differs (written since, or by another process) is parsed afresh.
@@ -626,7 +652,7 @@ struct EmbeddedService::Impl {
       }
       list.push_back({{"name", c.name}, {"columns", c.columns}, {"rows", std::move(rows)}});
     }
-    chartsBody = Json{{"charts", std::move(list)}};
+    chartsBody = std::make_shared<const Json>(Json{{"charts", std::move(list)}});
   }
 
   // ---- Accounts.
@@ -1051,7 +1077,7 @@ Reply EmbeddedService::Handle(const Request& req) {
         if (op == "LatestVersion") return Reply::Success({{"version", d.version}});
         if (op == "Policy") return Reply::Success(d.content.policy);
         if (op == "ServerTime") return Reply::Success({{"utcTime", FormatUtc(d.Now())}});
-        if (op == "Charts") return Reply::Success(d.chartsBody);
+        if (op == "Charts") return Reply::SuccessShared(d.chartsBody);
 
         if (op == "SignUp") {
           std::string id = ArgText(a, "id"), pw = ArgText(a, "password");

@@ -10,8 +10,20 @@ namespace backend {
 Reply Reply::Success(Json body, std::string status) {
   Reply r;
   r.status_ = std::move(status);
-  r.body_ = std::move(body);
+  r.body_ = std::make_shared<const Json>(std::move(body));
   return r;
+}
+
+Reply Reply::SuccessShared(std::shared_ptr<const Json> body, std::string status) {
+  Reply r;
+  r.status_ = std::move(status);
+  if (body) r.body_ = std::move(body);
+  return r;
+}
+
+std::shared_ptr<const Json> Reply::EmptyBody() {
+  static const std::shared_ptr<const Json> empty = std::make_shared<const Json>(Json::object());
+  return empty;
 }
 
 Reply Reply::Failure(std::string status, std::string errorCode, std::string message) {
@@ -24,9 +36,9 @@ Reply Reply::Failure(std::string status, std::string errorCode, std::string mess
 
 const Json& Reply::Rows() const {
   static const Json empty = Json::array();
-  if (body_.is_object()) {
-    auto it = body_.find("rows");
-    if (it != body_.end() && it->is_array()) return *it;
+  if (body_->is_object()) {
+    auto it = body_->find("rows");
+    if (it != body_->end() && it->is_array()) return *it;
   }
   return empty;
 }
