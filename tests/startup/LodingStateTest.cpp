@@ -60,6 +60,21 @@ TEST_F(Loading, NewPlayerIsMirroredAndEntersTheHomeScene) {
   EXPECT_FALSE(s.HasKey("ConnectCount"));
 }
 
+// A card the player no longer owns keeps its lock, grade and awakening keys; its level key goes.
+TEST_F(Loading, CardNoLongerOwnedLosesOnlyItsLevelKey) {
+  auto& s = w.Store();
+  s.SetInt("PCLvAlbum01_02_Tovel", 7);
+  s.SetText("PCLockAlbum01_02_Tovel", "Y");
+  s.SetText("PCGradeAlbum01_02_Tovel", "2");
+  s.SetInt("PhotoAwakeAlbum01_02_Tovel", 1);
+  ASSERT_TRUE(LoadToHome());
+  EXPECT_FALSE(s.HasKey("PCLvAlbum01_02_Tovel"));
+  EXPECT_EQ(s.GetText("PCLockAlbum01_02_Tovel"), "Y");
+  EXPECT_EQ(s.GetText("PCGradeAlbum01_02_Tovel"), "2");
+  EXPECT_EQ(s.GetInt("PhotoAwakeAlbum01_02_Tovel"), 1);
+  EXPECT_EQ(s.GetInt("PCLvAlbum01_01_Midra"), 1) << "the owned card's level is written after the clearing";
+}
+
 TEST_F(Loading, ReturningPlayerWithANicknameGetsNoPrologue) {
   auto rows = w.Rows("ProducerInform");
   ASSERT_EQ(rows.size(), 1u);
