@@ -5,7 +5,9 @@
 #include "startup/ResetGuards.h"
 #include "startup/SystemDownManager.h"
 #include "ui/EffectSoundManager.h"
+#include "ui/NotiManager.h"
 #include "ui/OptionManager.h"
+#include "ui/SharedServices.h"
 
 namespace {
 
@@ -59,4 +61,12 @@ void BuildMainScene(engine::Scene& scene) {
   guards.popupParent = &popups;
   guards.infoPopup = InfoPopupTemplate();
   AddResetGuards(scene, guards);
+
+  // the home scene's badges, locks, reward tooltip and insert with audit
+  SharedServices shared = AddSharedServices(scene, {&canvas, &popups, &effects, ExitPopupTemplate()});
+  option.notiManager = shared.noti;
+  NetworkReconnectManager* retry = &net;
+  shared.noti->netReconnectManager.reconnectSet3 = [retry] { retry->ReconnectSet3(); };
+  shared.noti->netReconnectManager.delaySet = [retry] { retry->DelaySet(); };
+  for (const RetryRow& row : shared.noti->RetrySteps()) net.Register(row.key, row.table, row.step);
 }

@@ -2,11 +2,9 @@
 
 #include <charconv>
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/backend.h"
 #include "platform/engine.h"
+#include "ui/TextLookup.h"
 
 std::optional<int> ParseInt(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -30,27 +28,10 @@ std::optional<culture::DateTime> ServerNow() {
     return culture::ParseDate(backend::TextOf(reply.GetBody(), "utcTime"));
 }
 
-std::string TrimWhite(std::string_view text) {
-    auto white = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
-    while (!text.empty() && white(text.front())) text.remove_prefix(1);
-    while (!text.empty() && white(text.back())) text.remove_suffix(1);
-    return std::string(text);
-}
+std::string TrimWhite(std::string_view text) { return TextLookup::Trim(text); }
 
 std::optional<std::string> TextOfId(const CSVTable& textRows, std::string_view id) {
-    const CSVRow* row = CSVReader::Find(textRows, "ID", id);
-    if (row == nullptr) return std::nullopt;
-    return row->Text("Lang_Ko");
+    return TextLookup::Find(textRows, id);
 }
 
-CSVTable ReadTable(const std::string& path) {
-    const auto file = engine::Current().Options().contentFolder / (path + ".csv");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        engine::Log("data table missing: ", path);
-        return {};
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return CSVReader::Parse(text.str());
-}
+CSVTable ReadTable(const std::string& path) { return CSVReader::Read(path); }

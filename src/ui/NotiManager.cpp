@@ -26,7 +26,7 @@ culture::DateTime GameDay(const culture::DateTime& t) {
 
 void NotiManager::Start() { QuestSetting(); }
 
-std::vector<RetryStep> NotiManager::RetrySteps() {
+std::vector<RetryRow> NotiManager::RetrySteps() {
     return {{"QuestSetting", 3, [this] { QuestSetting(); }},
             {"QuestNotiCheck", 3, [this] { QuestNotiCheck(); }},
             {"MailCheck", 3, [this] { MailCheck(); }},

@@ -59,7 +59,11 @@ void ToolTipManager::ToolTipSet(const std::string& toolTipKey) {
     if (auto frame = RewardPopUpFrame(display->grade); frame && images.size() > 2) {
         images[2]->sprite = *frame;
     }
-    if (images.size() > 3) images[3]->sprite = display->icon;
+    if (images.size() > 3) {
+        // a missing icon shows none (the resource layer logs it)
+        const bool found = !display->icon.empty() && engine::Resources().HasSprite(display->icon);
+        images[3]->sprite = found ? display->icon : std::string();
+    }
 
     const auto buttons = ui::ButtonsOf(rewardObjView);
     for (std::size_t i = 0; i < buttons.size() && i < 2; ++i) {
