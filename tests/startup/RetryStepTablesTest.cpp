@@ -102,10 +102,12 @@ TEST(RetryStepTables, TitleSceneRegistersItsRows) {
   ExpectRows(Net(w), rows);
 }
 
-TEST(RetryStepTables, HomeStandInHasNoRowsYet) {
+TEST(RetryStepTables, HomeStandInHasOnlyTheBadgeRows) {
   support::World w;
   w.Load("Scene_Main");
-  EXPECT_TRUE(Net(w).Registry().Keys().empty());
+  auto keys = Net(w).Registry().Keys();
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(keys, (std::vector<std::string>{"MailCheck", "MailCheck2", "QuestNotiCheck", "QuestSetting"}));
   // A key of a manager that is not in this scene re-runs nothing.
   w.Store().SetText("ConnectKey", "LodingQuestCor");
   std::size_t before = w.Client().PendingCallbacks();
