@@ -68,5 +68,5 @@ void BuildMainScene(engine::Scene& scene) {
   NetworkReconnectManager* retry = &net;
   shared.noti->netReconnectManager.reconnectSet3 = [retry] { retry->ReconnectSet3(); };
   shared.noti->netReconnectManager.delaySet = [retry] { retry->DelaySet(); };
-  for (const RetryRow& row : shared.noti->RetrySteps()) net.Register(row.key, row.table, row.step);
+  for (const BadgeRetryStep& row : shared.noti->RetrySteps()) net.Register(row.key, row.table, row.step);
 }

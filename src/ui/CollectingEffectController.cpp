@@ -37,9 +37,7 @@ void CollectEffectAnimation::Initialize(engine::SceneObject* destination, engine
 
 void CollectEffectAnimation::StartAnimation() {
     if (flight_ != 0) StopTask(flight_);
-    // icons spread out evenly; the golden angle keeps neighbours apart without a random source
-    static int launched = 0;
-    const float angle = float(launched++) * 2.39996323f;
+    const float angle = engine::Random().Range(0.0f, 6.2831853f);
     if (expansionMode_ == ExpansionMode::Explosion) {
         spread_ = {kExplosionRadius * std::cos(angle), kExplosionRadius * std::sin(angle)};
     } else {

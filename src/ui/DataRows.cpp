@@ -6,6 +6,8 @@
 #include "platform/engine.h"
 #include "ui/TextLookup.h"
 
+namespace ui {
+
 std::optional<int> ParseInt(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
@@ -35,3 +37,5 @@ std::optional<std::string> TextOfId(const CSVTable& textRows, std::string_view i
 }
 
 CSVTable ReadTable(const std::string& path) { return CSVReader::Read(path); }
+
+}  // namespace ui

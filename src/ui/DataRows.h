@@ -8,6 +8,8 @@
 #include "platform/culture.h"
 #include "ui/CSVReader.h"
 
+namespace ui {
+
 // Rows of a data table; a missing table gives no rows (the reader logs it).
 CSVTable ReadTable(const std::string& path);
 // Whole-text integer parse (" 12 ", "+7"); anything else is no number.
@@ -20,3 +22,5 @@ std::optional<culture::DateTime> ServerNow();
 std::string TrimWhite(std::string_view text);
 // The "Lang_Ko" text of a text ID in "TableList/DT_Text_UI" rows; none when no row holds it.
 std::optional<std::string> TextOfId(const CSVTable& textRows, std::string_view id);
+
+}  // namespace ui

@@ -26,7 +26,7 @@ culture::DateTime GameDay(const culture::DateTime& t) {
 
 void NotiManager::Start() { QuestSetting(); }
 
-std::vector<RetryRow> NotiManager::RetrySteps() {
+std::vector<BadgeRetryStep> NotiManager::RetrySteps() {
     return {{"QuestSetting", 3, [this] { QuestSetting(); }},
             {"QuestNotiCheck", 3, [this] { QuestNotiCheck(); }},
             {"MailCheck", 3, [this] { MailCheck(); }},
@@ -59,7 +59,7 @@ void NotiManager::QuestSettingManager(const backend::Reply& reply) {
 
 void NotiManager::NotiTotalCheck() {
     auto& store = ui::Store();
-    if (notiData.empty()) notiData = ReadTable("TableList/DT_ContentNoti");
+    if (notiData.empty()) notiData = ui::ReadTable("TableList/DT_ContentNoti");
     // the rules may re-read tables; walk a copy so a refill of notiData cannot bite
     const CSVTable rules = notiData;
     for (const auto& row : rules) {
@@ -151,16 +151,16 @@ void NotiManager::QuestNotiCheck() {
     store.DeleteKey("NotiStateAchievementOn");
 
     const std::string mainId = store.GetText("MainQuestIDKey");
-    for (const auto& row : ReadTable("TableList/DT_QuestList_Main")) {
+    for (const auto& row : ui::ReadTable("TableList/DT_QuestList_Main")) {
         if (row.Text("QuestID") != mainId) continue;
-        const auto unit = ParseTailInt(row.Text("MaxCount"));
+        const auto unit = ui::ParseTailInt(row.Text("MaxCount"));
         if (!unit) {
             engine::Log("NotiManager: main quest " + mainId + " has no readable MaxCount");
             continue;
         }
         const int target = store.GetInt("QuestRepeatCount" + mainId) * *unit;
         const std::string condition = row.Text("ConditionType");
-        const int conditionId = ParseInt(row.Text("ConditionID_1")).value_or(0);
+        const int conditionId = ui::ParseInt(row.Text("ConditionID_1")).value_or(0);
         bool reached = false;
         if (condition == "CardLevel") {
             reached = OwnedCardsAtLevel(conditionId, target) >= target;
@@ -179,7 +179,7 @@ void NotiManager::QuestNotiCheck() {
 
     store.DeleteKey("DailyQtNoti");
     store.DeleteKey("AchieQtNoti");
-    if (questData.empty()) questData = ReadTable("TableList/DT_QuestList");
+    if (questData.empty()) questData = ui::ReadTable("TableList/DT_QuestList");
     for (const auto& row : questData) {
         const std::string id = row.Text("QuestID");
         const std::string type = row.Text("QuestType");
@@ -188,8 +188,8 @@ void NotiManager::QuestNotiCheck() {
         if (state != "0" && state != "1") continue;
         std::optional<int> target;
         if (type == "Daily") {
-            target = ParseInt(row.Text("MaxCount"));
-        } else if (auto unit = ParseTailInt(row.Text("MaxCount"))) {
+            target = ui::ParseInt(row.Text("MaxCount"));
+        } else if (auto unit = ui::ParseTailInt(row.Text("MaxCount"))) {
             target = store.GetInt("QuestRepeatCount" + id) * *unit;
         }
         if (!target) {
@@ -211,12 +211,12 @@ void NotiManager::QuestNotiCheck() {
         if (type == "Daily") {
             progress = store.GetInt("QuestCount" + id);
         } else if (row.Text("ConditionType") == "CardLevel") {
-            progress = OwnedCardsAtLevel(ParseInt(row.Text("ConditionID_1")).value_or(0), *target);
+            progress = OwnedCardsAtLevel(ui::ParseInt(row.Text("ConditionID_1")).value_or(0), *target);
         } else {
             progress = store.GetInt("QuestCount" + id);
             for (std::size_t m = 0; m < kFavorQuests.size(); ++m) {
                 if (id == kFavorQuests[m]) {
-                    progress = ParseInt(store.GetText("ChFavorLvCh" + std::to_string(m + 1))).value_or(0);
+                    progress = ui::ParseInt(store.GetText("ChFavorLvCh" + std::to_string(m + 1))).value_or(0);
                 }
             }
         }
@@ -321,7 +321,7 @@ void NotiManager::CardUnlock() {
     std::array<int, 6> materials{};
     for (int a = 0; a < 6; ++a) materials[a] = store.GetInt("Item_Album0" + std::to_string(a + 1));
     bool waits = false;
-    for (const auto& row : ReadTable("TableList/DT_PhotoCard")) {
+    for (const auto& row : ui::ReadTable("TableList/DT_PhotoCard")) {
         const std::string album = row.Text("Album_Name");
         const std::string id = row.Text("PhotoCard_ID");
         int slot = -1;
@@ -344,7 +344,7 @@ void NotiManager::CardUnlock() {
 
 void NotiManager::DormitoryNotiSet() {
     auto& store = ui::Store();
-    const std::optional<culture::DateTime> now = ServerNow();
+    const std::optional<culture::DateTime> now = ui::ServerNow();
     if (!now) {
         engine::Log("NotiManager: no server time, dormitory badge left as it was");
         return;
@@ -366,8 +366,8 @@ void NotiManager::DormitoryNotiSet() {
         const backend::Chart* chart = backend::Current().GetChart("ContentTime");
         for (const backend::ChartRow& row : chart ? chart->rows : std::vector<backend::ChartRow>{}) {
             if (row.Get("ContentType") != window) continue;
-            const auto s = ParseInt(row.Get("Start_Time"));
-            const auto e = ParseInt(row.Get("End_Time"));
+            const auto s = ui::ParseInt(row.Get("Start_Time"));
+            const auto e = ui::ParseInt(row.Get("End_Time"));
             on = s && e && *s <= hour && hour < *e;
             break;
         }

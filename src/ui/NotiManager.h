@@ -54,7 +54,7 @@ public:
     void DelySet();
 
     // the retry rows of this manager, for the scene's retry registry
-    std::vector<RetryRow> RetrySteps();
+    std::vector<BadgeRetryStep> RetrySteps();
 
 private:
     engine::Task DelayCor();

@@ -18,7 +18,7 @@ struct RetryHooks {
 };
 
 // One retry row a manager offers: key, dispatch table and the step (no arguments).
-struct RetryRow {
+struct BadgeRetryStep {
     std::string key;
     int table = 3;
     std::function<void()> step;
