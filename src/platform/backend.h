@@ -27,6 +27,7 @@
 //   Policy         {"terms": "...", "privacy": "..."}
 //   ServerTime     {"utcTime": "2026-12-26T08:00:00.000Z"}
 //   Insert         {"inDate": "<new row key>"}
+//   Transaction    {"inDates": [row key of each step, in order]}; a failure names the step
 //   RankTop/MyRank {"rows": [{"rank": N, "score": N, "nickname": S (absent without one),
 //                   "extraData": S (boards that define it), other board columns}], "totalCount": n}
 //   PostList       {"fromAdmin": [{"title": S, "content": S, "expirationDate": S, "inDate": S,
