@@ -37,6 +37,7 @@ engine::SceneObject& AddDot(engine::SceneObject& control, const std::string& nam
     const Vec2 size = control.Get<engine::Rect>()->size;
     engine::SceneObject& dot =
         AddImage(control, name, {size.x / 2 - 10, size.y / 2 - 10}, {20, 20}, {1, 0, 0, 1}, false);
+    AddLabel(dot, name + "Tx", "●", {0, 0}, {20, 20}).color = {1, 0, 0, 1};
     dot.SetActive(false);
     return dot;
 }
@@ -79,8 +80,10 @@ SharedServices AddSharedServices(engine::Scene& scene, const SharedServicesWirin
     };
     // the overlay over a control: shown while locked, its tap shows the lock message
     auto addLock = [&](const std::string& control, const std::string& name, void (ContentsLockManager::*view)()) {
-        engine::SceneObject& lock =
-            AddImage(*controls.at(control), name, {0, 0}, {150, 80}, {0.2f, 0.2f, 0.2f, 0.8f}, true);
+        // a sibling drawn over its control, so a tap on the control lands on the overlay
+        const engine::SceneObject& over = *controls.at(control);
+        engine::SceneObject& lock = AddImage(menu, name, over.Get<engine::Rect>()->position, {150, 80},
+                                             {0.2f, 0.2f, 0.2f, 0.8f}, true);
         AddLabel(lock, name + "Tx", "잠김", {0, 0}, {140, 60}).color = engine::Color::White();
         lock.Add<engine::Button>().OnClick().Add([&locks, view] { (locks.*view)(); });
         lock.SetActive(false);

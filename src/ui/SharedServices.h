@@ -5,10 +5,10 @@
 // Objects made under the canvas (names are what taps and tests use):
 //   "HomeMenu" with the controls "ProduceTo", "ShopTo" (toggles), "PostBu", "MissionBu", "TaskBu",
 //   "DormitoryBu", "FandomBu", "TvBu", "CfBu", "GiftShopBu", "GiftBu", "ConcertBu", "RepackageBu";
-//   each control holds its lock overlay ("ProduceLock", "ShopLock", "PostLock", "MissionLock",
+//   over each control lies its lock overlay ("ProduceLock", "ShopLock", "PostLock", "MissionLock",
 //   "PdTaskLock", "PdDormitoryLock", "PdFandomLock", "PdTvLock", "PdCfLock", "GiftShopLock",
-//   "GiftLock", "ConcertLock", "RepackageLock"), whose tap shows the lock message;
-//   the dots "GiftNoti", "GiftBuNoti", "MainTabNoti", "QuestNoti", "AlbumTabNoti", "MailBoxNoti",
+//   "GiftLock", "ConcertLock", "RepackageLock"; later children of "HomeMenu"), whose tap shows the
+//   lock message; inside the controls the dots (a red "●") "GiftNoti", "GiftBuNoti", "MainTabNoti", "QuestNoti", "AlbumTabNoti", "MailBoxNoti",
 //   "CoinNoti", "ScheNoti", "TaskNoti", "TrainingNoti", "TvNoti", "DormitoryNoti", "FandomNoti",
 //   "PdTabNoti", "EventStoryNoti", "StoryTabNoti", "RankGiftNoti", "RankGiftBuNoti";
 //   "LockHeadLineBG" with its text "LockHeadLineTx" (the lock banner, hidden while idle).

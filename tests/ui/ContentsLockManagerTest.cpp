@@ -38,7 +38,8 @@ protected:
         return o->Get<engine::Toggle>()->interactable;
     }
     bool OverlayShown(const std::string& control, const std::string& overlay) {
-        return world.Scene().Find("Canvas/HomeMenu/" + control + "/" + overlay)->ActiveSelf();
+        (void)control;
+        return world.Scene().Find("Canvas/HomeMenu/" + overlay)->ActiveSelf();
     }
 
     UiWorld world;

@@ -34,8 +34,7 @@ TEST(SharedServicesHome, ANewPlayersHomeShowsItsBadgesAndLocks) {
     EXPECT_EQ(store.GetText("QuestCompleteMain_Royalty"), "1");
     EXPECT_EQ(store.GetInt("QuestRepeatCountDaily_Mission_01"), 1);
 
-    for (const char* lock : {"PostBu/PostLock", "MissionBu/MissionLock", "ProduceTo/ProduceLock",
-                             "ShopTo/ShopLock", "GiftShopBu/GiftShopLock", "GiftBu/GiftLock"}) {
+    for (const char* lock : {"PostLock", "MissionLock", "ProduceLock", "ShopLock", "GiftShopLock", "GiftLock"}) {
         EXPECT_TRUE(w.IsActive(menu + lock)) << lock;
     }
     ASSERT_TRUE(w.Tap("PostLock"));
