@@ -1,7 +1,10 @@
 #include "platform/engine/Audio.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/engine/Engine.h"
 
@@ -81,6 +84,53 @@ std::optional<AudioClip> AudioClip::FromWav(std::string name, std::string_view b
     }
   }
   return AudioClip(std::move(name), rate, channels, std::move(samples));
+}
+
+std::optional<AudioClip> AudioClip::FromManifest(std::string name, std::string_view json,
+                                                 std::string* error) {
+  auto fail = [&](const char* why) -> std::optional<AudioClip> {
+    if (error) *error = why;
+    return std::nullopt;
+  };
+  auto doc = nlohmann::json::parse(json.begin(), json.end(), nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) return fail("not a JSON object");
+  auto len = doc.find("length");
+  if (len == doc.end() || !len->is_number() || len->get<double>() < 0 || len->get<double>() > 600)
+    return fail("no length from 0 to 600 seconds");
+  double rate = 10;
+  if (auto r = doc.find("envelopeRate"); r != doc.end()) {
+    if (!r->is_number() || r->get<double>() <= 0 || r->get<double>() > 1000)
+      return fail("bad envelopeRate");
+    rate = r->get<double>();
+  }
+  std::vector<float> env;
+  if (auto e = doc.find("envelope"); e != doc.end()) {
+    if (!e->is_array()) return fail("envelope is not a list");
+    for (auto& v : *e) {
+      if (!v.is_number()) return fail("envelope holds a non-number");
+      env.push_back(std::clamp(v.get<float>(), 0.0f, 1.0f));
+    }
+  }
+  constexpr int kRate = 8000;
+  constexpr double kTone = 200;  // Hz
+  auto frames = static_cast<std::size_t>(len->get<double>() * kRate);
+  std::vector<float> samples(frames);
+  for (std::size_t i = 0; i < frames; ++i) {
+    double t = static_cast<double>(i) / kRate;
+    float loud = 1;
+    if (!env.empty()) {
+      double k = t * rate;
+      auto j = static_cast<std::size_t>(k);
+      if (j + 1 >= env.size()) {
+        loud = env.back();
+      } else {
+        auto f = static_cast<float>(k - static_cast<double>(j));
+        loud = env[j] + (env[j + 1] - env[j]) * f;
+      }
+    }
+    samples[i] = loud * static_cast<float>(std::sin(2 * 3.14159265358979 * kTone * t));
+  }
+  return AudioClip(std::move(name), kRate, 1, std::move(samples));
 }
 
 void AudioSource::Record(const AudioClip& c, float vol, bool oneShot) {

@@ -17,6 +17,11 @@ class AudioClip {
   // A PCM WAV file's bytes (8 or 16 bit, mono or stereo); none when malformed.
   static std::optional<AudioClip> FromWav(std::string name, std::string_view bytes,
                                           std::string* error = nullptr);
+  // A clip manifest (JSON): {"length": seconds, "envelope": [loudness 0..1, ...],
+  // "envelopeRate": entries per second (10 when absent)}. The clip is a tone whose loudness
+  // follows the envelope, so lip sync has something to read.
+  static std::optional<AudioClip> FromManifest(std::string name, std::string_view json,
+                                               std::string* error = nullptr);
 
   const std::string& Name() const { return name_; }
   int Frequency() const { return frequency_; }

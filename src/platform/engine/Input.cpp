@@ -62,11 +62,19 @@ bool IsWithin(const SceneObject* o, const SceneObject* ancestor) {
 }
 }  // namespace
 
+static bool Unmasked(const SceneObject& o, Vec2 p) {
+  for (auto* a = o.Parent(); a; a = a->Parent())
+    if (auto* m = a->Get<Mask>(); m && m->enabled)
+      if (auto* r = a->Get<Rect>(); r && !r->Contains(p)) return false;
+  return true;
+}
+
 SceneObject* Engine::HitTest(Vec2 p) const {
   SceneObject* hit = nullptr;
   scene_->Walk(
       [&](SceneObject& o, int) {
-        if (!o.DestroyPending() && TakesHits(o) && o.Get<Rect>()->Contains(p)) hit = &o;
+        if (!o.DestroyPending() && TakesHits(o) && o.Get<Rect>()->Contains(p) && Unmasked(o, p))
+          hit = &o;
       },
       true);
   return hit;
@@ -263,7 +271,7 @@ bool Engine::CheckTapTarget(SceneObject* o, Vec2& centre) {
   SceneObject* hit = HitTest(centre);
   if (!IsWithin(hit, o)) {
     inputError_ = hit ? Msg({"\"", o->Path(), "\" is covered by \"", hit->Path(), "\""})
-                      : Msg({"\"", o->Path(), "\" is covered by nothing that takes taps"});
+                      : Msg({"\"", o->Path(), "\" takes no taps (not a tap target, or clipped)"});
     return false;
   }
   return true;

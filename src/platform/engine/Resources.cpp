@@ -13,7 +13,7 @@ namespace {
 const std::vector<std::string>& Extensions(ResourceFolder::Kind k) {
   static const std::vector<std::string> text{".csv", ".txt", ".json", ".bytes", ".xml"};
   static const std::vector<std::string> sprite{".png", ".jpg", ".jpeg", ".sprite"};
-  static const std::vector<std::string> audio{".wav"};
+  static const std::vector<std::string> audio{".wav", ".clip.json"};
   static const std::vector<std::string> any{};
   switch (k) {
     case ResourceFolder::Kind::Text:
@@ -136,7 +136,9 @@ std::shared_ptr<const AudioClip> ResourceFolder::LoadAudioClip(std::string_view 
   }
   std::string error;
   std::string name(path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1));
-  auto clip = AudioClip::FromWav(name, *bytes, &error);
+  bool manifest = f->string().ends_with(".clip.json");
+  auto clip = manifest ? AudioClip::FromManifest(name, *bytes, &error)
+                       : AudioClip::FromWav(name, *bytes, &error);
   if (!clip) {
     Log("audio clip ", path, " not read: ", error);
     return nullptr;

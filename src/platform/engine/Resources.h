@@ -34,7 +34,8 @@ class ResourceFolder {
   std::optional<std::string> LoadBytes(std::string_view path) const;
   std::optional<Sprite> LoadSprite(std::string_view path) const;
   bool HasSprite(std::string_view path) const;
-  // Small PCM WAV files (8 or 16 bit, mono or stereo); clips are kept once loaded.
+  // Small PCM WAV files (8 or 16 bit, mono or stereo), or a clip manifest "<path>.clip.json"
+  // (see AudioClip::FromManifest); clips are kept once loaded.
   std::shared_ptr<const AudioClip> LoadAudioClip(std::string_view path);
 
   const std::filesystem::path& Folder() const { return folder_; }

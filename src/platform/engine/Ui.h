@@ -132,6 +132,17 @@ class Image : public Graphic {
 // Marks the root of a drawing surface; a canvas is drawn over the canvases before it.
 class Canvas : public Behaviour {};
 
+// Clips its subtree to its own Rect: pointer hits outside it miss everything below
+// (a scroll view's viewport carries one).
+class Mask : public Behaviour {};
+
+// The view of a 2D or orthographic scene: where it looks and how much it shows.
+class Camera : public Behaviour {
+ public:
+  float x = 0, y = 0, z = -10;
+  float orthographicSize = 5;  // half the visible height in world units
+};
+
 // Fades, locks and lets pointer hits through a subtree.
 class CanvasGroup : public Behaviour {
  public:

@@ -191,3 +191,25 @@ TEST(Application, QuitAndAddressesAreRecordedNotRun) {
   EXPECT_EQ(26, local.day);
   EXPECT_EQ(5, local.hour);
 }
+
+TEST_F(Resource, ClipManifestGivesLengthAndLoudnessForLipSync) {
+  Write("Sound/Voice/Midra_01.clip.json", R"({"length": 2.0, "envelope": [0, 1, 1, 0], "envelopeRate": 2})");
+  Write("Sound/Voice/Bad.clip.json", R"({"envelope": [0.5]})");
+  auto clip = LoadAudioClip("Sound/Voice/Midra_01");
+  ASSERT_TRUE(clip);
+  EXPECT_DOUBLE_EQ(2.0, clip->Length());
+  auto& src = e->CurrentScene().CreateObject("Voice").Add<AudioSource>();
+  src.clip = clip;
+  src.Play();
+  auto peak = [&] {
+    float out[256], m = 0;
+    src.GetOutputData(out, 256);
+    for (float v : out) m = std::max(m, std::abs(v));
+    return m;
+  };
+  EXPECT_LT(peak(), 0.1f);  // near silent at the start
+  src.SetTimePosition(0.75);
+  EXPECT_GT(peak(), 0.9f);
+  EXPECT_FALSE(LoadAudioClip("Sound/Voice/Bad"));
+  EXPECT_EQ("audio clip Sound/Voice/Bad not read: no length from 0 to 600 seconds", e->Logs().back());
+}

@@ -162,3 +162,17 @@ TEST_F(Ui, AnimatorFinishesItsStateOnGameTime) {
   EXPECT_FALSE(a.Finished());
   EXPECT_TRUE(a.IsInState("Idle"));
 }
+
+TEST_F(Ui, MaskClipsHitsOfCellsScrolledOutOfView) {
+  auto& view = Child("List", {0, 0}, {400, 200});
+  view.Add<Mask>();
+  auto& inside = view.AddChild("Near");
+  inside.Add<Rect>(Vec2{0, 0}, Vec2{400, 100});
+  inside.Add<Button>();
+  auto& outside = view.AddChild("Far");
+  outside.Add<Rect>(Vec2{0, -300}, Vec2{400, 100});
+  outside.Add<Button>();
+  EXPECT_TRUE(e.Tap("Near"));
+  EXPECT_FALSE(e.Tap("Far"));
+  EXPECT_EQ("\"Canvas/List/Far\" takes no taps (not a tap target, or clipped)", e.InputError());
+}
