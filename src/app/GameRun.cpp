@@ -1,5 +1,6 @@
 #include "app/GameRun.h"
 
+#include <atomic>
 #include <memory>
 
 #include "app/GamesCommand.h"
@@ -17,6 +18,9 @@ struct GameServices {
   std::unique_ptr<backend::EmbeddedService> service;
   std::unique_ptr<backend::Client> client;
   std::unique_ptr<StartupStandIns> standIns;
+  // The simulated device time of the current frame, for the service's clock: the send queue's
+  // thread reads it, so it must not reach into the engine, and it outlives the engine at exit.
+  std::atomic<std::chrono::system_clock::rep> frameTime{0};
   ~GameServices() {
     standIns.reset();
     backend::SetCurrent(nullptr);
@@ -39,9 +43,16 @@ void SetUpGame(engine::Engine& engine, Terminal& terminal, const ProgramOptions&
   auto serviceOptions = backend::ServiceOptions::ForDataFolder(data, content);
   g.service = std::make_unique<backend::EmbeddedService>(serviceOptions);
   if (!options.script.empty()) {
-    // Scripts run on simulated time: the service's clock is the engine's device clock.
-    engine::Engine* e = &engine;
-    g.service->SetClock([e] { return e->Time().DeviceNow(); });
+    // Scripts run on simulated time: the service's clock is the engine's device clock, as of the
+    // frame being run.
+    g.frameTime = engine.Time().DeviceNow().time_since_epoch().count();
+    std::atomic<std::chrono::system_clock::rep>* frameTime = &g.frameTime;
+    g.service->SetClock([frameTime] {
+      return std::chrono::system_clock::time_point(std::chrono::system_clock::duration(frameTime->load()));
+    });
+    engine.AddDeliveryHook([&engine, frameTime] {
+      frameTime->store(engine.Time().DeviceNow().time_since_epoch().count());
+    });
   }
   g.client = std::make_unique<backend::Client>(*g.service);
   backend::SetCurrent(g.client.get());
