@@ -78,9 +78,9 @@ void Terminal::AddCommand(std::string word, std::string usage, Handler handler, 
   commands_[std::move(word)] = {std::move(usage), std::move(handler), wordsBeforeRest};
 }
 
-void Terminal::AfterInput() {
-  if (simulated) Frame();
-}
+// Also at the terminal: input is dispatched before the next line (a quit piped right after a
+// tap must not drop the tap).
+void Terminal::AfterInput() { Frame(); }
 
 void Terminal::AddBuiltins() {
   auto failed = [this](const char* what, const std::string& name) {

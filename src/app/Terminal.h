@@ -27,7 +27,7 @@ class Terminal {
   using Handler = std::function<bool(const std::vector<std::string>& args, std::ostream& out)>;
   // `wordsBeforeRest` >= 0: after that many words, the rest of the line is one last word.
   void AddCommand(std::string word, std::string usage, Handler handler, int wordsBeforeRest = -1);
-  // Runs one frame after a command that gave input, when on simulated time.
+  // Runs one frame after a command that gave input, so it is dispatched before the next line.
   void AfterInput();
 
   // Runs one command line; false once the program should end. Blank lines and lines starting

@@ -208,7 +208,7 @@ TEST(Terminal, InteractiveRunsRealTimeFramesAndReadsCommandLines) {
   app::Terminal t(e, out);
   int fds[2];
   ASSERT_EQ(0, pipe(fds));
-  std::string input = "tap CountButton\nwait 0.2\nquit\n";
+  std::string input = "tap CountButton\nquit\n";  // the tap lands before the quit
   ASSERT_EQ(static_cast<ssize_t>(input.size()), write(fds[1], input.data(), input.size()));
   close(fds[1]);
   EXPECT_EQ(0, t.RunInteractive(fds[0]));
