@@ -10,20 +10,12 @@
 #include "DemoScene.h"
 #include "app/Live2DCommand.h"
 #include "platform/live2d.h"
+#include "support/TempDir.h"
 
 namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        char tmpl[] = "/tmp/bellu-live2d-XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-};
 
 struct CommandRun {
     int status;
@@ -31,7 +23,7 @@ struct CommandRun {
 };
 
 CommandRun RunScript(const std::string& script) {
-    TempDir dir;
+    support::TempDir dir{"bellu-live2d"};
     auto file = dir.path / "script.txt";
     std::ofstream(file) << script;
     std::ostringstream out, err;

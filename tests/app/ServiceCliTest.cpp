@@ -7,20 +7,12 @@
 #include <sstream>
 
 #include "platform/backend/embedded_service.h"
+#include "support/TempDir.h"
 
 namespace {
 
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    char tmpl[] = "/tmp/bellu-svc-XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-};
-
 TEST(ServiceCli, ServiceCommandsWorkOnTheDataFolder) {
-  TempDir dir;
+  support::TempDir dir{"bellu-svc"};
   const std::string data = (dir.path / "data").string();
   std::ostringstream out, err;
   EXPECT_EQ(app::RunServiceCli({"bellu", "--data", data, "service", "status", "2"}, out, err), 0);

@@ -8,16 +8,9 @@
 #include <fstream>
 #include <set>
 
-namespace {
+#include "support/TempDir.h"
 
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    char tmpl[] = "/tmp/bellu-cred-XXXXXX";
-    path = ::mkdtemp(tmpl);
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-};
+namespace {
 
 mode_t ModeOf(const std::filesystem::path& p) {
   struct stat st {};
@@ -26,7 +19,7 @@ mode_t ModeOf(const std::filesystem::path& p) {
 }
 
 TEST(CredentialStore, KeepsSecretsInAnOwnerOnlyFile) {
-  TempDir dir;
+  support::TempDir dir{"bellu-cred"};
   const auto file = dir.path / "data" / "credentials";
   {
     CredentialStore store(file);
@@ -43,7 +36,7 @@ TEST(CredentialStore, KeepsSecretsInAnOwnerOnlyFile) {
 }
 
 TEST(CredentialStore, TightensAWiderFileAndSurvivesGarbage) {
-  TempDir dir;
+  support::TempDir dir{"bellu-cred"};
   const auto file = dir.path / "credentials";
   { std::ofstream(file) << "not json"; }
   ::chmod(file.c_str(), 0644);

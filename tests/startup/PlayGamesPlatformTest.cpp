@@ -6,20 +6,12 @@
 
 #include "platform/backend.h"
 #include "platform/backend/embedded_service.h"
+#include "support/TempDir.h"
 
 namespace {
 
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    char tmpl[] = "/tmp/bellu-games-XXXXXX";
-    path = ::mkdtemp(tmpl);
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-};
-
 TEST(PlayGamesPlatform, WithoutAProfileAuthenticationFailsOnTheMainThread) {
-  TempDir dir;
+  support::TempDir dir{"bellu-games"};
   PlayGamesPlatform games(dir.path, backend::NewSecret());
   int calls = 0;
   bool result = true;
@@ -36,7 +28,7 @@ TEST(PlayGamesPlatform, WithoutAProfileAuthenticationFailsOnTheMainThread) {
 }
 
 TEST(PlayGamesPlatform, ItsIdTokenSignsInOnTheService) {
-  TempDir dir;
+  support::TempDir dir{"bellu-games"};
   backend::EmbeddedService service(backend::ServiceOptions::ForTests());
   backend::Client client(service);
   PlayGamesPlatform games(dir.path, service.IdTokenSecret());
@@ -65,7 +57,7 @@ TEST(PlayGamesPlatform, ItsIdTokenSignsInOnTheService) {
 }
 
 TEST(PlayGamesPlatform, GoogleSignInResultsAndExpiredOwners) {
-  TempDir dir;
+  support::TempDir dir{"bellu-games"};
   PlayGamesPlatform games(dir.path, backend::NewSecret());
   GoogleSignInResult r;
   games.GoogleSignIn({}, {"client", true, true}, [&](GoogleSignInResult x) { r = x; });

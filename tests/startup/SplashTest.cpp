@@ -13,20 +13,12 @@
 #include "startup/StartMain.h"
 #include "support/LocalHttpServer.h"
 #include "support/ResetsWorld.h"
+#include "support/TempDir.h"
 
 namespace {
 
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        char tmpl[] = "/tmp/bellu-splash-XXXXXX";
-        path = ::mkdtemp(tmpl);
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-};
-
 struct Splash : ::testing::Test {
-    TempDir dir;
+    support::TempDir dir{"bellu-splash"};
     ResetsWorld w;
     PlayGamesPlatform games{dir.path, backend::NewSecret()};
     PlayGamesRecords records{[this] { return games.IsAuthenticated(); }};

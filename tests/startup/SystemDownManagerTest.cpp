@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "startup/SystemDownManager.h"
+#include "support/TempDir.h"
 #include "support/World.h"
 
 namespace {
@@ -60,7 +61,8 @@ TEST(ExitPopup, BothCancelButtonsCloseAndOkQuits) {
 
 TEST(ExitPopup, MissingTextIdKeepsTheTemplatesText) {
   // A content folder whose text table lacks the title and the OK caption.
-  auto dir = std::filesystem::temp_directory_path() / "bellu-exit-popup-content";
+  support::TempDir tmp{"bellu-exit-popup-content"};
+  const auto& dir = tmp.path;
   std::filesystem::create_directories(dir / "TableList");
   std::ofstream(dir / "TableList" / "DT_Text_UI.csv") << "ID,Lang_Ko\nSystem_MSS_6,나갈까요?\n"
                                                         << "ConfirmPopUp_Common_BtnCancle_Text,아니요\n";
@@ -70,7 +72,6 @@ TEST(ExitPopup, MissingTextIdKeepsTheTemplatesText) {
   w.Load("Scene_Main");
   w.Back();
   EXPECT_EQ(Texts(w), "|나갈까요?|아니요||");
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
