@@ -12,6 +12,7 @@
 #include "startup/NetworkReconnectManager.h"
 #include "startup/PopupParts.h"
 #include "ui/CSVReader.h"
+#include "support/TempDir.h"
 #include "support/World.h"
 
 namespace {
@@ -50,8 +51,8 @@ class RetryProbe : public engine::Behaviour {
 };
 
 struct Scene {
-  NetworkReconnectManager* net;
-  RetryProbe* probe;
+  NetworkReconnectManager* net = nullptr;
+  RetryProbe* probe = nullptr;
 };
 
 support::WorldOptions RetryScene(int table) {
@@ -59,11 +60,7 @@ support::WorldOptions RetryScene(int table) {
   o.scenes = [table](engine::Engine& e) {
     e.RegisterScene("RetryTest", [table](engine::Scene& scene) {
       engine::SceneObject& canvas = AddCanvas(scene);
-      engine::SceneObject& popups = canvas.AddChild("PopupParent");
-      popups.Add<engine::Rect>(engine::Vec2{0, 0}, engine::Vec2{engine::kScreenWidth, engine::kScreenHeight});
-      auto& net = scene.CreateObject("NetworkReconnectManager").Add<NetworkReconnectManager>();
-      net.infoPref = InfoPopupTemplate();
-      net.prefParent = &popups;
+      auto& net = AddReconnectManager(scene, AddPopupParent(canvas));
       auto& probe = scene.CreateObject("Probe").Add<RetryProbe>();
       probe.net = &net;
       net.Register("ProbeStatus", table, {{"count", RetryArgType::Integer}, {"name", RetryArgType::Text}},
@@ -84,6 +81,16 @@ std::string TextUi(const std::string& id) {
   const CSVRow* row = CSVReader::Find(rows, "ID", id);
   return row ? row->Text("Lang_Ko") : "<no row " + id + ">";
 }
+
+// The probe scene on table 1, loaded.
+struct RetryScheme : ::testing::Test {
+  support::World w{RetryScene(1)};
+  Scene s;
+  RetryScheme() {
+    w.Load("RetryTest");
+    s = Get(w);
+  }
+};
 
 // Failure counts and what the scheme does with them.
 struct CountCase {
@@ -140,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(Retry, RetryCounts, ::testing::ValuesIn(kCounts),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Retry, WithoutItsTextRowThePopupKeepsTheTemplatesText) {
-  auto dir = std::filesystem::temp_directory_path() / ("bellu-retry-content-" + std::to_string(::getpid()));
+  support::TempDir tmp{"bellu-retry-content"};
+  const auto& dir = tmp.path;
   std::filesystem::create_directories(dir / "TableList");
   std::ofstream(dir / "TableList" / "DT_Text_UI.csv") << "ID,Lang_Ko\nSystem_MSS_6,나갈까요?\n";
   support::WorldOptions o = RetryScene(1);
@@ -155,7 +163,6 @@ TEST(Retry, WithoutItsTextRowThePopupKeepsTheTemplatesText) {
   ASSERT_EQ(Popups(w), 1u);
   EXPECT_EQ(w.TextOf("Canvas/PopupParent/InfoPopUp/Window/MessageTx"), "");
   EXPECT_EQ(w.TextOf("Canvas/PopupParent/InfoPopUp/Window/TitleTx"), "알림");
-  std::filesystem::remove_all(dir);
 }
 
 TEST(Retry, KeyOfAnotherTableReRunsNothingAndKeepsTheCount) {
@@ -170,10 +177,7 @@ TEST(Retry, KeyOfAnotherTableReRunsNothingAndKeepsTheCount) {
   EXPECT_EQ(w.Store().GetInt("ConnectCount"), 1);
 }
 
-TEST(Retry, KeyWithoutOwnerInTheSceneReRunsNothing) {
-  support::World w(RetryScene(1));
-  w.Load("RetryTest");
-  Scene s = Get(w);
+TEST_F(RetryScheme, KeyWithoutOwnerInTheSceneReRunsNothing) {
   w.Store().SetText("ConnectKey", "GiftTBListLoadData");
   s.net->ReconnectSet2();
   w.Frames(5);
@@ -190,10 +194,7 @@ TEST(Retry, KeyWithoutOwnerInTheSceneReRunsNothing) {
   EXPECT_EQ(s.probe->runs, 0);
 }
 
-TEST(Retry, SuccessOfAnotherStepResetsTheCount) {
-  support::World w(RetryScene(1));
-  w.Load("RetryTest");
-  Scene s = Get(w);
+TEST_F(RetryScheme, SuccessOfAnotherStepResetsTheCount) {
   w.Store().SetInt("ConnectCount", 2);
   s.probe->ProbeStatus(1, "other");  // succeeds
   w.Frames(3);
@@ -206,10 +207,7 @@ TEST(Retry, SuccessOfAnotherStepResetsTheCount) {
 
 // Two steps failing before the first one-frame retry: each is re-run once, with its own
 // arguments; the single slot would have lost the first.
-TEST(Retry, FailureWhileAnotherWaitsIsQueuedNotLost) {
-  support::World w(RetryScene(1));
-  w.Load("RetryTest");
-  Scene s = Get(w);
+TEST_F(RetryScheme, FailureWhileAnotherWaitsIsQueuedNotLost) {
   w.Service().FailNext("ServerStatus", 2, "500");
   s.probe->ProbeStatus(3, "gift");
   s.probe->ProbeStatus(7, "quest");  // both replies fail in the same later frame
@@ -223,10 +221,7 @@ TEST(Retry, FailureWhileAnotherWaitsIsQueuedNotLost) {
 
 // A failure while the retry popup of another waits: it is retried silently, the popup stays, and
 // the popup's button still re-runs its own step with its own arguments.
-TEST(Retry, PopupKeepsItsStepWhileAnotherFailureIsRetried) {
-  support::World w(RetryScene(1));
-  w.Load("RetryTest");
-  Scene s = Get(w);
+TEST_F(RetryScheme, PopupKeepsItsStepWhileAnotherFailureIsRetried) {
   w.Store().SetInt("ConnectCount", 2);
   w.Service().FailNext("ServerStatus", 2, "500");
   s.probe->ProbeStatus(3, "gift");
@@ -243,10 +238,7 @@ TEST(Retry, PopupKeepsItsStepWhileAnotherFailureIsRetried) {
 }
 
 // The same step with the same arguments failing twice at once is re-run once, not twice.
-TEST(Retry, SameFailureTwiceReRunsTheStepOnce) {
-  support::World w(RetryScene(1));
-  w.Load("RetryTest");
-  Scene s = Get(w);
+TEST_F(RetryScheme, SameFailureTwiceReRunsTheStepOnce) {
   w.Service().FailNext("ServerStatus", 2, "500");
   s.probe->ProbeStatus(3, "gift");
   s.probe->ProbeStatus(3, "gift");
@@ -256,10 +248,7 @@ TEST(Retry, SameFailureTwiceReRunsTheStepOnce) {
   EXPECT_EQ(s.probe->successes, 1);
 }
 
-TEST(Retry, BusyPopupAfterOneSecondReplacesTheRetryPopupAndQuits) {
-  support::World w(RetryScene(1));
-  w.Load("RetryTest");
-  Scene s = Get(w);
+TEST_F(RetryScheme, BusyPopupAfterOneSecondReplacesTheRetryPopupAndQuits) {
   w.Store().SetInt("ConnectCount", 2);
   w.Service().FailNext("ServerStatus", 1, "500");
   s.probe->ProbeStatus(1, "a");
@@ -288,10 +277,7 @@ TEST(Retry, BusyPopupAfterOneSecondReplacesTheRetryPopupAndQuits) {
   EXPECT_TRUE(w.QuitRequested());
 }
 
-TEST(Retry, BusyPopupSecondButtonQuitsToo) {
-  support::World w(RetryScene(1));
-  w.Load("RetryTest");
-  Scene s = Get(w);
+TEST_F(RetryScheme, BusyPopupSecondButtonQuitsToo) {
   s.net->DelaySet();
   w.Seconds(1.1);
   ASSERT_EQ(Popups(w), 1u);
@@ -299,10 +285,7 @@ TEST(Retry, BusyPopupSecondButtonQuitsToo) {
   EXPECT_TRUE(w.QuitRequested());
 }
 
-TEST(Retry, HeldSecretReachesTheStepAndNeverTheStore) {
-  support::World w(RetryScene(1));
-  w.Load("RetryTest");
-  Scene s = Get(w);
+TEST_F(RetryScheme, HeldSecretReachesTheStepAndNeverTheStore) {
   std::string got;
   int calls = 0;
   s.net->Register("SignAsync", 1, {{"idTx", RetryArgType::Text}}, [&](const RetryArgs& a) {
@@ -324,10 +307,7 @@ TEST(Retry, HeldSecretReachesTheStepAndNeverTheStore) {
   EXPECT_EQ(got, "0012345678/");
 }
 
-TEST(Retry, DateArgumentReadsBackToTheSecond) {
-  support::World w(RetryScene(1));
-  w.Load("RetryTest");
-  Scene s = Get(w);
+TEST_F(RetryScheme, DateArgumentReadsBackToTheSecond) {
   std::optional<culture::DateTime> got;
   s.net->Register("PremiumProbe", 1, {{"UtcTime", RetryArgType::Date}}, [&](const RetryArgs& a) { got = a.Date(0); });
   culture::DateTime t{2026, 12, 29, 17, 4, 5, 0};
@@ -339,10 +319,7 @@ TEST(Retry, DateArgumentReadsBackToTheSecond) {
   EXPECT_EQ(*got, t);
 }
 
-TEST(Retry, RegistryRefusesADuplicateKeyABadTableAndARowMismatch) {
-  support::World w(RetryScene(1));
-  w.Load("RetryTest");
-  Scene s = Get(w);
+TEST_F(RetryScheme, RegistryRefusesADuplicateKeyABadTableAndARowMismatch) {
   EXPECT_FALSE(s.net->Register("ProbeStatus", 3, [] {}));
   EXPECT_EQ(s.net->Registry().TableOf("ProbeStatus"), 1);
   EXPECT_FALSE(s.net->Register("Other", 4, [] {}));

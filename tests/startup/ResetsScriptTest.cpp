@@ -56,6 +56,11 @@ struct Player {
         return w.RunUntilScene("Scene_Main", 900);
     }
     std::vector<Json> Mail() { return w.Rows("PostInform"); }
+    // The monthly pass, bought at `acquired` (the last daily mail), running to `lastDay`.
+    void GivePass(const std::string& acquired, const std::string& lastDay) {
+        Update("ProducerInform", Row("ProducerInform"),
+               {{"PremiumActive", "Y"}, {"PremiumAcquire", acquired}, {"PremiumLastDay", lastDay}});
+    }
 };
 
 TEST(ResetsAtLoading, ReturningPlayerPastTheResetWithThePass) {
@@ -63,11 +68,8 @@ TEST(ResetsAtLoading, ReturningPlayerPastTheResetWithThePass) {
     ASSERT_TRUE(support::NewPlayer(w));
     Player p{w};
     // Back after the turn: the stamp is this morning's, the last mail was last night.
-    p.Update("ProducerInform", p.Row("ProducerInform"),
-             {{"QuestResetTime", "2026/12/26 05:00:00"},
-              {"PremiumActive", "Y"},
-              {"PremiumAcquire", "2026/12/25 오후 11:00:00"},
-              {"PremiumLastDay", "2027/01/20 오전 05:00:00"}});
+    p.Update("ProducerInform", p.Row("ProducerInform"), {{"QuestResetTime", "2026/12/26 05:00:00"}});
+    p.GivePass("2026/12/25 오후 11:00:00", "2027/01/20 오전 05:00:00");
     p.Update("ContentInform", p.Row("ContentInform"),
              {{"ConcertCount1", 0}, {"ConcertCount2", 1}, {"ConcertCount3", 0}, {"TaskChargingCount", 2}});
     p.SetQuest("Daily_Mission_01", 3, 2);
@@ -138,9 +140,7 @@ TEST(ResetsAtLoading, AFailedMailWriteIsRetriedAndMailsOnce) {
     support::World w(At(Kst(2026, 12, 26, 10)));
     ASSERT_TRUE(support::NewPlayer(w));
     Player p{w};
-    p.Update("ProducerInform", p.Row("ProducerInform"),
-             {{"PremiumActive", "Y"}, {"PremiumAcquire", "2026/12/25 오후 11:00:00"},
-              {"PremiumLastDay", "2027/01/20 오전 05:00:00"}});
+    p.GivePass("2026/12/25 오후 11:00:00", "2027/01/20 오전 05:00:00");
     w.Service().FailNext("Transaction", 1, "500");
     ASSERT_TRUE(p.LoadToHome());
     w.Seconds(5);
@@ -156,9 +156,7 @@ TEST(ResetsAtLoading, AnEndedPassIsTurnedOff) {
     support::World w(At(Kst(2026, 12, 26, 13)));
     ASSERT_TRUE(support::NewPlayer(w));
     Player p{w};
-    p.Update("ProducerInform", p.Row("ProducerInform"),
-             {{"PremiumActive", "Y"}, {"PremiumAcquire", "2026/12/25 오전 09:00:00"},
-              {"PremiumLastDay", "2026/12/26 오전 04:00:00"}});
+    p.GivePass("2026/12/25 오전 09:00:00", "2026/12/26 오전 04:00:00");
     ASSERT_TRUE(p.LoadToHome());
     EXPECT_EQ(w.Store().GetText("PremiumActive"), "N");
     EXPECT_EQ(Cell(p.Row("ProducerInform"), "PremiumActive"), "N");
@@ -299,11 +297,17 @@ TEST_F(HomeAcrossTheTurn, TimeScaleZeroFreezesTheWatcherAndThePoll) {
     EXPECT_EQ(poll->QueriesSent(), 1);
 }
 
-TEST(HomeGuards, StatusTwoAtThePollReturnsToTheTitle) {
-    support::World w(At(Kst(2026, 12, 26, 10)));
-    ASSERT_TRUE(support::NewPlayer(w));
+// A player in the home scene in the morning.
+struct HomeGuards : ::testing::Test {
+    support::World w{At(Kst(2026, 12, 26, 10))};
     Player p{w};
-    ASSERT_TRUE(p.LoadToHome());
+    void SetUp() override {
+        ASSERT_TRUE(support::NewPlayer(w));
+        ASSERT_TRUE(p.LoadToHome());
+    }
+};
+
+TEST_F(HomeGuards, StatusTwoAtThePollReturnsToTheTitle) {
     w.Service().SetServerStatus(2);
     w.Seconds(299);
     EXPECT_TRUE(w.FindAll("ServerDownPopUp").empty());
@@ -313,11 +317,7 @@ TEST(HomeGuards, StatusTwoAtThePollReturnsToTheTitle) {
     EXPECT_TRUE(w.RunUntilScene("LoginStart", 30));
 }
 
-TEST(HomeGuards, AnExpiredTokenShowsTheQuitPopup) {
-    support::World w(At(Kst(2026, 12, 26, 10)));
-    ASSERT_TRUE(support::NewPlayer(w));
-    Player p{w};
-    ASSERT_TRUE(p.LoadToHome());
+TEST_F(HomeGuards, AnExpiredTokenShowsTheQuitPopup) {
     w.Service().FailNext("TokenCheck", 1, "401");
     w.Seconds(11);
     const auto popups = w.FindAll("InfoPopUp");
