@@ -73,11 +73,7 @@ TEST_F(ExpressionTest, ReplacingAnExpressionCrossFades) {
 }
 
 TEST_F(ExpressionTest, MalformedExpressionFailsClearly) {
-    struct Case {
-        const char* bytes;
-        const char* why;
-    };
-    const Case cases[] = {
+    const BadInput cases[] = {
         {"", "not a JSON document"},
         {"$fps=30\nPARAM_A=1\n", "not a JSON document"},
         {"\"smile\"", "not an object"},
@@ -89,14 +85,9 @@ TEST_F(ExpressionTest, MalformedExpressionFailsClearly) {
         {"{\"params\": [{\"id\": \"PARAM_A\"}]}", "param PARAM_A has no number val"},
         {"{\"params\": [{\"id\": \"PARAM_A\", \"val\": 1, \"calc\": \"divide\"}]}", "unknown calc"},
     };
-    for (const Case& c : cases) {
-        logs.clear();
-        std::string error;
-        EXPECT_EQ(Expression::Load(c.bytes, &error), nullptr) << c.bytes;
-        EXPECT_THAT(error, HasSubstr(c.why)) << c.bytes;
-        ASSERT_EQ(logs.size(), 1u) << c.bytes;
-        EXPECT_THAT(logs[0], HasSubstr("live2d: expression: ")) << c.bytes;
-    }
+    ExpectEachRefused(cases, "live2d: expression: ", [](const char* bytes, std::string& error) {
+        EXPECT_EQ(Expression::Load(bytes, &error), nullptr);
+    });
     // A null expression is ignored by a queue.
     MotionQueue face;
     EXPECT_EQ(face.StartMotion(Expression::Load("oops")), -1);

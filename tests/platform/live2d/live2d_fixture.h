@@ -1,11 +1,13 @@
 // Shared helpers of the character runtime tests: content files and captured log lines.
 #pragma once
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,6 +62,25 @@ class Live2DTest : public ::testing::Test {
     void Frame(Model& model, std::int64_t nowMs, std::initializer_list<MotionQueue*> queues) {
         for (MotionQueue* q : queues) q->UpdateParam(model, nowMs);
         model.Update();
+    }
+
+    // A malformed file and a piece of the reason it is refused with.
+    struct BadInput {
+        const char* bytes;
+        const char* why;
+    };
+    // Each input is refused by `load(bytes, error)` with its reason and one log line of `logPrefix`.
+    template <class Load>
+    void ExpectEachRefused(std::span<const BadInput> cases, const char* logPrefix, Load load) {
+        for (const BadInput& c : cases) {
+            SCOPED_TRACE(c.bytes);
+            logs.clear();
+            std::string error;
+            load(c.bytes, error);
+            EXPECT_THAT(error, ::testing::HasSubstr(c.why));
+            ASSERT_EQ(logs.size(), 1u);
+            EXPECT_THAT(logs[0], ::testing::HasSubstr(logPrefix));
+        }
     }
 
     std::vector<std::string> logs;

@@ -140,11 +140,7 @@ TEST_F(ModelTest, DrawIsANoOpUnlessHookedAndDumpShowsState) {
 }
 
 TEST_F(ModelTest, MalformedModelFailsClearly) {
-    struct Case {
-        const char* bytes;
-        const char* why;
-    };
-    const Case cases[] = {
+    const BadInput cases[] = {
         {"", "not a JSON document"},
         {"{\"canvas\": {\"width\": 10", "not a JSON document"},
         {"[1, 2]", "not an object"},
@@ -174,14 +170,9 @@ TEST_F(ModelTest, MalformedModelFailsClearly) {
          "{\"id\": \"A\", \"min\": 0, \"max\": 1, \"default\": 0}]}",
          "listed twice"},
     };
-    for (const Case& c : cases) {
-        logs.clear();
-        std::string error;
-        EXPECT_EQ(Model::Load(c.bytes, &error), nullptr) << c.bytes;
-        EXPECT_THAT(error, HasSubstr(c.why)) << c.bytes;
-        ASSERT_EQ(logs.size(), 1u) << c.bytes;
-        EXPECT_THAT(logs[0], HasSubstr("live2d: model: ")) << c.bytes;
-    }
+    ExpectEachRefused(cases, "live2d: model: ", [](const char* bytes, std::string& error) {
+        EXPECT_EQ(Model::Load(bytes, &error), nullptr);
+    });
 }
 
 }  // namespace

@@ -154,11 +154,7 @@ TEST_F(MotionTest, QueuesApplyInTheViewsOrder) {
 }
 
 TEST_F(MotionTest, MalformedMotionLoadsEmptyWithOneLogLine) {
-    struct Case {
-        const char* bytes;
-        const char* why;
-    };
-    const Case cases[] = {
+    const BadInput cases[] = {
         {"", "no data"},
         {"$fps=30\nPARAM_ANGLE_X=0,1,two,3\n", "line 2: 'two' is not a number"},
         {"$fps=30\nPARAM_ANGLE_X=0,1,,3\n", "line 2: '' is not a number"},
@@ -171,16 +167,11 @@ TEST_F(MotionTest, MalformedMotionLoadsEmptyWithOneLogLine) {
         {"$fps=30\nPARAM ANGLE=0,1\n", "'PARAM ANGLE' is not a parameter id"},
         {"\x01\x02\xff\xfe", "no '=' in the line"},
     };
-    for (const Case& c : cases) {
-        logs.clear();
-        std::string error;
-        auto motion = Motion::Load(c.bytes, &error);
-        ASSERT_NE(motion, nullptr) << c.bytes;
-        EXPECT_TRUE(motion->IsEmpty()) << c.bytes;
-        EXPECT_THAT(error, HasSubstr(c.why)) << c.bytes;
-        ASSERT_EQ(logs.size(), 1u) << c.bytes;
-        EXPECT_THAT(logs[0], HasSubstr("live2d: motion: ")) << c.bytes;
-    }
+    ExpectEachRefused(cases, "live2d: motion: ", [](const char* bytes, std::string& error) {
+        auto motion = Motion::Load(bytes, &error);
+        ASSERT_NE(motion, nullptr);
+        EXPECT_TRUE(motion->IsEmpty());
+    });
 }
 
 TEST_F(MotionTest, EmptyMotionFinishesAtItsFirstUpdate) {
