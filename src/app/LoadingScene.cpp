@@ -22,12 +22,9 @@ void BuildLoadingScene(engine::Scene& scene) {
   auto& text = label.Add<engine::Text>("0%");
   text.raycastTarget = false;
 
-  engine::SceneObject& popups = canvas.AddChild("PopupParent");
-  popups.Add<engine::Rect>(engine::Vec2{0, 0}, engine::Vec2{engine::kScreenWidth, engine::kScreenHeight});
+  engine::SceneObject& popups = AddPopupParent(canvas);
 
-  auto& net = scene.CreateObject("NetworkReconnectManager").Add<NetworkReconnectManager>();
-  net.infoPref = InfoPopupTemplate();
-  net.prefParent = &popups;
+  auto& net = AddReconnectManager(scene, popups);
 
   auto& loding = scene.CreateObject("LodingState").Add<LodingState>();
   loding.progressBar = &fill;

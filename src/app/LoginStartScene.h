@@ -5,6 +5,3 @@
 // popups, the spinner, and the title's managers (LoginManager, its retry manager, headline
 // messages, sound effects, the exit popup on the back key).
 void BuildLoginStartScene(engine::Scene& scene);
-
-// The maintenance popup: text 1 title, 2 message; button 1 "ReloadButton".
-engine::Template GameOutPopupTemplate();

@@ -41,16 +41,13 @@ void BuildMainScene(engine::Scene& scene) {
   option.keyHeadLineBG = &Banner(canvas, "KeyHeadLineBG", "KeyHeadLineTx", 320, &option.keyHeadLineTx);
   option.popHeadLineBG = &Banner(canvas, "PopHeadLineBG", "PopHeadLineTx", 220, &option.popHeadLineTx);
 
-  engine::SceneObject& popups = canvas.AddChild("PopupParent");
-  popups.Add<engine::Rect>(Vec2{0, 0}, Vec2{engine::kScreenWidth, engine::kScreenHeight});
+  engine::SceneObject& popups = AddPopupParent(canvas);
 
   engine::SceneObject& sounds = scene.CreateObject("EffectSoundManager");
   auto& effects = sounds.Add<EffectSoundManager>();
   effects.effAudio = &sounds.Add<engine::AudioSource>();
 
-  auto& net = scene.CreateObject("NetworkReconnectManager").Add<NetworkReconnectManager>();
-  net.infoPref = InfoPopupTemplate();
-  net.prefParent = &popups;
+  auto& net = AddReconnectManager(scene, popups);
 
   auto& exit = scene.CreateObject("SystemDownManager").Add<SystemDownManager>();
   exit.exitPref = ExitPopupTemplate();
