@@ -140,13 +140,8 @@ bool LoadingResets::QuestReset(const std::vector<ReplyRow>& rows, const culture:
     if (!resets::DailyResetDue(resets::ToMoment(now), resetAt)) return false;
 
     const int c = resets::LoadingConcertCount(store.GetText("PremiumActive") == "Y");
-    resets::DailyResetInput in;
-    in.questRows = rows;
-    in.dailyQuestIds = resets::DailyQuestIds(backend::Current().GetChart("MissionQuestInform"));
+    resets::DailyResetInput in = StoredDailyResetInput(rows, now);
     in.concertCounts = {c, c, c};
-    in.playUserIndate = store.GetText("PlayUserIndate");
-    in.contentIndate = store.GetText("ContentIndate");
-    in.now = now;
     const resets::DailyResetPlan plan = resets::PlanDailyReset(in);
     ApplyStoreWrites(plan.local);
     // The quest list is read again only once the reset's writes have answered, so the re-read

@@ -52,6 +52,17 @@ void ApplyStoreWrites(const StoreWrites& writes) {
   }
 }
 
+resets::DailyResetInput StoredDailyResetInput(std::vector<ReplyRow> questRows, const culture::DateTime& now) {
+  auto& store = engine::Store();
+  resets::DailyResetInput in;
+  in.questRows = std::move(questRows);
+  in.dailyQuestIds = resets::DailyQuestIds(backend::Current().GetChart("MissionQuestInform"));
+  in.playUserIndate = store.GetText("PlayUserIndate");
+  in.contentIndate = store.GetText("ContentIndate");
+  in.now = now;
+  return in;
+}
+
 void LodingState::LoadScene(const std::string& sceneName) {
   nextScene = sceneName;
   engine::LoadScene(sceneName);

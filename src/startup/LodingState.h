@@ -13,6 +13,7 @@
 #include "platform/backend.h"
 #include "platform/culture.h"
 #include "platform/engine.h"
+#include "startup/LoadingResetPlans.h"
 #include "startup/Mirror.h"
 
 class NetworkReconnectManager;
@@ -113,3 +114,6 @@ class LodingState : public engine::Behaviour {
 
 // Applies collected writes to the local store, in order.
 void ApplyStoreWrites(const StoreWrites& writes);
+// The daily reset's input as the loading and the home scene's watcher read it: the row keys from
+// the local store, the daily quests from the quest chart. The caller sets the concert counts.
+resets::DailyResetInput StoredDailyResetInput(std::vector<ReplyRow> questRows, const culture::DateTime& now);

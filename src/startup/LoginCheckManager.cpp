@@ -1,6 +1,8 @@
 #include "startup/LoginCheckManager.h"
 
 #include "platform/backend.h"
+#include "startup/PopupParts.h"
+#include "ui/TextLookup.h"
 
 void LoginCheckManager::Start() { loofCor = StartTask(LoginCheck()); }
 
@@ -15,26 +17,20 @@ engine::Task LoginCheckManager::LoginCheck() {
 void LoginCheckManager::PopUpDown() { engine::Quit(); }
 
 std::string LoginCheckManager::TextOf(const std::string& id) {
-    if (!textUIData) textUIData = CSVReader::Parse(engine::LoadText("TableList/DT_Text_UI").value_or(""));
-    const CSVRow* row = CSVReader::Find(*textUIData, "ID", id);
-    if (!row) {
+    if (!textUIData)
+        textUIData = CSVReader::Parse(engine::LoadText(std::string(TextLookup::kTable)).value_or(""));
+    const std::optional<std::string> text = TextLookup::Find(*textUIData, id);
+    if (!text) {
         engine::Log("LoginCheckManager: no text ", id);
         return {};
     }
-    std::string text = row->Text("Lang_Ko");
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && blank(text.front())) text.erase(text.begin());
-    while (!text.empty() && blank(text.back())) text.pop_back();
-    for (std::size_t at = text.find("<br>"); at != std::string::npos; at = text.find("<br>", at + 2))
-        text.replace(at, 4, "\r\n");
-    return text;
+    return TextLookup::Breaks(TextLookup::Trim(*text));
 }
 
 void LoginCheckManager::ShowExpired() {
     if (!infoPref || infoPopUp) return;
     engine::SceneObject& popup = engine::Instantiate(infoPref, prefParent);
-    popup.SetActive(true);
-    if (auto* rect = popup.Get<engine::Rect>()) rect->scale = 1;
+    ShowPopup(popup);
     infoPopUp = &popup;
     const auto texts = popup.GetAllInChildren<engine::Text>();
     if (texts.size() >= 2) texts[1]->text = TextOf("System_MSS_39");

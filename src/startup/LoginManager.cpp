@@ -9,6 +9,7 @@
 #include "startup/LodingState.h"
 #include "startup/NetworkReconnectManager.h"
 #include "startup/PlayerTables.h"
+#include "startup/PopupParts.h"
 #include "startup/StartupPlatform.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/OptionManager.h"
@@ -33,11 +34,6 @@ backend::Json Field(const backend::Json& body, const char* name) {
   if (!body.is_object()) return nullptr;
   auto it = body.find(name);
   return it == body.end() ? backend::Json() : *it;
-}
-
-engine::Button* NthButton(engine::SceneObject& root, size_t n) {
-  auto buttons = root.GetAllInChildren<engine::Button>();
-  return n < buttons.size() ? buttons[n] : nullptr;
 }
 
 }  // namespace
@@ -136,9 +132,8 @@ void LoginManager::InitializeBackend(const backend::Reply& reply) {
     if (Store().GetInt("PolicyCheck") == 1) GoogleLogin();
   } else if (*status == 2) {
     gameOutObj = &engine::Instantiate(gameOutPref, gameOutParent);
-    gameOutObj->SetActive(true);
-    if (auto* rect = gameOutObj->Get<engine::Rect>()) rect->scale = 1;
-    if (auto* b = NthButton(*gameOutObj, 0)) b->OnClick().Add([this] { OutReSetting(); });
+    ShowPopup(*gameOutObj);
+    AddNthButtonAction(gameOutObj, 0, [this] { OutReSetting(); });
   }
 }
 

@@ -20,27 +20,23 @@ std::optional<std::string> NumberText(const nlohmann::json& v) {
   return std::nullopt;
 }
 
+// A number of type T that is the whole text but for blanks around it and a leading '+'.
+template <class T>
+std::optional<T> ParseWhole(std::string_view text) {
+  text = Trim(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  T v{};
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return v;
+}
+
 }  // namespace
 
-std::optional<int> ParseInt32(std::string_view text) {
-  text = Trim(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  int v = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return v;
-}
+std::optional<int> ParseInt32(std::string_view text) { return ParseWhole<int>(text); }
 
-std::optional<float> ParseFloat32(std::string_view text) {
-  text = Trim(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  float v = 0.0f;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return v;
-}
+std::optional<float> ParseFloat32(std::string_view text) { return ParseWhole<float>(text); }
 
 std::optional<std::vector<ReplyRow>> ParseReplyText(std::string_view body, std::string* error) {
   nlohmann::json doc = nlohmann::json::parse(body, nullptr, false);

@@ -2,7 +2,7 @@
 
 #include "platform/backend.h"
 #include "startup/LodingState.h"
-
+#include "startup/PopupParts.h"
 
 void NetTimeCheckManager::Start() { countdown_ = StartTask(NetStatusManager(5, 0)); }
 
@@ -39,8 +39,7 @@ void NetTimeCheckManager::NetPipeCheck() {
     }
     if (!gameOutPref || gameOutObjPopUp) return;
     engine::SceneObject& popup = engine::Instantiate(gameOutPref, gameOutParent);
-    popup.SetActive(true);
-    if (auto* rect = popup.Get<engine::Rect>()) rect->scale = 1;
+    ShowPopup(popup);
     gameOutObjPopUp = &popup;
     const auto buttons = popup.GetAllInChildren<engine::Button>();
     if (!buttons.empty()) buttons[0]->OnClick().Add([this] { OutReSetting(); });

@@ -116,16 +116,11 @@ void NetWorkCheckManager::QuestSetting(const backend::Reply& reply) {
     auto& store = engine::Store();
     const bool premium = store.GetText("PremiumActive") == "Y";
 
-    resets::DailyResetInput in;
-    in.questRows = *rows;
-    in.dailyQuestIds = resets::DailyQuestIds(backend::Current().GetChart("MissionQuestInform"));
+    resets::DailyResetInput in = StoredDailyResetInput(*rows, *now);
     static const char* const concerts[] = {"Concert1", "Concert2", "Concert3"};
     for (int i = 0; i < 3; ++i)
         in.concertCounts[i] = resets::WatcherConcertCount(
             premium, resets::ChartInt(contentJson, "ContentType", concerts[i], "PremiumMax"));
-    in.playUserIndate = store.GetText("PlayUserIndate");
-    in.contentIndate = store.GetText("ContentIndate");
-    in.now = *now;
     const resets::DailyResetPlan plan = resets::PlanDailyReset(in);
     ApplyStoreWrites(plan.local);
     // One transaction: the turn's writes land together or not at all.
