@@ -1,6 +1,6 @@
 #include "ui/ContentsLockManager.h"
 
-#include "ui/DataRows.h"
+#include "ui/CSVReader.h"
 #include "ui/UiKit.h"
 
 const backend::ChartRow* ContentLockRow(const backend::Chart* chart, const std::string& idKey) {
@@ -15,7 +15,7 @@ int ContentLockNeed(const backend::Chart* chart, const std::string& idKey) {
     const backend::ChartRow* row = ContentLockRow(chart, idKey);
     if (row == nullptr) return 0;
     // a need that is no number locks nothing, as a missing row does
-    return ui::ParseInt(row->Get("UnLock_Stage_Count")).value_or(0);
+    return CSVValue(row->Get("UnLock_Stage_Count")).TryInt().value_or(0);
 }
 
 void ContentsLockManager::Start() {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ui/DataRows.h"
+#include "ui/TextLookup.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/UiKit.h"
 
@@ -45,7 +45,7 @@ void DBListManager::LogSet(const std::string& tableName, const backend::Json& pa
 }
 
 void DBListManager::ExitConfirm(std::string tableName, backend::Json paramData) {
-    const CSVTable textRows = ui::ReadTable("TableList/DT_Text_UI");
+    const CSVTable textRows = CSVReader::Read("TableList/DT_Text_UI");
     engine::SceneObject* popup = ui::MakePopup(exitPref, exitParent);
     if (popup == nullptr) return;
     exitPopUp = popup;
@@ -55,7 +55,7 @@ void DBListManager::ExitConfirm(std::string tableName, backend::Json paramData) 
     const char* const ids[] = {"ConfirmPopUp_Common_Title_Text", "System_MSS_6",
                                "ConfirmPopUp_Common_BtnCancle_Text", "ConfirmPopUp_Common_BtnOK_Text"};
     for (std::size_t i = 0; i < 4 && i < texts.size(); ++i) {
-        if (auto text = ui::TextOfId(textRows, ids[i])) texts[i]->text = *text;
+        if (auto text = TextLookup::Find(textRows, ids[i])) texts[i]->text = *text;
     }
     const auto buttons = ui::ButtonsOf(popup);
     for (std::size_t i = 0; i < buttons.size() && i < 2; ++i) {

@@ -7,6 +7,22 @@
 
 namespace {
 
+// whole-text integer of a table cell, a chart cell or a stored text
+std::optional<int> IntOf(const std::string& text) { return CSVValue(text).TryInt(); }
+
+// targets such as "Achieve_5": the integer from the ninth character on
+std::optional<int> TailInt(const std::string& text) {
+    if (text.size() <= 8) return std::nullopt;
+    return IntOf(text.substr(8));
+}
+
+// the service's clock as local time, fetched synchronously; none when the call fails
+std::optional<culture::DateTime> ServerNow() {
+    const backend::Reply reply = backend::Current().GetServerTimeSync();
+    if (!reply.IsSuccess()) return std::nullopt;
+    return culture::ParseDate(backend::TextOf(reply.GetBody(), "utcTime"));
+}
+
 void Show(engine::SceneObject* dot, bool on) {
     if (dot != nullptr) dot->SetActive(on);
 }
@@ -59,7 +75,7 @@ void NotiManager::QuestSettingManager(const backend::Reply& reply) {
 
 void NotiManager::NotiTotalCheck() {
     auto& store = ui::Store();
-    if (notiData.empty()) notiData = ui::ReadTable("TableList/DT_ContentNoti");
+    if (notiData.empty()) notiData = CSVReader::Read("TableList/DT_ContentNoti");
     // the rules may re-read tables; walk a copy so a refill of notiData cannot bite
     const CSVTable rules = notiData;
     for (const auto& row : rules) {
@@ -151,16 +167,16 @@ void NotiManager::QuestNotiCheck() {
     store.DeleteKey("NotiStateAchievementOn");
 
     const std::string mainId = store.GetText("MainQuestIDKey");
-    for (const auto& row : ui::ReadTable("TableList/DT_QuestList_Main")) {
+    for (const auto& row : CSVReader::Read("TableList/DT_QuestList_Main")) {
         if (row.Text("QuestID") != mainId) continue;
-        const auto unit = ui::ParseTailInt(row.Text("MaxCount"));
+        const auto unit = TailInt(row.Text("MaxCount"));
         if (!unit) {
             engine::Log("NotiManager: main quest " + mainId + " has no readable MaxCount");
             continue;
         }
         const int target = store.GetInt("QuestRepeatCount" + mainId) * *unit;
         const std::string condition = row.Text("ConditionType");
-        const int conditionId = ui::ParseInt(row.Text("ConditionID_1")).value_or(0);
+        const int conditionId = IntOf(row.Text("ConditionID_1")).value_or(0);
         bool reached = false;
         if (condition == "CardLevel") {
             reached = OwnedCardsAtLevel(conditionId, target) >= target;
@@ -179,7 +195,7 @@ void NotiManager::QuestNotiCheck() {
 
     store.DeleteKey("DailyQtNoti");
     store.DeleteKey("AchieQtNoti");
-    if (questData.empty()) questData = ui::ReadTable("TableList/DT_QuestList");
+    if (questData.empty()) questData = CSVReader::Read("TableList/DT_QuestList");
     for (const auto& row : questData) {
         const std::string id = row.Text("QuestID");
         const std::string type = row.Text("QuestType");
@@ -188,8 +204,8 @@ void NotiManager::QuestNotiCheck() {
         if (state != "0" && state != "1") continue;
         std::optional<int> target;
         if (type == "Daily") {
-            target = ui::ParseInt(row.Text("MaxCount"));
-        } else if (auto unit = ui::ParseTailInt(row.Text("MaxCount"))) {
+            target = IntOf(row.Text("MaxCount"));
+        } else if (auto unit = TailInt(row.Text("MaxCount"))) {
             target = store.GetInt("QuestRepeatCount" + id) * *unit;
         }
         if (!target) {
@@ -211,12 +227,12 @@ void NotiManager::QuestNotiCheck() {
         if (type == "Daily") {
             progress = store.GetInt("QuestCount" + id);
         } else if (row.Text("ConditionType") == "CardLevel") {
-            progress = OwnedCardsAtLevel(ui::ParseInt(row.Text("ConditionID_1")).value_or(0), *target);
+            progress = OwnedCardsAtLevel(IntOf(row.Text("ConditionID_1")).value_or(0), *target);
         } else {
             progress = store.GetInt("QuestCount" + id);
             for (std::size_t m = 0; m < kFavorQuests.size(); ++m) {
                 if (id == kFavorQuests[m]) {
-                    progress = ui::ParseInt(store.GetText("ChFavorLvCh" + std::to_string(m + 1))).value_or(0);
+                    progress = IntOf(store.GetText("ChFavorLvCh" + std::to_string(m + 1))).value_or(0);
                 }
             }
         }
@@ -321,7 +337,7 @@ void NotiManager::CardUnlock() {
     std::array<int, 6> materials{};
     for (int a = 0; a < 6; ++a) materials[a] = store.GetInt("Item_Album0" + std::to_string(a + 1));
     bool waits = false;
-    for (const auto& row : ui::ReadTable("TableList/DT_PhotoCard")) {
+    for (const auto& row : CSVReader::Read("TableList/DT_PhotoCard")) {
         const std::string album = row.Text("Album_Name");
         const std::string id = row.Text("PhotoCard_ID");
         int slot = -1;
@@ -344,7 +360,7 @@ void NotiManager::CardUnlock() {
 
 void NotiManager::DormitoryNotiSet() {
     auto& store = ui::Store();
-    const std::optional<culture::DateTime> now = ui::ServerNow();
+    const std::optional<culture::DateTime> now = ServerNow();
     if (!now) {
         engine::Log("NotiManager: no server time, dormitory badge left as it was");
         return;
@@ -366,8 +382,8 @@ void NotiManager::DormitoryNotiSet() {
         const backend::Chart* chart = backend::Current().GetChart("ContentTime");
         for (const backend::ChartRow& row : chart ? chart->rows : std::vector<backend::ChartRow>{}) {
             if (row.Get("ContentType") != window) continue;
-            const auto s = ui::ParseInt(row.Get("Start_Time"));
-            const auto e = ui::ParseInt(row.Get("End_Time"));
+            const auto s = IntOf(row.Get("Start_Time"));
+            const auto e = IntOf(row.Get("End_Time"));
             on = s && e && *s <= hour && hour < *e;
             break;
         }

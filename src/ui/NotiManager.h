@@ -7,7 +7,7 @@
 
 #include "platform/engine.h"
 #include "platform/backend.h"
-#include "ui/DataRows.h"
+#include "ui/CSVReader.h"
 #include "ui/RetryHooks.h"
 
 class NotiManager : public engine::Behaviour {

@@ -1,6 +1,6 @@
 #include "ui/ToolTipManager.h"
 
-#include "ui/DataRows.h"
+#include "ui/TextLookup.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/UiKit.h"
 
@@ -24,7 +24,7 @@ std::optional<RewardDisplay> FindRewardDisplay(const CSVTable& rows, const std::
     RewardDisplay display;
     const CSVRow* row = CSVReader::Find(rows, "Reward_ID", rewardId);
     if (row == nullptr) return display;
-    const auto grade = ui::ParseInt(row->Text("Reward_Grade"));
+    const auto grade = (*row)["Reward_Grade"].TryInt();
     if (!grade) return std::nullopt;
     display.name = row->Text("Reward_Name_Text");
     display.description = row->Text("Reward_Desc_Text");
@@ -34,13 +34,13 @@ std::optional<RewardDisplay> FindRewardDisplay(const CSVTable& rows, const std::
 }
 
 void ToolTipManager::ToolTipSet(const std::string& toolTipKey) {
-    if (rewardResourcesData.empty()) rewardResourcesData = ui::ReadTable("TableList/DT_Reward_Resource");
+    if (rewardResourcesData.empty()) rewardResourcesData = CSVReader::Read("TableList/DT_Reward_Resource");
     const std::optional<RewardDisplay> display = FindRewardDisplay(rewardResourcesData, toolTipKey);
     if (!display) {
         engine::Log("ToolTipManager: reward " + toolTipKey + " has a grade that is no integer");
         return;
     }
-    if (textUIData.empty()) textUIData = ui::ReadTable("TableList/DT_Text_UI");
+    if (textUIData.empty()) textUIData = CSVReader::Read("TableList/DT_Text_UI");
     if (effectSoundManager != nullptr) effectSoundManager->SoundCheck("RewardPopUp");
 
     rewardObjView = ui::MakePopup(rewardPref, rewardParent);
@@ -49,11 +49,11 @@ void ToolTipManager::ToolTipSet(const std::string& toolTipKey) {
     auto setText = [&texts](std::size_t i, const std::string& text) {
         if (i < texts.size()) texts[i]->text = text;
     };
-    setText(0, ui::TrimWhite(display->name));
+    setText(0, TextLookup::Trim(display->name));
     setText(1, "");
-    setText(2, ui::TrimWhite(display->description));
-    if (auto title = ui::TextOfId(textUIData, "RewardPopUp_Common_Title_Text")) setText(3, *title);
-    if (auto ok = ui::TextOfId(textUIData, "RewardPopUp_Common_BtnOK_Text")) setText(4, *ok);
+    setText(2, TextLookup::Trim(display->description));
+    if (auto title = TextLookup::Find(textUIData, "RewardPopUp_Common_Title_Text")) setText(3, *title);
+    if (auto ok = TextLookup::Find(textUIData, "RewardPopUp_Common_BtnOK_Text")) setText(4, *ok);
 
     const auto images = ui::ImagesOf(rewardObjView);
     if (auto frame = RewardPopUpFrame(display->grade); frame && images.size() > 2) {

@@ -166,7 +166,12 @@ TEST_F(NotiManagerTest, MainQuestReachesItsTargetByCondition) {
                               "ChTotalUpPopularityCh5", "PCLvC0", "PCLvC1", "PCLvC2"}) {
             store.DeleteKey(k);
         }
-        for (int j = 0; j < 3; ++j) store.SetText("PCID" + std::to_string(j), "C" + std::to_string(j));
+        for (const char* j : {"0", "1", "2"}) {
+            std::string key = "PCID", card = "C";
+            key += j;
+            card += j;
+            store.SetText(key, card);
+        }
         store.SetText("MainQuestIDKey", c.quest);
         store.SetInt(std::string("QuestRepeatCount") + c.quest, 1);
         for (const auto& [k, v] : c.counters) store.SetInt(k, v);
