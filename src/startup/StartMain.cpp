@@ -16,7 +16,6 @@ engine::Task StartMain::FirstImage() {
 }
 
 void StartMain::Update() {
-    const bool down = engine::Current().PointerPressedThisFrame();
-    if (down && viewCheck && manager_) manager_->OnGooglePlayLoginButtonClick();
-    wasDown_ = down;
+    if (viewCheck && manager_ && engine::Current().PointerPressedThisFrame())
+        manager_->OnGooglePlayLoginButtonClick();
 }

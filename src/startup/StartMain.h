@@ -17,5 +17,4 @@ public:
 
 private:
     CGooglePlayerServiceManager* manager_ = nullptr;
-    bool wasDown_ = false;
 };

@@ -19,9 +19,9 @@ void SystemDownManager::Update() {
 }
 
 void SystemDownManager::ExitConfirm() {
+  if (!exitPref || !exitParent) return;
   // Read afresh for every popup: nothing is kept between popups.
   CSVTable rows = CSVReader::Parse(LoadTextAsset("TableList/DT_Text_UI"));
-  if (!exitPref || !exitParent) return;
   exitPopUp = &engine::Instantiate(exitPref, exitParent);
   ShowPopup(*exitPopUp);
   const char* ids[] = {"ConfirmPopUp_Common_Title_Text", "System_MSS_6", "ConfirmPopUp_Common_BtnCancle_Text",
