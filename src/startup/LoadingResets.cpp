@@ -56,8 +56,7 @@ void LoadingResets::PremiumPostSet(const culture::DateTime& utcTime) {
     AuditGem(state_.Life(), "Send");
 
     const backend::Reply timeReply = backend::Current().GetServerTimeSync();
-    std::optional<culture::DateTime> now;
-    if (timeReply.IsSuccess()) now = culture::ParseDate(backend::TextOf(timeReply.GetBody(), "utcTime"));
+    const std::optional<culture::DateTime> now = ServerTimeOf(timeReply);
     if (!now) {
         store.SetText("UtcTime", expiry);
         Fail(timeReply, "PremiumPostSet");

@@ -52,6 +52,11 @@ void ApplyStoreWrites(const StoreWrites& writes) {
   }
 }
 
+std::optional<culture::DateTime> ServerTimeOf(const backend::Reply& reply) {
+  if (!reply.IsSuccess()) return std::nullopt;
+  return culture::ParseDate(backend::TextOf(reply.GetBody(), "utcTime"));
+}
+
 resets::DailyResetInput StoredDailyResetInput(std::vector<ReplyRow> questRows, const culture::DateTime& now) {
   auto& store = engine::Store();
   resets::DailyResetInput in;
@@ -108,12 +113,7 @@ int LodingState::ChPopular(int member) const {
 }
 
 std::optional<culture::DateTime> LodingState::ServerNow() {
-  backend::Reply r = backend::Current().GetServerTimeSync();
-  if (!r.IsSuccess()) return std::nullopt;
-  const auto& body = r.GetBody();
-  auto it = body.find("utcTime");
-  if (it == body.end() || !it->is_string()) return std::nullopt;
-  return culture::ParseDate(it->get<std::string>());
+  return ServerTimeOf(backend::Current().GetServerTimeSync());
 }
 
 void LodingState::Fail(const std::string& retryKey, const std::string& why) {

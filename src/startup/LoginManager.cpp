@@ -622,10 +622,7 @@ void LoginManager::ChainStep(std::size_t index) {
   if (index + 1 == names.size()) {
     // The last step stamps the account with the service's time; no time, no stamps: the step failed.
     backend::Reply t = Client().GetServerTimeSync();
-    std::optional<culture::DateTime> now;
-    if (t.IsSuccess()) {
-      if (auto text = backend::ReadText(Field(t.GetBody(), "utcTime"))) now = culture::ParseDate(*text);
-    }
+    const std::optional<culture::DateTime> now = ServerTimeOf(t);
     if (!now) {
       if (!Busy(t)) Fail(name);
       return;

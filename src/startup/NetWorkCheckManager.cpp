@@ -18,8 +18,7 @@ void NetWorkCheckManager::Start() {
 
 std::optional<culture::DateTime> NetWorkCheckManager::ServerNow() {
     const backend::Reply reply = backend::Current().GetServerTimeSync();
-    std::optional<culture::DateTime> now;
-    if (reply.IsSuccess()) now = culture::ParseDate(backend::TextOf(reply.GetBody(), "utcTime"));
+    const std::optional<culture::DateTime> now = ServerTimeOf(reply);
     if (!now) engine::Log("NetWorkCheckManager: no server time (", reply.Describe(), ")");
     return now;
 }
