@@ -12,6 +12,18 @@ constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
 constexpr double kMaxStepSeconds = 0.1;  // a longer gap (a hitch, a hidden view) counts as this
 constexpr double kSubStepSeconds = 1.0 / 120.0;
 
+// A link of the same kind and parameter is replaced, so the last setting of a pair wins.
+template <class Link>
+void Upsert(std::vector<Link>& links, Link link) {
+    auto same = std::find_if(links.begin(), links.end(),
+                             [&](const Link& l) { return l.kind == link.kind && l.id == link.id; });
+    if (same != links.end()) {
+        *same = std::move(link);
+    } else {
+        links.push_back(std::move(link));
+    }
+}
+
 }  // namespace
 
 PhysicsHair::PhysicsHair(float length, float airResistance, float mass) {
@@ -31,26 +43,12 @@ void PhysicsHair::Setup(float length, float airResistance, float mass) {
 }
 
 void PhysicsHair::AddSrcParam(Src kind, std::string id, float scale, float weight) {
-    Link link{static_cast<int>(kind), std::move(id), scale, weight};
-    auto same = std::find_if(srcs_.begin(), srcs_.end(),
-                             [&](const Link& l) { return l.kind == link.kind && l.id == link.id; });
-    if (same != srcs_.end()) {
-        *same = std::move(link);
-    } else {
-        srcs_.push_back(std::move(link));
-    }
+    Upsert(srcs_, Link{static_cast<int>(kind), std::move(id), scale, weight});
     modelSerial_ = 0;
 }
 
 void PhysicsHair::AddTargetParam(Target kind, std::string id, float scale, float weight) {
-    Link link{static_cast<int>(kind), std::move(id), scale, weight};
-    auto same = std::find_if(targets_.begin(), targets_.end(),
-                             [&](const Link& l) { return l.kind == link.kind && l.id == link.id; });
-    if (same != targets_.end()) {
-        *same = std::move(link);
-    } else {
-        targets_.push_back(std::move(link));
-    }
+    Upsert(targets_, Link{static_cast<int>(kind), std::move(id), scale, weight});
     modelSerial_ = 0;
 }
 
