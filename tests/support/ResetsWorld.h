@@ -10,6 +10,7 @@
 #include "platform/backend.h"
 #include "platform/backend/embedded_service.h"
 #include "platform/engine.h"
+#include "support/ContentFolder.h"
 
 class ResetsWorld {
 public:
@@ -22,10 +23,7 @@ public:
         });
     }
 
-    static std::filesystem::path Content() {
-        const char* c = std::getenv("BELLU_CONTENT");
-        return c ? std::filesystem::path(c) : std::filesystem::path("content");
-    }
+    static std::filesystem::path Content() { return support::ContentFolder(); }
     static engine::EngineOptions Options() {
         engine::EngineOptions o;
         o.contentFolder = Content();

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "app/Scenes.h"
+#include "support/ContentFolder.h"
 
 namespace support {
 
@@ -14,10 +15,7 @@ std::chrono::system_clock::time_point WorldOptions::DefaultStart() {
 
 World::World(WorldOptions options) : options_(std::move(options)) {
   content_ = options_.content;
-  if (content_.empty()) {
-    const char* env = std::getenv("BELLU_CONTENT");
-    content_ = env ? env : "content";
-  }
+  if (content_.empty()) content_ = ContentFolder();
   service_ = std::make_unique<backend::EmbeddedService>(backend::ServiceOptions::ForTests(content_));
   client_ = std::make_unique<backend::Client>(*service_);
   current_ = std::make_unique<backend::ScopedCurrent>(*client_);

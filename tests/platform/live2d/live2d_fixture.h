@@ -13,14 +13,12 @@
 #include <vector>
 
 #include "platform/live2d.h"
+#include "support/ContentFolder.h"
 #include "ui/CSVReader.h"
 
 namespace live2d::testing {
 
-inline std::string ContentRoot() {
-    const char* root = std::getenv("BELLU_CONTENT");
-    return root ? root : "content";
-}
+inline std::string ContentRoot() { return support::ContentFolder().string(); }
 
 // Bytes of a content file by its resource path (as the data tables give it).
 inline std::string ReadContent(const std::string& path) {
