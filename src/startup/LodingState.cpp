@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 
 #include "startup/NetworkReconnectManager.h"
 #include "startup/PopupParts.h"
@@ -97,7 +96,7 @@ void LodingState::RegisterRetrySteps(NetworkReconnectManager& retry) {
   retry.Register("PremiumPostSet", 1, {{"UtcTime", RetryArgType::Date}}, [this](const RetryArgs& a) {
     auto when = a.Date(0);
     if (!when) {
-      std::clog << "loading: unreadable UtcTime for PremiumPostSet\n";
+      engine::Log("loading: unreadable UtcTime for PremiumPostSet");
       return;
     }
     PremiumPostSet(*when);
@@ -117,7 +116,7 @@ std::optional<culture::DateTime> LodingState::ServerNow() {
 }
 
 void LodingState::Fail(const std::string& retryKey, const std::string& why) {
-  std::clog << "loading: " << retryKey << " failed: " << why << '\n';
+  engine::Log("loading: ", retryKey, " failed: ", why);
   engine::Store().SetText(kConnectKey, retryKey);
   if (netReconnectManager) netReconnectManager->ReconnectSet();
 }
@@ -192,7 +191,7 @@ void LodingState::InitializeInform() {
     if (m.ok)
       ApplyStoreWrites(m.writes);
     else
-      std::clog << "loading: " << m.error << '\n';
+      engine::Log("loading: ", m.error);
   }
   if (const backend::Chart* cards = client.GetChart("PhotoCardInform"))
     for (const auto& r : cards->rows)

@@ -2,7 +2,7 @@
 
 #include "startup/RetryCatalog.h"
 
-#include <iostream>
+#include "platform/engine.h"
 
 namespace {
 const std::string kEmpty;
@@ -25,11 +25,11 @@ std::optional<culture::DateTime> RetryArgs::Date(std::size_t i) const {
 
 bool RetryRegistry::Register(std::string key, int table, std::vector<RetryArg> args, RetryStep step) {
   if (table < 1 || table > 3 || key.empty() || !step) {
-    std::clog << "retry: refused key \"" << key << "\" for table " << table << '\n';
+    engine::Log("retry: refused key \"", key, "\" for table ", table);
     return false;
   }
   if (entries_.count(key)) {
-    std::clog << "retry: key \"" << key << "\" is registered already\n";
+    engine::Log("retry: key \"", key, "\" is registered already");
     return false;
   }
   // A key of the game's rows must sit in its table with its argument keys.
@@ -38,7 +38,7 @@ bool RetryRegistry::Register(std::string key, int table, std::vector<RetryArg> a
     for (std::size_t i = 0; same && i < args.size(); ++i)
       same = row->args[i].key == args[i].key && row->args[i].type == args[i].type;
     if (!same) {
-      std::clog << "retry: key \"" << key << "\" differs from its row (table " << row->table << ")\n";
+      engine::Log("retry: key \"", key, "\" differs from its row (table ", row->table, ")");
       return false;
     }
   }
