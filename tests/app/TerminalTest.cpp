@@ -8,15 +8,11 @@
 #include <sstream>
 
 #include "DemoScene.h"
+#include "support/TempDir.h"
 
 namespace {
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    char tmpl[] = "/tmp/bellu-app-XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
+struct TempDir : support::TempDir {
+  TempDir() : support::TempDir("bellu-app") {}
 };
 
 struct ScriptRun {
@@ -37,6 +33,14 @@ ScriptRun RunScript(const TempDir& dir, const std::string& script, app::ProgramS
                                setup, out, err);
   return {status, out.str(), err.str()};
 }
+
+// One screen of the demo scene as the terminal prints it; a popup's lines stand above the page.
+std::string DemoScreen(int count, const std::string& status, const std::string& slider,
+                       const std::string& nick, const std::string& popup = "") {
+  return "== Demo ==\n" + popup + "벨루 데모\n눌린 횟수 " + std::to_string(count) + "\n" + status +
+         "\n[CountButton] 누르기\n[OpenButton] 공지 열기\n[QuitButton] 종료\n"
+         "[x] SoundToggle 소리\n<BgmSlider " + slider + ">\n{NickInput: " + nick + "}\n";
+}
 }  // namespace
 
 TEST(Terminal, ScriptPlaysTheDemoSceneDeterministically) {
@@ -53,89 +57,18 @@ quit
 )";
   ScriptRun r = RunScript(dir, script);
   EXPECT_EQ(1, r.status) << "the covered tap is a failed command";
-  EXPECT_EQ(R"(== Demo ==
-벨루 데모
-눌린 횟수 0
-기다리는 중
-[CountButton] 누르기
-[OpenButton] 공지 열기
-[QuitButton] 종료
-[x] SoundToggle 소리
-<BgmSlider 1.00>
-{NickInput: }
-> tap CountButton
-== Demo ==
-벨루 데모
-눌린 횟수 1
-기다리는 중
-[CountButton] 누르기
-[OpenButton] 공지 열기
-[QuitButton] 종료
-[x] SoundToggle 소리
-<BgmSlider 1.00>
-{NickInput: }
-> type NickInput 벨루 프로듀서
-== Demo ==
-벨루 데모
-눌린 횟수 1
-기다리는 중
-[CountButton] 누르기
-[OpenButton] 공지 열기
-[QuitButton] 종료
-[x] SoundToggle 소리
-<BgmSlider 1.00>
-{NickInput: 벨루 프로듀서}
-> drag BgmSlider 260 540
-== Demo ==
-벨루 데모
-눌린 횟수 1
-기다리는 중
-[CountButton] 누르기
-[OpenButton] 공지 열기
-[QuitButton] 종료
-[x] SoundToggle 소리
-<BgmSlider 0.25>
-{NickInput: 벨루 프로듀서}
-> tap OpenButton
-== Demo ==
-공지 / 뒤로 가기로 닫습니다
-[OkButton] 확인
---
-벨루 데모
-눌린 횟수 1
-기다리는 중
-[CountButton] 누르기
-[OpenButton] 공지 열기
-[QuitButton] 종료
-[x] SoundToggle 소리
-<BgmSlider 0.25>
-{NickInput: 벨루 프로듀서}
-> tap CountButton
-cannot tap CountButton: "Canvas/Page/CountButton" is covered by "Canvas/NoticePopUp"
-> back
-== Demo ==
-벨루 데모
-눌린 횟수 1
-기다리는 중
-[CountButton] 누르기
-[OpenButton] 공지 열기
-[QuitButton] 종료
-[x] SoundToggle 소리
-<BgmSlider 0.25>
-{NickInput: 벨루 프로듀서}
-> wait 1
-== Demo ==
-벨루 데모
-눌린 횟수 1
-준비 완료
-[CountButton] 누르기
-[OpenButton] 공지 열기
-[QuitButton] 종료
-[x] SoundToggle 소리
-<BgmSlider 0.25>
-{NickInput: 벨루 프로듀서}
-> quit
-)",
+  const std::string waiting = "기다리는 중", ready = "준비 완료", nick = "벨루 프로듀서";
+  const std::string popup = "공지 / 뒤로 가기로 닫습니다\n[OkButton] 확인\n--\n";
+  EXPECT_EQ(DemoScreen(0, waiting, "1.00", "") + "> tap CountButton\n" +
+                DemoScreen(1, waiting, "1.00", "") + "> type NickInput 벨루 프로듀서\n" +
+                DemoScreen(1, waiting, "1.00", nick) + "> drag BgmSlider 260 540\n" +
+                DemoScreen(1, waiting, "0.25", nick) + "> tap OpenButton\n" +
+                DemoScreen(1, waiting, "0.25", nick, popup) + "> tap CountButton\n" +
+                "cannot tap CountButton: \"Canvas/Page/CountButton\" is covered by "
+                "\"Canvas/NoticePopUp\"\n"
+                "> back\n" +
+                DemoScreen(1, waiting, "0.25", nick) + "> wait 1\n" +
+                DemoScreen(1, ready, "0.25", nick) + "> quit\n",
             r.out);
   // The same script gives the same screens again, from the store the first run left.
   ScriptRun again = RunScript(dir, script);

@@ -32,6 +32,16 @@ Json StepsToJson(const std::vector<WriteStep>& steps) {
   return list;
 }
 
+// The arguments of a change to one row: "Update" and "UpdateAdd" (columns) or "Delete" (none).
+Json RowArgs(std::string table, std::string inDate) {
+  return Json{{"table", std::move(table)}, {"inDate", std::move(inDate)}};
+}
+Json RowArgs(std::string table, std::string inDate, Json columns) {
+  Json args = RowArgs(std::move(table), std::move(inDate));
+  args["columns"] = std::move(columns);
+  return args;
+}
+
 }  // namespace
 
 struct Client::Pending {
@@ -296,31 +306,27 @@ Reply Client::InsertSync(std::string table, Json columns) {
 void Client::Update(Owner owner, std::string table, std::string inDate, Json columns,
                     Callback cb) {
   Async(std::move(owner), "Update",
-        {{"table", std::move(table)}, {"inDate", std::move(inDate)}, {"columns", std::move(columns)}},
+        RowArgs(std::move(table), std::move(inDate), std::move(columns)),
         std::move(cb));
 }
 Reply Client::UpdateSync(std::string table, std::string inDate, Json columns) {
-  return Call("Update", {{"table", std::move(table)},
-                         {"inDate", std::move(inDate)},
-                         {"columns", std::move(columns)}});
+  return Call("Update", RowArgs(std::move(table), std::move(inDate), std::move(columns)));
 }
 void Client::UpdateAdd(Owner owner, std::string table, std::string inDate, Json amounts,
                        Callback cb) {
   Async(std::move(owner), "UpdateAdd",
-        {{"table", std::move(table)}, {"inDate", std::move(inDate)}, {"columns", std::move(amounts)}},
+        RowArgs(std::move(table), std::move(inDate), std::move(amounts)),
         std::move(cb));
 }
 Reply Client::UpdateAddSync(std::string table, std::string inDate, Json amounts) {
-  return Call("UpdateAdd", {{"table", std::move(table)},
-                            {"inDate", std::move(inDate)},
-                            {"columns", std::move(amounts)}});
+  return Call("UpdateAdd", RowArgs(std::move(table), std::move(inDate), std::move(amounts)));
 }
 void Client::Delete(Owner owner, std::string table, std::string inDate, Callback cb) {
-  Async(std::move(owner), "Delete", {{"table", std::move(table)}, {"inDate", std::move(inDate)}},
+  Async(std::move(owner), "Delete", RowArgs(std::move(table), std::move(inDate)),
         std::move(cb));
 }
 Reply Client::DeleteSync(std::string table, std::string inDate) {
-  return Call("Delete", {{"table", std::move(table)}, {"inDate", std::move(inDate)}});
+  return Call("Delete", RowArgs(std::move(table), std::move(inDate)));
 }
 void Client::TransactionWrite(Owner owner, std::vector<WriteStep> steps, Callback cb) {
   Async(std::move(owner), "Transaction", {{"steps", StepsToJson(steps)}}, std::move(cb));
@@ -451,13 +457,13 @@ void Client::Enqueue(Owner owner, const std::string& op, Json args, Callback cb)
 void Client::QueueUpdate(Owner owner, std::string table, std::string inDate, Json columns,
                          Callback cb) {
   Enqueue(std::move(owner), "Update",
-          {{"table", std::move(table)}, {"inDate", std::move(inDate)}, {"columns", std::move(columns)}},
+          RowArgs(std::move(table), std::move(inDate), std::move(columns)),
           std::move(cb));
 }
 void Client::QueueUpdateAdd(Owner owner, std::string table, std::string inDate, Json amounts,
                             Callback cb) {
   Enqueue(std::move(owner), "UpdateAdd",
-          {{"table", std::move(table)}, {"inDate", std::move(inDate)}, {"columns", std::move(amounts)}},
+          RowArgs(std::move(table), std::move(inDate), std::move(amounts)),
           std::move(cb));
 }
 void Client::QueueInsert(Owner owner, std::string table, Json columns, Callback cb) {
@@ -465,7 +471,7 @@ void Client::QueueInsert(Owner owner, std::string table, Json columns, Callback 
           {{"table", std::move(table)}, {"columns", std::move(columns)}}, std::move(cb));
 }
 void Client::QueueDelete(Owner owner, std::string table, std::string inDate, Callback cb) {
-  Enqueue(std::move(owner), "Delete", {{"table", std::move(table)}, {"inDate", std::move(inDate)}},
+  Enqueue(std::move(owner), "Delete", RowArgs(std::move(table), std::move(inDate)),
           std::move(cb));
 }
 

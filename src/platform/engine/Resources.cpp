@@ -34,6 +34,15 @@ std::optional<std::string> ReadFile(const std::filesystem::path& p) {
   s << in.rdbuf();
   return s.str();
 }
+
+// The bytes of a located resource; none (and one log line) where it was not found or not read.
+std::optional<std::string> ReadLocated(std::string_view path,
+                                       const std::optional<std::filesystem::path>& f) {
+  if (!f) return std::nullopt;
+  auto bytes = ReadFile(*f);
+  if (!bytes) Log("resource unreadable: ", path);
+  return bytes;
+}
 }  // namespace
 
 ResourceFolder::ResourceFolder(std::filesystem::path contentFolder)
@@ -101,19 +110,11 @@ std::optional<std::filesystem::path> ResourceFolder::Locate(std::string_view pat
 }
 
 std::optional<std::string> ResourceFolder::LoadText(std::string_view path) const {
-  auto f = Locate(path, Kind::Text);
-  if (!f) return std::nullopt;
-  auto bytes = ReadFile(*f);
-  if (!bytes) Log("resource unreadable: ", path);
-  return bytes;
+  return ReadLocated(path, Locate(path, Kind::Text));
 }
 
 std::optional<std::string> ResourceFolder::LoadBytes(std::string_view path) const {
-  auto f = Locate(path, Kind::Any);
-  if (!f) return std::nullopt;
-  auto bytes = ReadFile(*f);
-  if (!bytes) Log("resource unreadable: ", path);
-  return bytes;
+  return ReadLocated(path, Locate(path, Kind::Any));
 }
 
 std::optional<Sprite> ResourceFolder::LoadSprite(std::string_view path) const {
@@ -128,12 +129,8 @@ bool ResourceFolder::HasSprite(std::string_view path) const {
 std::shared_ptr<const AudioClip> ResourceFolder::LoadAudioClip(std::string_view path) {
   if (auto it = clips_.find(path); it != clips_.end()) return it->second;
   auto f = Locate(path, Kind::Audio);
-  if (!f) return nullptr;
-  auto bytes = ReadFile(*f);
-  if (!bytes) {
-    Log("resource unreadable: ", path);
-    return nullptr;
-  }
+  auto bytes = ReadLocated(path, f);
+  if (!bytes) return nullptr;
   std::string error;
   std::string name(path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1));
   bool manifest = f->string().ends_with(".clip.json");

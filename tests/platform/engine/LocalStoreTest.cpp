@@ -6,17 +6,13 @@
 #include <filesystem>
 
 #include "platform/engine.h"
+#include "support/TempDir.h"
 
 using namespace engine;
 
 namespace {
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    char tmpl[] = "/tmp/bellu-store-XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
+struct TempDir : support::TempDir {
+  TempDir() : support::TempDir("bellu-store") {}
 };
 }  // namespace
 
