@@ -259,57 +259,50 @@ private:
     ListOptions options_;
 };
 
-template <class T>
-class TableViewController : public RecyclingListController<T, TableViewCell<T>, ViewController> {
+// Vertical variants: rows are CellHeightAtIndex tall, spacingHeight apart.
+template <class T, class Cell, class Base>
+class VerticalListController : public RecyclingListController<T, Cell, Base> {
 public:
-    TableViewController()
-        : RecyclingListController<T, TableViewCell<T>, ViewController>(
-              {ListAxis::Vertical, true, false}) {}
+    VerticalListController(bool namesCells, bool keepsWorldPlacement)
+        : RecyclingListController<T, Cell, Base>({ListAxis::Vertical, namesCells, keepsWorldPlacement}) {}
     float& spacingHeight = this->spacing;
     virtual float CellHeightAtIndex(int index) { (void)index; return 0.0f; }
 
 protected:
     float RowSizeAtIndex(int index) override { return CellHeightAtIndex(index); }
+};
+
+// Horizontal variants: columns are CellWidthAtIndex wide; spacingWidth is subtracted.
+template <class T, class Cell, class Base>
+class HorizontalListController : public RecyclingListController<T, Cell, Base> {
+public:
+    HorizontalListController()
+        : RecyclingListController<T, Cell, Base>({ListAxis::Horizontal, false, true}) {}
+    float& spacingWidth = this->spacing;
+    virtual float CellWidthAtIndex(int index) { (void)index; return 0.0f; }
+
+protected:
+    float RowSizeAtIndex(int index) override { return CellWidthAtIndex(index); }
+};
+
+template <class T>
+class TableViewController : public VerticalListController<T, TableViewCell<T>, ViewController> {
+public:
+    TableViewController() : VerticalListController<T, TableViewCell<T>, ViewController>(true, false) {}
 };
 
 template <class T>
 class StoryGroupTBViewController
-    : public RecyclingListController<T, StoryGroupTBCell<T>, StoryViewController> {
+    : public VerticalListController<T, StoryGroupTBCell<T>, StoryViewController> {
 public:
     StoryGroupTBViewController()
-        : RecyclingListController<T, StoryGroupTBCell<T>, StoryViewController>(
-              {ListAxis::Vertical, false, true}) {}
-    float& spacingHeight = this->spacing;
-    virtual float CellHeightAtIndex(int index) { (void)index; return 0.0f; }
-
-protected:
-    float RowSizeAtIndex(int index) override { return CellHeightAtIndex(index); }
+        : VerticalListController<T, StoryGroupTBCell<T>, StoryViewController>(false, true) {}
 };
 
 template <class T>
 class CostumeTableViewController
-    : public RecyclingListController<T, CostumeTableViewCell<T>, CostumeViewController> {
-public:
-    CostumeTableViewController()
-        : RecyclingListController<T, CostumeTableViewCell<T>, CostumeViewController>(
-              {ListAxis::Horizontal, false, true}) {}
-    float& spacingWidth = this->spacing;
-    virtual float CellWidthAtIndex(int index) { (void)index; return 0.0f; }
-
-protected:
-    float RowSizeAtIndex(int index) override { return CellWidthAtIndex(index); }
-};
+    : public HorizontalListController<T, CostumeTableViewCell<T>, CostumeViewController> {};
 
 template <class T>
 class GiftTableViewController
-    : public RecyclingListController<T, GiftTableViewCell<T>, GiftViewController> {
-public:
-    GiftTableViewController()
-        : RecyclingListController<T, GiftTableViewCell<T>, GiftViewController>(
-              {ListAxis::Horizontal, false, true}) {}
-    float& spacingWidth = this->spacing;
-    virtual float CellWidthAtIndex(int index) { (void)index; return 0.0f; }
-
-protected:
-    float RowSizeAtIndex(int index) override { return CellWidthAtIndex(index); }
-};
+    : public HorizontalListController<T, GiftTableViewCell<T>, GiftViewController> {};

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
 #include "ui/UiWorld.h"
 
 namespace {
@@ -10,40 +15,34 @@ struct RowData {
     int id = 0;
 };
 
-class RowCell : public TableViewCell<RowData> {
+// A cell that remembers the last row it was bound to.
+template <class Base>
+class ShowingCell : public Base {
 public:
     int shown = -1;
     void UpdateContent(RowData d) override { shown = d.id; }
 };
+using RowCell = ShowingCell<TableViewCell<RowData>>;
+using GroupCell = ShowingCell<StoryGroupTBCell<RowData>>;
+using GiftCell = ShowingCell<GiftTableViewCell<RowData>>;
+
+class ShopCell : public CostumeTableViewCell<RowData> {
+public:
+    void UpdateContent(RowData) override {}
+};
+
 class RowList : public TableViewController<RowData> {
 public:
     float rowSize = 148;
     float CellHeightAtIndex(int) override { return rowSize; }
 };
-
-class GroupCell : public StoryGroupTBCell<RowData> {
-public:
-    int shown = -1;
-    void UpdateContent(RowData d) override { shown = d.id; }
-};
 class GroupList : public StoryGroupTBViewController<RowData> {
 public:
     float CellHeightAtIndex(int) override { return 300; }
 };
-
-class GiftCell : public GiftTableViewCell<RowData> {
-public:
-    int shown = -1;
-    void UpdateContent(RowData d) override { shown = d.id; }
-};
 class GiftList : public GiftTableViewController<RowData> {
 public:
     float CellWidthAtIndex(int) override { return 178; }
-};
-
-class ShopCell : public CostumeTableViewCell<RowData> {
-public:
-    void UpdateContent(RowData) override {}
 };
 class ShopList : public CostumeTableViewController<RowData> {
 public:
@@ -107,8 +106,36 @@ std::vector<int> Indices(List* list) {
     return out;
 }
 
+template <class List>
+engine::ScrollView& ScrollOf(List* list) {
+    return *list->Object().template Get<engine::ScrollView>();
+}
+
+template <class List>
+engine::Vec2 ContentSize(List* list) {
+    return list->Object().Find("Content")->template Get<engine::Rect>()->size;
+}
+
 class TableViewControllerTest : public ::testing::Test {
 protected:
+    // A list built in a fresh scene, set up by `setup` before its first frame.
+    template <class List = RowList, class Cell = RowCell>
+    List* Make(const std::type_identity_t<std::function<void(List&)>>& setup,
+               const std::string& templateName = "Cell", bool horizontal = false, float cellWidth = kView,
+               float cellHeight = 148) {
+        List* list = nullptr;
+        world.Build([&](engine::Scene& s) {
+            list = BuildList<List, Cell>(s, templateName, horizontal, cellWidth, cellHeight);
+        });
+        setup(*list);
+        world.Frames(1);
+        return list;
+    }
+    // The usual vertical list: rows of 148 with the given spacing.
+    RowList* Rows(float spacing) {
+        return Make([spacing](RowList& l) { l.spacingHeight = spacing; });
+    }
+
     UiWorld world;
 };
 
@@ -128,14 +155,13 @@ TEST_F(TableViewControllerTest, ContentSizeAndFirstCellsFollowRowsSpacingAndPadd
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rows);
-        RowList* list = nullptr;
-        world.Build([&](engine::Scene& s) { list = BuildList<RowList, RowCell>(s, "Cell", false, kView, 148); });
-        list->spacingHeight = c.spacing;
-        list->padding.top = c.padTop;
-        list->padding.bottom = c.padBottom;
-        world.Frames(1);
+        RowList* list = Make([&c](RowList& l) {
+            l.spacingHeight = c.spacing;
+            l.padding.top = c.padTop;
+            l.padding.bottom = c.padBottom;
+        });
         Fill(list, c.rows);
-        EXPECT_FLOAT_EQ(list->Object().Find("Content")->Get<engine::Rect>()->size.y, c.height);
+        EXPECT_FLOAT_EQ(ContentSize(list).y, c.height);
         const auto cells = CellsOf<RowCell>(list);
         ASSERT_EQ(cells.size(), c.tops.size());
         for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -148,12 +174,9 @@ TEST_F(TableViewControllerTest, ContentSizeAndFirstCellsFollowRowsSpacingAndPadd
 }
 
 TEST_F(TableViewControllerTest, VisibleBandCoversTheViewportAndItsPadding) {
-    RowList* list = nullptr;
-    world.Build([&](engine::Scene& s) { list = BuildList<RowList, RowCell>(s, "Cell", false, kView, 148); });
-    list->visibleRectPadding = {5, 7, 50, 80};
-    world.Frames(1);
+    RowList* list = Make([](RowList& l) { l.visibleRectPadding = {5, 7, 50, 80}; });
     Fill(list, 100);
-    auto& scroll = *list->Object().Get<engine::ScrollView>();
+    auto& scroll = ScrollOf(list);
     for (float offset : {0.0f, 1000.0f, 2345.5f}) {
         SCOPED_TRACE(offset);
         ScrollDown(scroll, offset);
@@ -165,12 +188,9 @@ TEST_F(TableViewControllerTest, VisibleBandCoversTheViewportAndItsPadding) {
 }
 
 TEST_F(TableViewControllerTest, ScrollingRecyclesCellsThroughTheBand) {
-    RowList* list = nullptr;
-    world.Build([&](engine::Scene& s) { list = BuildList<RowList, RowCell>(s, "Cell", false, kView, 148); });
-    list->spacingHeight = 10;
-    world.Frames(1);
+    RowList* list = Rows(10);
     Fill(list, 100);
-    auto& scroll = *list->Object().Get<engine::ScrollView>();
+    auto& scroll = ScrollOf(list);
     ScrollDown(scroll, 1);  // the first change always counts as upward
     ScrollDown(scroll, 1000);
     // band 1000..1600: rows 6 (948..1096) to 10 (1580..1728)
@@ -189,10 +209,7 @@ TEST_F(TableViewControllerTest, ScrollingRecyclesCellsThroughTheBand) {
 }
 
 TEST_F(TableViewControllerTest, ADragOnTheListScrollsAndRecycles) {
-    RowList* list = nullptr;
-    world.Build([&](engine::Scene& s) { list = BuildList<RowList, RowCell>(s, "Cell", false, kView, 148); });
-    list->spacingHeight = 10;
-    world.Frames(1);
+    RowList* list = Rows(10);
     Fill(list, 30);
     // drag the list upward by 400 points: the content moves up, rows further down come in
     ASSERT_TRUE(world.Engine().Drag("Canvas/List", 360, 1040)) << world.Engine().InputError();
@@ -204,13 +221,10 @@ TEST_F(TableViewControllerTest, ADragOnTheListScrollsAndRecycles) {
 }
 
 TEST_F(TableViewControllerTest, FirstBuildWhileScrolledStartsAtTheVisibleRow) {
-    RowList* list = nullptr;
-    world.Build([&](engine::Scene& s) { list = BuildList<RowList, RowCell>(s, "Cell", false, kView, 148); });
-    list->spacingHeight = 10;
-    world.Frames(1);
+    RowList* list = Rows(10);
     // the content is already 100 rows long and scrolled to row 7 before any cell exists
     auto* content = list->Object().Find("Content")->Get<engine::Rect>();
-    auto& scroll = *list->Object().Get<engine::ScrollView>();
+    auto& scroll = ScrollOf(list);
     const float height = 100 * 148 + 99 * 10;
     content->size.y = height;
     scroll.contentOrigin.y = kView / 2 - height / 2;
@@ -225,18 +239,15 @@ TEST_F(TableViewControllerTest, FirstBuildWhileScrolledStartsAtTheVisibleRow) {
 }
 
 TEST_F(TableViewControllerTest, FewerRowsHideTheCellsPastTheEnd) {
-    RowList* list = nullptr;
-    world.Build([&](engine::Scene& s) { list = BuildList<RowList, RowCell>(s, "Cell", false, kView, 148); });
-    list->spacingHeight = 10;
-    world.Frames(1);
+    RowList* list = Rows(10);
     Fill(list, 100);
-    auto& scroll = *list->Object().Get<engine::ScrollView>();
+    auto& scroll = ScrollOf(list);
     ScrollDown(scroll, 1);
     ScrollDown(scroll, 3000);
     const auto before = Indices(list);
     ASSERT_FALSE(before.empty());
     Fill(list, 10);
-    EXPECT_FLOAT_EQ(list->Object().Find("Content")->Get<engine::Rect>()->size.y, 10 * 148 + 9 * 10);
+    EXPECT_FLOAT_EQ(ContentSize(list).y, 10 * 148 + 9 * 10);
     for (auto* cell : list->Cells()) {
         EXPECT_EQ(cell->Object().ActiveSelf(), cell->DataIndex < 10) << cell->DataIndex;
     }
@@ -253,16 +264,13 @@ TEST_F(TableViewControllerTest, CellsOfHomeAndScheduleTemplatesAreNamedInTheOrde
                           {"PostCell", {"PostCell", "PostCell", "PostCell"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.templateName);
-        RowList* list = nullptr;
-        world.Build([&](engine::Scene& s) { list = BuildList<RowList, RowCell>(s, c.templateName, false, kView, 148); });
-        list->rowSize = 250;
-        world.Frames(1);
+        RowList* list = Make([](RowList& l) { l.rowSize = 250; }, c.templateName);
         Fill(list, 40);
         auto cells = list->Cells();
         ASSERT_GE(cells.size(), 3u);
         for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(cells[i]->Object().Name(), c.names[i]);
         // names stay with the cells when they are recycled
-        auto& scroll = *list->Object().Get<engine::ScrollView>();
+        auto& scroll = ScrollOf(list);
         ScrollDown(scroll, 1);
         ScrollDown(scroll, 2000);
         for (auto* cell : list->Cells()) {
@@ -275,22 +283,18 @@ TEST_F(TableViewControllerTest, CellsOfHomeAndScheduleTemplatesAreNamedInTheOrde
 }
 
 TEST_F(TableViewControllerTest, StoryGroupListNeverRenamesItsCells) {
-    GroupList* list = nullptr;
-    world.Build([&](engine::Scene& s) { list = BuildList<GroupList, GroupCell>(s, "HomeCell", false, kView, 300); });
-    list->spacingHeight = 0;
-    world.Frames(1);
+    GroupList* list =
+        Make<GroupList, GroupCell>([](GroupList& l) { l.spacingHeight = 0; }, "HomeCell", false, kView, 300);
     Fill(list, 10);
     EXPECT_EQ(Indices(list), (std::vector<int>{0, 1, 2}));
     for (auto* cell : list->Cells()) EXPECT_EQ(cell->Object().Name(), "HomeCell");
 }
 
 TEST_F(TableViewControllerTest, HorizontalListsSubtractTheirSpacing) {
-    GiftList* list = nullptr;
-    world.Build([&](engine::Scene& s) { list = BuildList<GiftList, GiftCell>(s, "GiftCell", true, 178, 200); });
-    list->spacingWidth = -10;
-    world.Frames(1);
+    GiftList* list =
+        Make<GiftList, GiftCell>([](GiftList& l) { l.spacingWidth = -10; }, "GiftCell", true, 178, 200);
     Fill(list, 5);
-    EXPECT_FLOAT_EQ(list->Object().Find("Content")->Get<engine::Rect>()->size.x, 5 * 178 + 40);
+    EXPECT_FLOAT_EQ(ContentSize(list).x, 5 * 178 + 40);
     const auto cells = CellsOf<GiftCell>(list);
     ASSERT_EQ(cells.size(), 4u);  // lefts 0, 188, 376, 564 lie in the band 0..600
     for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -300,19 +304,17 @@ TEST_F(TableViewControllerTest, HorizontalListsSubtractTheirSpacing) {
     }
 
     Fill(list, 50);
-    auto& scroll = *list->Object().Get<engine::ScrollView>();
+    auto& scroll = ScrollOf(list);
     ScrollRight(scroll, 1000);  // moving right counts as forward at once
     EXPECT_EQ(Indices(list).front(), 5);  // row 5 spans 940..1118
     for (auto* cell : list->Cells()) EXPECT_FLOAT_EQ(cell->Left().x, 188.0f * float(cell->DataIndex));
 }
 
 TEST_F(TableViewControllerTest, CostumeListOverlapsNeighboursWithAPositiveSpacing) {
-    ShopList* list = nullptr;
-    world.Build([&](engine::Scene& s) { list = BuildList<ShopList, ShopCell>(s, "ShopCell", true, 178, 200); });
-    list->spacingWidth = 10;
-    world.Frames(1);
+    ShopList* list =
+        Make<ShopList, ShopCell>([](ShopList& l) { l.spacingWidth = 10; }, "ShopCell", true, 178, 200);
     Fill(list, 5);
-    EXPECT_FLOAT_EQ(list->Object().Find("Content")->Get<engine::Rect>()->size.x, 5 * 178 - 40);
+    EXPECT_FLOAT_EQ(ContentSize(list).x, 5 * 178 - 40);
     ASSERT_GE(list->Cells().size(), 2u);
     EXPECT_FLOAT_EQ(list->Cells()[1]->Left().x, 168);
 }
@@ -323,13 +325,12 @@ TEST_F(TableViewControllerTest, ARowPitchOfZeroOrLessDoesNotHang) {
     };
     for (const Case c : {Case{0, 0}, Case{148, -148}, Case{148, -200}}) {
         SCOPED_TRACE(c.spacing);
-        RowList* list = nullptr;
-        world.Build([&](engine::Scene& s) { list = BuildList<RowList, RowCell>(s, "Cell", false, kView, 148); });
-        list->rowSize = c.rowSize;
-        list->spacingHeight = c.spacing;
-        world.Frames(1);
+        RowList* list = Make([&c](RowList& l) {
+            l.rowSize = c.rowSize;
+            l.spacingHeight = c.spacing;
+        });
         Fill(list, 1000);
-        auto& scroll = *list->Object().Get<engine::ScrollView>();
+        auto& scroll = ScrollOf(list);
         ScrollDown(scroll, 1);
         ScrollDown(scroll, 500);
         ScrollDown(scroll, 0);
