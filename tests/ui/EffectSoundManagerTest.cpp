@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/engine.h"
+#include "ui/ShippedSoundIds.h"
 
 using namespace engine;
 
@@ -80,19 +81,12 @@ TEST_F(Sounds, UnknownIdPlaysNothingButSetsTheVolume) {
 }
 
 TEST_F(Sounds, EveryShippedSoundIdPlaysItsClip) {
-  const char* ids[] = {"CancelPopUp", "ConfirmPopUp", "GameOutObj", "RewardPopUp", "OptionPopUp",
-                       "ChLvUpPopUp", "FavorLvUpPopUp", "RewardMultiPopUp", "ProducerRankPopUp",
-                       "QtCostumePopUp", "QtCostumeConfirm", "QtRewardPopUp", "PopIncreasePopUp",
-                       "TaskSelextBox1", "TaskSelextBox2", "TaskSelextBox3", "SchBonusPopUp",
-                       "TrainerPopUp", "ConcertPopUp1", "ConcertPopUp2", "ConcertPopUp3",
-                       "ResultCommentPopUp", "ResultItemAlarmPopUp", "ResultAlbumBG", "SelABu",
-                       "SelBBu", "UlmoNoteIcon", "AlbumInfoPopUp", "FandomLvUpPopUp"};
-  for (const char* id : ids) {
+  for (const char* id : kShippedSoundIds) {
     e.Sounds().clear();
     sm.SoundCheck(id);
     EXPECT_EQ(e.Sounds().size(), 1u) << id;
   }
-  EXPECT_EQ(sm.soundListData.size(), std::size(ids)) << "read once and kept";
+  EXPECT_EQ(sm.soundListData.size(), kShippedSoundIds.size()) << "read once and kept";
 }
 
 TEST_F(Sounds, SoundStartRestartsItsOwnClip) {

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include "ui/ShippedSoundIds.h"
+
 namespace {
 
 std::string ContentFile(const std::string& rel) {
@@ -20,14 +22,7 @@ std::string ContentFile(const std::string& rel) {
 // Every sound ID the game plays has a row, and every row names a WAV clip that exists.
 TEST(SoundContent, EverySoundIdHasAClip) {
   CSVTable rows = CSVReader::Parse(ContentFile("TableList/DT_SoundInform.csv"));
-  const char* ids[] = {"CancelPopUp", "ConfirmPopUp", "GameOutObj", "RewardPopUp", "OptionPopUp",
-                       "ChLvUpPopUp", "FavorLvUpPopUp", "RewardMultiPopUp", "ProducerRankPopUp",
-                       "QtCostumePopUp", "QtCostumeConfirm", "QtRewardPopUp", "PopIncreasePopUp",
-                       "TaskSelextBox1", "TaskSelextBox2", "TaskSelextBox3", "SchBonusPopUp",
-                       "TrainerPopUp", "ConcertPopUp1", "ConcertPopUp2", "ConcertPopUp3",
-                       "ResultCommentPopUp", "ResultItemAlarmPopUp", "ResultAlbumBG", "SelABu",
-                       "SelBBu", "UlmoNoteIcon", "AlbumInfoPopUp", "FandomLvUpPopUp"};
-  for (const char* id : ids) EXPECT_NE(CSVReader::Find(rows, "ID", id), nullptr) << id;
+  for (const char* id : kShippedSoundIds) EXPECT_NE(CSVReader::Find(rows, "ID", id), nullptr) << id;
   for (const CSVRow& row : rows) {
     std::string wav = ContentFile(row.Text("SoundPath") + ".wav");
     ASSERT_GE(wav.size(), 44u) << row.Text("SoundPath");
