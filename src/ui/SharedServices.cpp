@@ -72,12 +72,6 @@ SharedServices AddSharedServices(engine::Scene& scene, const SharedServicesWirin
         controls[name] = &o;
         return o;
     };
-    auto addButton = [&](const std::string& name, const std::string& label) {
-        return &addControl(name, label).Add<engine::Button>();
-    };
-    auto addToggle = [&](const std::string& name, const std::string& label) {
-        return &addControl(name, label).Add<engine::Toggle>();
-    };
     // the overlay over a control: shown while locked, its tap shows the lock message
     auto addLock = [&](const std::string& control, const std::string& name, void (ContentsLockManager::*view)()) {
         // a sibling drawn over its control, so a tap on the control lands on the overlay
@@ -90,19 +84,43 @@ SharedServices AddSharedServices(engine::Scene& scene, const SharedServicesWirin
         return &lock;
     };
 
-    locks.produceTo = addToggle("ProduceTo", "프로듀스");
-    locks.shopTo = addToggle("ShopTo", "상점");
-    locks.postBu = addButton("PostBu", "우편함");
-    locks.missionBu = addButton("MissionBu", "미션");
-    locks.taskBu = addButton("TaskBu", "업무");
-    locks.dormitoryBu = addButton("DormitoryBu", "숙소");
-    locks.fandomBu = addButton("FandomBu", "팬덤");
-    locks.tvBu = addButton("TvBu", "TV 스케줄");
-    locks.cfBu = addButton("CfBu", "CF");
-    locks.giftShopBu = addButton("GiftShopBu", "선물 상자");
-    locks.giftBu = addButton("GiftBu", "선물하기");
-    locks.concertBu = addButton("ConcertBu", "콘서트");
-    locks.repackageBu = addButton("RepackageBu", "리패키지");
+    // the controls a content lock covers, in menu order: the two tabs are toggles, the rest buttons
+    struct Lockable {
+        const char* control;
+        const char* label;
+        engine::Toggle* ContentsLockManager::*toggle;
+        engine::Button* ContentsLockManager::*button;
+        const char* lock;
+        engine::SceneObject* ContentsLockManager::*overlay;
+        void (ContentsLockManager::*view)();
+    };
+    using L = ContentsLockManager;
+    const Lockable lockables[] = {
+        {"ProduceTo", "프로듀스", &L::produceTo, nullptr, "ProduceLock", &L::produceLock, &L::ProduceLockView},
+        {"ShopTo", "상점", &L::shopTo, nullptr, "ShopLock", &L::shopLock, &L::ShopLockView},
+        {"PostBu", "우편함", nullptr, &L::postBu, "PostLock", &L::postLock, &L::PostLockView},
+        {"MissionBu", "미션", nullptr, &L::missionBu, "MissionLock", &L::missionLock, &L::MissionLockView},
+        {"TaskBu", "업무", nullptr, &L::taskBu, "PdTaskLock", &L::pdTaskLock, &L::TaskLockView},
+        {"DormitoryBu", "숙소", nullptr, &L::dormitoryBu, "PdDormitoryLock", &L::pdDormitoryLock,
+         &L::DormitoryLockView},
+        {"FandomBu", "팬덤", nullptr, &L::fandomBu, "PdFandomLock", &L::pdFandomLock, &L::FandomLockView},
+        {"TvBu", "TV 스케줄", nullptr, &L::tvBu, "PdTvLock", &L::pdTvLock, &L::TvLockView},
+        {"CfBu", "CF", nullptr, &L::cfBu, "PdCfLock", &L::pdCfLock, &L::CfLockView},
+        {"GiftShopBu", "선물 상자", nullptr, &L::giftShopBu, "GiftShopLock", &L::giftShopLock,
+         &L::GiftShopLockView},
+        {"GiftBu", "선물하기", nullptr, &L::giftBu, "GiftLock", &L::giftLock, &L::GiftLockView},
+        {"ConcertBu", "콘서트", nullptr, &L::concertBu, "ConcertLock", &L::concertLock, &L::ConcertLockView},
+        {"RepackageBu", "리패키지", nullptr, &L::repackageBu, "RepackageLock", &L::repackageLock,
+         &L::RepackageLockView},
+    };
+    for (const Lockable& l : lockables) {
+        engine::SceneObject& control = addControl(l.control, l.label);
+        if (l.toggle != nullptr) {
+            locks.*l.toggle = &control.Add<engine::Toggle>();
+        } else {
+            locks.*l.button = &control.Add<engine::Button>();
+        }
+    }
     for (const char* name : {"MainTab", "AlbumTab", "StoryTab", "CoinBu", "ScheBu", "TrainingBu",
                              "EventStoryBu", "RankGiftTab", "RankGiftBu"}) {
         static const std::map<std::string, std::string> labels = {
@@ -111,20 +129,7 @@ SharedServices AddSharedServices(engine::Scene& scene, const SharedServicesWirin
             {"EventStoryBu", "이벤트"}, {"RankGiftTab", "랭킹"},     {"RankGiftBu", "랭킹 선물"}};
         addControl(name, labels.at(name));
     }
-
-    locks.produceLock = addLock("ProduceTo", "ProduceLock", &ContentsLockManager::ProduceLockView);
-    locks.shopLock = addLock("ShopTo", "ShopLock", &ContentsLockManager::ShopLockView);
-    locks.postLock = addLock("PostBu", "PostLock", &ContentsLockManager::PostLockView);
-    locks.missionLock = addLock("MissionBu", "MissionLock", &ContentsLockManager::MissionLockView);
-    locks.pdTaskLock = addLock("TaskBu", "PdTaskLock", &ContentsLockManager::TaskLockView);
-    locks.pdDormitoryLock = addLock("DormitoryBu", "PdDormitoryLock", &ContentsLockManager::DormitoryLockView);
-    locks.pdFandomLock = addLock("FandomBu", "PdFandomLock", &ContentsLockManager::FandomLockView);
-    locks.pdTvLock = addLock("TvBu", "PdTvLock", &ContentsLockManager::TvLockView);
-    locks.pdCfLock = addLock("CfBu", "PdCfLock", &ContentsLockManager::CfLockView);
-    locks.giftShopLock = addLock("GiftShopBu", "GiftShopLock", &ContentsLockManager::GiftShopLockView);
-    locks.giftLock = addLock("GiftBu", "GiftLock", &ContentsLockManager::GiftLockView);
-    locks.concertLock = addLock("ConcertBu", "ConcertLock", &ContentsLockManager::ConcertLockView);
-    locks.repackageLock = addLock("RepackageBu", "RepackageLock", &ContentsLockManager::RepackageLockView);
+    for (const Lockable& l : lockables) locks.*l.overlay = addLock(l.control, l.lock, l.view);
 
     const std::pair<const char*, engine::SceneObject**> dots[] = {
         {"GiftBu", &noti.giftNoti},           {"GiftShopBu", &noti.giftBuNoti},
