@@ -42,14 +42,7 @@ class DBListManagerTest : public ::testing::Test {
 protected:
     DBListManagerTest() {
         world.Build([this](engine::Scene& scene) {
-            engine::SceneObject& canvas = scene.CreateObject("Canvas");
-            canvas.Add<engine::Rect>(engine::Vec2{360, 640}, engine::Vec2{720, 1280});
-            engine::SceneObject& popups = canvas.AddChild("PopupParent");
-            popups.Add<engine::Rect>(engine::Vec2{0, 0}, engine::Vec2{720, 1280});
-            engine::SceneObject& sound = scene.CreateObject("EffectSoundManager");
-            auto& sounds = sound.Add<EffectSoundManager>();
-            sounds.effAudio = &sound.Add<engine::AudioSource>();
-            db = AddSharedServices(scene, {&canvas, &popups, &sounds, ExitPopup()}).dbList;
+            db = AddServicesWithPopups(scene, ExitPopup()).dbList;
         });
         world.Frames(1);
     }

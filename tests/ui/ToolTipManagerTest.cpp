@@ -13,14 +13,7 @@ protected:
     void Build(std::filesystem::path content = UiContentDir()) {
         world = std::make_unique<UiWorld>(content);
         world->Build([this](engine::Scene& scene) {
-            engine::SceneObject& canvas = scene.CreateObject("Canvas");
-            canvas.Add<engine::Rect>(engine::Vec2{360, 640}, engine::Vec2{720, 1280});
-            engine::SceneObject& popups = canvas.AddChild("PopupParent");
-            popups.Add<engine::Rect>(engine::Vec2{0, 0}, engine::Vec2{720, 1280});
-            engine::SceneObject& sound = scene.CreateObject("EffectSoundManager");
-            auto& sounds = sound.Add<EffectSoundManager>();
-            sounds.effAudio = &sound.Add<engine::AudioSource>();
-            tooltip = AddSharedServices(scene, {&canvas, &popups, &sounds, {}}).toolTip;
+            tooltip = AddServicesWithPopups(scene).toolTip;
         });
         world->Frames(1);
     }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 #include <string>
 
@@ -14,6 +15,8 @@
 #include "platform/backend.h"
 #include "platform/backend/embedded_service.h"
 #include "platform/engine.h"
+#include "ui/EffectSoundManager.h"
+#include "ui/SharedServices.h"
 
 inline std::filesystem::path UiContentDir() {
     const char* dir = std::getenv("BELLU_CONTENT");
@@ -111,3 +114,16 @@ private:
     engine::Engine::HookId hook_ = 0;
     std::function<void(engine::Scene&)> build_;
 };
+
+// The shared services on a 720 x 1280 canvas, popups under "Canvas/PopupParent", with an effect
+// sound manager that plays into a source.
+inline SharedServices AddServicesWithPopups(engine::Scene& scene, engine::Template exitPref = {}) {
+    engine::SceneObject& canvas = scene.CreateObject("Canvas");
+    canvas.Add<engine::Rect>(engine::Vec2{360, 640}, engine::Vec2{720, 1280});
+    engine::SceneObject& popups = canvas.AddChild("PopupParent");
+    popups.Add<engine::Rect>(engine::Vec2{0, 0}, engine::Vec2{720, 1280});
+    engine::SceneObject& sound = scene.CreateObject("EffectSoundManager");
+    auto& sounds = sound.Add<EffectSoundManager>();
+    sounds.effAudio = &sound.Add<engine::AudioSource>();
+    return AddSharedServices(scene, {&canvas, &popups, &sounds, std::move(exitPref)});
+}
