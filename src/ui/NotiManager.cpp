@@ -53,11 +53,8 @@ void NotiManager::QuestSetting() {
     backend::Current().GetRows(Life(), "QuestList", 100, [this](const backend::Reply& reply) {
         if (reply.IsSuccess()) {
             QuestSettingManager(reply);
-        } else if (reply.GetStatusCode() == "403") {
-            netReconnectManager.DelaySet();
         } else {
-            ui::Store().SetText("ConnectKey", "QuestSetting");
-            netReconnectManager.ReconnectSet3();
+            OnFailure(reply, "QuestSetting");
         }
     });
 }
@@ -262,11 +259,8 @@ void NotiManager::QuestUpdate(std::string questId) {
                                                           [](const backend::Reply&) {});
                              ui::Store().SetText("QuestComplete" + questId, "0");
                              ui::Store().SetInt("NotiStateAchievementOn", 1);
-                         } else if (reply.GetStatusCode() == "403") {
-                             netReconnectManager.DelaySet();
                          } else {
-                             ui::Store().SetText("ConnectKey", "QuestNotiCheck");
-                             netReconnectManager.ReconnectSet3();
+                             OnFailure(reply, "QuestNotiCheck");
                          }
                      });
 }
@@ -282,11 +276,8 @@ void NotiManager::MailCheck() {
                 Show(mailBoxNoti, false);
                 MailCheck2();
             }
-        } else if (reply.GetStatusCode() == "403") {
-            netReconnectManager.DelaySet();
         } else {
-            ui::Store().SetText("ConnectKey", "MailCheck");
-            netReconnectManager.ReconnectSet3();
+            OnFailure(reply, "MailCheck");
         }
     });
 }
@@ -307,13 +298,10 @@ void NotiManager::MailCheck2() {
                 Show(mailBoxNoti, true);
                 Show(mainTabNoti, true);
             }
-        } else if (reply.GetStatusCode() == "403") {
-            netReconnectManager.DelaySet();
         } else if (reply.GetStatusCode() == "500") {
             DelySet();
         } else {
-            ui::Store().SetText("ConnectKey", "MailCheck2");
-            netReconnectManager.ReconnectSet3();
+            OnFailure(reply, "MailCheck2");
         }
     });
 }
@@ -327,9 +315,21 @@ engine::Task NotiManager::DelayCor() {
         ui::Store().SetInt("MailCheck2Delay", tries + 1);
         MailCheck2();
     } else {
-        ui::Store().SetText("ConnectKey", "MailCheck2");
-        netReconnectManager.ReconnectSet3();
+        Reconnect("MailCheck2");
     }
+}
+
+void NotiManager::OnFailure(const backend::Reply& reply, const char* connectKey) {
+    if (reply.GetStatusCode() == "403") {
+        netReconnectManager.DelaySet();
+    } else {
+        Reconnect(connectKey);
+    }
+}
+
+void NotiManager::Reconnect(const char* connectKey) {
+    ui::Store().SetText("ConnectKey", connectKey);
+    netReconnectManager.ReconnectSet3();
 }
 
 void NotiManager::CardUnlock() {

@@ -58,6 +58,9 @@ public:
 
 private:
     engine::Task DelayCor();
+    // a failed read: 403 waits for the service, anything else retries under `connectKey`
+    void OnFailure(const backend::Reply& reply, const char* connectKey);
+    void Reconnect(const char* connectKey);
     void QuestUpdate(std::string questId);
     int OwnedCardsAtLevel(int level, int stopAt);
 
