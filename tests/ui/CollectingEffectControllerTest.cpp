@@ -10,8 +10,7 @@ class CollectingEffectControllerTest : public ::testing::Test {
 protected:
     void Build(int effCount, PlaySoundMode mode) {
         world.Build([this, effCount, mode](engine::Scene& scene) {
-            engine::SceneObject& canvas = scene.CreateObject("Canvas");
-            canvas.Add<engine::Rect>(engine::Vec2{360, 640}, engine::Vec2{720, 1280});
+            engine::SceneObject& canvas = AddUiCanvas(scene);
             engine::SceneObject& pop = canvas.AddChild("PopPosition");
             pop.Add<engine::Rect>(engine::Vec2{0, -300}, engine::Vec2{10, 10});
             engine::SceneObject& display = canvas.AddChild("CoinDisplay");

@@ -26,8 +26,7 @@ class ContentsLockManagerTest : public ::testing::Test {
 protected:
     void Build() {
         world.Build([this](engine::Scene& scene) {
-            engine::SceneObject& canvas = scene.CreateObject("Canvas");
-            canvas.Add<engine::Rect>(engine::Vec2{360, 640}, engine::Vec2{720, 1280});
+            engine::SceneObject& canvas = AddUiCanvas(scene);
             services = AddSharedServices(scene, {&canvas, nullptr, nullptr, {}});
         });
     }

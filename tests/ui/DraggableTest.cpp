@@ -11,8 +11,7 @@ class DragDropTest : public ::testing::Test {
 protected:
     DragDropTest() {
         world.Build([this](engine::Scene& scene) {
-            engine::SceneObject& canvas = scene.CreateObject("Canvas");
-            canvas.Add<engine::Rect>(engine::Vec2{360, 640}, engine::Vec2{720, 1280});
+            engine::SceneObject& canvas = AddUiCanvas(scene);
             canvas.Add<engine::Canvas>();
             engine::SceneObject& gift = canvas.AddChild("Gift");
             gift.Add<engine::Rect>(engine::Vec2{-200, -300}, engine::Vec2{100, 100});

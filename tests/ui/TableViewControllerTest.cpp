@@ -55,8 +55,7 @@ constexpr float kView = 600;  // viewport 600 x 600
 template <class List, class Cell>
 List* BuildList(engine::Scene& scene, const std::string& templateName, bool horizontal,
                 float cellWidth, float cellHeight) {
-    engine::SceneObject& canvas = scene.CreateObject("Canvas");
-    canvas.Add<engine::Rect>(engine::Vec2{360, 640}, engine::Vec2{720, 1280});
+    engine::SceneObject& canvas = AddUiCanvas(scene);
     engine::SceneObject& listObject = canvas.AddChild("List");
     listObject.Add<engine::Rect>(engine::Vec2{0, 0}, engine::Vec2{kView, kView}).raycastTarget = true;
     auto& scroll = listObject.Add<engine::ScrollView>();

@@ -115,11 +115,17 @@ private:
     std::function<void(engine::Scene&)> build_;
 };
 
+// The scene's UI root: a 720 x 1280 "Canvas" centred on the screen.
+inline engine::SceneObject& AddUiCanvas(engine::Scene& scene) {
+    engine::SceneObject& canvas = scene.CreateObject("Canvas");
+    canvas.Add<engine::Rect>(engine::Vec2{360, 640}, engine::Vec2{720, 1280});
+    return canvas;
+}
+
 // The shared services on a 720 x 1280 canvas, popups under "Canvas/PopupParent", with an effect
 // sound manager that plays into a source.
 inline SharedServices AddServicesWithPopups(engine::Scene& scene, engine::Template exitPref = {}) {
-    engine::SceneObject& canvas = scene.CreateObject("Canvas");
-    canvas.Add<engine::Rect>(engine::Vec2{360, 640}, engine::Vec2{720, 1280});
+    engine::SceneObject& canvas = AddUiCanvas(scene);
     engine::SceneObject& popups = canvas.AddChild("PopupParent");
     popups.Add<engine::Rect>(engine::Vec2{0, 0}, engine::Vec2{720, 1280});
     engine::SceneObject& sound = scene.CreateObject("EffectSoundManager");
