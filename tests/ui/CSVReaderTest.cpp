@@ -1,6 +1,7 @@
 #include "ui/CSVReader.h"
 
 #include "platform/engine.h"
+#include "support/ContentFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -151,9 +152,8 @@ TEST(CSVReader, LookupTakesTheFirstMatchByTextForm) {
 }
 
 TEST(CSVReader, ReadsTablesFromTheContentFolder) {
-  const char* content = std::getenv("BELLU_CONTENT");
   engine::EngineOptions options;
-  options.contentFolder = content ? content : "content";
+  options.contentFolder = support::ContentFolder();
   options.logToStderr = false;
   engine::Engine e(options);
   CSVTable sounds = CSVReader::Read("TableList/DT_SoundInform");

@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cmath>
 #include <optional>
 #include <string>
 
 #include "platform/engine.h"
+#include "support/ContentFolder.h"
 #include "ui/ShippedSoundIds.h"
 
 using namespace engine;
@@ -14,9 +15,8 @@ using namespace engine;
 namespace {
 
 EngineOptions Options() {
-  const char* c = std::getenv("BELLU_CONTENT");
   EngineOptions o;
-  o.contentFolder = c ? c : "content";
+  o.contentFolder = support::ContentFolder();
   o.logToStderr = false;
   return o;
 }

@@ -2,18 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "support/ContentFolder.h"
 #include "ui/ShippedSoundIds.h"
 
 namespace {
 
 std::string ContentFile(const std::string& rel) {
-  const char* root = std::getenv("BELLU_CONTENT");
-  std::ifstream in(std::string(root ? root : "content") + "/" + rel, std::ios::binary);
+  std::ifstream in(support::ContentFolder() / rel, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();

@@ -1,7 +1,6 @@
 #pragma once
 // A fresh world for the shared UI tests: the engine on simulated time, the embedded service on an
 // in-memory database with a signed-in player, the content folder (or a fixture folder), seed 1.
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -15,13 +14,11 @@
 #include "platform/backend.h"
 #include "platform/backend/embedded_service.h"
 #include "platform/engine.h"
+#include "support/ContentFolder.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/SharedServices.h"
 
-inline std::filesystem::path UiContentDir() {
-    const char* dir = std::getenv("BELLU_CONTENT");
-    return dir != nullptr ? std::filesystem::path(dir) : std::filesystem::path("content");
-}
+inline std::filesystem::path UiContentDir() { return support::ContentFolder(); }
 
 // Small data tables for the edge cases the shipped content does not hold.
 inline std::filesystem::path UiFixtureDir() {
