@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/engine.h"
+#include "support/ContentFolder.h"
 #include "ui/NotiManager.h"
 
 using namespace engine;
@@ -23,13 +24,13 @@ struct Banners : ::testing::Test {
   Image* keyBg = nullptr;
   Image* popBg = nullptr;
 
-  static EngineOptions Options(const char* content) {
+  static EngineOptions Options(const std::filesystem::path& content) {
     EngineOptions o;
     o.contentFolder = content;
     o.logToStderr = false;
     return o;
   }
-  explicit Banners(const char* content = "tests/ui/fixtures") : e(Options(content)) {
+  explicit Banners(const std::filesystem::path& content = "tests/ui/fixtures") : e(Options(content)) {
     headBg = &Banner("HeadLine", om.headLineBG, om.headLineTx);
     keyBg = &Banner("KeyHeadLine", om.keyHeadLineBG, om.keyHeadLineTx);
     popBg = &Banner("PopHeadLine", om.popHeadLineBG, om.popHeadLineTx);
@@ -167,7 +168,7 @@ TEST_F(Banners, TheTableIsReadOnceForTheManagersLife) {
 }
 
 struct ShippedTexts : Banners {
-  ShippedTexts() : Banners(std::getenv("BELLU_CONTENT") ? std::getenv("BELLU_CONTENT") : "content") {}
+  ShippedTexts() : Banners(support::ContentFolder()) {}
 };
 
 TEST_F(ShippedTexts, MessageFromTheGamesTable) {
