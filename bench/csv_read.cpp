@@ -13,94 +13,99 @@
 namespace {
 
 std::string MakeTable(int rows) {
-  static const char* names[] = {"미드라", "토벨", "페이라", "오스쿠", "라보"};
-  static const char* words[] = {"오늘의 선물", "최고의 하루", "벨루와 함께", "무대 위에서", "팬들의 응원"};
-  std::string t = "ID,Name,Desc,Count,Rate,Grouped,Path,Note\r\n";
-  char buf[512];
-  for (int i = 0; i < rows; ++i) {
-    const char* note = i % 50 == 0 ? "\"그가 말했다 \"\"안녕\"\"\"" : i % 7 == 0 ? "C:\\data" : "";
-    std::snprintf(buf, sizeof buf,
-                  "Item_%05d,%s %d,\"%s, %s, %s\",%d,%d.%d,\"%d,%03d\",Sound/Effect/Beep_%d,%s\r\n", i,
-                  names[i % 5], i, words[i % 5], words[(i + 1) % 5], words[(i + 3) % 5], i * 37 % 1000,
-                  i % 100, i % 10, 1 + i % 90, i % 1000, i % 12, note);
-    t += buf;
-    if (i % 1000 == 999) t += "\r\n";  // blank lines are skipped
-  }
-  return t;
+    static const char* names[] = {"미드라", "토벨", "페이라", "오스쿠", "라보"};
+    static const char* words[] = {"오늘의 선물", "최고의 하루", "벨루와 함께", "무대 위에서",
+                                  "팬들의 응원"};
+    std::string t = "ID,Name,Desc,Count,Rate,Grouped,Path,Note\r\n";
+    char buf[512];
+    for (int i = 0; i < rows; ++i) {
+        const char* note = i % 50 == 0  ? "\"그가 말했다 \"\"안녕\"\"\""
+                           : i % 7 == 0 ? "C:\\data"
+                                        : "";
+        std::snprintf(
+            buf, sizeof buf,
+            "Item_%05d,%s %d,\"%s, %s, %s\",%d,%d.%d,\"%d,%03d\",Sound/Effect/Beep_%d,%s\r\n", i,
+            names[i % 5], i, words[i % 5], words[(i + 1) % 5], words[(i + 3) % 5], i * 37 % 1000,
+            i % 100, i % 10, 1 + i % 90, i % 1000, i % 12, note);
+        t += buf;
+        if (i % 1000 == 999) t += "\r\n";  // blank lines are skipped
+    }
+    return t;
 }
 
 // Regex split: the pieces between matches, in order, as the format's reference defines it.
 std::vector<std::string> RegexSplit(const std::string& s, const std::regex& re) {
-  std::vector<std::string> out;
-  auto last = s.cbegin();
-  for (auto it = std::sregex_iterator(s.cbegin(), s.cend(), re); it != std::sregex_iterator(); ++it) {
-    out.emplace_back(last, (*it)[0].first);
-    last = (*it)[0].second;
-  }
-  out.emplace_back(last, s.cend());
-  return out;
+    std::vector<std::string> out;
+    auto last = s.cbegin();
+    for (auto it = std::sregex_iterator(s.cbegin(), s.cend(), re); it != std::sregex_iterator();
+         ++it) {
+        out.emplace_back(last, (*it)[0].first);
+        last = (*it)[0].second;
+    }
+    out.emplace_back(last, s.cend());
+    return out;
 }
 
 CSVTable ReferenceRead(const std::string& text) {
-  static const std::regex lineSplit("\r\n|\n\r|\n|\r");
-  static const std::regex fieldSplit(R"(,(?=(?:[^"]*"[^"]*")*(?![^"]*")))");
-  CSVTable rows;
-  std::vector<std::string> lines = RegexSplit(text, lineSplit);
-  if (lines.size() <= 1) return rows;
-  std::vector<std::string> names = RegexSplit(lines[0], fieldSplit);
-  std::vector<std::string_view> views(names.begin(), names.end());
-  auto header = std::make_shared<const CSVHeader>(views);
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    std::vector<std::string> values = RegexSplit(lines[i], fieldSplit);
-    if (values.empty() || values[0].empty()) continue;
-    CSVRow row(header);
-    for (std::size_t j = 0; j < names.size() && j < values.size(); ++j) {
-      row.Set(j, CSVValue::FromField(values[j]));
+    static const std::regex lineSplit("\r\n|\n\r|\n|\r");
+    static const std::regex fieldSplit(R"(,(?=(?:[^"]*"[^"]*")*(?![^"]*")))");
+    CSVTable rows;
+    std::vector<std::string> lines = RegexSplit(text, lineSplit);
+    if (lines.size() <= 1) return rows;
+    std::vector<std::string> names = RegexSplit(lines[0], fieldSplit);
+    std::vector<std::string_view> views(names.begin(), names.end());
+    auto header = std::make_shared<const CSVHeader>(views);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        std::vector<std::string> values = RegexSplit(lines[i], fieldSplit);
+        if (values.empty() || values[0].empty()) continue;
+        CSVRow row(header);
+        for (std::size_t j = 0; j < names.size() && j < values.size(); ++j) {
+            row.Set(j, CSVValue::FromField(values[j]));
+        }
+        rows.push_back(std::move(row));
     }
-    rows.push_back(std::move(row));
-  }
-  return rows;
+    return rows;
 }
 
 const std::string& Table() {
-  static const std::string t = MakeTable(20000);
-  return t;
+    static const std::string t = MakeTable(20000);
+    return t;
 }
 
 void CheckSameRows() {
-  CSVTable a = CSVReader::Parse(Table());
-  CSVTable b = ReferenceRead(Table());
-  if (a.size() != b.size() || a.size() != 20000) {
-    std::fprintf(stderr, "row counts differ: %zu against %zu\n", a.size(), b.size());
-    std::abort();
-  }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (!(a[i] == b[i])) {
-      std::fprintf(stderr, "row %zu differs\n", i);
-      std::abort();
+    CSVTable a = CSVReader::Parse(Table());
+    CSVTable b = ReferenceRead(Table());
+    if (a.size() != b.size() || a.size() != 20000) {
+        std::fprintf(stderr, "row counts differ: %zu against %zu\n", a.size(), b.size());
+        std::abort();
     }
-  }
-  std::printf("table: %zu bytes, %zu rows, both readers agree\n", Table().size(), a.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!(a[i] == b[i])) {
+            std::fprintf(stderr, "row %zu differs\n", i);
+            std::abort();
+        }
+    }
+    std::printf("table: %zu bytes, %zu rows, both readers agree\n", Table().size(), a.size());
 }
 
 void BM_CSVReader(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(CSVReader::Parse(Table()));
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Table().size()));
+    for (auto _ : state) benchmark::DoNotOptimize(CSVReader::Parse(Table()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Table().size()));
 }
 BENCHMARK(BM_CSVReader)->Unit(benchmark::kMillisecond);
 
 void BM_RegexReference(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(ReferenceRead(Table()));
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Table().size()));
+    for (auto _ : state) benchmark::DoNotOptimize(ReferenceRead(Table()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Table().size()));
 }
 BENCHMARK(BM_RegexReference)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  CheckSameRows();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+    CheckSameRows();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }

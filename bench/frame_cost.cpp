@@ -5,34 +5,34 @@
 
 namespace {
 struct Ticker : engine::Behaviour {
-  int updates = 0, ticks = 0;
-  void Update() override { ++updates; }
-  engine::Task EveryFrame() {
-    for (;;) {
-      co_await engine::NextFrame();
-      ++ticks;
+    int updates = 0, ticks = 0;
+    void Update() override { ++updates; }
+    engine::Task EveryFrame() {
+        for (;;) {
+            co_await engine::NextFrame();
+            ++ticks;
+        }
     }
-  }
-  engine::Task EverySecond() {
-    for (;;) {
-      co_await engine::WaitSeconds(1.0);
-      ++ticks;
+    engine::Task EverySecond() {
+        for (;;) {
+            co_await engine::WaitSeconds(1.0);
+            ++ticks;
+        }
     }
-  }
 };
 
 void Run(benchmark::State& state, bool everyFrame) {
-  engine::EngineOptions o;
-  o.logToStderr = false;
-  engine::Engine e(o);
-  auto& canvas = e.CurrentScene().CreateObject("Canvas");
-  for (int i = 0; i < state.range(0); ++i) {
-    auto& t = canvas.AddChild("Ticker" + std::to_string(i)).Add<Ticker>();
-    t.StartTask(everyFrame ? t.EveryFrame() : t.EverySecond());
-  }
-  e.Step(1.0 / 30);
-  for (auto _ : state) e.Step(1.0 / 30);
-  state.SetItemsProcessed(state.iterations());
+    engine::EngineOptions o;
+    o.logToStderr = false;
+    engine::Engine e(o);
+    auto& canvas = e.CurrentScene().CreateObject("Canvas");
+    for (int i = 0; i < state.range(0); ++i) {
+        auto& t = canvas.AddChild("Ticker" + std::to_string(i)).Add<Ticker>();
+        t.StartTask(everyFrame ? t.EveryFrame() : t.EverySecond());
+    }
+    e.Step(1.0 / 30);
+    for (auto _ : state) e.Step(1.0 / 30);
+    state.SetItemsProcessed(state.iterations());
 }
 
 void BM_FrameTasksEveryFrame(benchmark::State& s) { Run(s, true); }

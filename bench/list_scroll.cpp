@@ -12,12 +12,12 @@ struct Row {
     int id = 0;
 };
 class RowCell : public TableViewCell<Row> {
-public:
+  public:
     int shown = -1;
     void UpdateContent(Row r) override { shown = r.id; }
 };
 class RowList : public TableViewController<Row> {
-public:
+  public:
     float CellHeightAtIndex(int) override { return 148; }
 };
 
@@ -36,10 +36,11 @@ void BM_ListScroll(benchmark::State& state) {
         scroll->content = &content;
         list = &root.Add<RowList>();
         list->spacingHeight = 10;
-        list->cellTemplate = {"Cell", [](engine::SceneObject& cell) {
-                                  cell.Add<engine::Rect>(engine::Vec2{0, 0}, engine::Vec2{600, 148});
-                                  cell.Add<RowCell>();
-                              }};
+        list->cellTemplate = {
+            "Cell", [](engine::SceneObject& cell) {
+                cell.Add<engine::Rect>(engine::Vec2{0, 0}, engine::Vec2{600, 148});
+                cell.Add<RowCell>();
+            }};
         list->cellBase = &engine::Instantiate(list->cellTemplate, &content);
     });
     engine.StartScene("Bench");
@@ -51,8 +52,10 @@ void BM_ListScroll(benchmark::State& state) {
     const int steps = int(range / 20);
     std::int64_t events = 0;
     for (auto _ : state) {
-        for (int i = 0; i <= steps; ++i) scroll->SetNormalizedPosition({0, 1 - float(i) / float(steps)});
-        for (int i = steps; i >= 0; --i) scroll->SetNormalizedPosition({0, 1 - float(i) / float(steps)});
+        for (int i = 0; i <= steps; ++i)
+            scroll->SetNormalizedPosition({0, 1 - float(i) / float(steps)});
+        for (int i = steps; i >= 0; --i)
+            scroll->SetNormalizedPosition({0, 1 - float(i) / float(steps)});
         events += 2 * (steps + 1);
     }
     state.counters["cells"] = double(list->Cells().size());

@@ -1,5 +1,6 @@
 // The terminal's Play Games word: puts a Play Games account on this device or takes it away, so
-// the Google road of the title can be taken at the terminal ("games account ID NAME", "games none").
+// the Google road of the title can be taken at the terminal ("games account ID NAME", "games
+// none").
 #pragma once
 
 #include "app/Terminal.h"

@@ -6,30 +6,31 @@
 #include "startup/NetworkReconnectManager.h"
 
 void BuildLoadingScene(engine::Scene& scene) {
-  engine::SceneObject& canvas = AddCanvas(scene);
-  engine::SceneObject& bg = canvas.AddChild("LoadingBG");
-  bg.Add<engine::Rect>(engine::Vec2{0, 0}, engine::Vec2{engine::kScreenWidth, engine::kScreenHeight});
-  bg.Add<engine::Image>("UI/Loading/Loading_BG").raycastTarget = false;
+    engine::SceneObject& canvas = AddCanvas(scene);
+    engine::SceneObject& bg = canvas.AddChild("LoadingBG");
+    bg.Add<engine::Rect>(engine::Vec2{0, 0},
+                         engine::Vec2{engine::kScreenWidth, engine::kScreenHeight});
+    bg.Add<engine::Image>("UI/Loading/Loading_BG").raycastTarget = false;
 
-  engine::SceneObject& bar = canvas.AddChild("ProgressBar");
-  bar.Add<engine::Rect>(engine::Vec2{0, -480}, engine::Vec2{560, 24});
-  auto& fill = bar.Add<engine::Image>("UI/Loading/Loading_Bar");
-  fill.raycastTarget = false;
-  fill.fillAmount = 0;
+    engine::SceneObject& bar = canvas.AddChild("ProgressBar");
+    bar.Add<engine::Rect>(engine::Vec2{0, -480}, engine::Vec2{560, 24});
+    auto& fill = bar.Add<engine::Image>("UI/Loading/Loading_Bar");
+    fill.raycastTarget = false;
+    fill.fillAmount = 0;
 
-  engine::SceneObject& label = canvas.AddChild("ProgressTx");
-  label.Add<engine::Rect>(engine::Vec2{0, -520}, engine::Vec2{200, 40});
-  auto& text = label.Add<engine::Text>("0%");
-  text.raycastTarget = false;
+    engine::SceneObject& label = canvas.AddChild("ProgressTx");
+    label.Add<engine::Rect>(engine::Vec2{0, -520}, engine::Vec2{200, 40});
+    auto& text = label.Add<engine::Text>("0%");
+    text.raycastTarget = false;
 
-  engine::SceneObject& popups = AddPopupParent(canvas);
+    engine::SceneObject& popups = AddPopupParent(canvas);
 
-  auto& net = AddReconnectManager(scene, popups);
+    auto& net = AddReconnectManager(scene, popups);
 
-  auto& loding = scene.CreateObject("LodingState").Add<LodingState>();
-  loding.progressBar = &fill;
-  loding.progressTx = &text;
-  loding.netReconnectManager = &net;
-  loding.RegisterRetrySteps(net);
-  loding.SetHooks(MakeLoadingResets(loding, net));
+    auto& loding = scene.CreateObject("LodingState").Add<LodingState>();
+    loding.progressBar = &fill;
+    loding.progressTx = &text;
+    loding.netReconnectManager = &net;
+    loding.RegisterRetrySteps(net);
+    loding.SetHooks(MakeLoadingResets(loding, net));
 }

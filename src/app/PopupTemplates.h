@@ -7,11 +7,11 @@
 class NetworkReconnectManager;
 
 // A black text that lets taps through.
-engine::Text& AddLabel(engine::SceneObject& parent, const char* name, const char* text, engine::Vec2 pos,
-                       engine::Vec2 size);
+engine::Text& AddLabel(engine::SceneObject& parent, const char* name, const char* text,
+                       engine::Vec2 pos, engine::Vec2 size);
 // A common button; its caption (none for nullptr) fills it but for a margin.
-engine::Button& AddButton(engine::SceneObject& parent, const char* name, const char* caption, engine::Vec2 pos,
-                          engine::Vec2 size = {220, 90});
+engine::Button& AddButton(engine::SceneObject& parent, const char* name, const char* caption,
+                          engine::Vec2 pos, engine::Vec2 size = {220, 90});
 // A dimmed full-screen panel that keeps taps from what lies beneath, and the window on it.
 engine::SceneObject& AddPopupWindow(engine::SceneObject& root);
 

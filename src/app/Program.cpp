@@ -6,9 +6,9 @@
 namespace app {
 
 void SetUpProgram(engine::Engine& engine, Terminal& terminal, const ProgramOptions& options) {
-  // The service, the client, the title's stand-ins, the scenes and the service and check words.
-  SetUpGame(engine, terminal, options);
-  AddLive2DCommand(engine, terminal);
+    // The service, the client, the title's stand-ins, the scenes and the service and check words.
+    SetUpGame(engine, terminal, options);
+    AddLive2DCommand(engine, terminal);
 }
 
 }  // namespace app

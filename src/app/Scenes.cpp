@@ -8,16 +8,17 @@
 #include "startup/StartupPlatform.h"
 
 void RegisterGameScenes(engine::Engine& engine) {
-  engine.RegisterScene("LoginStart", BuildLoginStartScene);
-  engine.RegisterScene("LoadingScene", BuildLoadingScene);
-  engine.RegisterScene("Scene_Main", BuildMainScene);
-  // The stand-alone splash with the Play Games demo and the store-page check (bellu --scene Splash).
-  engine.RegisterScene("Splash", [](engine::Scene& scene) {
-    if (startup_platform::HasCurrent()) {
-      StartupPlatform& p = startup_platform::Current();
-      BuildSplash(scene, p.games, nullptr, p.settings);
-    } else {
-      BuildSplash(scene, nullptr, nullptr, BuildSettings());
-    }
-  });
+    engine.RegisterScene("LoginStart", BuildLoginStartScene);
+    engine.RegisterScene("LoadingScene", BuildLoadingScene);
+    engine.RegisterScene("Scene_Main", BuildMainScene);
+    // The stand-alone splash with the Play Games demo and the store-page check (bellu --scene
+    // Splash).
+    engine.RegisterScene("Splash", [](engine::Scene& scene) {
+        if (startup_platform::HasCurrent()) {
+            StartupPlatform& p = startup_platform::Current();
+            BuildSplash(scene, p.games, nullptr, p.settings);
+        } else {
+            BuildSplash(scene, nullptr, nullptr, BuildSettings());
+        }
+    });
 }

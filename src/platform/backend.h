@@ -18,8 +18,8 @@
 //   {"L": [...]}, {"BOOL": true}, {"NULL": true}; the row key is "inDate": {"S": key}.
 //   Read cells with TextOf/IntOf/FloatOf (they never throw; a malformed cell gives the fallback).
 //   Status codes are text: "200" success, "400" bad request, "401" not signed in / expired token /
-//   wrong password, "403" busy, "404" not found, "409" conflict (id or nickname taken, coupon used),
-//   "500" service failure.
+//   wrong password, "403" busy, "404" not found, "409" conflict (id or nickname taken, coupon
+//   used), "500" service failure.
 //
 // Reply bodies of the other calls
 //   ServerStatus   {"serverStatus": 0}               (0 open, 2 maintenance, ...)
@@ -31,7 +31,8 @@
 //   RankTop/MyRank {"rows": [{"rank": N, "score": N, "nickname": S (absent without one),
 //                   "extraData": S (boards that define it), other board columns}], "totalCount": n}
 //   PostList       {"fromAdmin": [{"title": S, "content": S, "expirationDate": S, "inDate": S,
-//                   "item": {"M": {"Item_Type": S, "Item_ID": S}}, "itemCount": N}], "fromUser": []}
+//                   "item": {"M": {"Item_Type": S, "Item_ID": S}}, "itemCount": N}], "fromUser":
+//                   []}
 //   ReceivePost    {"item": {"M": {"Item_Type": S, "Item_ID": S, "Item_Count": S}}, "itemCount": N}
 //   ReceiveAllPosts {"items": [the same per received post]}
 //   Notices        {"rows": [{"title": S, "content": S, "postingDate": S, "inDate": S,
@@ -53,12 +54,11 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace backend {
 
@@ -69,44 +69,44 @@ inline const Owner NoOwner{};
 // ---- Replies and cells ------------------------------------------------------------------------
 
 class Reply {
- public:
-  Reply() = default;
-  static Reply Success(Json body = Json::object(), std::string status = "200");
-  // A body the service keeps and shares with every reply that carries it (it never changes).
-  static Reply SuccessShared(std::shared_ptr<const Json> body, std::string status = "200");
-  static Reply Failure(std::string status, std::string errorCode, std::string message);
+  public:
+    Reply() = default;
+    static Reply Success(Json body = Json::object(), std::string status = "200");
+    // A body the service keeps and shares with every reply that carries it (it never changes).
+    static Reply SuccessShared(std::shared_ptr<const Json> body, std::string status = "200");
+    static Reply Failure(std::string status, std::string errorCode, std::string message);
 
-  bool IsSuccess() const { return !status_.empty() && status_[0] == '2'; }
-  const std::string& GetStatusCode() const { return status_; }
-  const std::string& GetErrorCode() const { return errorCode_; }
-  const std::string& GetMessage() const { return message_; }
-  const Json& GetBody() const { return *body_; }
-  // The "rows" array of the body, or an empty array when the body has none.
-  const Json& Rows() const;
-  // Short text for debug logs (status, error code, message). Never carries tokens.
-  std::string Describe() const;
+    bool IsSuccess() const { return !status_.empty() && status_[0] == '2'; }
+    const std::string& GetStatusCode() const { return status_; }
+    const std::string& GetErrorCode() const { return errorCode_; }
+    const std::string& GetMessage() const { return message_; }
+    const Json& GetBody() const { return *body_; }
+    // The "rows" array of the body, or an empty array when the body has none.
+    const Json& Rows() const;
+    // Short text for debug logs (status, error code, message). Never carries tokens.
+    std::string Describe() const;
 
-  // Frames the reply is held back by the service's fault plan (asynchronous calls only).
-  int DelayFrames() const { return delayFrames_; }
-  void SetDelayFrames(int frames) { delayFrames_ = frames; }
+    // Frames the reply is held back by the service's fault plan (asynchronous calls only).
+    int DelayFrames() const { return delayFrames_; }
+    void SetDelayFrames(int frames) { delayFrames_ = frames; }
 
-  // Session tokens of a sign-in reply. Kept out of the JSON body so that no log of a body can
-  // carry them; the client takes them when it saves the tokens.
-  struct Tokens {
-    std::string access;
-    std::string refresh;
-  };
-  const std::optional<Tokens>& SessionTokens() const { return tokens_; }
-  void SetSessionTokens(Tokens tokens) { tokens_ = std::move(tokens); }
+    // Session tokens of a sign-in reply. Kept out of the JSON body so that no log of a body can
+    // carry them; the client takes them when it saves the tokens.
+    struct Tokens {
+        std::string access;
+        std::string refresh;
+    };
+    const std::optional<Tokens>& SessionTokens() const { return tokens_; }
+    void SetSessionTokens(Tokens tokens) { tokens_ = std::move(tokens); }
 
- private:
-  std::string status_ = "500";
-  std::string errorCode_;
-  std::string message_;
-  std::shared_ptr<const Json> body_ = EmptyBody();
-  static std::shared_ptr<const Json> EmptyBody();
-  int delayFrames_ = 0;
-  std::optional<Tokens> tokens_;
+  private:
+    std::string status_ = "500";
+    std::string errorCode_;
+    std::string message_;
+    std::shared_ptr<const Json> body_ = EmptyBody();
+    static std::shared_ptr<const Json> EmptyBody();
+    int delayFrames_ = 0;
+    std::optional<Tokens> tokens_;
 };
 
 // Typed-cell readers. A value may be a typed cell ({"S": ..}, {"N": ..}, {"BOOL": ..}) or a plain
@@ -128,16 +128,16 @@ inline std::string InDateOf(const Json& row) { return TextOf(row, "inDate"); }
 // ---- Charts -----------------------------------------------------------------------------------
 
 struct ChartRow {
-  std::vector<std::pair<std::string, std::string>> cells;  // in the chart's column order
-  // The cell's text, or "" when the row has no such column.
-  const std::string& Get(std::string_view column) const;
-  bool Has(std::string_view column) const;
+    std::vector<std::pair<std::string, std::string>> cells;  // in the chart's column order
+    // The cell's text, or "" when the row has no such column.
+    const std::string& Get(std::string_view column) const;
+    bool Has(std::string_view column) const;
 };
 
 struct Chart {
-  std::string name;
-  std::vector<std::string> columns;
-  std::vector<ChartRow> rows;  // in chart order
+    std::string name;
+    std::vector<std::string> columns;
+    std::vector<ChartRow> rows;  // in chart order
 };
 
 // ---- The service behind the client ------------------------------------------------------------
@@ -145,16 +145,16 @@ struct Chart {
 // One request as it would travel to a networked service: an operation name, the caller's access
 // token (empty when not signed in) and its arguments.
 struct Request {
-  std::string op;
-  std::string token;
-  Json args = Json::object();
+    std::string op;
+    std::string token;
+    Json args = Json::object();
 };
 
 class Service {
- public:
-  virtual ~Service() = default;
-  // Thread-safe: the send queue calls it from its own thread.
-  virtual Reply Handle(const Request& request) = 0;
+  public:
+    virtual ~Service() = default;
+    // Thread-safe: the send queue calls it from its own thread.
+    virtual Reply Handle(const Request& request) = 0;
 };
 
 // ---- The client -------------------------------------------------------------------------------
@@ -163,130 +163,130 @@ using Callback = std::function<void(const Reply&)>;
 
 // One step of a transaction write.
 struct WriteStep {
-  enum class Kind { Insert, Update, Delete };
-  Kind kind = Kind::Insert;
-  std::string table;
-  std::string inDate;  // Update and Delete
-  Json columns = Json::object();  // Insert and Update: column -> plain value
-  static WriteStep Insert(std::string table, Json columns);
-  static WriteStep Update(std::string table, std::string inDate, Json columns);
-  static WriteStep Delete(std::string table, std::string inDate);
+    enum class Kind { Insert, Update, Delete };
+    Kind kind = Kind::Insert;
+    std::string table;
+    std::string inDate;             // Update and Delete
+    Json columns = Json::object();  // Insert and Update: column -> plain value
+    static WriteStep Insert(std::string table, Json columns);
+    static WriteStep Update(std::string table, std::string inDate, Json columns);
+    static WriteStep Delete(std::string table, std::string inDate);
 };
 
 class Client {
- public:
-  // The service must outlive the client.
-  explicit Client(Service& service);
-  ~Client();
-  Client(const Client&) = delete;
-  Client& operator=(const Client&) = delete;
+  public:
+    // The service must outlive the client.
+    explicit Client(Service& service);
+    ~Client();
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
 
-  // Runs, on the calling thread, every callback that is due (see the top of this file). Also hands
-  // back completed send-queue writes and the send queue's exceptions.
-  void DeliverDue();
-  // Callbacks waiting to be delivered (tests).
-  std::size_t PendingCallbacks() const;
+    // Runs, on the calling thread, every callback that is due (see the top of this file). Also
+    // hands back completed send-queue writes and the send queue's exceptions.
+    void DeliverDue();
+    // Callbacks waiting to be delivered (tests).
+    std::size_t PendingCallbacks() const;
 
-  // Start-up. The callback runs before Initialize returns; calling it again is harmless.
-  void Initialize(const Callback& done);
-  bool IsInitialized() const { return initialized_; }
-  void GetServerStatus(Owner owner, Callback cb);
-  Reply GetServerStatusSync();
-  void GetLatestVersion(Owner owner, Callback cb);
-  void GetPolicy(Owner owner, Callback cb);
+    // Start-up. The callback runs before Initialize returns; calling it again is harmless.
+    void Initialize(const Callback& done);
+    bool IsInitialized() const { return initialized_; }
+    void GetServerStatus(Owner owner, Callback cb);
+    Reply GetServerStatusSync();
+    void GetLatestVersion(Owner owner, Callback cb);
+    void GetPolicy(Owner owner, Callback cb);
 
-  // Accounts. Sign-up, login and federation sign-in also save the session tokens.
-  void SignUp(Owner owner, std::string id, std::string password, std::string extra, Callback cb);
-  void Login(Owner owner, std::string id, std::string password, Callback cb);
-  void FederationSignIn(Owner owner, std::string idToken, std::string federationType,
-                        std::string extra, Callback cb);
-  // Saves the tokens carried by a sign-in reply; fails ("400") when it carries none.
-  Reply SaveTokens(const Reply& signInReply);
-  void TokenLogin(Owner owner, Callback cb);    // login with the saved token
-  void RefreshToken(Owner owner, Callback cb);  // new access token from the refresh token
-  void CheckToken(Owner owner, Callback cb);    // "401" when expired or unknown
-  bool IsSignedIn() const { return !access_.empty(); }
-  void SignOut();
-  void CreateNickname(Owner owner, std::string name, Callback cb);  // "409" when taken
-  void UpdateNickname(Owner owner, std::string name, Callback cb);
-  Reply RegisterPushToken(std::string pushToken);
+    // Accounts. Sign-up, login and federation sign-in also save the session tokens.
+    void SignUp(Owner owner, std::string id, std::string password, std::string extra, Callback cb);
+    void Login(Owner owner, std::string id, std::string password, Callback cb);
+    void FederationSignIn(Owner owner, std::string idToken, std::string federationType,
+                          std::string extra, Callback cb);
+    // Saves the tokens carried by a sign-in reply; fails ("400") when it carries none.
+    Reply SaveTokens(const Reply& signInReply);
+    void TokenLogin(Owner owner, Callback cb);    // login with the saved token
+    void RefreshToken(Owner owner, Callback cb);  // new access token from the refresh token
+    void CheckToken(Owner owner, Callback cb);    // "401" when expired or unknown
+    bool IsSignedIn() const { return !access_.empty(); }
+    void SignOut();
+    void CreateNickname(Owner owner, std::string name, Callback cb);  // "409" when taken
+    void UpdateNickname(Owner owner, std::string name, Callback cb);
+    Reply RegisterPushToken(std::string pushToken);
 
-  // Player tables. limit 0 reads the service's default page; a limit reads up to that many rows
-  // (at most 100). Columns are plain JSON values; the cell type follows the value.
-  void GetRows(Owner owner, std::string table, Callback cb);
-  void GetRows(Owner owner, std::string table, int limit, Callback cb);
-  Reply GetRowsSync(std::string table, int limit = 0);
-  void Insert(Owner owner, std::string table, Json columns, Callback cb);
-  Reply InsertSync(std::string table, Json columns);
-  void Update(Owner owner, std::string table, std::string inDate, Json columns, Callback cb);
-  Reply UpdateSync(std::string table, std::string inDate, Json columns);
-  // Adds each amount to the stored number, atomically on the service (a missing column counts 0).
-  void UpdateAdd(Owner owner, std::string table, std::string inDate, Json amounts, Callback cb);
-  Reply UpdateAddSync(std::string table, std::string inDate, Json amounts);
-  void Delete(Owner owner, std::string table, std::string inDate, Callback cb);
-  Reply DeleteSync(std::string table, std::string inDate);
-  // All steps or none.
-  void TransactionWrite(Owner owner, std::vector<WriteStep> steps, Callback cb);
-  Reply TransactionWriteSync(std::vector<WriteStep> steps);
-  void InsertLog(Owner owner, std::string logType, Json columns, Callback cb);
+    // Player tables. limit 0 reads the service's default page; a limit reads up to that many rows
+    // (at most 100). Columns are plain JSON values; the cell type follows the value.
+    void GetRows(Owner owner, std::string table, Callback cb);
+    void GetRows(Owner owner, std::string table, int limit, Callback cb);
+    Reply GetRowsSync(std::string table, int limit = 0);
+    void Insert(Owner owner, std::string table, Json columns, Callback cb);
+    Reply InsertSync(std::string table, Json columns);
+    void Update(Owner owner, std::string table, std::string inDate, Json columns, Callback cb);
+    Reply UpdateSync(std::string table, std::string inDate, Json columns);
+    // Adds each amount to the stored number, atomically on the service (a missing column counts 0).
+    void UpdateAdd(Owner owner, std::string table, std::string inDate, Json amounts, Callback cb);
+    Reply UpdateAddSync(std::string table, std::string inDate, Json amounts);
+    void Delete(Owner owner, std::string table, std::string inDate, Callback cb);
+    Reply DeleteSync(std::string table, std::string inDate);
+    // All steps or none.
+    void TransactionWrite(Owner owner, std::vector<WriteStep> steps, Callback cb);
+    Reply TransactionWriteSync(std::vector<WriteStep> steps);
+    void InsertLog(Owner owner, std::string logType, Json columns, Callback cb);
 
-  // Charts: load every chart into the cache (kept for the client's life), then read by name.
-  void LoadAllCharts(Owner owner, Callback cb);
-  Reply LoadAllChartsSync();
-  const Chart* GetChart(std::string_view name) const;  // nullptr when not loaded
-  std::vector<std::string> ChartNames() const;
+    // Charts: load every chart into the cache (kept for the client's life), then read by name.
+    void LoadAllCharts(Owner owner, Callback cb);
+    Reply LoadAllChartsSync();
+    const Chart* GetChart(std::string_view name) const;  // nullptr when not loaded
+    std::vector<std::string> ChartNames() const;
 
-  // Ranks.
-  void GetRankTop(Owner owner, std::string board, int limit, Callback cb);
-  void GetMyRank(Owner owner, std::string board, Callback cb);
+    // Ranks.
+    void GetRankTop(Owner owner, std::string board, int limit, Callback cb);
+    void GetMyRank(Owner owner, std::string board, Callback cb);
 
-  // Mail, notices, coupons, probability draws, server time.
-  void GetPostList(Owner owner, Callback cb);
-  Reply GetPostListSync();
-  void ReceiveAdminPost(Owner owner, std::string inDate, Callback cb);
-  void ReceiveAllAdminPosts(Owner owner, Callback cb);
-  void GetNotices(Owner owner, Callback cb);
-  Reply GetNoticesSync();
-  void UseCoupon(Owner owner, std::string code, Callback cb);
-  void GetProbabilityCardList(Owner owner, Callback cb);
-  void DrawProbability(Owner owner, std::string fileId, Callback cb);
-  void GetServerTime(Owner owner, Callback cb);
-  Reply GetServerTimeSync();
+    // Mail, notices, coupons, probability draws, server time.
+    void GetPostList(Owner owner, Callback cb);
+    Reply GetPostListSync();
+    void ReceiveAdminPost(Owner owner, std::string inDate, Callback cb);
+    void ReceiveAllAdminPosts(Owner owner, Callback cb);
+    void GetNotices(Owner owner, Callback cb);
+    Reply GetNoticesSync();
+    void UseCoupon(Owner owner, std::string code, Callback cb);
+    void GetProbabilityCardList(Owner owner, Callback cb);
+    void DrawProbability(Owner owner, std::string fileId, Callback cb);
+    void GetServerTime(Owner owner, Callback cb);
+    Reply GetServerTimeSync();
 
-  // Send queue: writes performed in order on one background thread of its own; callbacks come
-  // back through DeliverDue. StartSendQueue does nothing when the queue already runs.
-  using ExceptionHandler = std::function<void(const std::string& message)>;
-  void StartSendQueue(bool logging, ExceptionHandler onException);
-  bool IsSendQueueRunning() const;
-  void QueueUpdate(Owner owner, std::string table, std::string inDate, Json columns, Callback cb);
-  void QueueUpdateAdd(Owner owner, std::string table, std::string inDate, Json amounts,
-                      Callback cb);
-  void QueueInsert(Owner owner, std::string table, Json columns, Callback cb);
-  void QueueDelete(Owner owner, std::string table, std::string inDate, Callback cb);
-  // Queued writes not yet performed.
-  std::size_t UnprocessedCount() const;
-  // Performs what is still queued, then joins the thread. The destructor calls it.
-  void StopSendQueue();
+    // Send queue: writes performed in order on one background thread of its own; callbacks come
+    // back through DeliverDue. StartSendQueue does nothing when the queue already runs.
+    using ExceptionHandler = std::function<void(const std::string& message)>;
+    void StartSendQueue(bool logging, ExceptionHandler onException);
+    bool IsSendQueueRunning() const;
+    void QueueUpdate(Owner owner, std::string table, std::string inDate, Json columns, Callback cb);
+    void QueueUpdateAdd(Owner owner, std::string table, std::string inDate, Json amounts,
+                        Callback cb);
+    void QueueInsert(Owner owner, std::string table, Json columns, Callback cb);
+    void QueueDelete(Owner owner, std::string table, std::string inDate, Callback cb);
+    // Queued writes not yet performed.
+    std::size_t UnprocessedCount() const;
+    // Performs what is still queued, then joins the thread. The destructor calls it.
+    void StopSendQueue();
 
- private:
-  struct Pending;
-  struct QueueState;
-  Reply Call(const std::string& op, Json args);
-  void Async(Owner owner, const std::string& op, Json args, Callback cb);
-  void Enqueue(Owner owner, const std::string& op, Json args, Callback cb);
-  void Schedule(Owner owner, Callback cb, Reply reply, std::uint64_t extraFrames);
-  void TakeTokens(const Reply& reply);
-  void FillChartCache(const Reply& reply);
+  private:
+    struct Pending;
+    struct QueueState;
+    Reply Call(const std::string& op, Json args);
+    void Async(Owner owner, const std::string& op, Json args, Callback cb);
+    void Enqueue(Owner owner, const std::string& op, Json args, Callback cb);
+    void Schedule(Owner owner, Callback cb, Reply reply, std::uint64_t extraFrames);
+    void TakeTokens(const Reply& reply);
+    void FillChartCache(const Reply& reply);
 
-  Service& service_;
-  bool initialized_ = false;
-  std::string access_;
-  std::string refresh_;
-  std::uint64_t frame_ = 0;
-  bool delivering_ = false;
-  std::vector<std::unique_ptr<Pending>> pending_;
-  std::vector<Chart> charts_;
-  std::unique_ptr<QueueState> queue_;
+    Service& service_;
+    bool initialized_ = false;
+    std::string access_;
+    std::string refresh_;
+    std::uint64_t frame_ = 0;
+    bool delivering_ = false;
+    std::vector<std::unique_ptr<Pending>> pending_;
+    std::vector<Chart> charts_;
+    std::unique_ptr<QueueState> queue_;
 };
 
 // The process-wide client that game code uses. Throws std::logic_error when none is installed.
@@ -296,14 +296,14 @@ bool HasCurrent();
 void SetCurrent(Client* client);
 // Installs a client for a scope and restores the previous one after.
 class ScopedCurrent {
- public:
-  explicit ScopedCurrent(Client& client);
-  ~ScopedCurrent();
-  ScopedCurrent(const ScopedCurrent&) = delete;
-  ScopedCurrent& operator=(const ScopedCurrent&) = delete;
+  public:
+    explicit ScopedCurrent(Client& client);
+    ~ScopedCurrent();
+    ScopedCurrent(const ScopedCurrent&) = delete;
+    ScopedCurrent& operator=(const ScopedCurrent&) = delete;
 
- private:
-  Client* previous_;
+  private:
+    Client* previous_;
 };
 
 // Debug log of the backend layer (no-op until set). Never receives passwords or tokens.
@@ -317,14 +317,14 @@ using Secret = std::vector<unsigned char>;
 // permissions) when absent. Throws std::runtime_error naming the path when it is unreadable.
 Secret LoadOrCreateInstallSecret(const std::filesystem::path& dataDir);
 Secret NewSecret();
-std::string IssueIdToken(const Secret& secret, const std::string& subject,
-                         std::chrono::system_clock::time_point issuedAt =
-                             std::chrono::system_clock::now(),
-                         std::chrono::seconds lifetime = std::chrono::hours(1));
+std::string IssueIdToken(
+    const Secret& secret, const std::string& subject,
+    std::chrono::system_clock::time_point issuedAt = std::chrono::system_clock::now(),
+    std::chrono::seconds lifetime = std::chrono::hours(1));
 // The subject when the token was signed with the secret and has not expired at `now`.
-std::optional<std::string> VerifyIdToken(const Secret& secret, const std::string& token,
-                                         std::chrono::system_clock::time_point now =
-                                             std::chrono::system_clock::now());
+std::optional<std::string> VerifyIdToken(
+    const Secret& secret, const std::string& token,
+    std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 
 // "2026-12-26T08:00:00.000Z"
 std::string FormatUtc(std::chrono::system_clock::time_point t);

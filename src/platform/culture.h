@@ -24,15 +24,15 @@ inline constexpr std::chrono::hours kUtcOffset{9};
 
 // A broken-down local (Korean) wall-clock time.
 struct DateTime {
-  int year = 1;
-  int month = 1;  // 1..12
-  int day = 1;    // 1..31
-  int hour = 0;   // 0..23
-  int minute = 0;
-  int second = 0;
-  int millisecond = 0;
+    int year = 1;
+    int month = 1;  // 1..12
+    int day = 1;    // 1..31
+    int hour = 0;   // 0..23
+    int minute = 0;
+    int second = 0;
+    int millisecond = 0;
 
-  friend auto operator<=>(const DateTime&, const DateTime&) = default;
+    friend auto operator<=>(const DateTime&, const DateTime&) = default;
 };
 
 using TimePoint = std::chrono::sys_time<std::chrono::milliseconds>;

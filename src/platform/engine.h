@@ -5,8 +5,8 @@
 
 #include "platform/engine/Audio.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/Resources.h"
 #include "platform/engine/LocalStore.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/Task.h"
 #include "platform/engine/Ui.h"

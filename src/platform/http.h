@@ -26,8 +26,8 @@ struct Options {
 };
 
 struct Response {
-    int status = 0;      // 0 when no reply arrived
-    std::string error;   // empty on success; set for transport errors and statuses >= 400
+    int status = 0;     // 0 when no reply arrived
+    std::string error;  // empty on success; set for transport errors and statuses >= 400
     std::string body;
     bool Ok() const { return error.empty(); }
 };
@@ -37,7 +37,7 @@ Response Get(std::string_view url, const Options& options = {});
 
 // A GET running on its own thread; poll Done() each frame, then read Result().
 class Request {
-public:
+  public:
     static std::unique_ptr<Request> Start(std::string url, Options options = {});
     ~Request();  // waits for the thread (bounded by the timeout)
     Request(const Request&) = delete;
@@ -46,7 +46,7 @@ public:
     bool Done() const;
     const Response& Result() const;  // valid once Done()
 
-private:
+  private:
     Request();
     struct State;
     std::shared_ptr<State> state_;

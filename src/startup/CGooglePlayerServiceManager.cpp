@@ -44,5 +44,6 @@ void CGooglePlayerServiceManager::OnClickButtonClick() {
     if (const int band = AchievementBand(_clickCount); band > 0)
         records->ReportProgress(achievementIds[band - 1], 100,
                                 [this](bool ok) { AchievementSetCallback(ok); });
-    records->ReportScore(_clickCount, leaderboardId, [this](bool ok) { LeaderBoardScoreSetCallback(ok); });
+    records->ReportScore(_clickCount, leaderboardId,
+                         [this](bool ok) { LeaderBoardScoreSetCallback(ok); });
 }

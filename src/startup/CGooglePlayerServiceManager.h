@@ -12,7 +12,7 @@ class PlayGamesPlatform;
 class PlayGamesRecords;
 
 class CGooglePlayerServiceManager : public engine::Behaviour {
-public:
+  public:
     engine::SceneObject* popUpNickName = nullptr;
     int _clickCount = 0;
 
@@ -39,6 +39,6 @@ public:
     // The achievement band of a click count: 0 below 10, then 1 to 5.
     static int AchievementBand(int clickCount);
 
-private:
+  private:
     std::unique_ptr<PlayGamesRecords> ownRecords_;
 };

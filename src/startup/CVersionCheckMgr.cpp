@@ -17,7 +17,9 @@ CVersionCheckMgr* CVersionCheckMgr::GetInstance() {
             },
             /*activeOnly=*/true);
         if (!instance)
-            engine::Log("There needs to be one active CVersionCheckMgr script on a VersionCheckManager in your scene.");
+            engine::Log(
+                "There needs to be one active CVersionCheckMgr script on a VersionCheckManager in "
+                "your scene.");
     }
     return instance;
 }
@@ -29,8 +31,10 @@ engine::Task CVersionCheckMgr::PlayStoreVersionCheck() {
     std::string error;
     if (!pageFile.empty()) {
         const auto text = engine::LoadText(pageFile);
-        if (text) page = *text;
-        else error = "Cannot read the store page";
+        if (text)
+            page = *text;
+        else
+            error = "Cannot read the store page";
     } else {
         request_ = http::Request::Start(url);
         http::Request* r = request_.get();
@@ -60,7 +64,8 @@ void CVersionCheckMgr::Compare(const std::string& page) {
         isSamePlayStoreVersion = true;
         return;
     }
-    if (_popupVersionCheckerPrefab) engine::Instantiate(_popupVersionCheckerPrefab, _transformPopup);
+    if (_popupVersionCheckerPrefab)
+        engine::Instantiate(_popupVersionCheckerPrefab, _transformPopup);
 }
 
 std::string CVersionCheckMgr::bundleIdentifier() const {

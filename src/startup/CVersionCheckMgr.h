@@ -10,7 +10,7 @@
 #include "platform/http.h"
 
 class CVersionCheckMgr : public engine::Behaviour {
-public:
+  public:
     static CVersionCheckMgr* instance;
     engine::SceneObject* _transformPopup = nullptr;
     engine::Template _popupVersionCheckerPrefab;
@@ -28,7 +28,7 @@ public:
     // Checks finished without a usable page or version (tests).
     int Unreadable() const { return unreadable_; }
 
-private:
+  private:
     void Compare(const std::string& page);
     std::unique_ptr<http::Request> request_;
     int unreadable_ = 0;

@@ -8,21 +8,21 @@
 #include <string_view>
 
 class CredentialStore {
- public:
-  explicit CredentialStore(std::filesystem::path file);
+  public:
+    explicit CredentialStore(std::filesystem::path file);
 
-  std::optional<std::string> Get(std::string_view id) const;
-  // Writes through to the file; false when the file could not be written.
-  bool Put(std::string_view id, std::string_view secret);
-  bool Remove(std::string_view id);
+    std::optional<std::string> Get(std::string_view id) const;
+    // Writes through to the file; false when the file could not be written.
+    bool Put(std::string_view id, std::string_view secret);
+    bool Remove(std::string_view id);
 
-  const std::filesystem::path& File() const { return file_; }
+    const std::filesystem::path& File() const { return file_; }
 
- private:
-  std::map<std::string, std::string, std::less<>> Load() const;
-  bool Save(const std::map<std::string, std::string, std::less<>>& entries) const;
+  private:
+    std::map<std::string, std::string, std::less<>> Load() const;
+    bool Save(const std::map<std::string, std::string, std::less<>>& entries) const;
 
-  std::filesystem::path file_;
+    std::filesystem::path file_;
 };
 
 // A new guest account: 10 decimal digits, and 32 lower-case hex characters from 16 random bytes.

@@ -28,9 +28,7 @@ Moment NextTurnAfter(Moment now) {
     return now < today ? today : today + days{1};
 }
 
-double SecondsUntil(Moment now, Moment target) {
-    return duration<double>(target - now).count();
-}
+double SecondsUntil(Moment now, Moment target) { return duration<double>(target - now).count(); }
 
 std::string_view LoginTimeBand(int hour) {
     if (hour >= 5 && hour <= 10) return "Morning";

@@ -32,8 +32,8 @@ std::string_view LoginTimeBand(int hour);
 
 // The premium pass at loading. `t05` is today's stamp parsed back.
 struct PremiumInput {
-    bool hasLastDay = false;       // the producer row has the column PremiumLastDay
-    std::string active;            // PremiumActive as read ("Y"/"N")
+    bool hasLastDay = false;        // the producer row has the column PremiumLastDay
+    std::string active;             // PremiumActive as read ("Y"/"N")
     std::optional<Moment> lastDay;  // PremiumLastDay parsed, none when unreadable
     std::optional<Moment> acquire;  // PremiumAcquire parsed, none when unreadable
     Moment now{};

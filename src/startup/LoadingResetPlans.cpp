@@ -139,8 +139,8 @@ WritePlan PlanMemberTotals(const std::vector<ReplyRow>& rows, const MemberContex
         const auto grade = Int(row, "GradePercent");
         in.hasGradePercent = grade.has_value();
         in.gradePercent = grade.value_or(0);
-        const MemberTotals t =
-            ComputeMemberTotals(in, ctx.chart, ctx.albumPoints, ctx.gradeBonus, ctx.fandomLv, ctx.centerCh);
+        const MemberTotals t = ComputeMemberTotals(in, ctx.chart, ctx.albumPoints, ctx.gradeBonus,
+                                                   ctx.fandomLv, ctx.centerCh);
         plan.local.push_back(StoreWrite::Int("GrowthValue" + in.chId, t.growth));
         plan.local.push_back(StoreWrite::Int("ChTotalPopularity" + in.chId, t.total));
         plan.local.push_back(StoreWrite::Int("ChTotalUpPopularity" + in.chId, t.totalWithGrade));
@@ -149,12 +149,13 @@ WritePlan PlanMemberTotals(const std::vector<ReplyRow>& rows, const MemberContex
 
         const std::string inDate = Text(row, "inDate");
         if (inDate.empty()) continue;  // no key to address the row by
-        Json cols = {{"GradePercent", t.grade},
-                     {"TotalPopularity", t.total},
-                     {"TotalUpPopularity", t.totalWithGrade},
-                     {"GiftGiveCount", Int(row, "GiftGiveCount").value_or(0)},
-                     {"GiftNextTime", row.contains("GiftNextTime") ? Text(row, "GiftNextTime") : giftNext},
-                     {"MeetCount", Int(row, "MeetCount").value_or(0)}};
+        Json cols = {
+            {"GradePercent", t.grade},
+            {"TotalPopularity", t.total},
+            {"TotalUpPopularity", t.totalWithGrade},
+            {"GiftGiveCount", Int(row, "GiftGiveCount").value_or(0)},
+            {"GiftNextTime", row.contains("GiftNextTime") ? Text(row, "GiftNextTime") : giftNext},
+            {"MeetCount", Int(row, "MeetCount").value_or(0)}};
         plan.steps.push_back(backend::WriteStep::Update("character", inDate, std::move(cols)));
     }
     return plan;
@@ -165,10 +166,13 @@ RankPlan PlanRankPoints(const std::vector<ReplyRow>& rows, const PerMember& rank
     if (rows.empty()) return plan;
     const std::string inDate = Text(rows.front(), "inDate");
     if (inDate.empty()) return plan;
-    Json cols = {{"MidraPopuPoint", rankTotals[0]}, {"TovelPopuPoint", rankTotals[1]},
-                 {"PeyraPopuPoint", rankTotals[2]}, {"OskuPopuPoint", rankTotals[3]},
+    Json cols = {{"MidraPopuPoint", rankTotals[0]},
+                 {"TovelPopuPoint", rankTotals[1]},
+                 {"PeyraPopuPoint", rankTotals[2]},
+                 {"OskuPopuPoint", rankTotals[3]},
                  {"LavoPopuPoint", rankTotals[4]}};
-    plan.steps.push_back(backend::WriteStep::Update("CharacterRankInform", inDate, std::move(cols)));
+    plan.steps.push_back(
+        backend::WriteStep::Update("CharacterRankInform", inDate, std::move(cols)));
     return plan;
 }
 
@@ -197,7 +201,8 @@ DailyResetPlan PlanDailyReset(const DailyResetInput& in) {
             local.push_back(StoreWrite::Text("QuestIndate" + id, inDate));
             if (!inDate.empty())
                 plan.steps.push_back(backend::WriteStep::Update(
-                    "QuestList", inDate, Json{{"QuestComplete", 1}, {"QuestCount", 0}, {"QuestRepeatCount", 1}}));
+                    "QuestList", inDate,
+                    Json{{"QuestComplete", 1}, {"QuestCount", 0}, {"QuestRepeatCount", 1}}));
         }
     }
 
@@ -217,7 +222,8 @@ DailyResetPlan PlanDailyReset(const DailyResetInput& in) {
     local.push_back(StoreWrite::Text("ChargingResetTime", plan.nextStamp));
     local.push_back(StoreWrite::Text("QuestResetTime", plan.nextStamp));
     if (!in.contentIndate.empty())
-        plan.steps.push_back(backend::WriteStep::Update("ContentInform", in.contentIndate, std::move(content)));
+        plan.steps.push_back(
+            backend::WriteStep::Update("ContentInform", in.contentIndate, std::move(content)));
     if (!in.playUserIndate.empty())
         plan.steps.push_back(backend::WriteStep::Update("ProducerInform", in.playUserIndate,
                                                         Json{{"QuestResetTime", plan.nextStamp}}));
@@ -233,4 +239,3 @@ int32_t ChartInt(const backend::Chart* chart, const std::string& keyColumn, cons
 }
 
 }  // namespace resets
-

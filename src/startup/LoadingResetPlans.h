@@ -6,11 +6,10 @@
 
 #include <array>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/backend.h"
 #include "platform/culture.h"
@@ -31,7 +30,7 @@ std::string MomentStamp(const culture::DateTime& t);
 struct ProducerPlan {
     StoreWrites local;
     nlohmann::json writeBack = nlohmann::json::object();  // one update of the producer row
-    std::optional<culture::DateTime> mailExpiry;         // the daily premium mail goes out
+    std::optional<culture::DateTime> mailExpiry;          // the daily premium mail goes out
 };
 // `rankingScore` is the sum of the stored totals of the previous loading.
 ProducerPlan PlanProducer(const ReplyRow& row, const culture::DateTime& now, int32_t rankingScore);

@@ -19,9 +19,8 @@ resets::PerMember StoredPerMember(const std::string& prefix) {
 }
 
 void AuditGem(backend::Owner owner, const char* action) {
-    backend::Current().InsertLog(owner, "BuyInform",
-                                 Json{{"Action", action}, {"Target", "Gem"}, {"Count", "100"}},
-                                 Ignore);
+    backend::Current().InsertLog(
+        owner, "BuyInform", Json{{"Action", action}, {"Target", "Gem"}, {"Count", "100"}}, Ignore);
 }
 
 }  // namespace
@@ -74,31 +73,32 @@ void LoadingResets::PremiumPostSet(const culture::DateTime& utcTime) {
                                    Json{{"PremiumAcquire", dayKey}}),
     };
     mailInFlight_ = true;
-    backend::Current().TransactionWrite(
-        state_.Life(), std::move(steps), [this, expiry](const backend::Reply& reply) {
-            mailInFlight_ = false;
-            if (reply.IsSuccess()) {
-                mailDone_ = true;
-                engine::Store().DeleteKey("ConnectCount");
-                AuditGem(state_.Life(), "Get");
-                return;
-            }
-            if (reply.GetStatusCode() != "403") engine::Store().SetText("UtcTime", expiry);
-            Fail(reply, "PremiumPostSet");
-        });
+    backend::Current().TransactionWrite(state_.Life(), std::move(steps),
+                                        [this, expiry](const backend::Reply& reply) {
+                                            mailInFlight_ = false;
+                                            if (reply.IsSuccess()) {
+                                                mailDone_ = true;
+                                                engine::Store().DeleteKey("ConnectCount");
+                                                AuditGem(state_.Life(), "Get");
+                                                return;
+                                            }
+                                            if (reply.GetStatusCode() != "403")
+                                                engine::Store().SetText("UtcTime", expiry);
+                                            Fail(reply, "PremiumPostSet");
+                                        });
 }
 
 void LoadingResets::PremiumAcquireCheck(const std::string& dayKey) {
-    backend::Current().Update(state_.Life(), "ProducerInform",
-                              engine::Store().GetText("PlayUserIndate"),
-                              Json{{"PremiumAcquire", dayKey}}, [this, dayKey](const backend::Reply& r) {
-                                  if (r.IsSuccess()) {
-                                      engine::Store().DeleteKey("ConnectCount");
-                                      return;
-                                  }
-                                  if (r.GetStatusCode() != "403") engine::Store().SetText("DayKey", dayKey);
-                                  Fail(r, "PremiumAcquireCheck");
-                              });
+    backend::Current().Update(
+        state_.Life(), "ProducerInform", engine::Store().GetText("PlayUserIndate"),
+        Json{{"PremiumAcquire", dayKey}}, [this, dayKey](const backend::Reply& r) {
+            if (r.IsSuccess()) {
+                engine::Store().DeleteKey("ConnectCount");
+                return;
+            }
+            if (r.GetStatusCode() != "403") engine::Store().SetText("DayKey", dayKey);
+            Fail(r, "PremiumAcquireCheck");
+        });
 }
 
 void LoadingResets::Resource(const ReplyRow& row) {
@@ -112,7 +112,8 @@ void LoadingResets::Content(const ReplyRow& row, const culture::DateTime& now) {
     ApplyStoreWrites(plan.local);
     if (plan.writeBack)
         backend::Current().Update(state_.Life(), "ContentInform",
-                                  engine::Store().GetText("ContentIndate"), *plan.writeBack, Ignore);
+                                  engine::Store().GetText("ContentIndate"), *plan.writeBack,
+                                  Ignore);
 }
 
 void LoadingResets::Character(const std::vector<ReplyRow>& rows) {
@@ -145,12 +146,11 @@ bool LoadingResets::QuestReset(const std::vector<ReplyRow>& rows, const culture:
     ApplyStoreWrites(plan.local);
     // The quest list is read again only once the reset's writes have answered, so the re-read
     // never brings the counts from before the reset back.
-    backend::Current().TransactionWrite(state_.Life(), plan.steps,
-                                        [again = std::move(again)](const backend::Reply& r) {
-                                            if (!r.IsSuccess())
-                                                engine::Log("daily reset write failed: ", r.Describe());
-                                            again();
-                                        });
+    backend::Current().TransactionWrite(
+        state_.Life(), plan.steps, [again = std::move(again)](const backend::Reply& r) {
+            if (!r.IsSuccess()) engine::Log("daily reset write failed: ", r.Describe());
+            again();
+        });
     return true;
 }
 
@@ -183,10 +183,12 @@ void LoadingResets::CollectionSetting(const backend::Reply& reply) {
             return;
         }
         collectionFilled_ = true;
-        const CSVTable table = CSVReader::Parse(engine::LoadText("TableList/DT_Collection").value_or(""));
+        const CSVTable table =
+            CSVReader::Parse(engine::LoadText("TableList/DT_Collection").value_or(""));
         for (const CSVRow& row : table)
-            backend::Current().InsertSync("CollectionInform",
-                                          Json{{"CollID", row.Text("CollectionID")}, {"CollComplete", 0}});
+            backend::Current().InsertSync(
+                "CollectionInform",
+                Json{{"CollID", row.Text("CollectionID")}, {"CollComplete", 0}});
         CollCor();
         return;
     }

@@ -11,7 +11,7 @@
 #include "startup/NetworkReconnectManager.h"
 
 class LoadingResets : public LoadingHooks {
-public:
+  public:
     LoadingResets(LodingState& state, NetworkReconnectManager& net) : state_(state), net_(net) {}
 
     void Producer(const ReplyRow& row, const culture::DateTime& now) override;
@@ -25,7 +25,7 @@ public:
     void PremiumAcquireCheck(const std::string& dayKey) override;
     void CollCor() override;
 
-private:
+  private:
     void CollectionSetting(const backend::Reply& reply);
     void Fail(const backend::Reply& reply, const std::string& key);
 

@@ -18,7 +18,8 @@ void LoginCheckManager::PopUpDown() { engine::Quit(); }
 
 std::string LoginCheckManager::TextOf(const std::string& id) {
     if (!textUIData)
-        textUIData = CSVReader::Parse(engine::LoadText(std::string(TextLookup::kTable)).value_or(""));
+        textUIData =
+            CSVReader::Parse(engine::LoadText(std::string(TextLookup::kTable)).value_or(""));
     const std::optional<std::string> text = TextLookup::Find(*textUIData, id);
     if (!text) {
         engine::Log("LoginCheckManager: no text ", id);

@@ -8,7 +8,7 @@
 #include "ui/CSVReader.h"
 
 class LoginCheckManager : public engine::Behaviour {
-public:
+  public:
     engine::Template infoPref;
     engine::SceneObject* prefParent = nullptr;
     engine::Handle<engine::SceneObject> infoPopUp;
@@ -19,7 +19,7 @@ public:
     engine::Task LoginCheck();
     void PopUpDown();
 
-private:
+  private:
     void ShowExpired();
     std::string TextOf(const std::string& id);
 };

@@ -10,97 +10,97 @@ enum class T { Int, Float, Text };
 // columns the mirror names no value for, the new player's starting value (never a hang).
 // `stamp` asks for the service clock's today (1) or tomorrow (2) stamp instead.
 struct Col {
-  const char* key;
-  const char* column;
-  T type;
-  const char* def;
-  int stamp = 0;
+    const char* key;
+    const char* column;
+    T type;
+    const char* def;
+    int stamp = 0;
 };
 
 // Reads one cell as the column's type; false with `error` set on a wrong cell.
 bool Convert(const std::string& key, const std::string& column, T type, const ReplyCell& cell,
              StoreWrites& out, std::string& error) {
-  if (cell.type != 'S' && cell.type != 'N') {
-    error = "column " + column + " holds no text or number";
+    if (cell.type != 'S' && cell.type != 'N') {
+        error = "column " + column + " holds no text or number";
+        return false;
+    }
+    switch (type) {
+        case T::Int: {
+            auto v = ParseInt32(cell.text);
+            if (!v) {
+                error = "column " + column + " is not an integer: " + cell.text;
+                return false;
+            }
+            out.push_back(StoreWrite::Int(key, *v));
+            return true;
+        }
+        case T::Float: {
+            auto v = ParseFloat32(cell.text);
+            if (!v) {
+                error = "column " + column + " is not a number: " + cell.text;
+                return false;
+            }
+            out.push_back(StoreWrite::Float(key, *v));
+            return true;
+        }
+        case T::Text:
+            out.push_back(StoreWrite::Text(key, cell.text));
+            return true;
+    }
     return false;
-  }
-  switch (type) {
-    case T::Int: {
-      auto v = ParseInt32(cell.text);
-      if (!v) {
-        error = "column " + column + " is not an integer: " + cell.text;
-        return false;
-      }
-      out.push_back(StoreWrite::Int(key, *v));
-      return true;
-    }
-    case T::Float: {
-      auto v = ParseFloat32(cell.text);
-      if (!v) {
-        error = "column " + column + " is not a number: " + cell.text;
-        return false;
-      }
-      out.push_back(StoreWrite::Float(key, *v));
-      return true;
-    }
-    case T::Text:
-      out.push_back(StoreWrite::Text(key, cell.text));
-      return true;
-  }
-  return false;
 }
 
 bool Default(const Col& c, const MirrorStamps* stamps, StoreWrites& out, std::string& error) {
-  std::string value = c.def ? c.def : "";
-  if (c.stamp != 0) {
-    const auto& source = c.stamp == 1 ? stamps->today : stamps->tomorrow;
-    auto s = source ? source() : std::nullopt;
-    if (!s) {
-      error = std::string("no server time for the absent column ") + c.column;
-      return false;
+    std::string value = c.def ? c.def : "";
+    if (c.stamp != 0) {
+        const auto& source = c.stamp == 1 ? stamps->today : stamps->tomorrow;
+        auto s = source ? source() : std::nullopt;
+        if (!s) {
+            error = std::string("no server time for the absent column ") + c.column;
+            return false;
+        }
+        value = *s;
     }
-    value = *s;
-  }
-  ReplyCell cell;
-  cell.text = value;
-  return Convert(c.key, c.column, c.type, cell, out, error);
+    ReplyCell cell;
+    cell.text = value;
+    return Convert(c.key, c.column, c.type, cell, out, error);
 }
 
 bool MirrorColumns(const ReplyRow& row, const std::vector<Col>& cols, const std::string& suffix,
                    const MirrorStamps* stamps, StoreWrites& out, std::string& error) {
-  for (const auto& c : cols) {
-    auto it = row.find(c.column);
-    std::string key = std::string(c.key) + suffix;
-    if (it == row.end()) {
-      Col named = c;
-      named.key = key.c_str();
-      if (!Default(named, stamps, out, error)) return false;
-      continue;
+    for (const auto& c : cols) {
+        auto it = row.find(c.column);
+        std::string key = std::string(c.key) + suffix;
+        if (it == row.end()) {
+            Col named = c;
+            named.key = key.c_str();
+            if (!Default(named, stamps, out, error)) return false;
+            continue;
+        }
+        if (!Convert(key, c.column, c.type, it->second, out, error)) return false;
     }
-    if (!Convert(key, c.column, c.type, it->second, out, error)) return false;
-  }
-  return true;
+    return true;
 }
 
 // A column a row cannot do without (its row key or the identifiers its keys are built from).
 const ReplyCell* Required(const ReplyRow& row, const char* column, std::string& error) {
-  auto it = row.find(column);
-  if (it == row.end()) {
-    error = std::string("a row lacks ") + column;
-    return nullptr;
-  }
-  if (it->second.type != 'S' && it->second.type != 'N') {
-    error = std::string("column ") + column + " holds no text or number";
-    return nullptr;
-  }
-  return &it->second;
+    auto it = row.find(column);
+    if (it == row.end()) {
+        error = std::string("a row lacks ") + column;
+        return nullptr;
+    }
+    if (it->second.type != 'S' && it->second.type != 'N') {
+        error = std::string("column ") + column + " holds no text or number";
+        return nullptr;
+    }
+    return &it->second;
 }
 
 MirrorResult Done(StoreWrites writes, const std::string& error, bool ok) {
-  if (!ok) return MirrorResult::Fail(error);
-  MirrorResult r;
-  r.writes = std::move(writes);
-  return r;
+    if (!ok) return MirrorResult::Fail(error);
+    MirrorResult r;
+    r.writes = std::move(writes);
+    return r;
 }
 
 const std::vector<Col> kProducer = {
@@ -238,218 +238,233 @@ const std::vector<Col> kQuest = {
 
 // The single row of a one-row table, or a refusal: the loading needs it.
 const ReplyRow* FirstRow(const std::vector<ReplyRow>& rows, const char* table, std::string& error) {
-  if (rows.empty()) {
-    error = std::string(table) + " has no row";
-    return nullptr;
-  }
-  return &rows.front();
+    if (rows.empty()) {
+        error = std::string(table) + " has no row";
+        return nullptr;
+    }
+    return &rows.front();
 }
 
-MirrorResult MirrorOneRow(const std::vector<ReplyRow>& rows, const char* table, const char* indateKey,
-                          const std::vector<Col>& cols, const MirrorStamps* stamps) {
-  std::string error;
-  StoreWrites out;
-  const ReplyRow* row = FirstRow(rows, table, error);
-  if (!row) return MirrorResult::Fail(error);
-  const ReplyCell* indate = Required(*row, "inDate", error);
-  if (!indate) return MirrorResult::Fail(error);
-  out.push_back(StoreWrite::Text(indateKey, indate->text));
-  bool ok = MirrorColumns(*row, cols, "", stamps, out, error);
-  return Done(std::move(out), error, ok);
+MirrorResult MirrorOneRow(const std::vector<ReplyRow>& rows, const char* table,
+                          const char* indateKey, const std::vector<Col>& cols,
+                          const MirrorStamps* stamps) {
+    std::string error;
+    StoreWrites out;
+    const ReplyRow* row = FirstRow(rows, table, error);
+    if (!row) return MirrorResult::Fail(error);
+    const ReplyCell* indate = Required(*row, "inDate", error);
+    if (!indate) return MirrorResult::Fail(error);
+    out.push_back(StoreWrite::Text(indateKey, indate->text));
+    bool ok = MirrorColumns(*row, cols, "", stamps, out, error);
+    return Done(std::move(out), error, ok);
 }
 
 }  // namespace
 
 MirrorResult MirrorCostumeInform(const std::vector<ReplyRow>& rows) {
-  std::string error;
-  StoreWrites out;
-  for (const auto& row : rows) {
-    const ReplyCell* ch = Required(row, "ChNum", error);
-    const ReplyCell* set = ch ? Required(row, "SetNum", error) : nullptr;
-    const ReplyCell* indate = set ? Required(row, "inDate", error) : nullptr;
-    if (!indate) return MirrorResult::Fail(error);
-    std::string suffix = ch->text + set->text;
-    const std::vector<Col> cols = {
-        {"Skin", "SkinTxId", T::Text, ""},
-        {"Hair", "HairTxId", T::Text, ""},
-        {"Body", "BodyTxId", T::Text, ""},
-    };
-    if (!MirrorColumns(row, cols, suffix, nullptr, out, error)) return MirrorResult::Fail(error);
-    out.push_back(StoreWrite::Text("CostumeIndate" + suffix, indate->text));
-  }
-  return Done(std::move(out), error, true);
+    std::string error;
+    StoreWrites out;
+    for (const auto& row : rows) {
+        const ReplyCell* ch = Required(row, "ChNum", error);
+        const ReplyCell* set = ch ? Required(row, "SetNum", error) : nullptr;
+        const ReplyCell* indate = set ? Required(row, "inDate", error) : nullptr;
+        if (!indate) return MirrorResult::Fail(error);
+        std::string suffix = ch->text + set->text;
+        const std::vector<Col> cols = {
+            {"Skin", "SkinTxId", T::Text, ""},
+            {"Hair", "HairTxId", T::Text, ""},
+            {"Body", "BodyTxId", T::Text, ""},
+        };
+        if (!MirrorColumns(row, cols, suffix, nullptr, out, error))
+            return MirrorResult::Fail(error);
+        out.push_back(StoreWrite::Text("CostumeIndate" + suffix, indate->text));
+    }
+    return Done(std::move(out), error, true);
 }
 
 MirrorResult MirrorProducerInform(const std::vector<ReplyRow>& rows, const MirrorStamps& stamps) {
-  return MirrorOneRow(rows, "ProducerInform", "PlayUserIndate", kProducer, &stamps);
+    return MirrorOneRow(rows, "ProducerInform", "PlayUserIndate", kProducer, &stamps);
 }
 
 MirrorResult MirrorResourceInform(const std::vector<ReplyRow>& rows) {
-  return MirrorOneRow(rows, "ResourceInform", "ResourceIndate", kResource, nullptr);
+    return MirrorOneRow(rows, "ResourceInform", "ResourceIndate", kResource, nullptr);
 }
 
 MirrorResult MirrorContentInform(const std::vector<ReplyRow>& rows, const MirrorStamps& stamps) {
-  return MirrorOneRow(rows, "ContentInform", "ContentIndate", kContent, &stamps);
+    return MirrorOneRow(rows, "ContentInform", "ContentIndate", kContent, &stamps);
 }
 
 MirrorResult MirrorCharacter(const std::vector<ReplyRow>& rows) {
-  std::string error;
-  StoreWrites out;
-  if (rows.empty()) return MirrorResult::Fail("character has no row");
-  int position = 1;  // member rows count from 1
-  for (const auto& row : rows) {
-    const ReplyCell* id = Required(row, "ChID", error);
-    const ReplyCell* indate = id ? Required(row, "inDate", error) : nullptr;
-    if (!indate) return MirrorResult::Fail(error);
-    out.push_back(StoreWrite::Text("ChID" + std::to_string(position++), id->text));
-    out.push_back(StoreWrite::Text("ChIndate" + id->text, indate->text));
-    if (!MirrorColumns(row, kCharacter, id->text, nullptr, out, error)) return MirrorResult::Fail(error);
-  }
-  return Done(std::move(out), error, true);
+    std::string error;
+    StoreWrites out;
+    if (rows.empty()) return MirrorResult::Fail("character has no row");
+    int position = 1;  // member rows count from 1
+    for (const auto& row : rows) {
+        const ReplyCell* id = Required(row, "ChID", error);
+        const ReplyCell* indate = id ? Required(row, "inDate", error) : nullptr;
+        if (!indate) return MirrorResult::Fail(error);
+        out.push_back(StoreWrite::Text("ChID" + std::to_string(position++), id->text));
+        out.push_back(StoreWrite::Text("ChIndate" + id->text, indate->text));
+        if (!MirrorColumns(row, kCharacter, id->text, nullptr, out, error))
+            return MirrorResult::Fail(error);
+    }
+    return Done(std::move(out), error, true);
 }
 
 MirrorResult MirrorQuestList(const std::vector<ReplyRow>& rows) {
-  std::string error;
-  StoreWrites out;
-  for (const auto& row : rows) {
-    const ReplyCell* id = Required(row, "QuestID", error);
-    const ReplyCell* indate = id ? Required(row, "inDate", error) : nullptr;
-    if (!indate) return MirrorResult::Fail(error);
-    if (!MirrorColumns(row, kQuest, id->text, nullptr, out, error)) return MirrorResult::Fail(error);
-    out.push_back(StoreWrite::Text("QuestIndate" + id->text, indate->text));
-  }
-  return Done(std::move(out), error, true);
+    std::string error;
+    StoreWrites out;
+    for (const auto& row : rows) {
+        const ReplyCell* id = Required(row, "QuestID", error);
+        const ReplyCell* indate = id ? Required(row, "inDate", error) : nullptr;
+        if (!indate) return MirrorResult::Fail(error);
+        if (!MirrorColumns(row, kQuest, id->text, nullptr, out, error))
+            return MirrorResult::Fail(error);
+        out.push_back(StoreWrite::Text("QuestIndate" + id->text, indate->text));
+    }
+    return Done(std::move(out), error, true);
 }
 
 MirrorResult MirrorCharacterRank(const std::vector<ReplyRow>& rows) {
-  std::string error;
-  const ReplyRow* row = FirstRow(rows, "CharacterRankInform", error);
-  const ReplyCell* indate = row ? Required(*row, "inDate", error) : nullptr;
-  if (!indate) return MirrorResult::Fail(error);
-  MirrorResult r;
-  r.writes.push_back(StoreWrite::Text("RankInDate", indate->text));
-  return r;
+    std::string error;
+    const ReplyRow* row = FirstRow(rows, "CharacterRankInform", error);
+    const ReplyCell* indate = row ? Required(*row, "inDate", error) : nullptr;
+    if (!indate) return MirrorResult::Fail(error);
+    MirrorResult r;
+    r.writes.push_back(StoreWrite::Text("RankInDate", indate->text));
+    return r;
 }
 
 MirrorResult MirrorCollection(const std::vector<ReplyRow>& rows) {
-  std::string error;
-  StoreWrites out;
-  for (const auto& row : rows) {
-    const ReplyCell* id = Required(row, "CollID", error);
-    const ReplyCell* indate = id ? Required(row, "inDate", error) : nullptr;
-    if (!indate) return MirrorResult::Fail(error);
-    const std::vector<Col> cols = {{"CollectionComplete", "CollComplete", T::Int, "0"}};
-    if (!MirrorColumns(row, cols, id->text, nullptr, out, error)) return MirrorResult::Fail(error);
-    out.push_back(StoreWrite::Text("CollectionInDate" + id->text, indate->text));
-  }
-  return Done(std::move(out), error, true);
+    std::string error;
+    StoreWrites out;
+    for (const auto& row : rows) {
+        const ReplyCell* id = Required(row, "CollID", error);
+        const ReplyCell* indate = id ? Required(row, "inDate", error) : nullptr;
+        if (!indate) return MirrorResult::Fail(error);
+        const std::vector<Col> cols = {{"CollectionComplete", "CollComplete", T::Int, "0"}};
+        if (!MirrorColumns(row, cols, id->text, nullptr, out, error))
+            return MirrorResult::Fail(error);
+        out.push_back(StoreWrite::Text("CollectionInDate" + id->text, indate->text));
+    }
+    return Done(std::move(out), error, true);
 }
 
 MirrorResult MirrorUserCostumeList(const std::vector<ReplyRow>& rows,
                                    const std::vector<resets::CostumeTableRow>& costumeTable) {
-  std::string error;
-  StoreWrites out;
-  for (const auto& c : costumeTable)
-    for (int n = 1; n <= 5; ++n) out.push_back(StoreWrite::Delete("CostumeLock" + std::to_string(n) + c.costumeId));
+    std::string error;
+    StoreWrites out;
+    for (const auto& c : costumeTable)
+        for (int n = 1; n <= 5; ++n)
+            out.push_back(StoreWrite::Delete("CostumeLock" + std::to_string(n) + c.costumeId));
 
-  std::vector<resets::OwnedCostume> owned;
-  int position = 0;  // owned parts count from 0
-  for (const auto& row : rows) {
-    const ReplyCell* id = Required(row, "CostumeID", error);
-    const ReplyCell* parts = id ? Required(row, "Parts", error) : nullptr;
-    const ReplyCell* indate = parts ? Required(row, "inDate", error) : nullptr;
-    if (!indate) return MirrorResult::Fail(error);
-    const std::string& costume = id->text;
-    out.push_back(StoreWrite::Text("CostumeID" + std::to_string(position++), costume));
-    out.push_back(StoreWrite::Text("UserCostumeIndate" + costume, indate->text));
+    std::vector<resets::OwnedCostume> owned;
+    int position = 0;  // owned parts count from 0
+    for (const auto& row : rows) {
+        const ReplyCell* id = Required(row, "CostumeID", error);
+        const ReplyCell* parts = id ? Required(row, "Parts", error) : nullptr;
+        const ReplyCell* indate = parts ? Required(row, "inDate", error) : nullptr;
+        if (!indate) return MirrorResult::Fail(error);
+        const std::string& costume = id->text;
+        out.push_back(StoreWrite::Text("CostumeID" + std::to_string(position++), costume));
+        out.push_back(StoreWrite::Text("UserCostumeIndate" + costume, indate->text));
 
-    // A lock column an older row lacks writes no key and counts as "N" in the bonus.
-    resets::OwnedCostume o;
-    o.costumeId = costume;
-    for (int n = 1; n <= 5; ++n) {
-      auto lock = row.find("ChLock" + std::to_string(n));
-      if (lock == row.end()) continue;
-      if (lock->second.type != 'S' && lock->second.type != 'N')
-        return MirrorResult::Fail("column ChLock" + std::to_string(n) + " holds no text");
-      o.chLock[n - 1] = lock->second.text;
-      if (parts->text == "Body")
-        out.push_back(StoreWrite::Text("CostumeLock" + std::to_string(n) + costume, lock->second.text));
+        // A lock column an older row lacks writes no key and counts as "N" in the bonus.
+        resets::OwnedCostume o;
+        o.costumeId = costume;
+        for (int n = 1; n <= 5; ++n) {
+            auto lock = row.find("ChLock" + std::to_string(n));
+            if (lock == row.end()) continue;
+            if (lock->second.type != 'S' && lock->second.type != 'N')
+                return MirrorResult::Fail("column ChLock" + std::to_string(n) + " holds no text");
+            o.chLock[n - 1] = lock->second.text;
+            if (parts->text == "Body")
+                out.push_back(StoreWrite::Text("CostumeLock" + std::to_string(n) + costume,
+                                               lock->second.text));
+        }
+        if (parts->text != "Body") {
+            const ReplyCell* member = Required(row, "Character_ID", error);
+            if (!member) return MirrorResult::Fail(error);
+            out.push_back(StoreWrite::Text("CostumeLock" + member->text + costume, "Y"));
+        }
+        owned.push_back(std::move(o));
     }
-    if (parts->text != "Body") {
-      const ReplyCell* member = Required(row, "Character_ID", error);
-      if (!member) return MirrorResult::Fail(error);
-      out.push_back(StoreWrite::Text("CostumeLock" + member->text + costume, "Y"));
-    }
-    owned.push_back(std::move(o));
-  }
-  resets::PerMember bonus = resets::CostumeGradeBonus(costumeTable, owned);
-  for (int n = 0; n < 5; ++n) out.push_back(StoreWrite::Int("ChPer" + std::to_string(n + 1), bonus[n]));
-  out.push_back(StoreWrite::Int("CostumeTotalCount", static_cast<int>(rows.size())));
-  return Done(std::move(out), error, true);
+    resets::PerMember bonus = resets::CostumeGradeBonus(costumeTable, owned);
+    for (int n = 0; n < 5; ++n)
+        out.push_back(StoreWrite::Int("ChPer" + std::to_string(n + 1), bonus[n]));
+    out.push_back(StoreWrite::Int("CostumeTotalCount", static_cast<int>(rows.size())));
+    return Done(std::move(out), error, true);
 }
 
 MirrorResult MirrorPhotoCardInform(const std::vector<ReplyRow>& rows,
                                    const std::function<int(const std::string&)>& readInt,
                                    std::array<int, 5>* albumPoints) {
-  std::string error;
-  StoreWrites out;
-  std::array<int, 5> points = albumPoints ? *albumPoints : std::array<int, 5>{};
-  out.push_back(StoreWrite::Delete("PcLvUpNotiCheck"));
-  out.push_back(StoreWrite::Delete("PcTotalCount"));
-  std::vector<resets::OwnedCard> cards;
-  int position = 0;  // cards count from 0
-  for (const auto& row : rows) {
-    const ReplyCell* id = Required(row, "PhotoCardID", error);
-    const ReplyCell* indate = id ? Required(row, "inDate", error) : nullptr;
-    if (!indate) return MirrorResult::Fail(error);
-    const std::string& card = id->text;
-    out.push_back(StoreWrite::Text("PCLock" + card, "Y"));
-    out.push_back(StoreWrite::Text("PCID" + std::to_string(position++), card));
-    const std::vector<Col> cols = {
-        {"PCLv", "PhotoCardLv", T::Int, "1"},
-        {"PhotoAwake", "PhotoCardAwake", T::Int, "0"},
-    };
-    if (!MirrorColumns(row, cols, card, nullptr, out, error)) return MirrorResult::Fail(error);
-    int levelWrite = out[out.size() - 2].i;  // the "PCLv" write just made
-    out.push_back(StoreWrite::Text("PCIndate" + card, indate->text));
+    std::string error;
+    StoreWrites out;
+    std::array<int, 5> points = albumPoints ? *albumPoints : std::array<int, 5>{};
+    out.push_back(StoreWrite::Delete("PcLvUpNotiCheck"));
+    out.push_back(StoreWrite::Delete("PcTotalCount"));
+    std::vector<resets::OwnedCard> cards;
+    int position = 0;  // cards count from 0
+    for (const auto& row : rows) {
+        const ReplyCell* id = Required(row, "PhotoCardID", error);
+        const ReplyCell* indate = id ? Required(row, "inDate", error) : nullptr;
+        if (!indate) return MirrorResult::Fail(error);
+        const std::string& card = id->text;
+        out.push_back(StoreWrite::Text("PCLock" + card, "Y"));
+        out.push_back(StoreWrite::Text("PCID" + std::to_string(position++), card));
+        const std::vector<Col> cols = {
+            {"PCLv", "PhotoCardLv", T::Int, "1"},
+            {"PhotoAwake", "PhotoCardAwake", T::Int, "0"},
+        };
+        if (!MirrorColumns(row, cols, card, nullptr, out, error)) return MirrorResult::Fail(error);
+        int levelWrite = out[out.size() - 2].i;  // the "PCLv" write just made
+        out.push_back(StoreWrite::Text("PCIndate" + card, indate->text));
 
-    int grade = 1;
-    if (auto g = row.find("PhotoCardGrade"); g != row.end()) {
-      auto v = g->second.type != 'S' && g->second.type != 'N' ? std::nullopt : ParseInt32(g->second.text);
-      if (!v) return MirrorResult::Fail("column PhotoCardGrade is not an integer");
-      grade = *v;
+        int grade = 1;
+        if (auto g = row.find("PhotoCardGrade"); g != row.end()) {
+            auto v = g->second.type != 'S' && g->second.type != 'N' ? std::nullopt
+                                                                    : ParseInt32(g->second.text);
+            if (!v) return MirrorResult::Fail("column PhotoCardGrade is not an integer");
+            grade = *v;
+        }
+        out.push_back(StoreWrite::Text("PCGrade" + card, std::to_string(grade)));
+        out.push_back(StoreWrite::Delete(card));
+
+        cards.push_back({card, levelWrite, grade});
     }
-    out.push_back(StoreWrite::Text("PCGrade" + card, std::to_string(grade)));
-    out.push_back(StoreWrite::Delete(card));
-
-    cards.push_back({card, levelWrite, grade});
-  }
-  resets::PerMember add = resets::AlbumPoints(cards, [&readInt](int32_t g) {
-    std::string n = std::to_string(g);
-    return resets::GradeValues{readInt("LvValue" + n), readInt("AwakeValue" + n), readInt("Awaken_Level" + n)};
-  });
-  for (int n = 0; n < 5; ++n) points[n] = resets::SaturatingAdd(points[n], add[n]);
-  out.push_back(StoreWrite::Int("PcTotalCount", static_cast<int>(rows.size())));
-  for (int n = 0; n < 5; ++n) out.push_back(StoreWrite::Int("ChAlbumPoint" + std::to_string(n + 1), points[n]));
-  if (albumPoints) *albumPoints = points;
-  return Done(std::move(out), error, true);
+    resets::PerMember add = resets::AlbumPoints(cards, [&readInt](int32_t g) {
+        std::string n = std::to_string(g);
+        return resets::GradeValues{readInt("LvValue" + n), readInt("AwakeValue" + n),
+                                   readInt("Awaken_Level" + n)};
+    });
+    for (int n = 0; n < 5; ++n) points[n] = resets::SaturatingAdd(points[n], add[n]);
+    out.push_back(StoreWrite::Int("PcTotalCount", static_cast<int>(rows.size())));
+    for (int n = 0; n < 5; ++n)
+        out.push_back(StoreWrite::Int("ChAlbumPoint" + std::to_string(n + 1), points[n]));
+    if (albumPoints) *albumPoints = points;
+    return Done(std::move(out), error, true);
 }
 
 MirrorResult MirrorPhotoCardGradeChart(const std::vector<ChartRow>& rows) {
-  StoreWrites out;
-  for (const auto& row : rows) {
-    auto id = row.find("CardGradeID");
-    if (id == row.end()) return MirrorResult::Fail("PhotoCardGradeInform row lacks CardGradeID");
-    const std::pair<const char*, const char*> cols[] = {
-        {"LvValue", "Level_Value"}, {"AwakeValue", "Awaken_Value"}, {"Awaken_Level", "Awaken_Level"}};
-    for (const auto& [key, column] : cols) {
-      auto cell = row.find(column);
-      auto v = cell == row.end() ? std::optional<int>(0) : ParseInt32(cell->second);
-      if (!v) return MirrorResult::Fail(std::string("PhotoCardGradeInform ") + column + " is not an integer");
-      out.push_back(StoreWrite::Int(key + id->second, *v));
+    StoreWrites out;
+    for (const auto& row : rows) {
+        auto id = row.find("CardGradeID");
+        if (id == row.end())
+            return MirrorResult::Fail("PhotoCardGradeInform row lacks CardGradeID");
+        const std::pair<const char*, const char*> cols[] = {{"LvValue", "Level_Value"},
+                                                            {"AwakeValue", "Awaken_Value"},
+                                                            {"Awaken_Level", "Awaken_Level"}};
+        for (const auto& [key, column] : cols) {
+            auto cell = row.find(column);
+            auto v = cell == row.end() ? std::optional<int>(0) : ParseInt32(cell->second);
+            if (!v)
+                return MirrorResult::Fail(std::string("PhotoCardGradeInform ") + column +
+                                          " is not an integer");
+            out.push_back(StoreWrite::Int(key + id->second, *v));
+        }
     }
-  }
-  MirrorResult r;
-  r.writes = std::move(out);
-  return r;
+    MirrorResult r;
+    r.writes = std::move(out);
+    return r;
 }

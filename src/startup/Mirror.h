@@ -14,23 +14,23 @@
 #include "startup/PopularityRules.h"
 
 struct MirrorResult {
-  bool ok = true;
-  std::string error;
-  StoreWrites writes;
+    bool ok = true;
+    std::string error;
+    StoreWrites writes;
 
-  static MirrorResult Fail(std::string why) {
-    MirrorResult r;
-    r.ok = false;
-    r.error = std::move(why);
-    return r;
-  }
+    static MirrorResult Fail(std::string why) {
+        MirrorResult r;
+        r.ok = false;
+        r.error = std::move(why);
+        return r;
+    }
 };
 
 // Stamps a few absent columns take; built from the service's clock only when one is needed.
 // An empty optional means the time read failed, and the reply is then refused.
 struct MirrorStamps {
-  std::function<std::optional<std::string>()> today;     // "yyyy/MM/dd tt 05:00:00"
-  std::function<std::optional<std::string>()> tomorrow;  // "yyyy/MM/dd 05:00:00"
+    std::function<std::optional<std::string>()> today;     // "yyyy/MM/dd tt 05:00:00"
+    std::function<std::optional<std::string>()> tomorrow;  // "yyyy/MM/dd 05:00:00"
 };
 
 // One row of a chart: column name to text cell.

@@ -3,19 +3,18 @@
 // so a bad reply is refused whole and never leaves half of a table in the local store.
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 // One typed cell of a reply row: 'S' text, 'N' number (kept as the text the reply writes),
 // 'M' map (kept as JSON).
 struct ReplyCell {
-  char type = 'S';
-  std::string text;
-  nlohmann::json map;
+    char type = 'S';
+    std::string text;
+    nlohmann::json map;
 };
 
 using ReplyRow = std::map<std::string, ReplyCell>;
@@ -31,18 +30,18 @@ std::optional<float> ParseFloat32(std::string_view text);
 
 // One change to the local store, collected first and applied only when a whole reply was read.
 struct StoreWrite {
-  enum class Kind { Int, Float, Text, Delete };
-  Kind kind = Kind::Text;
-  std::string key;
-  int i = 0;
-  float f = 0.0f;
-  std::string text;
+    enum class Kind { Int, Float, Text, Delete };
+    Kind kind = Kind::Text;
+    std::string key;
+    int i = 0;
+    float f = 0.0f;
+    std::string text;
 
-  static StoreWrite Int(std::string key, int v);
-  static StoreWrite Float(std::string key, float v);
-  static StoreWrite Text(std::string key, std::string v);
-  static StoreWrite Delete(std::string key);
-  bool operator==(const StoreWrite&) const = default;
+    static StoreWrite Int(std::string key, int v);
+    static StoreWrite Float(std::string key, float v);
+    static StoreWrite Text(std::string key, std::string v);
+    static StoreWrite Delete(std::string key);
+    bool operator==(const StoreWrite&) const = default;
 };
 
 using StoreWrites = std::vector<StoreWrite>;

@@ -5,7 +5,7 @@
 #include "platform/engine.h"
 
 class NetTimeCheckManager : public engine::Behaviour {
-public:
+  public:
     engine::Template gameOutPref;
     engine::SceneObject* gameOutParent = nullptr;
     engine::Handle<engine::SceneObject> gameOutObjPopUp;
@@ -19,7 +19,7 @@ public:
     // Status queries sent while this scene lives (tests and the terminal read it).
     int QueriesSent() const { return queries_; }
 
-private:
+  private:
     engine::TaskId countdown_ = 0;
     int queries_ = 0;
 };

@@ -124,6 +124,7 @@ void NetWorkCheckManager::QuestSetting(const backend::Reply& reply) {
     ApplyStoreWrites(plan.local);
     // One transaction: the turn's writes land together or not at all.
     backend::Current().TransactionWrite(Life(), plan.steps, [](const backend::Reply& r) {
-        if (!r.IsSuccess()) engine::Log("NetWorkCheckManager: reset write failed (", r.Describe(), ")");
+        if (!r.IsSuccess())
+            engine::Log("NetWorkCheckManager: reset write failed (", r.Describe(), ")");
     });
 }

@@ -11,7 +11,7 @@
 #include "startup/DailyResetRules.h"
 
 class NetWorkCheckManager : public engine::Behaviour {
-public:
+  public:
     engine::Handle<engine::Text> resetTimeTx;  // optional: countdown mode when set
     engine::TaskId loofCoroutine = 0;
     const backend::Chart* contentJson = nullptr;
@@ -30,7 +30,7 @@ public:
     int ResetsStarted() const { return resets_; }
     std::optional<resets::Moment> HeldTurn() const { return turn_; }
 
-private:
+  private:
     std::optional<culture::DateTime> ServerNow();
     // Seconds to the held turn (taken from "QuestResetTime" first, then moved on at each reset).
     double TimeLeft(const culture::DateTime& now);

@@ -10,7 +10,7 @@
 #include <vector>
 
 class PlayGamesRecords {
-public:
+  public:
     using Done = std::function<void(bool)>;
 
     // `signedIn` tells whether the platform's user is authenticated right now.
@@ -34,7 +34,7 @@ public:
     std::optional<long long> BestScore(const std::string& boardId) const;
     const std::vector<std::string>& ScreensShown() const { return shown_; }
 
-private:
+  private:
     std::function<bool()> signedIn_;
     std::map<std::string, double> progress_;
     std::map<std::string, long long> best_;

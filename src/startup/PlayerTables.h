@@ -3,7 +3,6 @@
 // values, the new player's rows, the creation chain and the wipe. One list, read by the
 // creation chain, the wipe, the loading defaults and the tests.
 #include <nlohmann/json.hpp>
-
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,19 +38,30 @@ inline constexpr std::string_view RowKey = "inDate";
 enum class CellType { Text, Number };
 
 // How a new player's value is made: a fixed value, or one of the creation stamps.
-enum class Fill { Fixed, Now, ResetToday, ResetTomorrow, NoonToday, GiftNextTime, ServerInform, ChServerInform, PerRow };
+enum class Fill {
+    Fixed,
+    Now,
+    ResetToday,
+    ResetTomorrow,
+    NoonToday,
+    GiftNextTime,
+    ServerInform,
+    ChServerInform,
+    PerRow
+};
 
 struct Column {
-  std::string_view name;
-  CellType type;
-  std::string_view value;  // new-player value (text form) when fill is Fixed; also the default for readers
-  Fill fill = Fill::Fixed;
+    std::string_view name;
+    CellType type;
+    std::string_view
+        value;  // new-player value (text form) when fill is Fixed; also the default for readers
+    Fill fill = Fill::Fixed;
 };
 
 struct Table {
-  std::string_view name;
-  std::vector<Column> columns;  // in write order; empty for tables only read or deleted
-  int newPlayerRows = 0;        // rows a new player owns after creation
+    std::string_view name;
+    std::vector<Column> columns;  // in write order; empty for tables only read or deleted
+    int newPlayerRows = 0;        // rows a new player owns after creation
 };
 
 // Every table of the player, in the order of the design's list.
@@ -65,26 +75,27 @@ using Row = nlohmann::ordered_json;
 
 // The stamps a new player's rows take, all already formatted by the caller.
 struct NewPlayerStamps {
-  std::string now;            // "yyyy/MM/dd tt hh:mm:ss" of the service's time
-  std::string resetToday;     // "yyyy/MM/dd 05:00:00" of the service's date
-  std::string resetTomorrow;  // the same, one day later
-  std::string noonToday;      // "yyyy/MM/dd 12:00:00" of the service's date
-  std::string giftNextTime;   // device date plus one day, "yyyy/MM/dd tt 05:00:00" with the morning designator
-  int serverNumber = 0;       // local "UserSVNum"
+    std::string now;            // "yyyy/MM/dd tt hh:mm:ss" of the service's time
+    std::string resetToday;     // "yyyy/MM/dd 05:00:00" of the service's date
+    std::string resetTomorrow;  // the same, one day later
+    std::string noonToday;      // "yyyy/MM/dd 12:00:00" of the service's date
+    std::string giftNextTime;   // device date plus one day, "yyyy/MM/dd tt 05:00:00" with the
+                                // morning designator
+    int serverNumber = 0;       // local "UserSVNum"
 };
 
 // Costume IDs of a new player.
 struct BasicCostume {
-  int member;
-  std::string_view skin, hair, body;
+    int member;
+    std::string_view skin, hair, body;
 };
 const std::vector<BasicCostume>& BasicCostumes();
 inline constexpr std::string_view SchoolBody = "CC_Common_Body_SchoolC_01";
 
 // The 46 quests of a new player in creation order, with their starting count.
 struct NewQuest {
-  std::string_view id;
-  int count;
+    std::string_view id;
+    int count;
 };
 const std::vector<NewQuest>& NewQuests();
 
@@ -101,12 +112,12 @@ Row PhotoCardRow();
 
 // One insert of a creation step.
 struct Insert {
-  std::string table;
-  Row row;
+    std::string table;
+    Row row;
 };
 struct ChainStep {
-  std::string name;  // also its retry key
-  std::vector<Insert> inserts;
+    std::string name;  // also its retry key
+    std::vector<Insert> inserts;
 };
 // The creation chain's steps, in order; the last one writes "AllTableCheck" 1.
 std::vector<ChainStep> CreationChain(const NewPlayerStamps& s);
@@ -117,9 +128,9 @@ const std::vector<std::string_view>& CreationTables();
 
 // One step of the account wipe: read a table and delete its rows.
 struct WipeStep {
-  std::string_view name;  // also its retry key
-  std::string_view table;
-  int limit;  // row limit of the read, 0 for none
+    std::string_view name;  // also its retry key
+    std::string_view table;
+    int limit;  // row limit of the read, 0 for none
 };
 // The account wipe, in order: every table the chain writes and the gift, log and reward-item
 // tables; "ProducerInform" last, since its row marks the account.

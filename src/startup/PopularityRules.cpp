@@ -101,7 +101,8 @@ MemberTotals ComputeMemberTotals(const MemberInput& in, const std::vector<Charac
 
     const int32_t column = in.hasGradePercent ? in.gradePercent : 0;
     out.grade = column;
-    if (out.member != 0 && gradeBonus[out.member - 1] > column) out.grade = gradeBonus[out.member - 1];
+    if (out.member != 0 && gradeBonus[out.member - 1] > column)
+        out.grade = gradeBonus[out.member - 1];
     out.totalWithGrade = SaturatingAdd(out.total, out.grade);
     return out;
 }

@@ -11,8 +11,8 @@ class ContentTimeManager;
 
 struct ResetGuardsWiring {
     engine::SceneObject* popupParent = nullptr;
-    engine::Template infoPopup;        // the expired-token popup: two texts, two buttons
-    engine::Template serverDownPopup;  // empty: ServerDownPopupTemplate()
+    engine::Template infoPopup;           // the expired-token popup: two texts, two buttons
+    engine::Template serverDownPopup;     // empty: ServerDownPopupTemplate()
     engine::Text* resetTimeTx = nullptr;  // the watcher's optional countdown text
 };
 

@@ -12,11 +12,11 @@
 #include "startup/RetryRegistry.h"
 
 struct RetryRow {
-  std::string_view key;
-  int table;
-  std::string_view owner;
-  std::string_view step;
-  std::vector<RetryArg> args;
+    std::string_view key;
+    int table;
+    std::string_view owner;
+    std::string_view step;
+    std::vector<RetryArg> args;
 };
 
 const std::vector<RetryRow>& RetryCatalog();

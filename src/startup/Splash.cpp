@@ -14,7 +14,8 @@ using engine::Vec2;
 
 namespace {
 
-SceneObject& AddButton(SceneObject& parent, const std::string& name, Vec2 at, const std::string& label) {
+SceneObject& AddButton(SceneObject& parent, const std::string& name, Vec2 at,
+                       const std::string& label) {
     SceneObject& b = parent.AddChild(name);
     b.Add<engine::Rect>(at, Vec2{240, 80});
     b.Add<engine::Image>();
@@ -28,7 +29,8 @@ engine::Template UpdatePopup() {
                 root.SetName("VersionUpdatePopup");
                 root.Add<engine::Rect>(Vec2{0, 0}, Vec2{720, 1280});
                 root.Add<engine::Image>();
-                root.AddChild("Message").Add<engine::Text>("새 버전이 나왔습니다. 스토어에서 업데이트해 주세요.");
+                root.AddChild("Message").Add<engine::Text>(
+                    "새 버전이 나왔습니다. 스토어에서 업데이트해 주세요.");
                 SceneObject& ok = AddButton(root, "ConfirmButton", Vec2{0, -300}, "확인");
                 ok.Get<engine::Button>()->OnClick().Add([&root] { root.Destroy(); });
             }};
@@ -57,18 +59,26 @@ void BuildSplash(engine::Scene& scene, PlayGamesPlatform* games, PlayGamesRecord
     demo.leaderboardId = settings.Get("PlayGamesLeaderboard");
 
     AddButton(canvas, "ClickButton", Vec2{0, -100}, "클릭")
-        .Get<engine::Button>()->OnClick().Add([&demo] { demo.OnClickButtonClick(); });
+        .Get<engine::Button>()
+        ->OnClick()
+        .Add([&demo] { demo.OnClickButtonClick(); });
     AddButton(canvas, "AchievementButton", Vec2{-130, -220}, "업적")
-        .Get<engine::Button>()->OnClick().Add([&demo] { demo.OnGooglePlayAchievementUI(); });
+        .Get<engine::Button>()
+        ->OnClick()
+        .Add([&demo] { demo.OnGooglePlayAchievementUI(); });
     AddButton(canvas, "LeaderboardButton", Vec2{130, -220}, "순위표")
-        .Get<engine::Button>()->OnClick().Add([&demo] { demo.OnGooglePlayLeaderBoardUI(); });
+        .Get<engine::Button>()
+        ->OnClick()
+        .Add([&demo] { demo.OnGooglePlayLeaderBoardUI(); });
 
     SceneObject& nick = canvas.AddChild("NickNamePopup");
     nick.Add<engine::Rect>(Vec2{0, 380}, Vec2{600, 300});
     nick.Add<engine::Image>();
     nick.AddChild("Message").Add<engine::Text>("닉네임을 정해 주세요.");
     AddButton(nick, "CloseButton", Vec2{0, -100}, "닫기")
-        .Get<engine::Button>()->OnClick().Add([&nick] { nick.SetActive(false); });
+        .Get<engine::Button>()
+        ->OnClick()
+        .Add([&nick] { nick.SetActive(false); });
     nick.SetActive(false);
     demo.popUpNickName = &nick;
 
@@ -86,5 +96,7 @@ void BuildSplash(engine::Scene& scene, PlayGamesPlatform* games, PlayGamesRecord
     check._transformPopup = &popups;
     check._popupVersionCheckerPrefab = UpdatePopup();
     AddButton(canvas, "VersionCheckButton", Vec2{0, -340}, "버전 확인")
-        .Get<engine::Button>()->OnClick().Add([&check] { check.Call_PlayStoreVersionCheck(); });
+        .Get<engine::Button>()
+        ->OnClick()
+        .Add([&check] { check.Call_PlayStoreVersionCheck(); });
 }

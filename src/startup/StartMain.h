@@ -7,7 +7,7 @@
 class CGooglePlayerServiceManager;
 
 class StartMain : public engine::Behaviour {
-public:
+  public:
     engine::SceneObject* firstImage = nullptr;
     bool viewCheck = false;
 
@@ -15,6 +15,6 @@ public:
     void Update() override;
     engine::Task FirstImage();
 
-private:
+  private:
     CGooglePlayerServiceManager* manager_ = nullptr;
 };

@@ -6,9 +6,9 @@
 #include "startup/PlayGamesPlatform.h"
 
 struct StartupPlatform {
-  CredentialStore* credentials = nullptr;
-  PlayGamesPlatform* games = nullptr;
-  BuildSettings settings;
+    CredentialStore* credentials = nullptr;
+    PlayGamesPlatform* games = nullptr;
+    BuildSettings settings;
 };
 
 namespace startup_platform {
@@ -22,21 +22,21 @@ void SetCurrent(StartupPlatform* platform);
 // from the content folder) and installs them as the current ones for its life. Call Pump() once
 // per frame on the main thread (the engine's delivery hook).
 class StartupStandIns {
- public:
-  StartupStandIns(const std::filesystem::path& dataDir, const std::filesystem::path& contentDir,
-                  std::vector<unsigned char> idTokenSecret);
-  ~StartupStandIns();
-  StartupStandIns(const StartupStandIns&) = delete;
-  StartupStandIns& operator=(const StartupStandIns&) = delete;
+  public:
+    StartupStandIns(const std::filesystem::path& dataDir, const std::filesystem::path& contentDir,
+                    std::vector<unsigned char> idTokenSecret);
+    ~StartupStandIns();
+    StartupStandIns(const StartupStandIns&) = delete;
+    StartupStandIns& operator=(const StartupStandIns&) = delete;
 
-  void Pump() { games_.DeliverCompleted(); }
-  CredentialStore& Credentials() { return credentials_; }
-  PlayGamesPlatform& Games() { return games_; }
-  StartupPlatform& Platform() { return platform_; }
+    void Pump() { games_.DeliverCompleted(); }
+    CredentialStore& Credentials() { return credentials_; }
+    PlayGamesPlatform& Games() { return games_; }
+    StartupPlatform& Platform() { return platform_; }
 
- private:
-  CredentialStore credentials_;
-  PlayGamesPlatform games_;
-  StartupPlatform platform_;
-  StartupPlatform* previous_ = nullptr;
+  private:
+    CredentialStore credentials_;
+    PlayGamesPlatform games_;
+    StartupPlatform platform_;
+    StartupPlatform* previous_ = nullptr;
 };

@@ -7,27 +7,27 @@
 class EffectSoundManager;
 
 class SystemDownManager : public engine::Behaviour {
- public:
-  engine::Template exitPref;
-  engine::SceneObject* exitParent = nullptr;
-  EffectSoundManager* effectSoundManager = nullptr;
-  engine::SceneObject* exitPopUp = nullptr;
-  bool messageCheck = false;
+  public:
+    engine::Template exitPref;
+    engine::SceneObject* exitParent = nullptr;
+    EffectSoundManager* effectSoundManager = nullptr;
+    engine::SceneObject* exitPopUp = nullptr;
+    bool messageCheck = false;
 
-  void Update() override;
-  void ExitConfirm();
-  void PopUpCancel();
-  void PopUpConfirm();
+    void Update() override;
+    void ExitConfirm();
+    void PopUpCancel();
+    void PopUpConfirm();
 
- protected:
-  // The home scene also counts a popup still referenced as open.
-  virtual bool PopupOpen() const { return messageCheck || exitPopUp != nullptr; }
+  protected:
+    // The home scene also counts a popup still referenced as open.
+    virtual bool PopupOpen() const { return messageCheck || exitPopUp != nullptr; }
 
- private:
-  void PlaySound(const char* id);
+  private:
+    void PlaySound(const char* id);
 };
 
 class StartSystemDownManager : public SystemDownManager {
- protected:
-  bool PopupOpen() const override { return messageCheck; }
+  protected:
+    bool PopupOpen() const override { return messageCheck; }
 };

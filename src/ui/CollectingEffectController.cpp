@@ -22,8 +22,9 @@ engine::Vec2 Lerp(engine::Vec2 a, engine::Vec2 b, float t) { return a + (b - a) 
 
 }  // namespace
 
-void CollectEffectAnimation::Initialize(engine::SceneObject* destination, engine::SceneObject* parent,
-                                        PlaySoundMode soundMode, ExpansionMode expansionMode,
+void CollectEffectAnimation::Initialize(engine::SceneObject* destination,
+                                        engine::SceneObject* parent, PlaySoundMode soundMode,
+                                        ExpansionMode expansionMode,
                                         CollectingEffectController* controller) {
     destination_ = destination;
     soundMode_ = soundMode;
@@ -77,7 +78,8 @@ engine::Task CollectEffectAnimation::Fly() {
     animating_ = false;
     flight_ = 0;
     Object().SetActive(false);
-    if (soundMode_ == PlaySoundMode::AtEnd && controller_ != nullptr) controller_->PlayCollectingSound();
+    if (soundMode_ == PlaySoundMode::AtEnd && controller_ != nullptr)
+        controller_->PlayCollectingSound();
 }
 
 void CollectingEffectController::Awake() {
@@ -112,7 +114,8 @@ engine::Task CollectingEffectController::PopItems(int quantity) {
         bool made = false;
         if (std::size_t(i) < _itemList.size()) {
             CollectEffectAnimation* old = _itemList[std::size_t(i)].Get();
-            if (old != nullptr && !old->Object().DestroyPending() && !old->IsAnimating()) icon = old;
+            if (old != nullptr && !old->Object().DestroyPending() && !old->IsAnimating())
+                icon = old;
         }
         if (icon == nullptr) {
             if (!_itemPrefab) co_return;
@@ -141,7 +144,8 @@ engine::Task CollectingEffectController::DestroyLater(engine::Handle<CollectEffe
 void CollectingEffectController::PlayCollectingSound() {
     if (_audioSource == nullptr) return;
     const auto& store = ui::Store();
-    _audioSource->volume = store.GetText("EffectMute") == "true" ? 0.001f : store.GetFloat("EffectValue");
+    _audioSource->volume =
+        store.GetText("EffectMute") == "true" ? 0.001f : store.GetFloat("EffectValue");
     _audioSource->Stop();
     _audioSource->Play();
 }

@@ -1,11 +1,10 @@
 #pragma once
 // Collect effect: a burst of item icons pops at an origin and flies to the display that
 // receives them, with a sound at the start or the end of each flight.
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/engine.h"
 
@@ -17,7 +16,7 @@ enum class ExpansionMode { Upward, Explosion };
 // The flight of one icon: it spreads out from the origin for a moment, then flies to the
 // destination and hides itself on arrival.
 class CollectEffectAnimation : public engine::Behaviour {
-public:
+  public:
     static constexpr float kExpansionTime = 0.3f;
     static constexpr float kFlightTime = 0.6f;
     static constexpr float kUpwardRise = 60.0f;
@@ -29,7 +28,7 @@ public:
     void StartAnimation();
     bool IsAnimating() const { return animating_; }
 
-private:
+  private:
     engine::Task Fly();
 
     engine::SceneObject* destination_ = nullptr;
@@ -42,7 +41,7 @@ private:
 };
 
 class CollectingEffectController : public engine::Behaviour {
-public:
+  public:
     PlaySoundMode _playSoundMode = PlaySoundMode::AtEnd;
     ExpansionMode _expansionMode = ExpansionMode::Upward;
     float _emissionRate = 0.2f;
@@ -65,7 +64,7 @@ public:
     std::size_t MadeIcons() const { return _itemList.size(); }
     CollectEffectAnimation* IconAt(std::size_t i) const;
 
-private:
+  private:
     engine::Task PopItems(int quantity);
     engine::Task DestroyLater(engine::Handle<CollectEffectAnimation> icon);
     std::vector<engine::Handle<CollectEffectAnimation>> _itemList;

@@ -9,7 +9,7 @@
 #include "platform/engine.h"
 
 class ContentTimeManager : public engine::Behaviour {
-public:
+  public:
     engine::Handle<engine::Text> countTx;
     std::int32_t minute = 0;
     std::int32_t hour = 0;
@@ -26,7 +26,7 @@ public:
     // "07:05:09" of hours (whole days dropped), minutes and seconds of a time left.
     static std::string Display(std::int32_t hour, std::int32_t minute, std::int32_t second);
 
-private:
+  private:
     engine::Task CountTimeCor();
     void Show();
 };

@@ -13,7 +13,7 @@ const backend::ChartRow* ContentLockRow(const backend::Chart* chart, const std::
 int ContentLockNeed(const backend::Chart* chart, const std::string& idKey);
 
 class ContentsLockManager : public engine::Behaviour {
-public:
+  public:
     engine::Behaviour* mainLive2d = nullptr;  // wired, not used here
     engine::SceneObject* produceLock = nullptr;
     engine::SceneObject* postLock = nullptr;
@@ -64,7 +64,7 @@ public:
     void ConcertLockView() { LockViewSet("Concert"); }
     void RepackageLockView() { LockViewSet("Repackage"); }
 
-private:
+  private:
     engine::Task SystemMss();
     std::optional<engine::TaskId> systemCor;
 };

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "ui/TextLookup.h"
 #include "ui/EffectSoundManager.h"
+#include "ui/TextLookup.h"
 #include "ui/UiKit.h"
 
 namespace {
@@ -53,7 +53,8 @@ void DBListManager::ExitConfirm(std::string tableName, backend::Json paramData) 
 
     const auto texts = ui::TextsOf(popup);
     const char* const ids[] = {"ConfirmPopUp_Common_Title_Text", "System_MSS_6",
-                               "ConfirmPopUp_Common_BtnCancle_Text", "ConfirmPopUp_Common_BtnOK_Text"};
+                               "ConfirmPopUp_Common_BtnCancle_Text",
+                               "ConfirmPopUp_Common_BtnOK_Text"};
     for (std::size_t i = 0; i < 4 && i < texts.size(); ++i) {
         if (auto text = TextLookup::Find(textRows, ids[i])) texts[i]->text = *text;
     }

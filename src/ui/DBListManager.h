@@ -11,7 +11,7 @@
 class EffectSoundManager;
 
 class DBListManager : public engine::Behaviour {
-public:
+  public:
     engine::Template exitPref;
     engine::SceneObject* exitParent = nullptr;
     EffectSoundManager* effectSoundManager = nullptr;
@@ -32,7 +32,7 @@ public:
     void PopUpCancel();
     void PopUpConfirm();
 
-private:
+  private:
     // each failure popup keeps the insert that failed, so its cancel resends exactly that one
     struct FailedInsert {
         engine::SceneObject* popup = nullptr;

@@ -6,7 +6,7 @@ class Draggable : public engine::Behaviour,
                   public engine::DragBeginHandler,
                   public engine::DragHandler,
                   public engine::DragEndHandler {
-public:
+  public:
     engine::Vec2 draggingOffset{0, 40};
     engine::SceneObject* draggingObject = nullptr;
     engine::Rect* canvasRectTransform = nullptr;
@@ -18,6 +18,6 @@ public:
 
     void UpdateDraggingObjectPos(const engine::PointerEvent& e);
 
-private:
+  private:
     engine::Handle<engine::Rect> copy_;
 };

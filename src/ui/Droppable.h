@@ -6,7 +6,7 @@ class Droppable : public engine::Behaviour,
                   public engine::PointerEnterHandler,
                   public engine::PointerExitHandler,
                   public engine::DropHandler {
-public:
+  public:
     engine::Image* iconImage = nullptr;
     engine::Color highlightedColor{1, 1, 0.6f, 1};
     engine::Color normalColor;

@@ -1,25 +1,26 @@
 #include "ui/EffectSoundManager.h"
 
 float EffectVolume() {
-  if (engine::Store().GetText("EffectMute") == "true") return 0.001f;
-  return engine::Store().GetFloat("EffectValue");
+    if (engine::Store().GetText("EffectMute") == "true") return 0.001f;
+    return engine::Store().GetFloat("EffectValue");
 }
 
 void EffectSoundManager::SoundCheck(const std::string& idKey) {
-  if (soundListData.empty()) soundListData = CSVReader::Read("TableList/DT_SoundInform");
-  std::string path;
-  if (const CSVRow* row = CSVReader::Find(soundListData, "ID", idKey)) path = row->Text("SoundPath");
-  engine::ClipRef clip = path.empty() ? nullptr : engine::LoadAudioClip(path);
-  if (path.empty()) engine::Log("EffectSoundManager: no sound \"", idKey, "\"");
-  if (!effAudio) return;
-  effAudio->volume = EffectVolume();
-  if (clip) effAudio->PlayOneShot(clip);
+    if (soundListData.empty()) soundListData = CSVReader::Read("TableList/DT_SoundInform");
+    std::string path;
+    if (const CSVRow* row = CSVReader::Find(soundListData, "ID", idKey))
+        path = row->Text("SoundPath");
+    engine::ClipRef clip = path.empty() ? nullptr : engine::LoadAudioClip(path);
+    if (path.empty()) engine::Log("EffectSoundManager: no sound \"", idKey, "\"");
+    if (!effAudio) return;
+    effAudio->volume = EffectVolume();
+    if (clip) effAudio->PlayOneShot(clip);
 }
 
 void EffSoundManager::SoundStart() {
-  if (!auSource) return;
-  float volume = EffectVolume();
-  auSource->Stop();
-  auSource->volume = volume;
-  auSource->Play();
+    if (!auSource) return;
+    float volume = EffectVolume();
+    auSource->Stop();
+    auSource->volume = volume;
+    auSource->Play();
 }

@@ -123,7 +123,8 @@ void NotiManager::NotiTotalCheck() {
                 on = store.GetInt("VisitCount") > 0;
                 dot = fandomNoti, check = &fandomCheck, flag = "NotiStateFandomCount";
             } else {
-                for (int n = 1; n <= 5; ++n) on = on || store.GetInt("SchApCh" + std::to_string(n)) > 0;
+                for (int n = 1; n <= 5; ++n)
+                    on = on || store.GetInt("SchApCh" + std::to_string(n)) > 0;
                 dot = tvNoti, check = &tvCheck, flag = "NotiStateTVCount";
             }
             Show(dot, on);
@@ -179,7 +180,8 @@ void NotiManager::QuestNotiCheck() {
             reached = OwnedCardsAtLevel(conditionId, target) >= target;
         } else if (condition == "PopCheck") {
             int progress = 0;
-            for (int n = 1; n <= 5; ++n) progress += store.GetInt("ChTotalUpPopularityCh" + std::to_string(n));
+            for (int n = 1; n <= 5; ++n)
+                progress += store.GetInt("ChTotalUpPopularityCh" + std::to_string(n));
             reached = progress >= target + conditionId;
         } else {
             reached = store.GetInt("QuestCount" + mainId) >= target;
@@ -229,7 +231,8 @@ void NotiManager::QuestNotiCheck() {
             progress = store.GetInt("QuestCount" + id);
             for (std::size_t m = 0; m < kFavorQuests.size(); ++m) {
                 if (id == kFavorQuests[m]) {
-                    progress = IntOf(store.GetText("ChFavorLvCh" + std::to_string(m + 1))).value_or(0);
+                    progress =
+                        IntOf(store.GetText("ChFavorLvCh" + std::to_string(m + 1))).value_or(0);
                 }
             }
         }
@@ -248,21 +251,21 @@ void NotiManager::QuestNotiCheck() {
 
 void NotiManager::QuestUpdate(std::string questId) {
     backend::Current().Update(Life(), "QuestList", ui::Store().GetText("QuestIndate" + questId),
-                     {{"QuestComplete", 0}},
-                     [this, questId](const backend::Reply& reply) {
-                         if (reply.IsSuccess()) {
-                             backend::Json log = {{"Action", "Get"},
-                                                  {"questID", questId},
-                                                  {"Target", "QuestComplete"},
-                                                  {"Count", 0}};
-                             backend::Current().InsertLog(backend::NoOwner, "QuestList", log,
-                                                          [](const backend::Reply&) {});
-                             ui::Store().SetText("QuestComplete" + questId, "0");
-                             ui::Store().SetInt("NotiStateAchievementOn", 1);
-                         } else {
-                             OnFailure(reply, "QuestNotiCheck");
-                         }
-                     });
+                              {{"QuestComplete", 0}}, [this, questId](const backend::Reply& reply) {
+                                  if (reply.IsSuccess()) {
+                                      backend::Json log = {{"Action", "Get"},
+                                                           {"questID", questId},
+                                                           {"Target", "QuestComplete"},
+                                                           {"Count", 0}};
+                                      backend::Current().InsertLog(backend::NoOwner, "QuestList",
+                                                                   log,
+                                                                   [](const backend::Reply&) {});
+                                      ui::Store().SetText("QuestComplete" + questId, "0");
+                                      ui::Store().SetInt("NotiStateAchievementOn", 1);
+                                  } else {
+                                      OnFailure(reply, "QuestNotiCheck");
+                                  }
+                              });
 }
 
 void NotiManager::MailCheck() {
@@ -380,7 +383,8 @@ void NotiManager::DormitoryNotiSet() {
     bool on = false;
     if (store.GetInt(visitKey) != 1) {
         const backend::Chart* chart = backend::Current().GetChart("ContentTime");
-        for (const backend::ChartRow& row : chart ? chart->rows : std::vector<backend::ChartRow>{}) {
+        for (const backend::ChartRow& row :
+             chart ? chart->rows : std::vector<backend::ChartRow>{}) {
             if (row.Get("ContentType") != window) continue;
             const auto s = IntOf(row.Get("Start_Time"));
             const auto e = IntOf(row.Get("End_Time"));

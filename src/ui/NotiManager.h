@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
 #include "platform/backend.h"
+#include "platform/engine.h"
 #include "ui/CSVReader.h"
 #include "ui/RetryHooks.h"
 
 class NotiManager : public engine::Behaviour {
-public:
+  public:
     // dots (objects shown or hidden); any of them may be left empty
     engine::SceneObject* giftNoti = nullptr;
     engine::SceneObject* giftBuNoti = nullptr;
@@ -56,7 +56,7 @@ public:
     // the retry rows of this manager, for the scene's retry registry
     std::vector<BadgeRetryStep> RetrySteps();
 
-private:
+  private:
     engine::Task DelayCor();
     // a failed read: 403 waits for the service, anything else retries under `connectKey`
     void OnFailure(const backend::Reply& reply, const char* connectKey);

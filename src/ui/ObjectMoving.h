@@ -3,7 +3,7 @@
 #include "platform/engine.h"
 
 class ObjectMoving : public engine::Behaviour {
-public:
+  public:
     engine::SceneObject* movingObject = nullptr;
     bool movingCheck = false;  // clear while rising, set while falling
 

@@ -4,13 +4,13 @@
 
 // The material of a textured quad: only the main texture's offset matters to the game.
 class QuadRenderer : public engine::Behaviour {
-public:
+  public:
     std::string texture;
     engine::Vec2 mainTextureOffset;
 };
 
 class QuadStart : public engine::Behaviour {
-public:
+  public:
     float scrollSpeed = 0.1f;
     QuadRenderer* myMaterial = nullptr;
     float newOffsetX = 0, newOffsetY = 0;

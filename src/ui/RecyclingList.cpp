@@ -1,12 +1,10 @@
 #include "ui/RecyclingList.h"
 
-
-
 void RecyclingListCore::UpdateContentSize() {
     const int n = RowCount();
     const bool vertical = axis_ == ListAxis::Vertical;
-    float length = vertical ? float(padding.top + padding.bottom)
-                            : float(padding.left + padding.right);
+    float length =
+        vertical ? float(padding.top + padding.bottom) : float(padding.left + padding.right);
     for (int i = 0; i < n; ++i) length += RowSize(i);
     if (n > 1) length += Gap() * float(n - 1);
     SetContentLength(length);
@@ -127,5 +125,3 @@ void RecyclingListCore::ReuseCells(int scrollDirection) {
         }
     }
 }
-
-

@@ -4,8 +4,6 @@
 // so one implementation serves both orientations; the controllers translate to rect space.
 #include <list>
 
-
-
 enum class ListAxis { Vertical, Horizontal };
 
 struct ListPadding {
@@ -30,7 +28,7 @@ struct ListRect {
 
 // What the algorithm needs of one live cell: its row index and its two edges along the axis.
 class ListCellSlot {
-public:
+  public:
     virtual ~ListCellSlot() = default;
     int DataIndex = 0;
     virtual float LeadEdge() const = 0;   // top (vertical) or left (horizontal), in d
@@ -40,7 +38,7 @@ public:
 };
 
 class RecyclingListCore {
-public:
+  public:
     explicit RecyclingListCore(ListAxis axis) : axis_(axis) {}
     virtual ~RecyclingListCore() = default;
 
@@ -64,7 +62,7 @@ public:
     float BandEnd() const;
     const std::list<ListCellSlot*>& Slots() const { return slots_; }
 
-protected:
+  protected:
     virtual int RowCount() const = 0;
     virtual float RowSize(int index) = 0;
     // make a cell from the template for a row and bind it; the core appends it
@@ -74,7 +72,7 @@ protected:
     virtual ListVec2 ViewportSize() const = 0;
     virtual void SetContentLength(float length) = 0;
 
-private:
+  private:
     // next lead = previous trail + gap: a gap below in vertical lists, an overlap sideways
     float Gap() const { return axis_ == ListAxis::Vertical ? spacing : -spacing; }
     ListCellSlot* CreateCellForIndex(int index);
@@ -82,5 +80,3 @@ private:
     ListAxis axis_;
     std::list<ListCellSlot*> slots_;
 };
-
-

@@ -8,10 +8,11 @@
 //   over each control lies its lock overlay ("ProduceLock", "ShopLock", "PostLock", "MissionLock",
 //   "PdTaskLock", "PdDormitoryLock", "PdFandomLock", "PdTvLock", "PdCfLock", "GiftShopLock",
 //   "GiftLock", "ConcertLock", "RepackageLock"; later children of "HomeMenu"), whose tap shows the
-//   lock message; inside the controls the dots (a red "●") "GiftNoti", "GiftBuNoti", "MainTabNoti", "QuestNoti", "AlbumTabNoti", "MailBoxNoti",
-//   "CoinNoti", "ScheNoti", "TaskNoti", "TrainingNoti", "TvNoti", "DormitoryNoti", "FandomNoti",
-//   "PdTabNoti", "EventStoryNoti", "StoryTabNoti", "RankGiftNoti", "RankGiftBuNoti";
-//   "LockHeadLineBG" with its text "LockHeadLineTx" (the lock banner, hidden while idle).
+//   lock message; inside the controls the dots (a red "●") "GiftNoti", "GiftBuNoti", "MainTabNoti",
+//   "QuestNoti", "AlbumTabNoti", "MailBoxNoti", "CoinNoti", "ScheNoti", "TaskNoti", "TrainingNoti",
+//   "TvNoti", "DormitoryNoti", "FandomNoti", "PdTabNoti", "EventStoryNoti", "StoryTabNoti",
+//   "RankGiftNoti", "RankGiftBuNoti"; "LockHeadLineBG" with its text "LockHeadLineTx" (the lock
+//   banner, hidden while idle).
 // The managers sit on the object "SharedServices" (a scene root).
 #include "platform/engine.h"
 

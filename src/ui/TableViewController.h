@@ -14,15 +14,16 @@
 #include "ui/RecyclingList.h"
 
 class ViewController : public engine::Behaviour {
-public:
+  public:
     engine::Rect* CachedRectTransform() {
-        if (cachedRectTransform == nullptr) cachedRectTransform = Object().template Get<engine::Rect>();
+        if (cachedRectTransform == nullptr)
+            cachedRectTransform = Object().template Get<engine::Rect>();
         return cachedRectTransform;
     }
     virtual std::string Title() const { return ""; }
     virtual void Title(const std::string&) {}
 
-protected:
+  protected:
     engine::Rect* cachedRectTransform = nullptr;
 };
 
@@ -38,7 +39,7 @@ class GiftViewController : public ViewController {};
 // away from it.
 template <class T, class Base, ListAxis A>
 class RecyclingCell : public Base, public ListCellSlot {
-public:
+  public:
     virtual void UpdateContent(T itemData) { (void)itemData; }
 
     // row size: the cell's height (vertical) or width (horizontal); writing keeps the other side
@@ -62,7 +63,8 @@ public:
     engine::Vec2 BottomRightCorner() const { return {Rect()->size.x / 2, -Rect()->size.y / 2}; }
 
     float LeadEdge() const override {
-        return A == ListAxis::Vertical ? -(Anchored().y + TopLeftCorner().y) : Anchored().x + TopLeftCorner().x;
+        return A == ListAxis::Vertical ? -(Anchored().y + TopLeftCorner().y)
+                                       : Anchored().x + TopLeftCorner().x;
     }
     float TrailEdge() const override {
         return A == ListAxis::Vertical ? -(Anchored().y + BottomRightCorner().y)
@@ -71,11 +73,12 @@ public:
     void PlaceLead(float d) override { Place(d, TopLeftCorner()); }
     void PlaceTrail(float d) override { Place(d, BottomRightCorner()); }
 
-protected:
+  protected:
     engine::Rect* Rect() const { return const_cast<RecyclingCell*>(this)->CachedRectTransform(); }
     engine::Vec2 ContentSize() const {
         const engine::SceneObject* parent = this->Object().Parent();
-        const engine::Rect* content = parent != nullptr ? parent->template Get<engine::Rect>() : nullptr;
+        const engine::Rect* content =
+            parent != nullptr ? parent->template Get<engine::Rect>() : nullptr;
         return content != nullptr ? content->size : engine::Vec2{};
     }
     void Place(float d, engine::Vec2 corner) {
@@ -92,35 +95,49 @@ protected:
 // Vertical cells: Height, Top and Bottom as the list screens use them.
 template <class T, class Base>
 class VerticalCell : public RecyclingCell<T, Base, ListAxis::Vertical> {
-public:
+  public:
     float Height() const { return this->Size(); }
     void Height(float h) { this->SetSize(h); }
     engine::Vec2 Top() const { return this->Anchored() + engine::Vec2{0, this->TopLeftCorner().y}; }
-    engine::Vec2 Bottom() const { return this->Anchored() + engine::Vec2{0, this->BottomRightCorner().y}; }
+    engine::Vec2 Bottom() const {
+        return this->Anchored() + engine::Vec2{0, this->BottomRightCorner().y};
+    }
     void Top(engine::Vec2 p) { this->SetAnchored(p - engine::Vec2{0, this->TopLeftCorner().y}); }
-    void Bottom(engine::Vec2 p) { this->SetAnchored(p - engine::Vec2{0, this->BottomRightCorner().y}); }
+    void Bottom(engine::Vec2 p) {
+        this->SetAnchored(p - engine::Vec2{0, this->BottomRightCorner().y});
+    }
 };
 
 // Horizontal cells: Width, Left and Right.
 template <class T, class Base>
 class HorizontalCell : public RecyclingCell<T, Base, ListAxis::Horizontal> {
-public:
+  public:
     float Width() const { return this->Size(); }
     void Width(float w) { this->SetSize(w); }
-    engine::Vec2 Left() const { return this->Anchored() + engine::Vec2{this->TopLeftCorner().x, 0}; }
-    engine::Vec2 Right() const { return this->Anchored() + engine::Vec2{this->BottomRightCorner().x, 0}; }
+    engine::Vec2 Left() const {
+        return this->Anchored() + engine::Vec2{this->TopLeftCorner().x, 0};
+    }
+    engine::Vec2 Right() const {
+        return this->Anchored() + engine::Vec2{this->BottomRightCorner().x, 0};
+    }
     void Left(engine::Vec2 p) { this->SetAnchored(p - engine::Vec2{this->TopLeftCorner().x, 0}); }
-    void Right(engine::Vec2 p) { this->SetAnchored(p - engine::Vec2{this->BottomRightCorner().x, 0}); }
+    void Right(engine::Vec2 p) {
+        this->SetAnchored(p - engine::Vec2{this->BottomRightCorner().x, 0});
+    }
 };
 
-template <class T> class TableViewCell : public VerticalCell<T, ViewController> {};
-template <class T> class StoryGroupTBCell : public VerticalCell<T, StoryViewController> {};
-template <class T> class CostumeTableViewCell : public HorizontalCell<T, CostumeViewController> {};
-template <class T> class GiftTableViewCell : public HorizontalCell<T, GiftViewController> {};
+template <class T>
+class TableViewCell : public VerticalCell<T, ViewController> {};
+template <class T>
+class StoryGroupTBCell : public VerticalCell<T, StoryViewController> {};
+template <class T>
+class CostumeTableViewCell : public HorizontalCell<T, CostumeViewController> {};
+template <class T>
+class GiftTableViewCell : public HorizontalCell<T, GiftViewController> {};
 
 struct ListOptions {
     ListAxis axis = ListAxis::Vertical;
-    bool namesCells = false;      // "HomeCell" -> "Stage1-<n>", "ScheduleCell" -> "Schedule<n>"
+    bool namesCells = false;  // "HomeCell" -> "Stage1-<n>", "ScheduleCell" -> "Schedule<n>"
     bool keepsWorldPlacement = false;
 };
 
@@ -128,7 +145,7 @@ struct ListOptions {
 // cell component derives from it).
 template <class T, class Cell, class Base>
 class RecyclingListController : public Base, public RecyclingListCore {
-public:
+  public:
     explicit RecyclingListController(ListOptions options)
         : RecyclingListCore(options.axis), options_(options) {}
 
@@ -138,7 +155,8 @@ public:
     engine::Template cellTemplate;            // what cellBase was built from
 
     engine::ScrollView* CachedScrollRect() {
-        if (cachedScrollRect == nullptr) cachedScrollRect = this->Object().template Get<engine::ScrollView>();
+        if (cachedScrollRect == nullptr)
+            cachedScrollRect = this->Object().template Get<engine::ScrollView>();
         return cachedScrollRect;
     }
 
@@ -153,14 +171,16 @@ public:
         if (cellBase != nullptr) cellBase->SetActive(false);
         if (engine::ScrollView* scroll = CachedScrollRect()) {
             // the scroll view lives on this object, so the subscription ends with the controller
-            scroll->OnValueChanged().Add([this](engine::Vec2 pos) { OnScrollPosChanged({pos.x, pos.y}); });
+            scroll->OnValueChanged().Add([this](engine::Vec2 pos) {
+                OnScrollPosChanged({pos.x, pos.y});
+            });
         }
     }
 
     Cell* CreateCellForIndex(int index) { return static_cast<Cell*>(MakeCell(index)); }
     void UpdateCellForIndex(Cell* cell, int index) { Bind(cell, index); }
 
-protected:
+  protected:
     virtual float RowSizeAtIndex(int index) = 0;
 
     int RowCount() const override { return int(tableData.size()); }
@@ -226,7 +246,8 @@ protected:
         if (delta == 0.0f) return;
         for (std::size_t i = 0; i < content->Object().ChildCount(); ++i) {
             if (engine::Rect* child = content->Object().Child(i).template Get<engine::Rect>()) {
-                (vertical ? child->position.y : child->position.x) += vertical ? delta / 2 : -delta / 2;
+                (vertical ? child->position.y : child->position.x) +=
+                    vertical ? delta / 2 : -delta / 2;
             }
         }
         engine::ScrollView* scroll = CachedScrollRect();
@@ -249,52 +270,61 @@ protected:
 
     engine::Rect* ContentRect() {
         engine::ScrollView* scroll = CachedScrollRect();
-        return scroll != nullptr && scroll->content != nullptr ? scroll->content->template Get<engine::Rect>()
-                                                                : nullptr;
+        return scroll != nullptr && scroll->content != nullptr
+                   ? scroll->content->template Get<engine::Rect>()
+                   : nullptr;
     }
 
     engine::ScrollView* cachedScrollRect = nullptr;
 
-private:
+  private:
     ListOptions options_;
 };
 
 // Vertical variants: rows are CellHeightAtIndex tall, spacingHeight apart.
 template <class T, class Cell, class Base>
 class VerticalListController : public RecyclingListController<T, Cell, Base> {
-public:
+  public:
     VerticalListController(bool namesCells, bool keepsWorldPlacement)
-        : RecyclingListController<T, Cell, Base>({ListAxis::Vertical, namesCells, keepsWorldPlacement}) {}
+        : RecyclingListController<T, Cell, Base>(
+              {ListAxis::Vertical, namesCells, keepsWorldPlacement}) {}
     float& spacingHeight = this->spacing;
-    virtual float CellHeightAtIndex(int index) { (void)index; return 0.0f; }
+    virtual float CellHeightAtIndex(int index) {
+        (void)index;
+        return 0.0f;
+    }
 
-protected:
+  protected:
     float RowSizeAtIndex(int index) override { return CellHeightAtIndex(index); }
 };
 
 // Horizontal variants: columns are CellWidthAtIndex wide; spacingWidth is subtracted.
 template <class T, class Cell, class Base>
 class HorizontalListController : public RecyclingListController<T, Cell, Base> {
-public:
+  public:
     HorizontalListController()
         : RecyclingListController<T, Cell, Base>({ListAxis::Horizontal, false, true}) {}
     float& spacingWidth = this->spacing;
-    virtual float CellWidthAtIndex(int index) { (void)index; return 0.0f; }
+    virtual float CellWidthAtIndex(int index) {
+        (void)index;
+        return 0.0f;
+    }
 
-protected:
+  protected:
     float RowSizeAtIndex(int index) override { return CellWidthAtIndex(index); }
 };
 
 template <class T>
 class TableViewController : public VerticalListController<T, TableViewCell<T>, ViewController> {
-public:
-    TableViewController() : VerticalListController<T, TableViewCell<T>, ViewController>(true, false) {}
+  public:
+    TableViewController()
+        : VerticalListController<T, TableViewCell<T>, ViewController>(true, false) {}
 };
 
 template <class T>
 class StoryGroupTBViewController
     : public VerticalListController<T, StoryGroupTBCell<T>, StoryViewController> {
-public:
+  public:
     StoryGroupTBViewController()
         : VerticalListController<T, StoryGroupTBCell<T>, StoryViewController>(false, true) {}
 };

@@ -12,7 +12,7 @@ struct Point3D {
 
 // The scene's camera: maps a screen point to a ray origin on its plane.
 class Camera3D : public engine::Behaviour {
-public:
+  public:
     bool isMain = true;
     Point3D position{0, 0, -10};
     float unitsPerPoint = 1.0f;  // world units per screen point
@@ -26,13 +26,13 @@ public:
 };
 
 class BoxCollider : public engine::Behaviour {
-public:
+  public:
     Point3D center;
     Point3D size{1, 1, 1};
 };
 
 class TargetPoint : public engine::Behaviour {
-public:
+  public:
     Camera3D* _mainCam = nullptr;
 
     void Awake() override { _mainCam = Camera3D::Main(); }

@@ -1,7 +1,7 @@
 #include "ui/ToolTipManager.h"
 
-#include "ui/TextLookup.h"
 #include "ui/EffectSoundManager.h"
+#include "ui/TextLookup.h"
 #include "ui/UiKit.h"
 
 std::optional<std::string> RewardPopUpFrame(int grade) {
@@ -34,7 +34,8 @@ std::optional<RewardDisplay> FindRewardDisplay(const CSVTable& rows, const std::
 }
 
 void ToolTipManager::ToolTipSet(const std::string& toolTipKey) {
-    if (rewardResourcesData.empty()) rewardResourcesData = CSVReader::Read("TableList/DT_Reward_Resource");
+    if (rewardResourcesData.empty())
+        rewardResourcesData = CSVReader::Read("TableList/DT_Reward_Resource");
     const std::optional<RewardDisplay> display = FindRewardDisplay(rewardResourcesData, toolTipKey);
     if (!display) {
         engine::Log("ToolTipManager: reward " + toolTipKey + " has a grade that is no integer");
@@ -52,7 +53,8 @@ void ToolTipManager::ToolTipSet(const std::string& toolTipKey) {
     setText(0, TextLookup::Trim(display->name));
     setText(1, "");
     setText(2, TextLookup::Trim(display->description));
-    if (auto title = TextLookup::Find(textUIData, "RewardPopUp_Common_Title_Text")) setText(3, *title);
+    if (auto title = TextLookup::Find(textUIData, "RewardPopUp_Common_Title_Text"))
+        setText(3, *title);
     if (auto ok = TextLookup::Find(textUIData, "RewardPopUp_Common_BtnOK_Text")) setText(4, *ok);
 
     const auto images = ui::ImagesOf(rewardObjView);

@@ -23,7 +23,7 @@ struct RewardDisplay {
 std::optional<RewardDisplay> FindRewardDisplay(const CSVTable& rows, const std::string& rewardId);
 
 class ToolTipManager : public engine::Behaviour {
-public:
+  public:
     engine::Template rewardPref;
     engine::SceneObject* rewardParent = nullptr;
     EffectSoundManager* effectSoundManager = nullptr;
@@ -34,7 +34,7 @@ public:
     void ToolTipSet(const std::string& toolTipKey);
     void RewardPopUpCancel();
 
-private:
+  private:
     CSVTable rewardResourcesData;
     CSVTable textUIData;
 };

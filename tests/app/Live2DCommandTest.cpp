@@ -62,7 +62,8 @@ TEST(Live2DCommand, ShowsAMemberAndPrintsParametersOverTime) {
 }
 
 TEST(Live2DCommand, IdleMotionAndBadArguments) {
-    CommandRun r = RunScript("live2d 5 idle 0.2\nlive2d 6 idle\nlive2d 1\nlive2d 1 Body_Nope 1\nquit\n");
+    CommandRun r =
+        RunScript("live2d 5 idle 0.2\nlive2d 6 idle\nlive2d 1\nlive2d 1 Body_Nope 1\nquit\n");
     EXPECT_EQ(r.status, 1) << "wrong arguments are failed commands";
     EXPECT_THAT(r.out, HasSubstr("member 5 라보: Character/Model/Lavo.moc, "
                                  "Character/Motion/Body/Ani_Body_Idle_01.mtn"));

@@ -1,8 +1,8 @@
-#include "startup/DailyResetRules.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "startup/DailyResetRules.h"
 
 namespace resets {
 namespace {
@@ -18,18 +18,17 @@ TEST(DailyResetRules, NextTurnIsTheFirstFiveOClockAfterNow) {
         {At(10, 4, 59, 59), At(10, 5)},  //
         {At(10, 5), At(11, 5)},          // at the turn: it has just turned
         {At(10, 6), At(11, 5)},          //
-        {At(10, 23, 59, 59), At(11, 5)},
-        {MakeMoment(2026, 12, 31, 12), MakeMoment(2027, 1, 1, 5)},
+        {At(10, 23, 59, 59), At(11, 5)}, {MakeMoment(2026, 12, 31, 12), MakeMoment(2027, 1, 1, 5)},
     };
     for (const auto& c : cases) EXPECT_EQ(NextTurnAfter(c.now), c.next);
 }
 
 TEST(DailyResetRules, LoginTimeBands) {
     const std::vector<std::string_view> want = {
-        "Night",  "Night",     "Night",     "Common",    "Common",    "Morning", "Morning", "Morning",
-        "Morning", "Morning",  "Morning",   "Afternoon", "Afternoon", "Afternoon", "Afternoon",
-        "Common", "Common",    "Common",    "Night",     "Night",     "Night",   "Night",   "Night",
-        "Night"};
+        "Night",     "Night",     "Night",     "Common",  "Common",  "Morning",
+        "Morning",   "Morning",   "Morning",   "Morning", "Morning", "Afternoon",
+        "Afternoon", "Afternoon", "Afternoon", "Common",  "Common",  "Common",
+        "Night",     "Night",     "Night",     "Night",   "Night",   "Night"};
     for (int h = 0; h < 24; ++h) EXPECT_EQ(LoginTimeBand(h), want[h]) << h;
 }
 
@@ -42,12 +41,13 @@ TEST(DailyResetRules, PremiumDecisions) {
         Moment now;
         bool endPass, sendMail;
     } cases[] = {
-        {"new month, last mail yesterday", true, "Y", MakeMoment(2026, 4, 20, 0), MakeMoment(2026, 3, 31, 20),
-         MakeMoment(2026, 4, 1, 9), false, true},
+        {"new month, last mail yesterday", true, "Y", MakeMoment(2026, 4, 20, 0),
+         MakeMoment(2026, 3, 31, 20), MakeMoment(2026, 4, 1, 9), false, true},
         {"already mailed today", true, "Y", At(28, 0), At(10, 6), At(10, 21), false, false},
         {"just past midnight after a late mail", true, "Y", At(28, 0), At(9, 23), At(10, 0, 30),
          false, true},
-        {"pass ends later today (morning)", true, "Y", At(10, 10), At(9, 8), At(10, 9), false, true},
+        {"pass ends later today (morning)", true, "Y", At(10, 10), At(9, 8), At(10, 9), false,
+         true},
         // Today's stamp means 05:00 whatever the hour, so an afternoon loading keeps it too.
         {"pass ends later today (afternoon)", true, "Y", At(10, 10), At(9, 8), At(10, 13), false,
          true},
@@ -101,10 +101,22 @@ TEST(DailyResetRules, WatcherWaitBands) {
         double left, wait;
         bool reset;
     } cases[] = {
-        {3 * 3600, 1800, false}, {1800.5, 1800, false}, {1800, 600, false}, {600.5, 600, false},
-        {600, 300, false},       {300.5, 300, false},   {300, 60, false},   {60.5, 60, false},
-        {60, 20, false},         {20.5, 20, false},     {20, 5, false},     {5.5, 5, false},
-        {5, 1, false},           {0.01, 1, false},      {0, 0, true},       {-0.5, 0, true},
+        {3 * 3600, 1800, false},
+        {1800.5, 1800, false},
+        {1800, 600, false},
+        {600.5, 600, false},
+        {600, 300, false},
+        {300.5, 300, false},
+        {300, 60, false},
+        {60.5, 60, false},
+        {60, 20, false},
+        {20.5, 20, false},
+        {20, 5, false},
+        {5.5, 5, false},
+        {5, 1, false},
+        {0.01, 1, false},
+        {0, 0, true},
+        {-0.5, 0, true},
         // Past the turn by more than a second (a frozen or late step) still resets once.
         {-30, 0, true},
     };
@@ -142,7 +154,9 @@ TEST(DailyResetRules, CountdownTexts) {
     EXPECT_EQ(WatcherText(t), "9:5:3");
     EXPECT_EQ(CountdownText(t), "09:05:03");
 
-    const auto left = [](Moment now) { return SplitTimeLeft(SecondsUntil(now, NextTurnAfter(now))); };
+    const auto left = [](Moment now) {
+        return SplitTimeLeft(SecondsUntil(now, NextTurnAfter(now)));
+    };
     EXPECT_EQ(CountdownText(left(At(10, 23, 59, 30))), "05:00:30");
     EXPECT_EQ(CountdownText(left(At(10, 4))), "01:00:00");
     EXPECT_EQ(CountdownText(SplitTimeLeft(-5)), "00:00:00");

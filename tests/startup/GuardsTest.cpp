@@ -118,10 +118,12 @@ TEST(GuardCases, MaintenanceReturnsToTheTitleAndStopsPolling) {
     for (const auto& c : cases) {
         ResetsWorld world;
         std::vector<std::string> scenes;
-        world.e.RegisterScene("LoginStart", [&](engine::Scene&) { scenes.push_back("LoginStart"); });
+        world.e.RegisterScene("LoginStart",
+                              [&](engine::Scene&) { scenes.push_back("LoginStart"); });
         auto& canvas2 = world.e.CurrentScene().CreateObject("Canvas");
         canvas2.Add<engine::Rect>(engine::Vec2{360, 640}, engine::Vec2{720, 1280});
-        auto& m = world.e.CurrentScene().CreateObject("NetTimeCheckManager").Add<NetTimeCheckManager>();
+        auto& m =
+            world.e.CurrentScene().CreateObject("NetTimeCheckManager").Add<NetTimeCheckManager>();
         m.gameOutPref = DownPopup();
         m.gameOutParent = &canvas2;
         world.svc.SetServerStatus(2);

@@ -1,8 +1,8 @@
-#include "startup/LoadingResetPlans.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include "startup/LoadingResetPlans.h"
 
 namespace resets {
 namespace {
@@ -49,10 +49,15 @@ TEST(LoadingResetPlans, ProducerRepairsAndPremium) {
                                    {"PopularRankPoint", 321}}));
     EXPECT_FALSE(old.mailExpiry);
 
-    const ReplyRow full = Row({{"PremiumActive", "Y"}, {"PremiumAcquire", "2026/03/31 오후 11:00:00"},
-                               {"PremiumLastDay", "2026/04/20 오전 05:00:00"}, {"PassGrowthFree", "1"},
-                               {"PassGrowthPay", "1"}, {"PassCostumeFree", "0"}, {"PassCostumePay", "1"},
-                               {"PopularRankPoint", "5"}, {"RankGiftCheck", "0"},
+    const ReplyRow full = Row({{"PremiumActive", "Y"},
+                               {"PremiumAcquire", "2026/03/31 오후 11:00:00"},
+                               {"PremiumLastDay", "2026/04/20 오전 05:00:00"},
+                               {"PassGrowthFree", "1"},
+                               {"PassGrowthPay", "1"},
+                               {"PassCostumeFree", "0"},
+                               {"PassCostumePay", "1"},
+                               {"PopularRankPoint", "5"},
+                               {"RankGiftCheck", "0"},
                                {"RankGiftResetTime", "2026/04/02 05:00:00"}});
     const ProducerPlan mail = PlanProducer(full, now, 0);
     EXPECT_EQ(mail.writeBack, (Json{{"PopularRankPoint", 0}}));
@@ -73,7 +78,8 @@ TEST(LoadingResetPlans, ResourceAndContentRepairs) {
     EXPECT_EQ(PlanResource(Row({{"Coin", "5"}})), (Json{{"Item_HairTr_S", 0}}));
     EXPECT_FALSE(PlanResource(Row({{"Item_HairTr_S", "3"}})));
 
-    const ContentPlan old = PlanContent(Row({{"ConcertCount1", "2"}, {"SchCount", "1"}}), At(3, 10, 12));
+    const ContentPlan old =
+        PlanContent(Row({{"ConcertCount1", "2"}, {"SchCount", "1"}}), At(3, 10, 12));
     EXPECT_EQ(Find(old.local, "LoginTimeData")->text, "Afternoon");
     EXPECT_EQ(old.writeBack, (Json{{"ConcertCount3", 2},
                                    {"TrainingChargingCount", 0},
@@ -82,11 +88,15 @@ TEST(LoadingResetPlans, ResourceAndContentRepairs) {
                                    {"CoinChargingCount", 0},
                                    {"ActionChargingCount", 0},
                                    {"ChargingResetTime", "2026/03/11 05:00:00"}}));
-    const ContentPlan full =
-        PlanContent(Row({{"ConcertCount3", "1"}, {"SchCount", "0"}, {"TrainingChargingCount", "0"},
-                         {"TaskChargingCount", "0"}, {"FandomChargingCount", "0"}, {"CoinChargingCount", "0"},
-                         {"ActionChargingCount", "0"}, {"ChargingResetTime", "x"}}),
-                    At(3, 10, 3));
+    const ContentPlan full = PlanContent(Row({{"ConcertCount3", "1"},
+                                              {"SchCount", "0"},
+                                              {"TrainingChargingCount", "0"},
+                                              {"TaskChargingCount", "0"},
+                                              {"FandomChargingCount", "0"},
+                                              {"CoinChargingCount", "0"},
+                                              {"ActionChargingCount", "0"},
+                                              {"ChargingResetTime", "x"}}),
+                                         At(3, 10, 3));
     EXPECT_EQ(Find(full.local, "LoginTimeData")->text, "Common");
     EXPECT_FALSE(full.writeBack);
 }
@@ -100,8 +110,12 @@ TEST(LoadingResetPlans, MemberTotalsAndTheirTransaction) {
     ctx.centerCh = 3;
     ctx.deviceToday = At(3, 10, 22);
     const std::vector<ReplyRow> rows = {
-        Row({{"ChID", "Ch3"}, {"ChLv", "2"}, {"inDate", "k3"}, {"GiftGiveCount", "4"},
-             {"GiftNextTime", "2026/03/11 오전 05:00:00"}, {"MeetCount", "2"}}),
+        Row({{"ChID", "Ch3"},
+             {"ChLv", "2"},
+             {"inDate", "k3"},
+             {"GiftGiveCount", "4"},
+             {"GiftNextTime", "2026/03/11 오전 05:00:00"},
+             {"MeetCount", "2"}}),
         Row({{"ChID", "Ch1"}, {"ChLv", "3"}, {"GradePercent", "30"}, {"inDate", "k1"}}),
     };
     const WritePlan plan = PlanMemberTotals(rows, ctx);
@@ -127,20 +141,36 @@ TEST(LoadingResetPlans, MemberTotalsAndTheirTransaction) {
 
 TEST(LoadingResetPlans, RankPoints) {
     EXPECT_TRUE(PlanRankPoints({}, {}).steps.empty());
-    const RankPlan plan = PlanRankPoints({Row({{"inDate", "r1"}}), Row({{"inDate", "r2"}})}, {1, 2, 3, 4, 5});
+    const RankPlan plan =
+        PlanRankPoints({Row({{"inDate", "r1"}}), Row({{"inDate", "r2"}})}, {1, 2, 3, 4, 5});
     ASSERT_EQ(plan.steps.size(), 1u);
     EXPECT_EQ(plan.steps[0].inDate, "r1");
-    EXPECT_EQ(plan.steps[0].columns, (Json{{"MidraPopuPoint", 1}, {"TovelPopuPoint", 2}, {"PeyraPopuPoint", 3},
-                                           {"OskuPopuPoint", 4}, {"LavoPopuPoint", 5}}));
+    EXPECT_EQ(plan.steps[0].columns, (Json{{"MidraPopuPoint", 1},
+                                           {"TovelPopuPoint", 2},
+                                           {"PeyraPopuPoint", 3},
+                                           {"OskuPopuPoint", 4},
+                                           {"LavoPopuPoint", 5}}));
 }
 
 TEST(LoadingResetPlans, DailyReset) {
     DailyResetInput in;
     in.questRows = {
-        Row({{"QuestID", "Daily_Mission_01"}, {"QuestCount", "3"}, {"QuestComplete", "2"}, {"inDate", "q1"}}),
-        Row({{"QuestID", "Daily_Mission_02"}, {"QuestCount", "0"}, {"QuestComplete", "2"}, {"inDate", "q2"}}),
-        Row({{"QuestID", "Achieve_Rank"}, {"QuestCount", "9"}, {"QuestComplete", "1"}, {"inDate", "q3"}}),
-        Row({{"QuestID", "Daily_Mission_00"}, {"QuestCount", "1"}, {"QuestComplete", "1"}, {"inDate", "q0"}}),
+        Row({{"QuestID", "Daily_Mission_01"},
+             {"QuestCount", "3"},
+             {"QuestComplete", "2"},
+             {"inDate", "q1"}}),
+        Row({{"QuestID", "Daily_Mission_02"},
+             {"QuestCount", "0"},
+             {"QuestComplete", "2"},
+             {"inDate", "q2"}}),
+        Row({{"QuestID", "Achieve_Rank"},
+             {"QuestCount", "9"},
+             {"QuestComplete", "1"},
+             {"inDate", "q3"}}),
+        Row({{"QuestID", "Daily_Mission_00"},
+             {"QuestCount", "1"},
+             {"QuestComplete", "1"},
+             {"inDate", "q0"}}),
     };
     in.dailyQuestIds = {"Daily_Mission_00", "Daily_Mission_01", "Daily_Mission_02"};
     in.concertCounts = {3, 3, 3};
@@ -153,7 +183,8 @@ TEST(LoadingResetPlans, DailyReset) {
     ASSERT_EQ(plan.steps.size(), 4u);
     EXPECT_EQ(plan.steps[0].inDate, "q0");  // chart order
     EXPECT_EQ(plan.steps[1].inDate, "q1");
-    EXPECT_EQ(plan.steps[1].columns, (Json{{"QuestComplete", 1}, {"QuestCount", 0}, {"QuestRepeatCount", 1}}));
+    EXPECT_EQ(plan.steps[1].columns,
+              (Json{{"QuestComplete", 1}, {"QuestCount", 0}, {"QuestRepeatCount", 1}}));
     EXPECT_EQ(plan.steps[2].table, "ContentInform");
     EXPECT_EQ(plan.steps[2].columns, (Json{{"ConcertCount1", 3},
                                            {"ConcertCount2", 3},
@@ -172,7 +203,8 @@ TEST(LoadingResetPlans, DailyReset) {
     EXPECT_EQ(Find(plan.local, "QuestCompleteDaily_Mission_01")->text, "1");
     EXPECT_EQ(Find(plan.local, "QuestRepeatCountDaily_Mission_01")->i, 1);
     EXPECT_EQ(Find(plan.local, "QuestIndateDaily_Mission_01")->text, "q1");
-    EXPECT_EQ(Find(plan.local, "QuestCompleteDaily_Mission_02"), nullptr);  // count 0: left as it is
+    EXPECT_EQ(Find(plan.local, "QuestCompleteDaily_Mission_02"),
+              nullptr);  // count 0: left as it is
     EXPECT_EQ(Find(plan.local, "QuestCountAchieve_Rank"), nullptr);
     EXPECT_EQ(Find(plan.local, "ConcertCount2")->i, 3);
     EXPECT_EQ(Find(plan.local, "QuestResetTime")->text, "2026/03/11 05:00:00");

@@ -1,7 +1,6 @@
-#include "startup/NetWorkCheckManager.h"
-
 #include <gtest/gtest.h>
 
+#include "startup/NetWorkCheckManager.h"
 #include "support/ResetsWorld.h"
 
 namespace {

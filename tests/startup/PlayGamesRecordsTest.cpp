@@ -1,6 +1,6 @@
-#include "startup/PlayGamesRecords.h"
-
 #include <gtest/gtest.h>
+
+#include "startup/PlayGamesRecords.h"
 
 namespace {
 

@@ -1,22 +1,24 @@
-#include "startup/PopularityRules.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
+
+#include "startup/PopularityRules.h"
 
 namespace resets {
 namespace {
 
 TEST(PopularityRules, CostumeGradeValues) {
-    const std::pair<int, int> cases[] = {{1, 10}, {2, 20}, {3, 50}, {0, 0}, {4, 4}, {7, 7}, {-2, -2}};
+    const std::pair<int, int> cases[] = {{1, 10}, {2, 20}, {3, 50}, {0, 0},
+                                         {4, 4},  {7, 7},  {-2, -2}};
     for (auto [grade, value] : cases) EXPECT_EQ(CostumeGradeValue(grade), value) << grade;
 }
 
 TEST(PopularityRules, CostumeGradeBonus) {
     const std::vector<CostumeTableRow> table = {
-        {"Hair_02", "Hair", 3, "2"},   {"Body_01", "Body", 1, "0"},   {"Skin_04", "Skin", 2, "9"},
-        {"Skin_04", "Skin", 2, "4"},   {"Skin_04", "Skin", 2, "4"},  // the scan ends at the first member
-        {"Body_02", "Body", 2, "0"},   {"Body_02", "Body", 3, "0"},  // a body scan goes on
+        {"Hair_02", "Hair", 3, "2"}, {"Body_01", "Body", 1, "0"}, {"Skin_04", "Skin", 2, "9"},
+        {"Skin_04", "Skin", 2, "4"}, {"Skin_04", "Skin", 2, "4"},  // the scan ends at the first
+                                                                   // member
+        {"Body_02", "Body", 2, "0"}, {"Body_02", "Body", 3, "0"},  // a body scan goes on
     };
     struct Case {
         const char* name;
@@ -37,8 +39,8 @@ TEST(PopularityRules, CostumeGradeBonus) {
 
 TEST(PopularityRules, CardMembersByNameEnding) {
     const std::pair<const char*, int> cases[] = {
-        {"PC_A01_Midra", 1}, {"PC_A01_Tovel", 2}, {"PC_A02_Peyra", 3}, {"PC_A03_Osku", 4},
-        {"PC_A03_Fenfen", 5}, {"PC_A03_Lavo", 0}, {"Midra_PC", 0},     {"", 0}};
+        {"PC_A01_Midra", 1},  {"PC_A01_Tovel", 2}, {"PC_A02_Peyra", 3}, {"PC_A03_Osku", 4},
+        {"PC_A03_Fenfen", 5}, {"PC_A03_Lavo", 0},  {"Midra_PC", 0},     {"", 0}};
     for (auto [id, m] : cases) EXPECT_EQ(CardMember(id), m) << id;
 }
 
@@ -54,7 +56,7 @@ TEST(PopularityRules, CardPoints) {
         {4, 2, g2, 12},  // below the awakening level
         {6, 5, g5, 40},  // grade 5: no per-level points, only awakening
         {0, 5, g5, 0},
-        {1, 4, {}, 0},   // a grade without chart row
+        {1, 4, {}, 0},  // a grade without chart row
         {2000000000, 1, {2000000000, 0, 0}, INT32_MAX},
     };
     for (const auto& c : cases) EXPECT_EQ(CardPoints(c.level, c.grade, c.values), c.want);

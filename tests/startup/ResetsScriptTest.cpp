@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "platform/culture.h"
 #include "app/Scenes.h"
+#include "platform/culture.h"
 #include "startup/LoadingResets.h"
 #include "startup/LodingState.h"
-#include "startup/NetworkReconnectManager.h"
 #include "startup/NetTimeCheckManager.h"
 #include "startup/NetWorkCheckManager.h"
+#include "startup/NetworkReconnectManager.h"
 #include "support/Accounts.h"
 #include "support/World.h"
 
@@ -44,7 +44,8 @@ struct Player {
         return Json();
     }
     void Update(const std::string& table, const Json& row, Json cols) {
-        ASSERT_TRUE(w.Client().UpdateSync(table, backend::InDateOf(row), std::move(cols)).IsSuccess());
+        ASSERT_TRUE(
+            w.Client().UpdateSync(table, backend::InDateOf(row), std::move(cols)).IsSuccess());
     }
     void SetQuest(const std::string& id, int count, int complete) {
         Update("QuestList", Quest(id), {{"QuestCount", count}, {"QuestComplete", complete}});
@@ -68,10 +69,14 @@ TEST(ResetsAtLoading, ReturningPlayerPastTheResetWithThePass) {
     ASSERT_TRUE(support::NewPlayer(w));
     Player p{w};
     // Back after the turn: the stamp is this morning's, the last mail was last night.
-    p.Update("ProducerInform", p.Row("ProducerInform"), {{"QuestResetTime", "2026/12/26 05:00:00"}});
+    p.Update("ProducerInform", p.Row("ProducerInform"),
+             {{"QuestResetTime", "2026/12/26 05:00:00"}});
     p.GivePass("2026/12/25 오후 11:00:00", "2027/01/20 오전 05:00:00");
     p.Update("ContentInform", p.Row("ContentInform"),
-             {{"ConcertCount1", 0}, {"ConcertCount2", 1}, {"ConcertCount3", 0}, {"TaskChargingCount", 2}});
+             {{"ConcertCount1", 0},
+              {"ConcertCount2", 1},
+              {"ConcertCount3", 0},
+              {"TaskChargingCount", 2}});
     p.SetQuest("Daily_Mission_01", 3, 2);
     p.SetQuest("Daily_Mission_05", 1, 1);
     p.SetQuest("Achieve_Rank", 4, 1);
@@ -86,7 +91,8 @@ TEST(ResetsAtLoading, ReturningPlayerPastTheResetWithThePass) {
     EXPECT_EQ(Cell(mail[0], "Count"), "100");
     const auto expiry = culture::ParseDate(Cell(mail[0], "ItemTime"));
     ASSERT_TRUE(expiry);
-    EXPECT_EQ(std::tie(expiry->year, expiry->month, expiry->day, expiry->hour), std::make_tuple(2026, 12, 29, 10));
+    EXPECT_EQ(std::tie(expiry->year, expiry->month, expiry->day, expiry->hour),
+              std::make_tuple(2026, 12, 29, 10));
     const auto acquired = culture::ParseDate(Cell(p.Row("ProducerInform"), "PremiumAcquire"));
     ASSERT_TRUE(acquired);
     EXPECT_EQ(std::tie(acquired->month, acquired->day), std::make_tuple(12, 26));
@@ -122,11 +128,13 @@ TEST(ResetsAtLoading, ReturningPlayerPastTheResetWithThePass) {
 }
 
 TEST(ResetsAtLoading, ALoadingBeforeFiveResetsForTheComingTurn) {
-    // 03:00 on the 27th, stamp at the 26th's 05:00: the next turn is the 27th's 05:00, not the 28th's.
+    // 03:00 on the 27th, stamp at the 26th's 05:00: the next turn is the 27th's 05:00, not the
+    // 28th's.
     support::World w(At(Kst(2026, 12, 27, 3)));
     ASSERT_TRUE(support::NewPlayer(w));
     Player p{w};
-    p.Update("ProducerInform", p.Row("ProducerInform"), {{"QuestResetTime", "2026/12/26 05:00:00"}});
+    p.Update("ProducerInform", p.Row("ProducerInform"),
+             {{"QuestResetTime", "2026/12/26 05:00:00"}});
     p.SetQuest("Daily_Mission_02", 2, 1);
     ASSERT_TRUE(p.LoadToHome());
     EXPECT_EQ(w.Store().GetText("QuestResetTime"), "2026/12/27 05:00:00");
@@ -169,11 +177,14 @@ TEST(ResetsAtLoading, MemberTotalsReachTheRowsAndTheNextRankScore) {
     Player p{w};
     ASSERT_TRUE(p.LoadToHome());
     auto& s = w.Store();
-    EXPECT_EQ(Cell(p.Row("ProducerInform"), "PopularRankPoint"), "0");  // no totals before the first
+    EXPECT_EQ(Cell(p.Row("ProducerInform"), "PopularRankPoint"),
+              "0");  // no totals before the first
     int sum = 0;
     for (auto& row : w.Rows("character")) {
         const std::string id = Cell(row, "ChID");
-        EXPECT_EQ(Cell(row, "TotalUpPopularity"), std::to_string(s.GetInt("ChTotalUpPopularity" + id))) << id;
+        EXPECT_EQ(Cell(row, "TotalUpPopularity"),
+                  std::to_string(s.GetInt("ChTotalUpPopularity" + id)))
+            << id;
         EXPECT_GT(s.GetInt("ChTotalPopularity" + id), 0) << id;
         sum += s.GetInt("ChTotalUpPopularity" + id);
     }
@@ -193,7 +204,8 @@ struct CollectionPath : ::testing::Test {
         o.scenes = [](engine::Engine& e) {
             RegisterGameScenes(e);
             e.RegisterScene("CollectionTest", [](engine::Scene& scene) {
-                auto& net = scene.CreateObject("NetworkReconnectManager").Add<NetworkReconnectManager>();
+                auto& net =
+                    scene.CreateObject("NetworkReconnectManager").Add<NetworkReconnectManager>();
                 auto& l = scene.CreateObject("LodingState").Add<LodingState>();
                 l.enabled = false;  // no chain
                 l.netReconnectManager = &net;
@@ -210,7 +222,9 @@ struct CollectionPath : ::testing::Test {
     }
     long Logged(const std::string& what) {
         const auto& logs = w.Engine().Logs();
-        return std::count_if(logs.begin(), logs.end(), [&](const std::string& l) { return l.find(what) != std::string::npos; });
+        return std::count_if(logs.begin(), logs.end(), [&](const std::string& l) {
+            return l.find(what) != std::string::npos;
+        });
     }
 };
 
@@ -240,7 +254,11 @@ TEST_F(CollectionPath, RetryKeysRerunTheirStepsWithTheirArguments) {
     w.Store().SetText("ConnectKey", "PremiumAcquireCheck");
     w.Store().SetText("DayKey", "2026/12/26 오전 10:00:00");
     net->ReconnectSet();
-    ASSERT_TRUE(w.RunUntil([&] { return Cell(p.Row("ProducerInform"), "PremiumAcquire") == "2026/12/26 오전 10:00:00"; }, 600));
+    ASSERT_TRUE(w.RunUntil(
+        [&] {
+            return Cell(p.Row("ProducerInform"), "PremiumAcquire") == "2026/12/26 오전 10:00:00";
+        },
+        600));
 
     w.Store().SetText("ConnectKey", "PremiumPostSet");
     w.Store().SetText("UtcTime", "2026/12/29 오후 01:02:03");
@@ -322,7 +340,8 @@ TEST_F(HomeGuards, AnExpiredTokenShowsTheQuitPopup) {
     w.Seconds(11);
     const auto popups = w.FindAll("InfoPopUp");
     ASSERT_EQ(popups.size(), 1u);
-    EXPECT_EQ(w.TextOf("Canvas/PopupParent/InfoPopUp/Window/MessageTx"), "로그인 정보가 만료되었습니다.\r\n게임을 다시 시작해 주세요.");
+    EXPECT_EQ(w.TextOf("Canvas/PopupParent/InfoPopUp/Window/MessageTx"),
+              "로그인 정보가 만료되었습니다.\r\n게임을 다시 시작해 주세요.");
     EXPECT_FALSE(w.QuitRequested());
     ASSERT_TRUE(w.Tap("InfoPopUp/Window/ConfirmButton"));
     EXPECT_TRUE(w.QuitRequested());

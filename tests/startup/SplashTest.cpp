@@ -26,7 +26,8 @@ struct Splash : ::testing::Test {
 
     Splash() {
         w.e.AddDeliveryHook([this] { games.DeliverCompleted(); });
-        w.e.RegisterScene("Splash", [this](engine::Scene& s) { BuildSplash(s, &games, &records, settings); });
+        w.e.RegisterScene("Splash",
+                          [this](engine::Scene& s) { BuildSplash(s, &games, &records, settings); });
         w.e.StartScene("Splash");
     }
     engine::SceneObject* Nick() { return w.e.CurrentScene().Find("Canvas/NickNamePopup"); }
@@ -85,12 +86,14 @@ TEST_F(Splash, ClicksReportScoresAndTheirBandsAchievement) {
         if (r.size() - before == 2) {
             achievementAt.push_back(click);
             const int band = click >= 50 ? 5 : click / 10;
-            EXPECT_EQ(r[before].id, settings.Get("PlayGamesAchievement" + std::to_string(band))) << click;
+            EXPECT_EQ(r[before].id, settings.Get("PlayGamesAchievement" + std::to_string(band)))
+                << click;
         }
     }
     EXPECT_EQ(achievementAt.front(), 10);
     EXPECT_EQ(achievementAt.size(), 51u);  // every click from the tenth on
-    for (int i = 1; i <= 5; ++i) EXPECT_TRUE(records.IsUnlocked(settings.Get("PlayGamesAchievement" + std::to_string(i))));
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_TRUE(records.IsUnlocked(settings.Get("PlayGamesAchievement" + std::to_string(i))));
     EXPECT_EQ(records.BestScore(settings.Get("PlayGamesLeaderboard")), 60);
     ASSERT_TRUE(w.e.Tap("LeaderboardButton"));
     w.Frames(1);
@@ -98,8 +101,10 @@ TEST_F(Splash, ClicksReportScoresAndTheirBandsAchievement) {
 }
 
 TEST(SplashBands, AchievementBands) {
-    const std::pair<int, int> cases[] = {{1, 0}, {9, 0}, {10, 1}, {19, 1}, {20, 2}, {25, 2}, {39, 3}, {40, 4}, {49, 4}, {50, 5}, {60, 5}};
-    for (auto [count, band] : cases) EXPECT_EQ(CGooglePlayerServiceManager::AchievementBand(count), band) << count;
+    const std::pair<int, int> cases[] = {{1, 0},  {9, 0},  {10, 1}, {19, 1}, {20, 2}, {25, 2},
+                                         {39, 3}, {40, 4}, {49, 4}, {50, 5}, {60, 5}};
+    for (auto [count, band] : cases)
+        EXPECT_EQ(CGooglePlayerServiceManager::AchievementBand(count), band) << count;
 }
 
 // The store-page check in a bare scene: the manager, its text and a popup parent.
@@ -107,11 +112,13 @@ struct VersionCheck : ::testing::Test {
     ResetsWorld w;
     engine::SceneObject& canvas = w.e.CurrentScene().CreateObject("Canvas");
     engine::Text& text = canvas.AddChild("VersionText").Add<engine::Text>("old");
-    CVersionCheckMgr& check = w.e.CurrentScene().CreateObject("VersionCheckManager").Add<CVersionCheckMgr>();
+    CVersionCheckMgr& check =
+        w.e.CurrentScene().CreateObject("VersionCheckManager").Add<CVersionCheckMgr>();
     VersionCheck() {
         check._textVersion = &text;
         check._transformPopup = &canvas;
-        check._popupVersionCheckerPrefab = {"Update", [](engine::SceneObject& r) { r.SetName("UpdatePopup"); }};
+        check._popupVersionCheckerPrefab = {
+            "Update", [](engine::SceneObject& r) { r.SetName("UpdatePopup"); }};
     }
     void Run() {
         check.Call_PlayStoreVersionCheck();
@@ -130,9 +137,12 @@ TEST_F(VersionCheck, ComparesTheStorePageVersion) {
         std::string page;
         bool same, popup;
     } cases[] = {
-        {"same after a blank", "<div itemprop=\"softwareVersion\"> 1.0.0  </div><p>..........</p>", true, false},
-        {"tag close follows at once", "<div itemprop=\"softwareVersion\">1.0.0</div><p>..........</p>", false, true},
-        {"one character longer", "<div itemprop=\"softwareVersion\">1.0.00</div><p>..........</p>", false, true},
+        {"same after a blank", "<div itemprop=\"softwareVersion\"> 1.0.0  </div><p>..........</p>",
+         true, false},
+        {"tag close follows at once",
+         "<div itemprop=\"softwareVersion\">1.0.0</div><p>..........</p>", false, true},
+        {"one character longer", "<div itemprop=\"softwareVersion\">1.0.00</div><p>..........</p>",
+         false, true},
         {"no marker", "<html>nothing to see</html>", false, false},
         {"too short", "<b softwareVersion>1.0", false, false},
     };

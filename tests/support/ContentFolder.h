@@ -8,8 +8,8 @@
 namespace support {
 
 inline std::filesystem::path ContentFolder() {
-  const char* env = std::getenv("BELLU_CONTENT");
-  return env ? std::filesystem::path(env) : std::filesystem::path("content");
+    const char* env = std::getenv("BELLU_CONTENT");
+    return env ? std::filesystem::path(env) : std::filesystem::path("content");
 }
 
 }  // namespace support

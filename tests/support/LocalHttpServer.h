@@ -15,7 +15,7 @@
 #include <vector>
 
 class LocalHttpServer {
-public:
+  public:
     // `reply` is sent as it stands after the request head has arrived; `hang` sends nothing.
     explicit LocalHttpServer(std::string reply, bool hang = false)
         : reply_(std::move(reply)), hang_(hang) {
@@ -49,7 +49,7 @@ public:
         return requests_;
     }
 
-private:
+  private:
     void Run() {
         while (!stop_) {
             pollfd p{fd_, POLLIN, 0};
@@ -74,7 +74,8 @@ private:
             } else {
                 std::size_t sent = 0;
                 while (sent < reply_.size()) {
-                    const ssize_t n = ::send(c, reply_.data() + sent, reply_.size() - sent, MSG_NOSIGNAL);
+                    const ssize_t n =
+                        ::send(c, reply_.data() + sent, reply_.size() - sent, MSG_NOSIGNAL);
                     if (n <= 0) break;
                     sent += std::size_t(n);
                 }

@@ -13,13 +13,18 @@
 #include "support/ContentFolder.h"
 
 class ResetsWorld {
-public:
+  public:
     static constexpr double kFrame = 1.0 / 30;
 
-    ResetsWorld() : e(Options()), svc(backend::ServiceOptions::ForTests(Content())), client(svc), current(client) {
+    ResetsWorld()
+        : e(Options()),
+          svc(backend::ServiceOptions::ForTests(Content())),
+          client(svc),
+          current(client) {
         e.AddDeliveryHook([this] { client.DeliverDue(); });
         svc.SetClock([this] {
-            return base_ + std::chrono::milliseconds(static_cast<long long>(e.Time().RealTime() * 1000));
+            return base_ +
+                   std::chrono::milliseconds(static_cast<long long>(e.Time().RealTime() * 1000));
         });
     }
 
@@ -34,8 +39,9 @@ public:
     // The service's clock reads this Korean wall-clock moment now, then runs with real time (a
     // half second in hand keeps whole-second readings clear of frame rounding).
     void SetServerTime(int y, int mo, int d, int h, int mi = 0, int s = 0, int ms = 0) {
-        const auto kst = std::chrono::sys_days{std::chrono::year{y} / mo / d} + std::chrono::hours{h} +
-                         std::chrono::minutes{mi} + std::chrono::seconds{s} + std::chrono::milliseconds{ms};
+        const auto kst = std::chrono::sys_days{std::chrono::year{y} / mo / d} +
+                         std::chrono::hours{h} + std::chrono::minutes{mi} +
+                         std::chrono::seconds{s} + std::chrono::milliseconds{ms};
         base_ = std::chrono::system_clock::time_point(kst - std::chrono::hours{9}) -
                 std::chrono::milliseconds(static_cast<long long>(e.Time().RealTime() * 1000));
     }
@@ -55,6 +61,6 @@ public:
     backend::Client client;
     backend::ScopedCurrent current;
 
-private:
+  private:
     std::chrono::system_clock::time_point base_ = std::chrono::system_clock::now();
 };

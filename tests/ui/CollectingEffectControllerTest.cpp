@@ -1,13 +1,12 @@
-#include "ui/CollectingEffectController.h"
-
 #include <gtest/gtest.h>
 
+#include "ui/CollectingEffectController.h"
 #include "ui/UiWorld.h"
 
 namespace {
 
 class CollectingEffectControllerTest : public ::testing::Test {
-protected:
+  protected:
     void Build(int effCount, PlaySoundMode mode) {
         world.Build([this, effCount, mode](engine::Scene& scene) {
             engine::SceneObject& canvas = AddUiCanvas(scene);
@@ -23,11 +22,12 @@ protected:
             effect->_playSoundMode = mode;
             effect->_itemDisplayer = &display;
             effect->_popPosition = &pop;
-            effect->_itemPrefab = {"CoinIcon", [](engine::SceneObject& root) {
-                                       root.Add<engine::Rect>(engine::Vec2{0, 0}, engine::Vec2{40, 40});
-                                       root.Add<engine::Image>("Icon/Reward/Icon_Coin").raycastTarget = false;
-                                       root.Add<CollectEffectAnimation>();
-                                   }};
+            effect->_itemPrefab = {
+                "CoinIcon", [](engine::SceneObject& root) {
+                    root.Add<engine::Rect>(engine::Vec2{0, 0}, engine::Vec2{40, 40});
+                    root.Add<engine::Image>("Icon/Reward/Icon_Coin").raycastTarget = false;
+                    root.Add<CollectEffectAnimation>();
+                }};
         });
         world.Frames(1);
     }
@@ -38,7 +38,8 @@ protected:
     }
     std::size_t Alive() {
         std::size_t n = 0;
-        for (std::size_t i = 0; i < effect->MadeIcons(); ++i) n += effect->IconAt(i) != nullptr ? 1 : 0;
+        for (std::size_t i = 0; i < effect->MadeIcons(); ++i)
+            n += effect->IconAt(i) != nullptr ? 1 : 0;
         return n;
     }
 
@@ -46,7 +47,8 @@ protected:
     CollectingEffectController* effect = nullptr;
 };
 
-TEST_F(CollectingEffectControllerTest, ABurstSpacesItsIconsAndRemovesEachTwoSecondsAfterItsInterval) {
+TEST_F(CollectingEffectControllerTest,
+       ABurstSpacesItsIconsAndRemovesEachTwoSecondsAfterItsInterval) {
     Build(5, PlaySoundMode::AtEnd);
     effect->CollectItem();
     EXPECT_EQ(effect->MadeIcons(), 1u);  // the first icon starts at once
@@ -100,7 +102,8 @@ TEST_F(CollectingEffectControllerTest, TheSoundFollowsTheEffectSetting) {
         float value;
         float volume;
     };
-    for (const Case c : {Case{"true", 0.8f, 0.001f}, Case{"false", 0.5f, 0.5f}, Case{"", 0.0f, 0.0f}}) {
+    for (const Case c :
+         {Case{"true", 0.8f, 0.001f}, Case{"false", 0.5f, 0.5f}, Case{"", 0.0f, 0.0f}}) {
         SCOPED_TRACE(c.mute);
         Build(1, PlaySoundMode::AtBeginning);
         world.Store().SetText("EffectMute", c.mute);

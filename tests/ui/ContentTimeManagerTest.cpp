@@ -1,23 +1,26 @@
-#include "ui/ContentTimeManager.h"
-
 #include <gtest/gtest.h>
 
 #include "support/ResetsWorld.h"
+#include "ui/ContentTimeManager.h"
 
 namespace {
 
 struct ContentTime : ::testing::Test {
     ResetsWorld w;
-    ContentTimeManager& manager = w.e.CurrentScene().CreateObject("ContentTimeManager").Add<ContentTimeManager>();
+    ContentTimeManager& manager =
+        w.e.CurrentScene().CreateObject("ContentTimeManager").Add<ContentTimeManager>();
     engine::Text& text = w.e.CurrentScene().CreateObject("GiftCountTime").Add<engine::Text>();
 };
 
 TEST_F(ContentTime, SecondsToTheNextTurn) {
-    const auto at = [](int d, int h, int m, int s) { return culture::DateTime{2026, 3, d, h, m, s, 0}; };
+    const auto at = [](int d, int h, int m, int s) {
+        return culture::DateTime{2026, 3, d, h, m, s, 0};
+    };
     EXPECT_EQ(ContentTimeManager::SecondsToNextTurn(at(10, 23, 59, 30)), 5 * 3600 + 30);
     EXPECT_EQ(ContentTimeManager::SecondsToNextTurn(at(10, 4, 0, 0)), 3600);
     EXPECT_EQ(ContentTimeManager::SecondsToNextTurn(at(10, 5, 0, 0)), 24 * 3600);
-    EXPECT_EQ(ContentTimeManager::SecondsToNextTurn(at(31, 6, 0, 0)), 23 * 3600);  // across the month
+    EXPECT_EQ(ContentTimeManager::SecondsToNextTurn(at(31, 6, 0, 0)),
+              23 * 3600);  // across the month
     EXPECT_EQ(ContentTimeManager::Display(7, 5, 9), "07:05:09");
 }
 

@@ -1,7 +1,6 @@
-#include "ui/ContentsLockManager.h"
-
 #include <gtest/gtest.h>
 
+#include "ui/ContentsLockManager.h"
 #include "ui/SharedServices.h"
 #include "ui/UiWorld.h"
 
@@ -13,17 +12,23 @@ struct LockControl {
     const char* control;
 };
 const LockControl kLocks[] = {
-    {"PdTap", "ProduceLock", "ProduceTo"},       {"MailBox", "PostLock", "PostBu"},
-    {"Mission", "MissionLock", "MissionBu"},     {"ShopTap", "ShopLock", "ShopTo"},
-    {"PdTask", "PdTaskLock", "TaskBu"},          {"PdDormitory", "PdDormitoryLock", "DormitoryBu"},
-    {"PdFandom", "PdFandomLock", "FandomBu"},    {"PdTV", "PdTvLock", "TvBu"},
-    {"PdCF", "PdCfLock", "CfBu"},                {"GiftShop", "GiftShopLock", "GiftShopBu"},
-    {"Gift", "GiftLock", "GiftBu"},              {"Concert", "ConcertLock", "ConcertBu"},
+    {"PdTap", "ProduceLock", "ProduceTo"},
+    {"MailBox", "PostLock", "PostBu"},
+    {"Mission", "MissionLock", "MissionBu"},
+    {"ShopTap", "ShopLock", "ShopTo"},
+    {"PdTask", "PdTaskLock", "TaskBu"},
+    {"PdDormitory", "PdDormitoryLock", "DormitoryBu"},
+    {"PdFandom", "PdFandomLock", "FandomBu"},
+    {"PdTV", "PdTvLock", "TvBu"},
+    {"PdCF", "PdCfLock", "CfBu"},
+    {"GiftShop", "GiftShopLock", "GiftShopBu"},
+    {"Gift", "GiftLock", "GiftBu"},
+    {"Concert", "ConcertLock", "ConcertBu"},
     {"Repackage", "RepackageLock", "RepackageBu"},
 };
 
 class ContentsLockManagerTest : public ::testing::Test {
-protected:
+  protected:
     void Build() {
         world.Build([this](engine::Scene& scene) {
             engine::SceneObject& canvas = AddUiCanvas(scene);

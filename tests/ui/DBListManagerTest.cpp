@@ -1,7 +1,6 @@
-#include "ui/DBListManager.h"
-
 #include <gtest/gtest.h>
 
+#include "ui/DBListManager.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/SharedServices.h"
 #include "ui/UiWorld.h"
@@ -39,7 +38,7 @@ engine::Template ExitPopup() {
 }
 
 class DBListManagerTest : public ::testing::Test {
-protected:
+  protected:
     DBListManagerTest() {
         world.Build([this](engine::Scene& scene) {
             db = AddServicesWithPopups(scene, ExitPopup()).dbList;
@@ -56,7 +55,8 @@ protected:
     }
     std::vector<std::string> CostumeIds() {
         std::vector<std::string> out;
-        for (const auto& row : world.Rows("UserCostumeList")) out.push_back(backend::TextOf(row, "CostumeID"));
+        for (const auto& row : world.Rows("UserCostumeList"))
+            out.push_back(backend::TextOf(row, "CostumeID"));
         return out;
     }
     std::vector<backend::Json> BuyAudits() {
@@ -75,15 +75,21 @@ protected:
 };
 
 TEST_F(DBListManagerTest, ASuccessfulInsertWritesTheBuyInformAuditOfEveryColumn) {
-    db->InsertDBManager("UserCostumeList", {{"CostumeID", "CC_Midra_Body_Stage_02"}, {"Parts", "Body"}, {"Character_ID", 1}});
+    db->InsertDBManager(
+        "UserCostumeList",
+        {{"CostumeID", "CC_Midra_Body_Stage_02"}, {"Parts", "Body"}, {"Character_ID", 1}});
     world.Frames(3);
     EXPECT_EQ(CostumeIds(), (std::vector<std::string>{"CC_Midra_Body_Stage_02"}));
     const auto audits = BuyAudits();
     ASSERT_EQ(audits.size(), 1u);
-    const backend::Json expected = {{"Action", "Get"},          {"Target", "UserCostumeList"},
-                                    {"ParamKey0", "Character_ID"}, {"ParamData0", "1"},
-                                    {"ParamKey1", "CostumeID"},    {"ParamData1", "CC_Midra_Body_Stage_02"},
-                                    {"ParamKey2", "Parts"},        {"ParamData2", "Body"}};
+    const backend::Json expected = {{"Action", "Get"},
+                                    {"Target", "UserCostumeList"},
+                                    {"ParamKey0", "Character_ID"},
+                                    {"ParamData0", "1"},
+                                    {"ParamKey1", "CostumeID"},
+                                    {"ParamData1", "CC_Midra_Body_Stage_02"},
+                                    {"ParamKey2", "Parts"},
+                                    {"ParamData2", "Body"}};
     EXPECT_EQ(audits[0], expected);
     EXPECT_TRUE(Popups().empty());
 }
@@ -92,21 +98,25 @@ TEST_F(DBListManagerTest, AFailureOpensThePopupWhoseCancelSendsTheInsertAgain) {
     for (const char* status : {"403", "500"}) {
         SCOPED_TRACE(status);
         world.Service().FailNext("Insert", 1, status);
-        db->InsertDBManager("GiftList", {{"GiftID", std::string("Gift_") + status}, {"GiftCount", 1}});
+        db->InsertDBManager("GiftList",
+                            {{"GiftID", std::string("Gift_") + status}, {"GiftCount", 1}});
         world.Frames(3);
         const auto popups = Popups();
         ASSERT_EQ(popups.size(), 1u);
         std::vector<std::string> texts;
         for (auto* t : popups[0]->GetAllInChildren<engine::Text>()) texts.push_back(t->text);
-        EXPECT_EQ(texts, (std::vector<std::string>{"알림", "게임을 종료하시겠습니까?", "취소", "확인"}));
+        EXPECT_EQ(texts,
+                  (std::vector<std::string>{"알림", "게임을 종료하시겠습니까?", "취소", "확인"}));
         world.Engine().Sounds().clear();
-        ASSERT_TRUE(world.Engine().Tap("Canvas/PopupParent/ExitPopUp/CancelButton")) << world.Engine().InputError();
+        ASSERT_TRUE(world.Engine().Tap("Canvas/PopupParent/ExitPopUp/CancelButton"))
+            << world.Engine().InputError();
         world.Frames(4);
         ASSERT_FALSE(world.Engine().Sounds().empty());
         EXPECT_EQ(world.Engine().Sounds()[0].clip, "Popup_Cancel");
         EXPECT_TRUE(Popups().empty());
         bool found = false;
-        for (const auto& row : world.Rows("GiftList")) found = found || backend::TextOf(row, "GiftID") == std::string("Gift_") + status;
+        for (const auto& row : world.Rows("GiftList"))
+            found = found || backend::TextOf(row, "GiftID") == std::string("Gift_") + status;
         EXPECT_TRUE(found);
     }
     EXPECT_EQ(BuyAudits().size(), 2u);
@@ -115,8 +125,10 @@ TEST_F(DBListManagerTest, AFailureOpensThePopupWhoseCancelSendsTheInsertAgain) {
 
 TEST_F(DBListManagerTest, EachFailurePopupResendsTheInsertThatFailed) {
     world.Service().FailNext("Insert", 2, "500");
-    db->InsertDBManager("UserCostumeList", {{"CostumeID", "CC_A"}, {"Parts", "Hair"}, {"Character_ID", 2}});
-    db->InsertDBManager("UserCostumeList", {{"CostumeID", "CC_B"}, {"Parts", "Skin"}, {"Character_ID", 3}});
+    db->InsertDBManager("UserCostumeList",
+                        {{"CostumeID", "CC_A"}, {"Parts", "Hair"}, {"Character_ID", 2}});
+    db->InsertDBManager("UserCostumeList",
+                        {{"CostumeID", "CC_B"}, {"Parts", "Skin"}, {"Character_ID", 3}});
     world.Frames(3);
     auto popups = Popups();
     ASSERT_EQ(popups.size(), 2u);
@@ -135,9 +147,11 @@ TEST_F(DBListManagerTest, EachFailurePopupResendsTheInsertThatFailed) {
 
 TEST_F(DBListManagerTest, OkQuitsTheGameAndSendsNothing) {
     world.Service().FailNext("Insert", 1, "500");
-    db->InsertDBManager("ShopInform", {{"ShopID", "Package_01"}, {"BuyCount", 1}, {"BuyMaxCount", 1}});
+    db->InsertDBManager("ShopInform",
+                        {{"ShopID", "Package_01"}, {"BuyCount", 1}, {"BuyMaxCount", 1}});
     world.Frames(3);
-    ASSERT_TRUE(world.Engine().Tap("Canvas/PopupParent/ExitPopUp/OkButton")) << world.Engine().InputError();
+    ASSERT_TRUE(world.Engine().Tap("Canvas/PopupParent/ExitPopUp/OkButton"))
+        << world.Engine().InputError();
     world.Frames(2);
     EXPECT_TRUE(world.Engine().QuitRequested());
     EXPECT_TRUE(world.Rows("ShopInform").empty());

@@ -1,14 +1,13 @@
-#include "ui/Draggable.h"
-
 #include <gtest/gtest.h>
 
+#include "ui/Draggable.h"
 #include "ui/Droppable.h"
 #include "ui/UiWorld.h"
 
 namespace {
 
 class DragDropTest : public ::testing::Test {
-protected:
+  protected:
     DragDropTest() {
         world.Build([this](engine::Scene& scene) {
             engine::SceneObject& canvas = AddUiCanvas(scene);

@@ -1,24 +1,22 @@
-#include "ui/NotiManager.h"
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <map>
 
-#include <gtest/gtest.h>
-
+#include "ui/NotiManager.h"
 #include "ui/UiWorld.h"
 
 namespace {
 
 using namespace std::chrono;
 
-const char* const kDots[] = {"GiftNoti",     "GiftBuNoti",  "MainTabNoti",    "QuestNoti",
-                             "AlbumTabNoti", "MailBoxNoti", "CoinNoti",       "ScheNoti",
-                             "TaskNoti",     "TrainingNoti", "TvNoti",        "DormitoryNoti",
-                             "FandomNoti",   "PdTabNoti",   "EventStoryNoti", "StoryTabNoti",
-                             "RankGiftNoti", "RankGiftBuNoti"};
+const char* const kDots[] = {
+    "GiftNoti",   "GiftBuNoti", "MainTabNoti",    "QuestNoti",    "AlbumTabNoti", "MailBoxNoti",
+    "CoinNoti",   "ScheNoti",   "TaskNoti",       "TrainingNoti", "TvNoti",       "DormitoryNoti",
+    "FandomNoti", "PdTabNoti",  "EventStoryNoti", "StoryTabNoti", "RankGiftNoti", "RankGiftBuNoti"};
 
 class NotiManagerTest : public ::testing::Test {
-protected:
+  protected:
     NotiManagerTest() : world(UiFixtureDir()) {
         // 2026-12-26 10:00 in Korea
         world.Service().SetTime(sys_days(year{2026} / 12 / 26) + hours(1));
@@ -31,15 +29,24 @@ protected:
             engine::SceneObject& canvas = scene.CreateObject("Canvas");
             noti = &scene.CreateObject("Noti").Add<NotiManager>();
             std::map<std::string, engine::SceneObject**> fields = {
-                {"GiftNoti", &noti->giftNoti},         {"GiftBuNoti", &noti->giftBuNoti},
-                {"MainTabNoti", &noti->mainTabNoti},   {"QuestNoti", &noti->questNoti},
-                {"AlbumTabNoti", &noti->albumTabNoti}, {"MailBoxNoti", &noti->mailBoxNoti},
-                {"CoinNoti", &noti->coinNoti},         {"ScheNoti", &noti->scheNoti},
-                {"TaskNoti", &noti->taskNoti},         {"TrainingNoti", &noti->trainingNoti},
-                {"TvNoti", &noti->tvNoti},             {"DormitoryNoti", &noti->dormitoryNoti},
-                {"FandomNoti", &noti->fandomNoti},     {"PdTabNoti", &noti->pdTabNoti},
-                {"EventStoryNoti", &noti->eventStoryNoti}, {"StoryTabNoti", &noti->storyTabNoti},
-                {"RankGiftNoti", &noti->rankGiftNoti}, {"RankGiftBuNoti", &noti->rankGiftBuNoti}};
+                {"GiftNoti", &noti->giftNoti},
+                {"GiftBuNoti", &noti->giftBuNoti},
+                {"MainTabNoti", &noti->mainTabNoti},
+                {"QuestNoti", &noti->questNoti},
+                {"AlbumTabNoti", &noti->albumTabNoti},
+                {"MailBoxNoti", &noti->mailBoxNoti},
+                {"CoinNoti", &noti->coinNoti},
+                {"ScheNoti", &noti->scheNoti},
+                {"TaskNoti", &noti->taskNoti},
+                {"TrainingNoti", &noti->trainingNoti},
+                {"TvNoti", &noti->tvNoti},
+                {"DormitoryNoti", &noti->dormitoryNoti},
+                {"FandomNoti", &noti->fandomNoti},
+                {"PdTabNoti", &noti->pdTabNoti},
+                {"EventStoryNoti", &noti->eventStoryNoti},
+                {"StoryTabNoti", &noti->storyTabNoti},
+                {"RankGiftNoti", &noti->rankGiftNoti},
+                {"RankGiftBuNoti", &noti->rankGiftBuNoti}};
             for (const char* name : kDots) {
                 engine::SceneObject& dot = canvas.AddChild(name);
                 dot.SetActive(false);
@@ -57,9 +64,10 @@ protected:
 
     // A QuestList row on the service, with its row key mirrored as the loading does.
     std::string AddQuest(const std::string& id, int count, int complete, int repeat = 1) {
-        backend::Reply r = world.Client().InsertSync(
-            "QuestList",
-            {{"QuestID", id}, {"QuestCount", count}, {"QuestComplete", complete}, {"QuestRepeatCount", repeat}});
+        backend::Reply r = world.Client().InsertSync("QuestList", {{"QuestID", id},
+                                                                   {"QuestCount", count},
+                                                                   {"QuestComplete", complete},
+                                                                   {"QuestRepeatCount", repeat}});
         EXPECT_TRUE(r.IsSuccess()) << r.Describe();
         const std::string inDate = backend::TextOf(r.GetBody(), "inDate");
         world.Store().SetText("QuestIndate" + id, inDate);
@@ -151,11 +159,19 @@ TEST_F(NotiManagerTest, MainQuestReachesItsTargetByCondition) {
         {"Main_Royalty", {{"QuestCountMain_Royalty", 9}}, false},
         {"Main_Royalty", {{"QuestCountMain_Royalty", 10}}, true},
         // two owned cards at level 5 or more are needed
-        {"Main_CardLevel", {{"PcTotalCount", 3}, {"PCLvC0", 5}, {"PCLvC1", 4}, {"PCLvC2", 6}}, true},
-        {"Main_CardLevel", {{"PcTotalCount", 3}, {"PCLvC0", 5}, {"PCLvC1", 4}, {"PCLvC2", 1}}, false},
+        {"Main_CardLevel",
+         {{"PcTotalCount", 3}, {"PCLvC0", 5}, {"PCLvC1", 4}, {"PCLvC2", 6}},
+         true},
+        {"Main_CardLevel",
+         {{"PcTotalCount", 3}, {"PCLvC0", 5}, {"PCLvC1", 4}, {"PCLvC2", 1}},
+         false},
         // popularity of all five members against target + ConditionID_1 (100 + 50)
-        {"Main_PopCheck_1", {{"ChTotalUpPopularityCh1", 100}, {"ChTotalUpPopularityCh5", 49}}, false},
-        {"Main_PopCheck_1", {{"ChTotalUpPopularityCh1", 100}, {"ChTotalUpPopularityCh5", 50}}, true},
+        {"Main_PopCheck_1",
+         {{"ChTotalUpPopularityCh1", 100}, {"ChTotalUpPopularityCh5", 49}},
+         false},
+        {"Main_PopCheck_1",
+         {{"ChTotalUpPopularityCh1", 100}, {"ChTotalUpPopularityCh5", 50}},
+         true},
     };
     Build();
     world.Frames(3);
@@ -197,9 +213,9 @@ TEST_F(NotiManagerTest, CounterRulesSwitchTheirDotsAndFlags) {
     store.SetInt("StoryKeyCount", 5);
     store.SetInt("RankGiftCheck", 0);
     noti->NotiTotalCheck();
-    for (const char* dot : {"GiftBuNoti", "MainTabNoti", "GiftNoti", "CoinNoti", "ScheNoti", "TaskNoti",
-                            "TrainingNoti", "TvNoti", "FandomNoti", "PdTabNoti", "StoryTabNoti",
-                            "EventStoryNoti", "RankGiftNoti", "RankGiftBuNoti"}) {
+    for (const char* dot : {"GiftBuNoti", "MainTabNoti", "GiftNoti", "CoinNoti", "ScheNoti",
+                            "TaskNoti", "TrainingNoti", "TvNoti", "FandomNoti", "PdTabNoti",
+                            "StoryTabNoti", "EventStoryNoti", "RankGiftNoti", "RankGiftBuNoti"}) {
         EXPECT_TRUE(Dot(dot)) << dot;
     }
     for (const char* key : {"NotiStateGiftTicket", "NotiStateRoyaltyCount", "NotiStateStageCount",
@@ -217,9 +233,9 @@ TEST_F(NotiManagerTest, CounterRulesSwitchTheirDotsAndFlags) {
     store.SetInt("RankGiftCheck", 1);
     store.SetInt("DormitoryStartCheck", 1);  // the day window's visit is made
     noti->NotiTotalCheck();
-    for (const char* dot : {"GiftBuNoti", "TaskNoti", "TrainingNoti", "TvNoti", "FandomNoti",
-                            "PdTabNoti", "StoryTabNoti", "EventStoryNoti", "RankGiftNoti",
-                            "RankGiftBuNoti"}) {
+    for (const char* dot :
+         {"GiftBuNoti", "TaskNoti", "TrainingNoti", "TvNoti", "FandomNoti", "PdTabNoti",
+          "StoryTabNoti", "EventStoryNoti", "RankGiftNoti", "RankGiftBuNoti"}) {
         EXPECT_FALSE(Dot(dot)) << dot;
     }
     for (const char* dot : {"MainTabNoti", "GiftNoti", "CoinNoti", "ScheNoti"}) {
@@ -248,7 +264,7 @@ TEST_F(NotiManagerTest, CardUnlockNeedsTenMaterialsOfTheCardsAlbum) {
     world.Frames(3);
     auto& store = world.Store();
     store.SetInt("Item_Album03", 10);
-    store.SetInt("PCLvAlbum03_02_Osku", 1);     // already unlocked
+    store.SetInt("PCLvAlbum03_02_Osku", 1);  // already unlocked
     store.SetInt("PhotoNotiAlbum03_02_Osku", 1);
     store.SetInt("PhotoNotiAlbum09_01_Lavo", 1);  // an album without materials
     noti->CardUnlock();
@@ -267,7 +283,7 @@ TEST_F(NotiManagerTest, CardUnlockNeedsTenMaterialsOfTheCardsAlbum) {
 TEST_F(NotiManagerTest, DormitoryWindowsFollowTheServerHourAndTheGameDay) {
     struct Case {
         const char* what;
-        sys_seconds now;       // UTC; Korea is 9 hours ahead
+        sys_seconds now;        // UTC; Korea is 9 hours ahead
         const char* lastVisit;  // "DormitoryTime"
         int dayVisited, nightVisited;
         bool on;
@@ -276,9 +292,12 @@ TEST_F(NotiManagerTest, DormitoryWindowsFollowTheServerHourAndTheGameDay) {
     const sys_days dec26 = year{2026} / 12 / 26;
     const sys_days jan1 = year{2027} / 1 / 1;
     const Case cases[] = {
-        {"15:00, night window not open yet", dec26 + hours(6), "2026/12/26 오전 10:00:00", 0, 0, false, false},
-        {"19:00, night window open", dec26 + hours(10), "2026/12/26 오전 10:00:00", 0, 0, true, false},
-        {"19:00, night visit made", dec26 + hours(10), "2026/12/26 오후 06:30:00", 0, 1, false, false},
+        {"15:00, night window not open yet", dec26 + hours(6), "2026/12/26 오전 10:00:00", 0, 0,
+         false, false},
+        {"19:00, night window open", dec26 + hours(10), "2026/12/26 오전 10:00:00", 0, 0, true,
+         false},
+        {"19:00, night visit made", dec26 + hours(10), "2026/12/26 오후 06:30:00", 0, 1, false,
+         false},
         {"10:00, day window open", dec26 + hours(1), "2026/12/25 오전 10:00:00", 0, 0, true, true},
         // last visit on the 31st, today the 1st: a new game day although the day number is smaller
         {"month turn", jan1 + hours(10), "2026/12/31 오후 07:00:00", 0, 1, true, true},

@@ -8,7 +8,7 @@
 namespace {
 
 class SceneBehavioursTest : public ::testing::Test {
-protected:
+  protected:
     UiWorld world;
 };
 
@@ -67,7 +67,8 @@ TEST_F(SceneBehavioursTest, TargetPointFindsTheNearestColliderUnderThePointer) {
         engine::Vec2 pointer;
         const char* hit;
     };
-    for (const Case c : {Case{{410, 640}, "NearStage"}, Case{{300, 640}, "FarStage"}, Case{{10, 10}, nullptr}}) {
+    for (const Case c :
+         {Case{{410, 640}, "NearStage"}, Case{{300, 640}, "FarStage"}, Case{{10, 10}, nullptr}}) {
         e.MoveTo(c.pointer);
         world.Frames(1);
         engine::SceneObject* hit = picker->GetClickedObject();

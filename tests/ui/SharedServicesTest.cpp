@@ -1,11 +1,10 @@
 // The home scene stand-in carries the badges and the locks of a new player.
-#include "ui/SharedServices.h"
-
 #include <gtest/gtest.h>
 
 #include "startup/NetworkReconnectManager.h"
 #include "support/Accounts.h"
 #include "support/World.h"
+#include "ui/SharedServices.h"
 
 namespace {
 
@@ -24,9 +23,9 @@ TEST(SharedServicesHome, ANewPlayersHomeShowsItsBadgesAndLocks) {
     w.Frames(10);
 
     const std::string menu = "Canvas/HomeMenu/";
-    for (const char* dot : {"GiftShopBu/GiftBuNoti", "MainTab/MainTabNoti", "TaskBu/TaskNoti",
-                            "CoinBu/CoinNoti", "ProduceTo/PdTabNoti", "RankGiftTab/RankGiftNoti",
-                            "PostBu/MailBoxNoti"}) {
+    for (const char* dot :
+         {"GiftShopBu/GiftBuNoti", "MainTab/MainTabNoti", "TaskBu/TaskNoti", "CoinBu/CoinNoti",
+          "ProduceTo/PdTabNoti", "RankGiftTab/RankGiftNoti", "PostBu/MailBoxNoti"}) {
         EXPECT_TRUE(w.IsActive(menu + dot)) << dot;
     }
     EXPECT_FALSE(w.IsActive(menu + "StoryTab/StoryTabNoti"));
@@ -34,7 +33,8 @@ TEST(SharedServicesHome, ANewPlayersHomeShowsItsBadgesAndLocks) {
     EXPECT_EQ(store.GetText("QuestCompleteMain_Royalty"), "1");
     EXPECT_EQ(store.GetInt("QuestRepeatCountDaily_Mission_01"), 1);
 
-    for (const char* lock : {"PostLock", "MissionLock", "ProduceLock", "ShopLock", "GiftShopLock", "GiftLock"}) {
+    for (const char* lock :
+         {"PostLock", "MissionLock", "ProduceLock", "ShopLock", "GiftShopLock", "GiftLock"}) {
         EXPECT_TRUE(w.IsActive(menu + lock)) << lock;
     }
     ASSERT_TRUE(w.Tap("PostLock"));

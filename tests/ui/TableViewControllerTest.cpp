@@ -1,5 +1,3 @@
-#include "ui/TableViewController.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,6 +5,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "ui/TableViewController.h"
 #include "ui/UiWorld.h"
 
 namespace {
@@ -18,7 +17,7 @@ struct RowData {
 // A cell that remembers the last row it was bound to.
 template <class Base>
 class ShowingCell : public Base {
-public:
+  public:
     int shown = -1;
     void UpdateContent(RowData d) override { shown = d.id; }
 };
@@ -27,25 +26,25 @@ using GroupCell = ShowingCell<StoryGroupTBCell<RowData>>;
 using GiftCell = ShowingCell<GiftTableViewCell<RowData>>;
 
 class ShopCell : public CostumeTableViewCell<RowData> {
-public:
+  public:
     void UpdateContent(RowData) override {}
 };
 
 class RowList : public TableViewController<RowData> {
-public:
+  public:
     float rowSize = 148;
     float CellHeightAtIndex(int) override { return rowSize; }
 };
 class GroupList : public StoryGroupTBViewController<RowData> {
-public:
+  public:
     float CellHeightAtIndex(int) override { return 300; }
 };
 class GiftList : public GiftTableViewController<RowData> {
-public:
+  public:
     float CellWidthAtIndex(int) override { return 178; }
 };
 class ShopList : public CostumeTableViewController<RowData> {
-public:
+  public:
     float CellWidthAtIndex(int) override { return 178; }
 };
 
@@ -57,7 +56,8 @@ List* BuildList(engine::Scene& scene, const std::string& templateName, bool hori
                 float cellWidth, float cellHeight) {
     engine::SceneObject& canvas = AddUiCanvas(scene);
     engine::SceneObject& listObject = canvas.AddChild("List");
-    listObject.Add<engine::Rect>(engine::Vec2{0, 0}, engine::Vec2{kView, kView}).raycastTarget = true;
+    listObject.Add<engine::Rect>(engine::Vec2{0, 0}, engine::Vec2{kView, kView}).raycastTarget =
+        true;
     auto& scroll = listObject.Add<engine::ScrollView>();
     scroll.vertical = !horizontal;
     scroll.horizontal = horizontal;
@@ -66,10 +66,11 @@ List* BuildList(engine::Scene& scene, const std::string& templateName, bool hori
     scroll.content = &content;
     scroll.contentOrigin = contentRect.position;
     List& list = listObject.Add<List>();
-    list.cellTemplate = {templateName, [cellWidth, cellHeight](engine::SceneObject& root) {
-                             root.Add<engine::Rect>(engine::Vec2{0, 0}, engine::Vec2{cellWidth, cellHeight});
-                             root.Add<Cell>();
-                         }};
+    list.cellTemplate = {
+        templateName, [cellWidth, cellHeight](engine::SceneObject& root) {
+            root.Add<engine::Rect>(engine::Vec2{0, 0}, engine::Vec2{cellWidth, cellHeight});
+            root.Add<Cell>();
+        }};
     list.cellBase = &engine::Instantiate(list.cellTemplate, &content);
     return &list;
 }
@@ -116,12 +117,12 @@ engine::Vec2 ContentSize(List* list) {
 }
 
 class TableViewControllerTest : public ::testing::Test {
-protected:
+  protected:
     // A list built in a fresh scene, set up by `setup` before its first frame.
     template <class List = RowList, class Cell = RowCell>
     List* Make(const std::type_identity_t<std::function<void(List&)>>& setup,
-               const std::string& templateName = "Cell", bool horizontal = false, float cellWidth = kView,
-               float cellHeight = 148) {
+               const std::string& templateName = "Cell", bool horizontal = false,
+               float cellWidth = kView, float cellHeight = 148) {
         List* list = nullptr;
         world.Build([&](engine::Scene& s) {
             list = BuildList<List, Cell>(s, templateName, horizontal, cellWidth, cellHeight);
@@ -282,16 +283,16 @@ TEST_F(TableViewControllerTest, CellsOfHomeAndScheduleTemplatesAreNamedInTheOrde
 }
 
 TEST_F(TableViewControllerTest, StoryGroupListNeverRenamesItsCells) {
-    GroupList* list =
-        Make<GroupList, GroupCell>([](GroupList& l) { l.spacingHeight = 0; }, "HomeCell", false, kView, 300);
+    GroupList* list = Make<GroupList, GroupCell>([](GroupList& l) { l.spacingHeight = 0; },
+                                                 "HomeCell", false, kView, 300);
     Fill(list, 10);
     EXPECT_EQ(Indices(list), (std::vector<int>{0, 1, 2}));
     for (auto* cell : list->Cells()) EXPECT_EQ(cell->Object().Name(), "HomeCell");
 }
 
 TEST_F(TableViewControllerTest, HorizontalListsSubtractTheirSpacing) {
-    GiftList* list =
-        Make<GiftList, GiftCell>([](GiftList& l) { l.spacingWidth = -10; }, "GiftCell", true, 178, 200);
+    GiftList* list = Make<GiftList, GiftCell>([](GiftList& l) { l.spacingWidth = -10; }, "GiftCell",
+                                              true, 178, 200);
     Fill(list, 5);
     EXPECT_FLOAT_EQ(ContentSize(list).x, 5 * 178 + 40);
     const auto cells = CellsOf<GiftCell>(list);
@@ -304,14 +305,15 @@ TEST_F(TableViewControllerTest, HorizontalListsSubtractTheirSpacing) {
 
     Fill(list, 50);
     auto& scroll = ScrollOf(list);
-    ScrollRight(scroll, 1000);  // moving right counts as forward at once
+    ScrollRight(scroll, 1000);            // moving right counts as forward at once
     EXPECT_EQ(Indices(list).front(), 5);  // row 5 spans 940..1118
-    for (auto* cell : list->Cells()) EXPECT_FLOAT_EQ(cell->Left().x, 188.0f * float(cell->DataIndex));
+    for (auto* cell : list->Cells())
+        EXPECT_FLOAT_EQ(cell->Left().x, 188.0f * float(cell->DataIndex));
 }
 
 TEST_F(TableViewControllerTest, CostumeListOverlapsNeighboursWithAPositiveSpacing) {
-    ShopList* list =
-        Make<ShopList, ShopCell>([](ShopList& l) { l.spacingWidth = 10; }, "ShopCell", true, 178, 200);
+    ShopList* list = Make<ShopList, ShopCell>([](ShopList& l) { l.spacingWidth = 10; }, "ShopCell",
+                                              true, 178, 200);
     Fill(list, 5);
     EXPECT_FLOAT_EQ(ContentSize(list).x, 5 * 178 - 40);
     ASSERT_GE(list->Cells().size(), 2u);

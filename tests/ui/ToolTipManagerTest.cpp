@@ -1,20 +1,18 @@
-#include "ui/ToolTipManager.h"
-
 #include <gtest/gtest.h>
 
 #include "ui/EffectSoundManager.h"
 #include "ui/SharedServices.h"
+#include "ui/ToolTipManager.h"
 #include "ui/UiWorld.h"
 
 namespace {
 
 class ToolTipManagerTest : public ::testing::Test {
-protected:
+  protected:
     void Build(std::filesystem::path content = UiContentDir()) {
         world = std::make_unique<UiWorld>(content);
-        world->Build([this](engine::Scene& scene) {
-            tooltip = AddServicesWithPopups(scene).toolTip;
-        });
+        world->Build(
+            [this](engine::Scene& scene) { tooltip = AddServicesWithPopups(scene).toolTip; });
         world->Frames(1);
     }
     engine::SceneObject* Popup() { return world->Scene().Find("Canvas/PopupParent/RewardToolTip"); }
@@ -56,7 +54,8 @@ TEST_F(ToolTipManagerTest, ShowsNameDescriptionIconAndTheGradesFrame) {
         EXPECT_EQ(texts[3], "보상 정보");
         EXPECT_EQ(texts[4], "확인");
         EXPECT_EQ(Frame(), c.frame);
-        EXPECT_EQ(Icon(), std::string("Icon/Reward/Icon_") + (std::string(c.id) == "Gift_Ticket" ? "GiftTicket" : c.id));
+        EXPECT_EQ(Icon(), std::string("Icon/Reward/Icon_") +
+                              (std::string(c.id) == "Gift_Ticket" ? "GiftTicket" : c.id));
         EXPECT_TRUE(world->Engine().Resources().HasSprite(Frame()));
         EXPECT_TRUE(world->Engine().Resources().HasSprite(Icon()));
         ASSERT_EQ(world->Engine().Sounds().size(), 1u);

@@ -1,15 +1,15 @@
 #pragma once
 // A fresh world for the shared UI tests: the engine on simulated time, the embedded service on an
 // in-memory database with a signed-in player, the content folder (or a fixture folder), seed 1.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
-#include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/backend.h"
 #include "platform/backend/embedded_service.h"
@@ -28,7 +28,7 @@ inline std::filesystem::path UiFixtureDir() {
 // Passes every request to the embedded service and keeps the audit rows (insert-log requests),
 // which the service stores but never reads back.
 class AuditRecorder : public backend::Service {
-public:
+  public:
     explicit AuditRecorder(backend::Service& inner) : inner_(inner) {}
     backend::Reply Handle(const backend::Request& request) override {
         backend::Reply reply = inner_.Handle(request);
@@ -44,14 +44,14 @@ public:
         return logs_;
     }
 
-private:
+  private:
     backend::Service& inner_;
     mutable std::mutex mutex_;
     std::vector<backend::Json> logs_;
 };
 
 class UiWorld {
-public:
+  public:
     explicit UiWorld(std::filesystem::path content = UiContentDir())
         : engine_(Options(content)),
           service_(backend::ServiceOptions::ForTests(content)),
@@ -61,9 +61,8 @@ public:
         hook_ = engine_.AddDeliveryHook([this] { client_.DeliverDue(); });
         client_.Initialize([](const backend::Reply&) {});
         bool signedIn = false;
-        client_.SignUp(backend::NoOwner, "ui_tester", "ui-test-pass", "", [&](const backend::Reply& r) {
-            signedIn = r.IsSuccess();
-        });
+        client_.SignUp(backend::NoOwner, "ui_tester", "ui-test-pass", "",
+                       [&](const backend::Reply& r) { signedIn = r.IsSuccess(); });
         engine_.Frames(2);
         EXPECT_TRUE(signedIn) << "sign-up of the test player";
         client_.LoadAllChartsSync();
@@ -90,11 +89,9 @@ public:
     std::vector<backend::Json> AuditRows() const { return recorder_.Logs(); }
 
     // Rows of a player table, read synchronously.
-    backend::Json Rows(const std::string& table) {
-        return client_.GetRowsSync(table, 100).Rows();
-    }
+    backend::Json Rows(const std::string& table) { return client_.GetRowsSync(table, 100).Rows(); }
 
-private:
+  private:
     static engine::EngineOptions Options(const std::filesystem::path& content) {
         engine::EngineOptions o;
         o.contentFolder = content;

@@ -5,7 +5,7 @@
 #include "app/ServiceCli.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv, argv + argc);
-  if (auto status = app::RunServiceCli(args, std::cout, std::cerr)) return *status;
-  return app::RunProgram(args, app::SetUpProgram, std::cout, std::cerr);
+    std::vector<std::string> args(argv, argv + argc);
+    if (auto status = app::RunServiceCli(args, std::cout, std::cerr)) return *status;
+    return app::RunProgram(args, app::SetUpProgram, std::cout, std::cerr);
 }

@@ -29,84 +29,84 @@ struct sqlite3;
 namespace backend {
 
 struct ServiceOptions {
-  // ":memory:" for an in-memory database.
-  std::string databasePath = ":memory:";
-  // content/ (the loader reads content/Service/...); empty: no content.
-  std::filesystem::path contentDir;
-  // Verifies federation ID tokens. Empty: a fresh random secret (see IdTokenSecret()).
-  Secret idTokenSecret;
-  // Password hashing cost (libsodium crypto_pwhash_str). Interactive by default; tests pass the
-  // minimum so that they stay fast.
-  unsigned long long pwOpsLimit = 0;  // 0: crypto_pwhash_OPSLIMIT_INTERACTIVE
-  std::size_t pwMemLimit = 0;         // 0: crypto_pwhash_MEMLIMIT_INTERACTIVE
-  static ServiceOptions ForTests(std::filesystem::path contentDir = {});
-  // The file service of a data folder: "<dataDir>/service.db", secret from the data folder.
-  static ServiceOptions ForDataFolder(const std::filesystem::path& dataDir,
-                                      std::filesystem::path contentDir);
+    // ":memory:" for an in-memory database.
+    std::string databasePath = ":memory:";
+    // content/ (the loader reads content/Service/...); empty: no content.
+    std::filesystem::path contentDir;
+    // Verifies federation ID tokens. Empty: a fresh random secret (see IdTokenSecret()).
+    Secret idTokenSecret;
+    // Password hashing cost (libsodium crypto_pwhash_str). Interactive by default; tests pass the
+    // minimum so that they stay fast.
+    unsigned long long pwOpsLimit = 0;  // 0: crypto_pwhash_OPSLIMIT_INTERACTIVE
+    std::size_t pwMemLimit = 0;         // 0: crypto_pwhash_MEMLIMIT_INTERACTIVE
+    static ServiceOptions ForTests(std::filesystem::path contentDir = {});
+    // The file service of a data folder: "<dataDir>/service.db", secret from the data folder.
+    static ServiceOptions ForDataFolder(const std::filesystem::path& dataDir,
+                                        std::filesystem::path contentDir);
 };
 
 // Thrown when the database cannot be opened (the message names the path); nothing is overwritten.
 struct ServiceError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+    using std::runtime_error::runtime_error;
 };
 
 class EmbeddedService : public Service {
- public:
-  using Clock = std::function<std::chrono::system_clock::time_point()>;
+  public:
+    using Clock = std::function<std::chrono::system_clock::time_point()>;
 
-  explicit EmbeddedService(ServiceOptions options);
-  ~EmbeddedService() override;
-  EmbeddedService(const EmbeddedService&) = delete;
-  EmbeddedService& operator=(const EmbeddedService&) = delete;
+    explicit EmbeddedService(ServiceOptions options);
+    ~EmbeddedService() override;
+    EmbeddedService(const EmbeddedService&) = delete;
+    EmbeddedService& operator=(const EmbeddedService&) = delete;
 
-  Reply Handle(const Request& request) override;
+    Reply Handle(const Request& request) override;
 
-  // ---- Clock: base clock (real time unless injected) plus a stored offset.
-  void SetClock(Clock clock);  // tests: a fixed or stepped clock; not stored
-  void SetTime(std::chrono::system_clock::time_point t);  // now reads t (the offset is stored)
-  void MoveClock(std::chrono::milliseconds by);           // stored
-  std::chrono::system_clock::time_point Now() const;
+    // ---- Clock: base clock (real time unless injected) plus a stored offset.
+    void SetClock(Clock clock);  // tests: a fixed or stepped clock; not stored
+    void SetTime(std::chrono::system_clock::time_point t);  // now reads t (the offset is stored)
+    void MoveClock(std::chrono::milliseconds by);           // stored
+    std::chrono::system_clock::time_point Now() const;
 
-  // ---- Settings (stored in the database; they override content/Service/settings.json).
-  void SetServerStatus(int status);
-  int ServerStatus() const;
-  void SetLatestVersion(const std::string& version);
-  std::string LatestVersion() const;
+    // ---- Settings (stored in the database; they override content/Service/settings.json).
+    void SetServerStatus(int status);
+    int ServerStatus() const;
+    void SetLatestVersion(const std::string& version);
+    std::string LatestVersion() const;
 
-  // ---- Operator content added at run time (stored in the database).
-  // Returns the new post's row key.
-  std::string PostAdminMail(const std::string& title, const std::string& content,
-                            const std::string& itemType, const std::string& itemId, int count,
-                            std::chrono::system_clock::time_point expires);
-  void AddNotice(const std::string& title, const std::string& content,
-                 const std::string& imageKey = "");
-  void AddCoupon(const std::string& code, const std::string& itemType, const std::string& itemId,
-                 int count);
+    // ---- Operator content added at run time (stored in the database).
+    // Returns the new post's row key.
+    std::string PostAdminMail(const std::string& title, const std::string& content,
+                              const std::string& itemType, const std::string& itemId, int count,
+                              std::chrono::system_clock::time_point expires);
+    void AddNotice(const std::string& title, const std::string& content,
+                   const std::string& imageKey = "");
+    void AddCoupon(const std::string& code, const std::string& itemType, const std::string& itemId,
+                   int count);
 
-  // ---- Fault plan (kept in memory for this process).
-  // The next `count` calls of `op` (only those naming `table`, when given) fail with `status`.
-  void FailNext(const std::string& op, int count, const std::string& status,
-                const std::string& table = "");
-  // Every asynchronous reply from now on is held back by `frames` more frames (0 clears).
-  void SetReplyDelay(int frames);
-  int ReplyDelay() const;
-  void ClearFaults();
-  std::string DescribeFaults() const;
+    // ---- Fault plan (kept in memory for this process).
+    // The next `count` calls of `op` (only those naming `table`, when given) fail with `status`.
+    void FailNext(const std::string& op, int count, const std::string& status,
+                  const std::string& table = "");
+    // Every asynchronous reply from now on is held back by `frames` more frames (0 clears).
+    void SetReplyDelay(int frames);
+    int ReplyDelay() const;
+    void ClearFaults();
+    std::string DescribeFaults() const;
 
-  // Audit rows of every player, oldest first, with their typed cells and "logType" (tests).
-  // An empty type gives every row.
-  std::vector<Json> LogRows(const std::string& logType = "") const;
+    // Audit rows of every player, oldest first, with their typed cells and "logType" (tests).
+    // An empty type gives every row.
+    std::vector<Json> LogRows(const std::string& logType = "") const;
 
-  // Seeds the probability draws (tests).
-  void SeedDraws(std::uint64_t seed);
-  const Secret& IdTokenSecret() const { return secret_; }
-  const std::string& DatabasePath() const { return options_.databasePath; }
+    // Seeds the probability draws (tests).
+    void SeedDraws(std::uint64_t seed);
+    const Secret& IdTokenSecret() const { return secret_; }
+    const std::string& DatabasePath() const { return options_.databasePath; }
 
- private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
-  ServiceOptions options_;
-  Secret secret_;
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    ServiceOptions options_;
+    Secret secret_;
 };
 
 // Runs one operator command on the service and returns what it printed. `words` may start with

@@ -14,112 +14,115 @@ namespace backend {
 namespace {
 
 void EnsureSodium() {
-  if (sodium_init() < 0) throw std::runtime_error("backend: libsodium failed to initialise");
+    if (sodium_init() < 0) throw std::runtime_error("backend: libsodium failed to initialise");
 }
 
 std::string ToBase64(const unsigned char* data, std::size_t n) {
-  const int variant = sodium_base64_VARIANT_URLSAFE_NO_PADDING;
-  std::string out(sodium_base64_ENCODED_LEN(n, variant), '\0');
-  sodium_bin2base64(out.data(), out.size(), data, n, variant);
-  out.resize(std::strlen(out.c_str()));
-  return out;
+    const int variant = sodium_base64_VARIANT_URLSAFE_NO_PADDING;
+    std::string out(sodium_base64_ENCODED_LEN(n, variant), '\0');
+    sodium_bin2base64(out.data(), out.size(), data, n, variant);
+    out.resize(std::strlen(out.c_str()));
+    return out;
 }
 
 std::optional<std::string> FromBase64(std::string_view text) {
-  std::string out(text.size(), '\0');
-  std::size_t len = 0;
-  if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(),
-                        text.size(), nullptr, &len, nullptr,
-                        sodium_base64_VARIANT_URLSAFE_NO_PADDING) != 0)
-    return std::nullopt;
-  out.resize(len);
-  return out;
+    std::string out(text.size(), '\0');
+    std::size_t len = 0;
+    if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(),
+                          text.size(), nullptr, &len, nullptr,
+                          sodium_base64_VARIANT_URLSAFE_NO_PADDING) != 0)
+        return std::nullopt;
+    out.resize(len);
+    return out;
 }
 
 }  // namespace
 
 Secret NewSecret() {
-  EnsureSodium();
-  Secret s(crypto_auth_KEYBYTES);
-  randombytes_buf(s.data(), s.size());
-  return s;
+    EnsureSodium();
+    Secret s(crypto_auth_KEYBYTES);
+    randombytes_buf(s.data(), s.size());
+    return s;
 }
 
 Secret LoadOrCreateInstallSecret(const std::filesystem::path& dataDir) {
-  EnsureSodium();
-  const auto path = dataDir / "signin.secret";
-  std::error_code ec;
-  if (std::filesystem::exists(path, ec)) {
-    std::ifstream in(path, std::ios::binary);
-    std::string hex((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    while (!hex.empty() && (hex.back() == '\n' || hex.back() == '\r' || hex.back() == ' '))
-      hex.pop_back();
-    Secret s(crypto_auth_KEYBYTES);
-    std::size_t len = 0;
-    if (!in.good() && !in.eof())
-      throw std::runtime_error("backend: cannot read the sign-in secret " + path.string());
-    if (sodium_hex2bin(s.data(), s.size(), hex.data(), hex.size(), nullptr, &len, nullptr) != 0 ||
-        len != s.size())
-      throw std::runtime_error("backend: the sign-in secret is malformed: " + path.string());
+    EnsureSodium();
+    const auto path = dataDir / "signin.secret";
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) {
+        std::ifstream in(path, std::ios::binary);
+        std::string hex((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        while (!hex.empty() && (hex.back() == '\n' || hex.back() == '\r' || hex.back() == ' '))
+            hex.pop_back();
+        Secret s(crypto_auth_KEYBYTES);
+        std::size_t len = 0;
+        if (!in.good() && !in.eof())
+            throw std::runtime_error("backend: cannot read the sign-in secret " + path.string());
+        if (sodium_hex2bin(s.data(), s.size(), hex.data(), hex.size(), nullptr, &len, nullptr) !=
+                0 ||
+            len != s.size())
+            throw std::runtime_error("backend: the sign-in secret is malformed: " + path.string());
+        return s;
+    }
+    std::filesystem::create_directories(dataDir, ec);
+    Secret s = NewSecret();
+    std::string hex(s.size() * 2 + 1, '\0');
+    sodium_bin2hex(hex.data(), hex.size(), s.data(), s.size());
+    hex.resize(s.size() * 2);
+    const auto tmp = dataDir / "signin.secret.tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out)
+            throw std::runtime_error("backend: cannot write the sign-in secret " + path.string());
+        ::chmod(tmp.c_str(), S_IRUSR | S_IWUSR);
+        out << hex << '\n';
+        if (!out)
+            throw std::runtime_error("backend: cannot write the sign-in secret " + path.string());
+    }
+    std::filesystem::rename(tmp, path);
     return s;
-  }
-  std::filesystem::create_directories(dataDir, ec);
-  Secret s = NewSecret();
-  std::string hex(s.size() * 2 + 1, '\0');
-  sodium_bin2hex(hex.data(), hex.size(), s.data(), s.size());
-  hex.resize(s.size() * 2);
-  const auto tmp = dataDir / "signin.secret.tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) throw std::runtime_error("backend: cannot write the sign-in secret " + path.string());
-    ::chmod(tmp.c_str(), S_IRUSR | S_IWUSR);
-    out << hex << '\n';
-    if (!out) throw std::runtime_error("backend: cannot write the sign-in secret " + path.string());
-  }
-  std::filesystem::rename(tmp, path);
-  return s;
 }
 
 std::string IssueIdToken(const Secret& secret, const std::string& subject,
                          std::chrono::system_clock::time_point issuedAt,
                          std::chrono::seconds lifetime) {
-  EnsureSodium();
-  if (secret.size() != crypto_auth_KEYBYTES) throw std::invalid_argument("backend: bad secret");
-  using namespace std::chrono;
-  const auto iat = duration_cast<seconds>(issuedAt.time_since_epoch()).count();
-  Json payload = {{"sub", subject}, {"iat", iat}, {"exp", iat + lifetime.count()}};
-  const std::string text = payload.dump();
-  unsigned char tag[crypto_auth_BYTES];
-  crypto_auth(tag, reinterpret_cast<const unsigned char*>(text.data()), text.size(),
-              secret.data());
-  return ToBase64(reinterpret_cast<const unsigned char*>(text.data()), text.size()) + "." +
-         ToBase64(tag, sizeof tag);
+    EnsureSodium();
+    if (secret.size() != crypto_auth_KEYBYTES) throw std::invalid_argument("backend: bad secret");
+    using namespace std::chrono;
+    const auto iat = duration_cast<seconds>(issuedAt.time_since_epoch()).count();
+    Json payload = {{"sub", subject}, {"iat", iat}, {"exp", iat + lifetime.count()}};
+    const std::string text = payload.dump();
+    unsigned char tag[crypto_auth_BYTES];
+    crypto_auth(tag, reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                secret.data());
+    return ToBase64(reinterpret_cast<const unsigned char*>(text.data()), text.size()) + "." +
+           ToBase64(tag, sizeof tag);
 }
 
 std::optional<std::string> VerifyIdToken(const Secret& secret, const std::string& token,
                                          std::chrono::system_clock::time_point now) {
-  EnsureSodium();
-  if (secret.size() != crypto_auth_KEYBYTES || token.size() > 4096) return std::nullopt;
-  auto dot = token.find('.');
-  if (dot == std::string::npos) return std::nullopt;
-  auto payload = FromBase64(std::string_view(token).substr(0, dot));
-  auto tag = FromBase64(std::string_view(token).substr(dot + 1));
-  if (!payload || !tag || tag->size() != crypto_auth_BYTES) return std::nullopt;
-  if (crypto_auth_verify(reinterpret_cast<const unsigned char*>(tag->data()),
-                         reinterpret_cast<const unsigned char*>(payload->data()), payload->size(),
-                         secret.data()) != 0)
-    return std::nullopt;
-  Json p = Json::parse(*payload, nullptr, false);
-  if (!p.is_object()) return std::nullopt;
-  auto sub = p.find("sub");
-  auto exp = p.find("exp");
-  if (sub == p.end() || !sub->is_string() || sub->get<std::string>().empty() || exp == p.end() ||
-      !exp->is_number_integer())
-    return std::nullopt;
-  using namespace std::chrono;
-  if (duration_cast<seconds>(now.time_since_epoch()).count() >= exp->get<std::int64_t>())
-    return std::nullopt;
-  return sub->get<std::string>();
+    EnsureSodium();
+    if (secret.size() != crypto_auth_KEYBYTES || token.size() > 4096) return std::nullopt;
+    auto dot = token.find('.');
+    if (dot == std::string::npos) return std::nullopt;
+    auto payload = FromBase64(std::string_view(token).substr(0, dot));
+    auto tag = FromBase64(std::string_view(token).substr(dot + 1));
+    if (!payload || !tag || tag->size() != crypto_auth_BYTES) return std::nullopt;
+    if (crypto_auth_verify(reinterpret_cast<const unsigned char*>(tag->data()),
+                           reinterpret_cast<const unsigned char*>(payload->data()), payload->size(),
+                           secret.data()) != 0)
+        return std::nullopt;
+    Json p = Json::parse(*payload, nullptr, false);
+    if (!p.is_object()) return std::nullopt;
+    auto sub = p.find("sub");
+    auto exp = p.find("exp");
+    if (sub == p.end() || !sub->is_string() || sub->get<std::string>().empty() || exp == p.end() ||
+        !exp->is_number_integer())
+        return std::nullopt;
+    using namespace std::chrono;
+    if (duration_cast<seconds>(now.time_since_epoch()).count() >= exp->get<std::int64_t>())
+        return std::nullopt;
+    return sub->get<std::string>();
 }
 
 }  // namespace backend

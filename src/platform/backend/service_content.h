@@ -11,41 +11,41 @@
 namespace backend {
 
 struct ProbabilityElement {
-  std::string rewardId;
-  std::string rewardType;
-  std::string rewardCount;
-  double weight = 0;
+    std::string rewardId;
+    std::string rewardType;
+    std::string rewardCount;
+    double weight = 0;
 };
 
 struct ProbabilityFile {
-  std::string id;
-  std::string name;
-  std::vector<ProbabilityElement> elements;
+    std::string id;
+    std::string name;
+    std::vector<ProbabilityElement> elements;
 };
 
 // A ranking board: each player's first row of `table` (that matches every `filter` column's
 // text) scores with the number in `column`; higher scores rank first.
 struct RankBoard {
-  std::string id;
-  std::string table;
-  std::string column;
-  std::map<std::string, std::string> filter;
-  // Parts of "extraData", joined by ";": "@nickname", a column name, or "Column:N" for the N-th
-  // (1-based) ";"-part of a text column. Empty: the rows carry no "extraData".
-  std::vector<std::string> extraData;
-  // Columns of the scored row copied into the board rows as they are (typed cells).
-  std::vector<std::string> columns;
+    std::string id;
+    std::string table;
+    std::string column;
+    std::map<std::string, std::string> filter;
+    // Parts of "extraData", joined by ";": "@nickname", a column name, or "Column:N" for the N-th
+    // (1-based) ";"-part of a text column. Empty: the rows carry no "extraData".
+    std::vector<std::string> extraData;
+    // Columns of the scored row copied into the board rows as they are (typed cells).
+    std::vector<std::string> columns;
 };
 
 struct ServiceContent {
-  Json settings = Json::object();
-  Json policy = Json::object();
-  std::vector<Chart> charts;
-  std::vector<ProbabilityFile> probability;
-  Json coupons = Json::array();
-  Json notices = Json::array();
-  Json mail = Json::array();
-  std::vector<RankBoard> boards;
+    Json settings = Json::object();
+    Json policy = Json::object();
+    std::vector<Chart> charts;
+    std::vector<ProbabilityFile> probability;
+    Json coupons = Json::array();
+    Json notices = Json::array();
+    Json mail = Json::array();
+    std::vector<RankBoard> boards;
 };
 
 // Reads what exists; a malformed file is reported through the backend log (with its path) and

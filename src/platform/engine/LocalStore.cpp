@@ -10,156 +10,158 @@ namespace {
 enum Type { kInt = 0, kFloat = 1, kText = 2 };
 
 struct Statement {
-  Statement(sqlite3* db, const char* sql) {
-    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK)
-      throw std::runtime_error(sqlite3_errmsg(db));
-  }
-  ~Statement() { sqlite3_finalize(s); }
-  sqlite3_stmt* s = nullptr;
+    Statement(sqlite3* db, const char* sql) {
+        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db));
+    }
+    ~Statement() { sqlite3_finalize(s); }
+    sqlite3_stmt* s = nullptr;
 };
 }  // namespace
 
 LocalStore::LocalStore(const std::filesystem::path& folder) {
-  std::string file = ":memory:";
-  if (!folder.empty()) {
-    std::filesystem::create_directories(folder);
-    file = (folder / "local.db").string();
-  }
-  if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) {
-    std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
-    sqlite3_close(db_);
-    throw std::runtime_error("local store " + file + ": " + msg);
-  }
-  // WAL: a commit is one append to the log, so a process killed mid-write leaves the last
-  // complete commit. NORMAL sync survives a killed process; a power cut may lose the last frames.
-  Exec("PRAGMA journal_mode=WAL");
-  Exec("PRAGMA synchronous=NORMAL");
-  Exec("CREATE TABLE IF NOT EXISTS store (key TEXT PRIMARY KEY, type INTEGER NOT NULL, "
-       "value NOT NULL)");
-  Load();
+    std::string file = ":memory:";
+    if (!folder.empty()) {
+        std::filesystem::create_directories(folder);
+        file = (folder / "local.db").string();
+    }
+    if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) {
+        std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        throw std::runtime_error("local store " + file + ": " + msg);
+    }
+    // WAL: a commit is one append to the log, so a process killed mid-write leaves the last
+    // complete commit. NORMAL sync survives a killed process; a power cut may lose the last frames.
+    Exec("PRAGMA journal_mode=WAL");
+    Exec("PRAGMA synchronous=NORMAL");
+    Exec(
+        "CREATE TABLE IF NOT EXISTS store (key TEXT PRIMARY KEY, type INTEGER NOT NULL, "
+        "value NOT NULL)");
+    Load();
 }
 
 LocalStore::~LocalStore() { sqlite3_close(db_); }
 
 void LocalStore::Exec(const char* sql) {
-  char* err = nullptr;
-  if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-    std::string msg = err ? err : "error";
-    sqlite3_free(err);
-    throw std::runtime_error("local store: " + msg);
-  }
+    char* err = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        std::string msg = err ? err : "error";
+        sqlite3_free(err);
+        throw std::runtime_error("local store: " + msg);
+    }
 }
 
 void LocalStore::Load() {
-  Statement st(db_, "SELECT key, type, value FROM store");
-  while (sqlite3_step(st.s) == SQLITE_ROW) {
-    std::string key(reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0)));
-    switch (sqlite3_column_int(st.s, 1)) {
-      case kInt:
-        values_[key] = static_cast<std::int32_t>(sqlite3_column_int(st.s, 2));
-        break;
-      case kFloat:
-        values_[key] = static_cast<float>(sqlite3_column_double(st.s, 2));
-        break;
-      default: {
-        auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 2));
-        values_[key] = std::string(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(st.s, 2)));
-      }
+    Statement st(db_, "SELECT key, type, value FROM store");
+    while (sqlite3_step(st.s) == SQLITE_ROW) {
+        std::string key(reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0)));
+        switch (sqlite3_column_int(st.s, 1)) {
+            case kInt:
+                values_[key] = static_cast<std::int32_t>(sqlite3_column_int(st.s, 2));
+                break;
+            case kFloat:
+                values_[key] = static_cast<float>(sqlite3_column_double(st.s, 2));
+                break;
+            default: {
+                auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 2));
+                values_[key] = std::string(t ? t : "",
+                                           static_cast<std::size_t>(sqlite3_column_bytes(st.s, 2)));
+            }
+        }
     }
-  }
 }
 
 std::int32_t LocalStore::GetInt(const std::string& key, std::int32_t def) const {
-  auto it = values_.find(key);
-  if (it == values_.end()) return def;
-  auto* v = std::get_if<std::int32_t>(&it->second);
-  return v ? *v : def;
+    auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    auto* v = std::get_if<std::int32_t>(&it->second);
+    return v ? *v : def;
 }
 
 float LocalStore::GetFloat(const std::string& key, float def) const {
-  auto it = values_.find(key);
-  if (it == values_.end()) return def;
-  auto* v = std::get_if<float>(&it->second);
-  return v ? *v : def;
+    auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    auto* v = std::get_if<float>(&it->second);
+    return v ? *v : def;
 }
 
 std::string LocalStore::GetText(const std::string& key, const std::string& def) const {
-  auto it = values_.find(key);
-  if (it == values_.end()) return def;
-  auto* v = std::get_if<std::string>(&it->second);
-  return v ? *v : def;
+    auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    auto* v = std::get_if<std::string>(&it->second);
+    return v ? *v : def;
 }
 
 void LocalStore::SetInt(const std::string& key, std::int32_t v) {
-  values_[key] = v;
-  dirty_.insert(key);
+    values_[key] = v;
+    dirty_.insert(key);
 }
 
 void LocalStore::SetFloat(const std::string& key, float v) {
-  values_[key] = v;
-  dirty_.insert(key);
+    values_[key] = v;
+    dirty_.insert(key);
 }
 
 void LocalStore::SetText(const std::string& key, std::string v) {
-  values_[key] = std::move(v);
-  dirty_.insert(key);
+    values_[key] = std::move(v);
+    dirty_.insert(key);
 }
 
 bool LocalStore::HasKey(const std::string& key) const { return values_.count(key) > 0; }
 
 std::vector<std::string> LocalStore::Keys() const {
-  std::vector<std::string> keys;
-  keys.reserve(values_.size());
-  for (const auto& [key, value] : values_) keys.push_back(key);
-  return keys;
+    std::vector<std::string> keys;
+    keys.reserve(values_.size());
+    for (const auto& [key, value] : values_) keys.push_back(key);
+    return keys;
 }
 
 void LocalStore::DeleteKey(const std::string& key) {
-  values_.erase(key);
-  dirty_.insert(key);
+    values_.erase(key);
+    dirty_.insert(key);
 }
 
 void LocalStore::DeleteAll() {
-  values_.clear();
-  dirty_.clear();
-  clearAll_ = true;
+    values_.clear();
+    dirty_.clear();
+    clearAll_ = true;
 }
 
 void LocalStore::Commit() {
-  if (!Changed()) return;
-  Exec("BEGIN IMMEDIATE");
-  try {
-    if (clearAll_) Exec("DELETE FROM store");
-    Statement put(db_, "INSERT OR REPLACE INTO store (key, type, value) VALUES (?, ?, ?)");
-    Statement del(db_, "DELETE FROM store WHERE key = ?");
-    for (auto& key : dirty_) {
-      auto it = values_.find(key);
-      sqlite3_stmt* s = it == values_.end() ? del.s : put.s;
-      sqlite3_reset(s);
-      sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-      if (it != values_.end()) {
-        const Value& v = it->second;
-        if (auto* i = std::get_if<std::int32_t>(&v)) {
-          sqlite3_bind_int(s, 2, kInt);
-          sqlite3_bind_int(s, 3, *i);
-        } else if (auto* f = std::get_if<float>(&v)) {
-          sqlite3_bind_int(s, 2, kFloat);
-          sqlite3_bind_double(s, 3, static_cast<double>(*f));
-        } else {
-          auto& t = std::get<std::string>(v);
-          sqlite3_bind_int(s, 2, kText);
-          sqlite3_bind_text(s, 3, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+    if (!Changed()) return;
+    Exec("BEGIN IMMEDIATE");
+    try {
+        if (clearAll_) Exec("DELETE FROM store");
+        Statement put(db_, "INSERT OR REPLACE INTO store (key, type, value) VALUES (?, ?, ?)");
+        Statement del(db_, "DELETE FROM store WHERE key = ?");
+        for (auto& key : dirty_) {
+            auto it = values_.find(key);
+            sqlite3_stmt* s = it == values_.end() ? del.s : put.s;
+            sqlite3_reset(s);
+            sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+            if (it != values_.end()) {
+                const Value& v = it->second;
+                if (auto* i = std::get_if<std::int32_t>(&v)) {
+                    sqlite3_bind_int(s, 2, kInt);
+                    sqlite3_bind_int(s, 3, *i);
+                } else if (auto* f = std::get_if<float>(&v)) {
+                    sqlite3_bind_int(s, 2, kFloat);
+                    sqlite3_bind_double(s, 3, static_cast<double>(*f));
+                } else {
+                    auto& t = std::get<std::string>(v);
+                    sqlite3_bind_int(s, 2, kText);
+                    sqlite3_bind_text(s, 3, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+                }
+            }
+            if (sqlite3_step(s) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db_));
         }
-      }
-      if (sqlite3_step(s) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db_));
+        Exec("COMMIT");
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
     }
-    Exec("COMMIT");
-  } catch (...) {
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    throw;
-  }
-  dirty_.clear();
-  clearAll_ = false;
+    dirty_.clear();
+    clearAll_ = false;
 }
 
 }  // namespace engine

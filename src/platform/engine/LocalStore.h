@@ -14,40 +14,40 @@ struct sqlite3;
 namespace engine {
 
 class LocalStore {
- public:
-  // An empty folder keeps the store in memory; otherwise "local.db" in that folder.
-  explicit LocalStore(const std::filesystem::path& folder = {});
-  LocalStore(const LocalStore&) = delete;
-  LocalStore& operator=(const LocalStore&) = delete;
-  ~LocalStore();
+  public:
+    // An empty folder keeps the store in memory; otherwise "local.db" in that folder.
+    explicit LocalStore(const std::filesystem::path& folder = {});
+    LocalStore(const LocalStore&) = delete;
+    LocalStore& operator=(const LocalStore&) = delete;
+    ~LocalStore();
 
-  // A missing key, or a key stored with another type, reads `def` (0, 0.0, empty by default).
-  std::int32_t GetInt(const std::string& key, std::int32_t def = 0) const;
-  float GetFloat(const std::string& key, float def = 0.0f) const;
-  std::string GetText(const std::string& key, const std::string& def = {}) const;
-  void SetInt(const std::string& key, std::int32_t v);
-  void SetFloat(const std::string& key, float v);
-  void SetText(const std::string& key, std::string v);
-  bool HasKey(const std::string& key) const;
-  // Every key held, in key order.
-  std::vector<std::string> Keys() const;
-  void DeleteKey(const std::string& key);
-  void DeleteAll();
+    // A missing key, or a key stored with another type, reads `def` (0, 0.0, empty by default).
+    std::int32_t GetInt(const std::string& key, std::int32_t def = 0) const;
+    float GetFloat(const std::string& key, float def = 0.0f) const;
+    std::string GetText(const std::string& key, const std::string& def = {}) const;
+    void SetInt(const std::string& key, std::int32_t v);
+    void SetFloat(const std::string& key, float v);
+    void SetText(const std::string& key, std::string v);
+    bool HasKey(const std::string& key) const;
+    // Every key held, in key order.
+    std::vector<std::string> Keys() const;
+    void DeleteKey(const std::string& key);
+    void DeleteAll();
 
-  bool Changed() const { return clearAll_ || !dirty_.empty(); }
-  // Writes every change since the last commit in one transaction (the engine calls it at the
-  // end of each frame; Save is the same, at once).
-  void Commit();
-  void Save() { Commit(); }
+    bool Changed() const { return clearAll_ || !dirty_.empty(); }
+    // Writes every change since the last commit in one transaction (the engine calls it at the
+    // end of each frame; Save is the same, at once).
+    void Commit();
+    void Save() { Commit(); }
 
- private:
-  using Value = std::variant<std::int32_t, float, std::string>;
-  void Exec(const char* sql);
-  void Load();
-  std::map<std::string, Value> values_;
-  std::set<std::string> dirty_;
-  bool clearAll_ = false;
-  sqlite3* db_ = nullptr;
+  private:
+    using Value = std::variant<std::int32_t, float, std::string>;
+    void Exec(const char* sql);
+    void Load();
+    std::map<std::string, Value> values_;
+    std::set<std::string> dirty_;
+    bool clearAll_ = false;
+    sqlite3* db_ = nullptr;
 };
 
 }  // namespace engine

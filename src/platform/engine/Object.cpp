@@ -9,30 +9,31 @@ namespace engine {
 
 namespace {
 std::vector<std::string_view> SplitPath(std::string_view path) {
-  std::vector<std::string_view> out;
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    auto slash = path.find('/', start);
-    if (slash == std::string_view::npos) slash = path.size();
-    if (slash > start) out.push_back(path.substr(start, slash - start));
-    start = slash + 1;
-  }
-  return out;
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        auto slash = path.find('/', start);
+        if (slash == std::string_view::npos) slash = path.size();
+        if (slash > start) out.push_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+    return out;
 }
 
 // "#2" picks the third child; otherwise the first child with that name.
-SceneObject* PickChild(const std::vector<std::unique_ptr<SceneObject>>& list, std::string_view seg) {
-  if (seg.size() > 1 && seg[0] == '#') {
-    std::size_t i = 0;
-    for (char c : seg.substr(1)) {
-      if (c < '0' || c > '9') return nullptr;
-      i = i * 10 + static_cast<std::size_t>(c - '0');
+SceneObject* PickChild(const std::vector<std::unique_ptr<SceneObject>>& list,
+                       std::string_view seg) {
+    if (seg.size() > 1 && seg[0] == '#') {
+        std::size_t i = 0;
+        for (char c : seg.substr(1)) {
+            if (c < '0' || c > '9') return nullptr;
+            i = i * 10 + static_cast<std::size_t>(c - '0');
+        }
+        return i < list.size() ? list[i].get() : nullptr;
     }
-    return i < list.size() ? list[i].get() : nullptr;
-  }
-  for (auto& c : list)
-    if (c->Name() == seg) return c.get();
-  return nullptr;
+    for (auto& c : list)
+        if (c->Name() == seg) return c.get();
+    return nullptr;
 }
 }  // namespace
 
@@ -41,28 +42,28 @@ SceneObject* PickChild(const std::vector<std::unique_ptr<SceneObject>>& list, st
 Behaviour::~Behaviour() = default;
 
 bool Behaviour::ActiveAndEnabled() const {
-  return enabled && !destroyed_ && object_ && object_->ActiveInHierarchy();
+    return enabled && !destroyed_ && object_ && object_->ActiveInHierarchy();
 }
 
 TaskId Behaviour::StartTask(Task task) {
-  if (destroyed_ || !object_) return 0;
-  return object_->OwnerScene().OwnerEngine().AddTask(*this, std::move(task));
+    if (destroyed_ || !object_) return 0;
+    return object_->OwnerScene().OwnerEngine().AddTask(*this, std::move(task));
 }
 
 void Behaviour::StopTask(TaskId id) {
-  if (!object_) return;
-  if (std::find(tasks_.begin(), tasks_.end(), id) == tasks_.end()) return;
-  object_->OwnerScene().OwnerEngine().StopTaskNow(id, false);
+    if (!object_) return;
+    if (std::find(tasks_.begin(), tasks_.end(), id) == tasks_.end()) return;
+    object_->OwnerScene().OwnerEngine().StopTaskNow(id, false);
 }
 
 void Behaviour::StopAllTasks() {
-  if (!object_) return;
-  auto ids = tasks_;
-  for (auto id : ids) object_->OwnerScene().OwnerEngine().StopTaskNow(id, false);
+    if (!object_) return;
+    auto ids = tasks_;
+    for (auto id : ids) object_->OwnerScene().OwnerEngine().StopTaskNow(id, false);
 }
 
 bool Behaviour::TaskRunning(TaskId id) const {
-  return std::find(tasks_.begin(), tasks_.end(), id) != tasks_.end();
+    return std::find(tasks_.begin(), tasks_.end(), id) != tasks_.end();
 }
 
 // ---- SceneObject
@@ -73,88 +74,89 @@ SceneObject::SceneObject(Scene& scene, SceneObject* parent, std::string name)
 SceneObject::~SceneObject() = default;
 
 std::string SceneObject::Path() const {
-  std::string p = name_;
-  for (auto* o = parent_; o; o = o->parent_) p = o->name_ + "/" + p;
-  return p;
+    std::string p = name_;
+    for (auto* o = parent_; o; o = o->parent_) p = o->name_ + "/" + p;
+    return p;
 }
 
 bool SceneObject::ActiveInHierarchy() const {
-  for (auto* o = this; o; o = o->parent_)
-    if (!o->active_) return false;
-  return true;
+    for (auto* o = this; o; o = o->parent_)
+        if (!o->active_) return false;
+    return true;
 }
 
 void SceneObject::SetActive(bool active) {
-  if (active_ == active) return;
-  active_ = active;
-  if (active && ActiveInHierarchy()) scene_->OwnerEngine().AwakeTree(*this);
+    if (active_ == active) return;
+    active_ = active;
+    if (active && ActiveInHierarchy()) scene_->OwnerEngine().AwakeTree(*this);
 }
 
 std::size_t SceneObject::SiblingIndex() const {
-  auto& list = parent_ ? parent_->children_ : scene_->roots_;
-  for (std::size_t i = 0; i < list.size(); ++i)
-    if (list[i].get() == this) return i;
-  return 0;
+    auto& list = parent_ ? parent_->children_ : scene_->roots_;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == this) return i;
+    return 0;
 }
 
 void SceneObject::SetSiblingIndex(std::size_t i) {
-  auto& list = parent_ ? parent_->children_ : scene_->roots_;
-  auto from = SiblingIndex();
-  auto self = std::move(list[from]);
-  list.erase(list.begin() + static_cast<std::ptrdiff_t>(from));
-  i = std::min(i, list.size());
-  list.insert(list.begin() + static_cast<std::ptrdiff_t>(i), std::move(self));
+    auto& list = parent_ ? parent_->children_ : scene_->roots_;
+    auto from = SiblingIndex();
+    auto self = std::move(list[from]);
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(from));
+    i = std::min(i, list.size());
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(i), std::move(self));
 }
 
 void SceneObject::SetAsLastSibling() {
-  auto& list = parent_ ? parent_->children_ : scene_->roots_;
-  SetSiblingIndex(list.size());
+    auto& list = parent_ ? parent_->children_ : scene_->roots_;
+    SetSiblingIndex(list.size());
 }
 
 void SceneObject::SetParent(SceneObject* parent) {
-  for (auto* p = parent; p; p = p->parent_)
-    if (p == this) return;  // no cycles
-  auto& from = parent_ ? parent_->children_ : scene_->roots_;
-  auto idx = SiblingIndex();
-  auto self = std::move(from[idx]);
-  from.erase(from.begin() + static_cast<std::ptrdiff_t>(idx));
-  parent_ = parent;
-  auto& to = parent_ ? parent_->children_ : scene_->roots_;
-  to.push_back(std::move(self));
-  if (ActiveInHierarchy()) scene_->OwnerEngine().AwakeTree(*this);
+    for (auto* p = parent; p; p = p->parent_)
+        if (p == this) return;  // no cycles
+    auto& from = parent_ ? parent_->children_ : scene_->roots_;
+    auto idx = SiblingIndex();
+    auto self = std::move(from[idx]);
+    from.erase(from.begin() + static_cast<std::ptrdiff_t>(idx));
+    parent_ = parent;
+    auto& to = parent_ ? parent_->children_ : scene_->roots_;
+    to.push_back(std::move(self));
+    if (ActiveInHierarchy()) scene_->OwnerEngine().AwakeTree(*this);
 }
 
 SceneObject& SceneObject::AddChild(std::string name) {
-  children_.push_back(std::unique_ptr<SceneObject>(new SceneObject(*scene_, this, std::move(name))));
-  return *children_.back();
+    children_.push_back(
+        std::unique_ptr<SceneObject>(new SceneObject(*scene_, this, std::move(name))));
+    return *children_.back();
 }
 
 SceneObject* SceneObject::Find(std::string_view path) const {
-  const SceneObject* o = this;
-  for (auto seg : SplitPath(path)) {
-    o = PickChild(o->children_, seg);
-    if (!o) return nullptr;
-  }
-  return const_cast<SceneObject*>(o);
+    const SceneObject* o = this;
+    for (auto seg : SplitPath(path)) {
+        o = PickChild(o->children_, seg);
+        if (!o) return nullptr;
+    }
+    return const_cast<SceneObject*>(o);
 }
 
 void SceneObject::Attach(std::unique_ptr<Behaviour> c) {
-  Behaviour& b = *c;
-  b.object_ = this;
-  components_.push_back(std::move(c));
-  scene_->Register(b);
-  b.Attached();
-  auto& eng = scene_->OwnerEngine();
-  if (eng.building_ == 0 && ActiveInHierarchy()) {
-    b.awoken_ = true;
-    b.Awake();
-  }
+    Behaviour& b = *c;
+    b.object_ = this;
+    components_.push_back(std::move(c));
+    scene_->Register(b);
+    b.Attached();
+    auto& eng = scene_->OwnerEngine();
+    if (eng.building_ == 0 && ActiveInHierarchy()) {
+        b.awoken_ = true;
+        b.Awake();
+    }
 }
 
 void SceneObject::Destroy() {
-  if (destroyPending_) return;
-  destroyPending_ = true;
-  scene_->destroyQueue_.push_back(this);
+    if (destroyPending_) return;
+    destroyPending_ = true;
+    scene_->destroyQueue_.push_back(this);
 }
 
 // ---- Scene
@@ -164,101 +166,102 @@ Scene::Scene(Engine& engine, std::string name) : engine_(&engine), name_(std::mo
 Scene::~Scene() { Teardown(); }
 
 SceneObject& Scene::CreateObject(std::string name) {
-  roots_.push_back(std::unique_ptr<SceneObject>(new SceneObject(*this, nullptr, std::move(name))));
-  return *roots_.back();
+    roots_.push_back(
+        std::unique_ptr<SceneObject>(new SceneObject(*this, nullptr, std::move(name))));
+    return *roots_.back();
 }
 
 SceneObject* Scene::Find(std::string_view path) const {
-  auto segs = SplitPath(path);
-  if (segs.empty()) return nullptr;
-  SceneObject* o = PickChild(roots_, segs[0]);
-  for (std::size_t i = 1; o && i < segs.size(); ++i) o = PickChild(o->children_, segs[i]);
-  return o;
+    auto segs = SplitPath(path);
+    if (segs.empty()) return nullptr;
+    SceneObject* o = PickChild(roots_, segs[0]);
+    for (std::size_t i = 1; o && i < segs.size(); ++i) o = PickChild(o->children_, segs[i]);
+    return o;
 }
 
 std::vector<SceneObject*> Scene::FindAll(std::string_view pathSuffix) const {
-  auto segs = SplitPath(pathSuffix);
-  std::vector<SceneObject*> out;
-  if (segs.empty()) return out;
-  Walk(
-      [&](SceneObject& o, int) {
-        const SceneObject* p = &o;
-        for (std::size_t k = segs.size(); k-- > 0;) {
-          if (!p) return;
-          auto seg = segs[k];
-          bool ok = (seg.size() > 1 && seg[0] == '#')
-                        ? seg.substr(1) == std::to_string(p->SiblingIndex())
-                        : p->Name() == seg;
-          if (!ok) return;
-          p = p->Parent();
-        }
-        out.push_back(&o);
-      },
-      false);
-  return out;
+    auto segs = SplitPath(pathSuffix);
+    std::vector<SceneObject*> out;
+    if (segs.empty()) return out;
+    Walk(
+        [&](SceneObject& o, int) {
+            const SceneObject* p = &o;
+            for (std::size_t k = segs.size(); k-- > 0;) {
+                if (!p) return;
+                auto seg = segs[k];
+                bool ok = (seg.size() > 1 && seg[0] == '#')
+                              ? seg.substr(1) == std::to_string(p->SiblingIndex())
+                              : p->Name() == seg;
+                if (!ok) return;
+                p = p->Parent();
+            }
+            out.push_back(&o);
+        },
+        false);
+    return out;
 }
 
 void Scene::Walk(const std::function<void(SceneObject&, int)>& visit, bool activeOnly) const {
-  std::function<void(SceneObject&, int)> rec = [&](SceneObject& o, int depth) {
-    if (activeOnly && !o.ActiveSelf()) return;
-    visit(o, depth);
-    for (std::size_t i = 0; i < o.children_.size(); ++i) rec(*o.children_[i], depth + 1);
-  };
-  for (std::size_t i = 0; i < roots_.size(); ++i) rec(*roots_[i], 0);
+    std::function<void(SceneObject&, int)> rec = [&](SceneObject& o, int depth) {
+        if (activeOnly && !o.ActiveSelf()) return;
+        visit(o, depth);
+        for (std::size_t i = 0; i < o.children_.size(); ++i) rec(*o.children_[i], depth + 1);
+    };
+    for (std::size_t i = 0; i < roots_.size(); ++i) rec(*roots_[i], 0);
 }
 
 void Scene::Register(Behaviour& b) { behaviours_.push_back(&b); }
 
 // Calls OnDestroy on the subtree, ends its tasks and frees it.
 void Scene::DestroyNow(SceneObject& o) {
-  std::vector<SceneObject*> order;
-  std::function<void(SceneObject&)> collect = [&](SceneObject& x) {
-    order.push_back(&x);
-    for (auto& c : x.children_) collect(*c);
-  };
-  collect(o);
-  for (auto* x : order)
-    for (auto& c : x->components_) {
-      Behaviour& b = *c;
-      if (b.destroyed_) continue;
-      b.destroyed_ = true;
-      engine_->KillTasksOf(b);
-      if (b.awoken_) b.OnDestroy();
-      engine_->KillTasksOf(b);  // tasks OnDestroy may have started
+    std::vector<SceneObject*> order;
+    std::function<void(SceneObject&)> collect = [&](SceneObject& x) {
+        order.push_back(&x);
+        for (auto& c : x.children_) collect(*c);
+    };
+    collect(o);
+    for (auto* x : order)
+        for (auto& c : x->components_) {
+            Behaviour& b = *c;
+            if (b.destroyed_) continue;
+            b.destroyed_ = true;
+            engine_->KillTasksOf(b);
+            if (b.awoken_) b.OnDestroy();
+            engine_->KillTasksOf(b);  // tasks OnDestroy may have started
+        }
+    for (auto* x : order) {
+        for (auto& c : x->components_) {
+            c->life_.reset();
+            auto it = std::find(behaviours_.begin(), behaviours_.end(), c.get());
+            if (it != behaviours_.end()) *it = nullptr;
+        }
+        x->life_.reset();
     }
-  for (auto* x : order) {
-    for (auto& c : x->components_) {
-      c->life_.reset();
-      auto it = std::find(behaviours_.begin(), behaviours_.end(), c.get());
-      if (it != behaviours_.end()) *it = nullptr;
-    }
-    x->life_.reset();
-  }
-  compactBehaviours_ = true;
-  auto& list = o.parent_ ? o.parent_->children_ : roots_;
-  auto idx = o.SiblingIndex();
-  auto owned = std::move(list[idx]);
-  list.erase(list.begin() + static_cast<std::ptrdiff_t>(idx));
-  // Drop pending destroys inside the freed subtree.
-  std::erase_if(destroyQueue_, [&](SceneObject* q) {
-    return std::find(order.begin(), order.end(), q) != order.end();
-  });
+    compactBehaviours_ = true;
+    auto& list = o.parent_ ? o.parent_->children_ : roots_;
+    auto idx = o.SiblingIndex();
+    auto owned = std::move(list[idx]);
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(idx));
+    // Drop pending destroys inside the freed subtree.
+    std::erase_if(destroyQueue_, [&](SceneObject* q) {
+        return std::find(order.begin(), order.end(), q) != order.end();
+    });
 }
 
 void Scene::Teardown() {
-  while (!roots_.empty()) DestroyNow(*roots_.back());
-  behaviours_.clear();
-  destroyQueue_.clear();
+    while (!roots_.empty()) DestroyNow(*roots_.back());
+    behaviours_.clear();
+    destroyQueue_.clear();
 }
 
 SceneObject& Instantiate(const Template& t, SceneObject* parent) {
-  Engine& e = Engine::Current();
-  SceneObject& root = parent ? parent->AddChild(t.name) : e.CurrentScene().CreateObject(t.name);
-  e.BeginBuild();
-  if (t.build) t.build(root);
-  e.toAwake_.push_back(Handle<SceneObject>(&root));
-  e.EndBuild();
-  return root;
+    Engine& e = Engine::Current();
+    SceneObject& root = parent ? parent->AddChild(t.name) : e.CurrentScene().CreateObject(t.name);
+    e.BeginBuild();
+    if (t.build) t.build(root);
+    e.toAwake_.push_back(Handle<SceneObject>(&root));
+    e.EndBuild();
+    return root;
 }
 
 }  // namespace engine

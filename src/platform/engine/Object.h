@@ -19,212 +19,212 @@ class SceneObject;
 // A list of actions; invoking runs a copy, so an action may add or clear actions.
 template <class... Args>
 class Event {
- public:
-  void Add(std::function<void(Args...)> action) { actions_.push_back(std::move(action)); }
-  void Clear() { actions_.clear(); }
-  std::size_t Count() const { return actions_.size(); }
-  void Invoke(Args... args) const {
-    auto copy = actions_;
-    for (auto& a : copy) a(args...);
-  }
+  public:
+    void Add(std::function<void(Args...)> action) { actions_.push_back(std::move(action)); }
+    void Clear() { actions_.clear(); }
+    std::size_t Count() const { return actions_.size(); }
+    void Invoke(Args... args) const {
+        auto copy = actions_;
+        for (auto& a : copy) a(args...);
+    }
 
- private:
-  std::vector<std::function<void(Args...)>> actions_;
+  private:
+    std::vector<std::function<void(Args...)>> actions_;
 };
 
 // Base of every component: managers and UI elements alike.
 class Behaviour {
- public:
-  Behaviour() = default;
-  Behaviour(const Behaviour&) = delete;
-  Behaviour& operator=(const Behaviour&) = delete;
-  virtual ~Behaviour();
+  public:
+    Behaviour() = default;
+    Behaviour(const Behaviour&) = delete;
+    Behaviour& operator=(const Behaviour&) = delete;
+    virtual ~Behaviour();
 
-  // Hooks; all optional. Awake runs once the object is first active after it was built,
-  // Start before the first Update, OnDestroy when the object or the scene goes.
-  virtual void Awake() {}
-  virtual void Start() {}
-  virtual void Update() {}
-  virtual void OnDestroy() {}
-  virtual void OnFocus(bool /*focused*/) {}
+    // Hooks; all optional. Awake runs once the object is first active after it was built,
+    // Start before the first Update, OnDestroy when the object or the scene goes.
+    virtual void Awake() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void OnDestroy() {}
+    virtual void OnFocus(bool /*focused*/) {}
 
-  SceneObject& Object() const { return *object_; }
-  bool enabled = true;
-  bool ActiveAndEnabled() const;
+    SceneObject& Object() const { return *object_; }
+    bool enabled = true;
+    bool ActiveAndEnabled() const;
 
-  // Runs the task at once up to its first wait; the task ends at the latest with this behaviour.
-  TaskId StartTask(Task task);
-  // Stops a task of this behaviour; stopping a finished or unknown task does nothing.
-  void StopTask(TaskId id);
-  void StopAllTasks();
-  bool TaskRunning(TaskId id) const;
+    // Runs the task at once up to its first wait; the task ends at the latest with this behaviour.
+    TaskId StartTask(Task task);
+    // Stops a task of this behaviour; stopping a finished or unknown task does nothing.
+    void StopTask(TaskId id);
+    void StopAllTasks();
+    bool TaskRunning(TaskId id) const;
 
-  // Expires when this behaviour is destroyed.
-  std::weak_ptr<const void> Life() const { return life_; }
+    // Expires when this behaviour is destroyed.
+    std::weak_ptr<const void> Life() const { return life_; }
 
- private:
-  friend class SceneObject;
-  friend class Engine;
-  friend class Scene;
-  SceneObject* object_ = nullptr;
-  std::shared_ptr<char> life_ = std::make_shared<char>();
-  bool awoken_ = false;
-  bool started_ = false;
-  bool destroyed_ = false;
-  std::vector<TaskId> tasks_;
-  virtual void Attached() {}  // right after Add, before the builder goes on
+  private:
+    friend class SceneObject;
+    friend class Engine;
+    friend class Scene;
+    SceneObject* object_ = nullptr;
+    std::shared_ptr<char> life_ = std::make_shared<char>();
+    bool awoken_ = false;
+    bool started_ = false;
+    bool destroyed_ = false;
+    std::vector<TaskId> tasks_;
+    virtual void Attached() {}  // right after Add, before the builder goes on
 };
 
 // A non-owning reference that knows when its target is gone.
 template <class T>
 class Handle {
- public:
-  Handle() = default;
-  Handle(T* t) : ptr_(t), life_(t ? t->Life() : std::weak_ptr<const void>{}) {}  // NOLINT
-  T* Get() const { return life_.expired() ? nullptr : ptr_; }
-  T* operator->() const { return Get(); }
-  explicit operator bool() const { return Get() != nullptr; }
-  void Reset() { *this = Handle(); }
+  public:
+    Handle() = default;
+    Handle(T* t) : ptr_(t), life_(t ? t->Life() : std::weak_ptr<const void>{}) {}  // NOLINT
+    T* Get() const { return life_.expired() ? nullptr : ptr_; }
+    T* operator->() const { return Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    void Reset() { *this = Handle(); }
 
- private:
-  T* ptr_ = nullptr;
-  std::weak_ptr<const void> life_;
+  private:
+    T* ptr_ = nullptr;
+    std::weak_ptr<const void> life_;
 };
 
 class SceneObject {
- public:
-  SceneObject(const SceneObject&) = delete;
-  SceneObject& operator=(const SceneObject&) = delete;
-  ~SceneObject();
+  public:
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+    ~SceneObject();
 
-  const std::string& Name() const { return name_; }
-  void SetName(std::string n) { name_ = std::move(n); }
-  // Path of names from the scene root, "Canvas/Popup/OkButton".
-  std::string Path() const;
+    const std::string& Name() const { return name_; }
+    void SetName(std::string n) { name_ = std::move(n); }
+    // Path of names from the scene root, "Canvas/Popup/OkButton".
+    std::string Path() const;
 
-  bool ActiveSelf() const { return active_; }
-  bool ActiveInHierarchy() const;
-  void SetActive(bool active);
+    bool ActiveSelf() const { return active_; }
+    bool ActiveInHierarchy() const;
+    void SetActive(bool active);
 
-  SceneObject* Parent() const { return parent_; }
-  std::size_t ChildCount() const { return children_.size(); }
-  SceneObject& Child(std::size_t i) const { return *children_.at(i); }
-  std::size_t SiblingIndex() const;
-  void SetSiblingIndex(std::size_t i);
-  void SetAsLastSibling();
-  // Moves this object under another parent (nullptr: a scene root), as its last child.
-  void SetParent(SceneObject* parent);
+    SceneObject* Parent() const { return parent_; }
+    std::size_t ChildCount() const { return children_.size(); }
+    SceneObject& Child(std::size_t i) const { return *children_.at(i); }
+    std::size_t SiblingIndex() const;
+    void SetSiblingIndex(std::size_t i);
+    void SetAsLastSibling();
+    // Moves this object under another parent (nullptr: a scene root), as its last child.
+    void SetParent(SceneObject* parent);
 
-  // Makes a new child, last in order.
-  SceneObject& AddChild(std::string name);
-  // "A/B/C": the first child named A, its first child named B, ...; "#2" names the third child.
-  SceneObject* Find(std::string_view path) const;
+    // Makes a new child, last in order.
+    SceneObject& AddChild(std::string name);
+    // "A/B/C": the first child named A, its first child named B, ...; "#2" names the third child.
+    SceneObject* Find(std::string_view path) const;
 
-  template <class T, class... A>
-  T& Add(A&&... args) {
-    auto c = std::make_unique<T>(std::forward<A>(args)...);
-    T& ref = *c;
-    Attach(std::move(c));
-    return ref;
-  }
-  template <class T>
-  T* Get() const {
-    for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
-  }
-  // The component of this object or, failing that, of the nearest ancestor.
-  template <class T>
-  T* GetInParent() const {
-    for (const SceneObject* o = this; o; o = o->parent_)
-      if (auto* t = o->Get<T>()) return t;
-    return nullptr;
-  }
-  // Depth-first, this object first, inactive objects included.
-  template <class T>
-  T* GetInChildren() const {
-    if (auto* t = Get<T>()) return t;
-    for (auto& ch : children_)
-      if (auto* t = ch->GetInChildren<T>()) return t;
-    return nullptr;
-  }
-  template <class T>
-  std::vector<T*> GetAllInChildren() const {
-    std::vector<T*> out;
-    Collect<T>(out);
-    return out;
-  }
-  const std::vector<std::unique_ptr<Behaviour>>& Components() const { return components_; }
+    template <class T, class... A>
+    T& Add(A&&... args) {
+        auto c = std::make_unique<T>(std::forward<A>(args)...);
+        T& ref = *c;
+        Attach(std::move(c));
+        return ref;
+    }
+    template <class T>
+    T* Get() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    // The component of this object or, failing that, of the nearest ancestor.
+    template <class T>
+    T* GetInParent() const {
+        for (const SceneObject* o = this; o; o = o->parent_)
+            if (auto* t = o->Get<T>()) return t;
+        return nullptr;
+    }
+    // Depth-first, this object first, inactive objects included.
+    template <class T>
+    T* GetInChildren() const {
+        if (auto* t = Get<T>()) return t;
+        for (auto& ch : children_)
+            if (auto* t = ch->GetInChildren<T>()) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetAllInChildren() const {
+        std::vector<T*> out;
+        Collect<T>(out);
+        return out;
+    }
+    const std::vector<std::unique_ptr<Behaviour>>& Components() const { return components_; }
 
-  // Takes effect at the end of the frame.
-  void Destroy();
-  bool DestroyPending() const { return destroyPending_; }
-  std::weak_ptr<const void> Life() const { return life_; }
-  Scene& OwnerScene() const { return *scene_; }
+    // Takes effect at the end of the frame.
+    void Destroy();
+    bool DestroyPending() const { return destroyPending_; }
+    std::weak_ptr<const void> Life() const { return life_; }
+    Scene& OwnerScene() const { return *scene_; }
 
- private:
-  friend class Scene;
-  friend class Engine;
-  SceneObject(Scene& scene, SceneObject* parent, std::string name);
-  void Attach(std::unique_ptr<Behaviour> c);
-  template <class T>
-  void Collect(std::vector<T*>& out) const {
-    for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-    for (auto& ch : children_) ch->template Collect<T>(out);
-  }
+  private:
+    friend class Scene;
+    friend class Engine;
+    SceneObject(Scene& scene, SceneObject* parent, std::string name);
+    void Attach(std::unique_ptr<Behaviour> c);
+    template <class T>
+    void Collect(std::vector<T*>& out) const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (auto& ch : children_) ch->template Collect<T>(out);
+    }
 
-  Scene* scene_;
-  SceneObject* parent_;
-  std::string name_;
-  bool active_ = true;
-  bool destroyPending_ = false;
-  std::vector<std::unique_ptr<SceneObject>> children_;
-  std::vector<std::unique_ptr<Behaviour>> components_;
-  std::shared_ptr<char> life_ = std::make_shared<char>();
+    Scene* scene_;
+    SceneObject* parent_;
+    std::string name_;
+    bool active_ = true;
+    bool destroyPending_ = false;
+    std::vector<std::unique_ptr<SceneObject>> children_;
+    std::vector<std::unique_ptr<Behaviour>> components_;
+    std::shared_ptr<char> life_ = std::make_shared<char>();
 };
 
 // A popup or cell template: a builder that fills a fresh root object made by Instantiate.
 struct Template {
-  std::string name;
-  std::function<void(SceneObject& root)> build;
-  explicit operator bool() const { return static_cast<bool>(build); }
+    std::string name;
+    std::function<void(SceneObject& root)> build;
+    explicit operator bool() const { return static_cast<bool>(build); }
 };
 
 class Scene {
- public:
-  explicit Scene(Engine& engine, std::string name);
-  Scene(const Scene&) = delete;
-  Scene& operator=(const Scene&) = delete;
-  ~Scene();
+  public:
+    explicit Scene(Engine& engine, std::string name);
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    ~Scene();
 
-  const std::string& Name() const { return name_; }
-  // A new root object, last in order.
-  SceneObject& CreateObject(std::string name);
-  std::size_t RootCount() const { return roots_.size(); }
-  SceneObject& Root(std::size_t i) const { return *roots_.at(i); }
-  // "A/B/C" from the roots.
-  SceneObject* Find(std::string_view path) const;
-  // Every object whose path ends with the given names ("Popup/OkButton"), in drawing order.
-  std::vector<SceneObject*> FindAll(std::string_view pathSuffix) const;
-  // Depth-first drawing order (later objects are drawn over earlier ones).
-  void Walk(const std::function<void(SceneObject&, int depth)>& visit, bool activeOnly) const;
-  Engine& OwnerEngine() const { return *engine_; }
+    const std::string& Name() const { return name_; }
+    // A new root object, last in order.
+    SceneObject& CreateObject(std::string name);
+    std::size_t RootCount() const { return roots_.size(); }
+    SceneObject& Root(std::size_t i) const { return *roots_.at(i); }
+    // "A/B/C" from the roots.
+    SceneObject* Find(std::string_view path) const;
+    // Every object whose path ends with the given names ("Popup/OkButton"), in drawing order.
+    std::vector<SceneObject*> FindAll(std::string_view pathSuffix) const;
+    // Depth-first drawing order (later objects are drawn over earlier ones).
+    void Walk(const std::function<void(SceneObject&, int depth)>& visit, bool activeOnly) const;
+    Engine& OwnerEngine() const { return *engine_; }
 
- private:
-  friend class SceneObject;
-  friend class Engine;
-  friend class Behaviour;
-  void Register(Behaviour& b);
-  void DestroyNow(SceneObject& o);
-  void Teardown();
+  private:
+    friend class SceneObject;
+    friend class Engine;
+    friend class Behaviour;
+    void Register(Behaviour& b);
+    void DestroyNow(SceneObject& o);
+    void Teardown();
 
-  Engine* engine_;
-  std::string name_;
-  std::vector<std::unique_ptr<SceneObject>> roots_;
-  std::vector<Behaviour*> behaviours_;  // creation order; null slots are compacted after destroys
-  std::vector<SceneObject*> destroyQueue_;
-  bool compactBehaviours_ = false;
+    Engine* engine_;
+    std::string name_;
+    std::vector<std::unique_ptr<SceneObject>> roots_;
+    std::vector<Behaviour*> behaviours_;  // creation order; null slots are compacted after destroys
+    std::vector<SceneObject*> destroyQueue_;
+    bool compactBehaviours_ = false;
 };
 
 // Makes the template's subtree under `parent` (nullptr: a scene root) and returns its root.

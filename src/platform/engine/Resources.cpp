@@ -11,37 +11,37 @@ namespace engine {
 
 namespace {
 const std::vector<std::string>& Extensions(ResourceFolder::Kind k) {
-  static const std::vector<std::string> text{".csv", ".txt", ".json", ".bytes", ".xml"};
-  static const std::vector<std::string> sprite{".png", ".jpg", ".jpeg", ".sprite"};
-  static const std::vector<std::string> audio{".wav", ".clip.json"};
-  static const std::vector<std::string> any{};
-  switch (k) {
-    case ResourceFolder::Kind::Text:
-      return text;
-    case ResourceFolder::Kind::Sprite:
-      return sprite;
-    case ResourceFolder::Kind::Audio:
-      return audio;
-    default:
-      return any;
-  }
+    static const std::vector<std::string> text{".csv", ".txt", ".json", ".bytes", ".xml"};
+    static const std::vector<std::string> sprite{".png", ".jpg", ".jpeg", ".sprite"};
+    static const std::vector<std::string> audio{".wav", ".clip.json"};
+    static const std::vector<std::string> any{};
+    switch (k) {
+        case ResourceFolder::Kind::Text:
+            return text;
+        case ResourceFolder::Kind::Sprite:
+            return sprite;
+        case ResourceFolder::Kind::Audio:
+            return audio;
+        default:
+            return any;
+    }
 }
 
 std::optional<std::string> ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 // The bytes of a located resource; none (and one log line) where it was not found or not read.
 std::optional<std::string> ReadLocated(std::string_view path,
                                        const std::optional<std::filesystem::path>& f) {
-  if (!f) return std::nullopt;
-  auto bytes = ReadFile(*f);
-  if (!bytes) Log("resource unreadable: ", path);
-  return bytes;
+    if (!f) return std::nullopt;
+    auto bytes = ReadFile(*f);
+    if (!bytes) Log("resource unreadable: ", path);
+    return bytes;
 }
 }  // namespace
 
@@ -49,100 +49,102 @@ ResourceFolder::ResourceFolder(std::filesystem::path contentFolder)
     : folder_(std::move(contentFolder)) {}
 
 bool ResourceFolder::SafePath(std::string_view path) {
-  if (path.empty() || path.front() == '/') return false;
-  for (char c : path)
-    if (c == '\\' || c == ':' || c == '\0') return false;
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    auto slash = path.find('/', start);
-    if (slash == std::string_view::npos) slash = path.size();
-    if (path.substr(start, slash - start) == "..") return false;
-    start = slash + 1;
-  }
-  return true;
+    if (path.empty() || path.front() == '/') return false;
+    for (char c : path)
+        if (c == '\\' || c == ':' || c == '\0') return false;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        auto slash = path.find('/', start);
+        if (slash == std::string_view::npos) slash = path.size();
+        if (path.substr(start, slash - start) == "..") return false;
+        start = slash + 1;
+    }
+    return true;
 }
 
 std::optional<std::filesystem::path> ResourceFolder::Find(std::string_view path, Kind kind) const {
-  namespace fs = std::filesystem;
-  if (folder_.empty()) return std::nullopt;
-  std::error_code ec;
-  fs::path exact = folder_ / fs::path(std::string(path));
-  fs::path found;
-  if (fs::is_regular_file(exact, ec)) {
-    found = exact;
-  } else {
-    fs::path dir = exact.parent_path();
-    std::string stem = exact.filename().string();
-    std::vector<fs::path> matches;
-    for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator();
-         it.increment(ec)) {
-      auto name = it->path().filename().string();
-      if (name.size() > stem.size() && name.compare(0, stem.size(), stem) == 0 &&
-          name[stem.size()] == '.' && it->is_regular_file(ec))
-        matches.push_back(it->path());
+    namespace fs = std::filesystem;
+    if (folder_.empty()) return std::nullopt;
+    std::error_code ec;
+    fs::path exact = folder_ / fs::path(std::string(path));
+    fs::path found;
+    if (fs::is_regular_file(exact, ec)) {
+        found = exact;
+    } else {
+        fs::path dir = exact.parent_path();
+        std::string stem = exact.filename().string();
+        std::vector<fs::path> matches;
+        for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator();
+             it.increment(ec)) {
+            auto name = it->path().filename().string();
+            if (name.size() > stem.size() && name.compare(0, stem.size(), stem) == 0 &&
+                name[stem.size()] == '.' && it->is_regular_file(ec))
+                matches.push_back(it->path());
+        }
+        std::sort(matches.begin(), matches.end());
+        auto& exts = Extensions(kind);
+        for (auto& ext : exts)
+            for (auto& m : matches)
+                if (found.empty() && m.filename().string() == stem + ext) found = m;
+        if (found.empty() && kind == Kind::Text && !matches.empty()) found = matches.front();
+        if (found.empty() && kind == Kind::Any && !matches.empty()) found = matches.front();
     }
-    std::sort(matches.begin(), matches.end());
-    auto& exts = Extensions(kind);
-    for (auto& ext : exts)
-      for (auto& m : matches)
-        if (found.empty() && m.filename().string() == stem + ext) found = m;
-    if (found.empty() && kind == Kind::Text && !matches.empty()) found = matches.front();
-    if (found.empty() && kind == Kind::Any && !matches.empty()) found = matches.front();
-  }
-  if (found.empty()) return std::nullopt;
-  // A link must not lead out of the content folder.
-  auto root = fs::weakly_canonical(folder_, ec);
-  auto real = fs::weakly_canonical(found, ec);
-  if (ec) return std::nullopt;
-  auto rel = real.lexically_relative(root);
-  if (rel.empty() || *rel.begin() == "..") return std::nullopt;
-  return found;
+    if (found.empty()) return std::nullopt;
+    // A link must not lead out of the content folder.
+    auto root = fs::weakly_canonical(folder_, ec);
+    auto real = fs::weakly_canonical(found, ec);
+    if (ec) return std::nullopt;
+    auto rel = real.lexically_relative(root);
+    if (rel.empty() || *rel.begin() == "..") return std::nullopt;
+    return found;
 }
 
-std::optional<std::filesystem::path> ResourceFolder::Locate(std::string_view path, Kind kind) const {
-  if (!SafePath(path)) {
-    Log("resource path rejected: ", path);
-    return std::nullopt;
-  }
-  auto f = Find(path, kind);
-  if (!f) Log("resource missing: ", path);
-  return f;
+std::optional<std::filesystem::path> ResourceFolder::Locate(std::string_view path,
+                                                            Kind kind) const {
+    if (!SafePath(path)) {
+        Log("resource path rejected: ", path);
+        return std::nullopt;
+    }
+    auto f = Find(path, kind);
+    if (!f) Log("resource missing: ", path);
+    return f;
 }
 
 std::optional<std::string> ResourceFolder::LoadText(std::string_view path) const {
-  return ReadLocated(path, Locate(path, Kind::Text));
+    return ReadLocated(path, Locate(path, Kind::Text));
 }
 
 std::optional<std::string> ResourceFolder::LoadBytes(std::string_view path) const {
-  return ReadLocated(path, Locate(path, Kind::Any));
+    return ReadLocated(path, Locate(path, Kind::Any));
 }
 
 std::optional<Sprite> ResourceFolder::LoadSprite(std::string_view path) const {
-  if (!Locate(path, Kind::Sprite)) return std::nullopt;
-  return Sprite{std::string(path)};
+    if (!Locate(path, Kind::Sprite)) return std::nullopt;
+    return Sprite{std::string(path)};
 }
 
 bool ResourceFolder::HasSprite(std::string_view path) const {
-  return SafePath(path) && Find(path, Kind::Sprite).has_value();
+    return SafePath(path) && Find(path, Kind::Sprite).has_value();
 }
 
 std::shared_ptr<const AudioClip> ResourceFolder::LoadAudioClip(std::string_view path) {
-  if (auto it = clips_.find(path); it != clips_.end()) return it->second;
-  auto f = Locate(path, Kind::Audio);
-  auto bytes = ReadLocated(path, f);
-  if (!bytes) return nullptr;
-  std::string error;
-  std::string name(path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1));
-  bool manifest = f->string().ends_with(".clip.json");
-  auto clip = manifest ? AudioClip::FromManifest(name, *bytes, &error)
-                       : AudioClip::FromWav(name, *bytes, &error);
-  if (!clip) {
-    Log("audio clip ", path, " not read: ", error);
-    return nullptr;
-  }
-  auto shared = std::make_shared<const AudioClip>(std::move(*clip));
-  clips_.emplace(std::string(path), shared);
-  return shared;
+    if (auto it = clips_.find(path); it != clips_.end()) return it->second;
+    auto f = Locate(path, Kind::Audio);
+    auto bytes = ReadLocated(path, f);
+    if (!bytes) return nullptr;
+    std::string error;
+    std::string name(
+        path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1));
+    bool manifest = f->string().ends_with(".clip.json");
+    auto clip = manifest ? AudioClip::FromManifest(name, *bytes, &error)
+                         : AudioClip::FromWav(name, *bytes, &error);
+    if (!clip) {
+        Log("audio clip ", path, " not read: ", error);
+        return nullptr;
+    }
+    auto shared = std::make_shared<const AudioClip>(std::move(*clip));
+    clips_.emplace(std::string(path), shared);
+    return shared;
 }
 
 }  // namespace engine

@@ -29,7 +29,8 @@ bool IEquals(std::string_view a, std::string_view b) {
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -46,7 +47,7 @@ Response Fail(std::string error, int status = 0) {
 }
 
 class Socket {
-public:
+  public:
     explicit Socket(int fd) : fd_(fd) {}
     ~Socket() {
         if (fd_ >= 0) ::close(fd_);
@@ -55,7 +56,7 @@ public:
     Socket& operator=(const Socket&) = delete;
     int fd() const { return fd_; }
 
-private:
+  private:
     int fd_;
 };
 
@@ -177,9 +178,12 @@ std::optional<std::string> Dechunk(std::string_view in, std::size_t maxBody, boo
         for (char c : sizeText) {
             const char l = Lower(c);
             int d;
-            if (l >= '0' && l <= '9') d = l - '0';
-            else if (l >= 'a' && l <= 'f') d = l - 'a' + 10;
-            else return std::nullopt;
+            if (l >= '0' && l <= '9')
+                d = l - '0';
+            else if (l >= 'a' && l <= 'f')
+                d = l - 'a' + 10;
+            else
+                return std::nullopt;
             size = size * 16 + std::size_t(d);
         }
         in.remove_prefix(lineEnd + 2);
@@ -219,21 +223,24 @@ std::optional<Url> ParseUrl(std::string_view text) {
         url.port = static_cast<std::uint16_t>(port);
         text.remove_prefix(j);
     }
-    if (const auto hash = text.find('#'); hash != std::string_view::npos) text = text.substr(0, hash);
+    if (const auto hash = text.find('#'); hash != std::string_view::npos)
+        text = text.substr(0, hash);
     if (!text.empty() && text.front() != '/' && text.front() != '?') return std::nullopt;
     // No blanks or control characters: they would split the request line.
     for (char c : text)
         if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return std::nullopt;
-    url.target = text.empty() ? "/" : (text.front() == '?' ? "/" + std::string(text) : std::string(text));
+    url.target =
+        text.empty() ? "/" : (text.front() == '?' ? "/" + std::string(text) : std::string(text));
     return url;
 }
 
 Response Get(std::string_view urlText, const Options& options) {
     const bool httpScheme = urlText.size() >= 7 && IEquals(urlText.substr(0, 7), "http://");
     const auto url = ParseUrl(urlText);
-    if (!url) return Fail(httpScheme || urlText.find("://") == std::string_view::npos
-                              ? "Malformed URL"
-                              : "Unsupported protocol");
+    if (!url)
+        return Fail(httpScheme || urlText.find("://") == std::string_view::npos
+                        ? "Malformed URL"
+                        : "Unsupported protocol");
     std::string error;
     const int fd = Connect(*url, options.timeout, error);
     if (fd < 0) return Fail(error);
@@ -250,7 +257,8 @@ Response Get(std::string_view urlText, const Options& options) {
     Head head;
     char buf[16 * 1024];
     for (;;) {
-        if (bodyStart && head.contentLength && data.size() - *bodyStart >= *head.contentLength) break;
+        if (bodyStart && head.contentLength && data.size() - *bodyStart >= *head.contentLength)
+            break;
         if (!WaitFor(fd, POLLIN, options.timeout)) return Fail("Request timeout");
         const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
         if (n < 0) {
@@ -286,7 +294,8 @@ Response Get(std::string_view urlText, const Options& options) {
         if (!body) return Fail(tooLarge ? "Response too large" : "Malformed response", head.status);
         r.body = std::move(*body);
     } else if (head.contentLength) {
-        if (raw.size() < *head.contentLength) return Fail("Unexpected end of response", head.status);
+        if (raw.size() < *head.contentLength)
+            return Fail("Unexpected end of response", head.status);
         r.body = std::string(raw.substr(0, *head.contentLength));
     } else {
         if (raw.size() > options.maxBody) return Fail("Response too large", head.status);

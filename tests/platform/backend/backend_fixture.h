@@ -13,43 +13,43 @@
 namespace backend::test {
 
 inline std::filesystem::path ContentDir() {
-  const char* env = std::getenv("BELLU_CONTENT");
-  return env ? std::filesystem::path(env) : std::filesystem::path("content");
+    const char* env = std::getenv("BELLU_CONTENT");
+    return env ? std::filesystem::path(env) : std::filesystem::path("content");
 }
 
 inline std::chrono::system_clock::time_point At(const char* iso) { return *ParseUtc(iso); }
 
 class BackendTest : public ::testing::Test {
- public:
-  // Signs `c` up (and in) as a new guest `id`.
-  static void SignIn(Client& c, const std::string& id) {
-    std::optional<Reply> got;
-    c.SignUp(NoOwner, id, "pw-" + id, "qatester", [&](const Reply& r) { got = r; });
-    c.DeliverDue();
-    ASSERT_TRUE(got && got->IsSuccess()) << (got ? got->Describe() : "no reply");
-  }
+  public:
+    // Signs `c` up (and in) as a new guest `id`.
+    static void SignIn(Client& c, const std::string& id) {
+        std::optional<Reply> got;
+        c.SignUp(NoOwner, id, "pw-" + id, "qatester", [&](const Reply& r) { got = r; });
+        c.DeliverDue();
+        ASSERT_TRUE(got && got->IsSuccess()) << (got ? got->Describe() : "no reply");
+    }
 
- protected:
-  void SetUp() override {
-    service = std::make_unique<EmbeddedService>(ServiceOptions::ForTests(ContentDir()));
-    now = At("2026-12-26T08:00:00.000Z");
-    service->SetClock([this] { return now; });
-    client = std::make_unique<Client>(*service);
-  }
+  protected:
+    void SetUp() override {
+        service = std::make_unique<EmbeddedService>(ServiceOptions::ForTests(ContentDir()));
+        now = At("2026-12-26T08:00:00.000Z");
+        service->SetClock([this] { return now; });
+        client = std::make_unique<Client>(*service);
+    }
 
-  // Runs an asynchronous call and delivers it; the reply.
-  template <typename F>
-  Reply Await(F&& call) {
-    std::optional<Reply> got;
-    call([&](const Reply& r) { got = r; });
-    for (int i = 0; i < 50 && !got; ++i) client->DeliverDue();
-    EXPECT_TRUE(got.has_value());
-    return got.value_or(Reply());
-  }
+    // Runs an asynchronous call and delivers it; the reply.
+    template <typename F>
+    Reply Await(F&& call) {
+        std::optional<Reply> got;
+        call([&](const Reply& r) { got = r; });
+        for (int i = 0; i < 50 && !got; ++i) client->DeliverDue();
+        EXPECT_TRUE(got.has_value());
+        return got.value_or(Reply());
+    }
 
-  std::unique_ptr<EmbeddedService> service;
-  std::unique_ptr<Client> client;
-  std::chrono::system_clock::time_point now;
+    std::unique_ptr<EmbeddedService> service;
+    std::unique_ptr<Client> client;
+    std::chrono::system_clock::time_point now;
 };
 
 }  // namespace backend::test

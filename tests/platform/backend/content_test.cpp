@@ -1,8 +1,9 @@
 // Charts, mail, notices, coupons, ranks, draws and server time, from the real content folder
 // and from a small fixture folder.
+#include <unistd.h>
+
 #include <fstream>
 #include <map>
-#include <unistd.h>
 
 #include "backend_fixture.h"
 #include "platform/backend/service_content.h"
@@ -14,249 +15,281 @@ namespace fs = std::filesystem;
 
 // A small content folder written by the test.
 struct FixtureContent {
-  fs::path dir = fs::temp_directory_path() / ("bellu_content_" + std::to_string(::getpid()) + "_" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  FixtureContent() {
-    fs::remove_all(dir);
-    fs::create_directories(dir / "Service/Charts");
-    fs::create_directories(dir / "Service/Probability");
-  }
-  ~FixtureContent() { fs::remove_all(dir); }
-  void Write(const std::string& rel, const std::string& text) {
-    std::ofstream(dir / "Service" / rel, std::ios::binary) << text;
-  }
+    fs::path dir = fs::temp_directory_path() /
+                   ("bellu_content_" + std::to_string(::getpid()) + "_" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    FixtureContent() {
+        fs::remove_all(dir);
+        fs::create_directories(dir / "Service/Charts");
+        fs::create_directories(dir / "Service/Probability");
+    }
+    ~FixtureContent() { fs::remove_all(dir); }
+    void Write(const std::string& rel, const std::string& text) {
+        std::ofstream(dir / "Service" / rel, std::ios::binary) << text;
+    }
 };
 
 class Content : public BackendTest {
- protected:
-  void SetUp() override {
-    BackendTest::SetUp();
-    SignIn(*client, "4000000001");
-  }
+  protected:
+    void SetUp() override {
+        BackendTest::SetUp();
+        SignIn(*client, "4000000001");
+    }
 };
 
 TEST_F(Content, ServerTimeStatusVersionAndPolicyComeFromTheService) {
-  EXPECT_EQ(client->GetServerTimeSync().GetBody()["utcTime"], "2026-12-26T08:00:00.000Z");
-  service->MoveClock(std::chrono::hours(3));
-  EXPECT_EQ(client->GetServerTimeSync().GetBody()["utcTime"], "2026-12-26T11:00:00.000Z");
-  service->SetTime(At("2027-01-01T00:00:00.000Z"));
-  EXPECT_EQ(client->GetServerTimeSync().GetBody()["utcTime"], "2027-01-01T00:00:00.000Z");
+    EXPECT_EQ(client->GetServerTimeSync().GetBody()["utcTime"], "2026-12-26T08:00:00.000Z");
+    service->MoveClock(std::chrono::hours(3));
+    EXPECT_EQ(client->GetServerTimeSync().GetBody()["utcTime"], "2026-12-26T11:00:00.000Z");
+    service->SetTime(At("2027-01-01T00:00:00.000Z"));
+    EXPECT_EQ(client->GetServerTimeSync().GetBody()["utcTime"], "2027-01-01T00:00:00.000Z");
 
-  EXPECT_EQ(IntOf(client->GetServerStatusSync().GetBody(), "serverStatus", -1), 0);
-  service->SetServerStatus(2);
-  EXPECT_EQ(IntOf(Await([&](Callback cb) { client->GetServerStatus(NoOwner, cb); }).GetBody(), "serverStatus"), 2);
-  EXPECT_EQ(TextOf(Await([&](Callback cb) { client->GetLatestVersion(NoOwner, cb); }).GetBody(), "version"), "1.0.0");
-  service->SetLatestVersion("1.0.1");
-  EXPECT_EQ(TextOf(Await([&](Callback cb) { client->GetLatestVersion(NoOwner, cb); }).GetBody(), "version"), "1.0.1");
-  Reply policy = Await([&](Callback cb) { client->GetPolicy(NoOwner, cb); });
-  EXPECT_TRUE(policy.IsSuccess());
-  EXPECT_FALSE(TextOf(policy.GetBody(), "terms").empty());
+    EXPECT_EQ(IntOf(client->GetServerStatusSync().GetBody(), "serverStatus", -1), 0);
+    service->SetServerStatus(2);
+    EXPECT_EQ(IntOf(Await([&](Callback cb) { client->GetServerStatus(NoOwner, cb); }).GetBody(),
+                    "serverStatus"),
+              2);
+    EXPECT_EQ(TextOf(Await([&](Callback cb) { client->GetLatestVersion(NoOwner, cb); }).GetBody(),
+                     "version"),
+              "1.0.0");
+    service->SetLatestVersion("1.0.1");
+    EXPECT_EQ(TextOf(Await([&](Callback cb) { client->GetLatestVersion(NoOwner, cb); }).GetBody(),
+                     "version"),
+              "1.0.1");
+    Reply policy = Await([&](Callback cb) { client->GetPolicy(NoOwner, cb); });
+    EXPECT_TRUE(policy.IsSuccess());
+    EXPECT_FALSE(TextOf(policy.GetBody(), "terms").empty());
 }
 
 TEST_F(Content, ChartsLoadIntoTheCacheAndKeepTheirOrder) {
-  EXPECT_EQ(client->GetChart("ContentTime"), nullptr);
-  Reply r = Await([&](Callback cb) { client->LoadAllCharts(NoOwner, cb); });
-  ASSERT_TRUE(r.IsSuccess());
-  const Chart* chart = client->GetChart("ContentTime");
-  ASSERT_NE(chart, nullptr);
-  ASSERT_FALSE(chart->rows.empty());
-  EXPECT_EQ(chart->columns.front(), "ContentType");
-  EXPECT_EQ(chart->rows[0].Get("ContentType"), "CoinCalculate");
-  EXPECT_EQ(chart->rows[0].Get("NoSuchColumn"), "");
-  EXPECT_EQ(client->GetChart("NoSuchChart"), nullptr);
+    EXPECT_EQ(client->GetChart("ContentTime"), nullptr);
+    Reply r = Await([&](Callback cb) { client->LoadAllCharts(NoOwner, cb); });
+    ASSERT_TRUE(r.IsSuccess());
+    const Chart* chart = client->GetChart("ContentTime");
+    ASSERT_NE(chart, nullptr);
+    ASSERT_FALSE(chart->rows.empty());
+    EXPECT_EQ(chart->columns.front(), "ContentType");
+    EXPECT_EQ(chart->rows[0].Get("ContentType"), "CoinCalculate");
+    EXPECT_EQ(chart->rows[0].Get("NoSuchColumn"), "");
+    EXPECT_EQ(client->GetChart("NoSuchChart"), nullptr);
 }
 
 TEST(ChartFiles, CsvAndJsonChartsAndMalformedOnesAreSkipped) {
-  FixtureContent c;
-  c.Write("Charts/Alpha.csv",
-          "\xEF\xBB\xBFID,Name,Note\r\n1,\"Midra, the first\",\"say \"\"hi\"\"\"\r\n2,Tovel\r\n\r\n3,\"two\nlines\",x\r\n");
-  c.Write("Charts/Beta.json", R"([{"Key": "a", "Value": 1}, {"Key": "b", "Extra": "e"}])");
-  c.Write("Charts/Broken.csv", "A,B\n1,\"unterminated\n");
-  c.Write("Charts/Wide.csv", "A\n1,2\n");
-  c.Write("Charts/Bad.json", "{not json");
-  ServiceContent content = LoadServiceContent(c.dir);
-  std::map<std::string, Chart> byName;
-  for (const auto& ch : content.charts) byName[ch.name] = ch;
-  ASSERT_EQ(byName.size(), 2u);
-  const Chart& alpha = byName["Alpha"];
-  EXPECT_EQ(alpha.columns, (std::vector<std::string>{"ID", "Name", "Note"}));
-  ASSERT_EQ(alpha.rows.size(), 3u);
-  EXPECT_EQ(alpha.rows[0].Get("Name"), "Midra, the first");
-  EXPECT_EQ(alpha.rows[0].Get("Note"), "say \"hi\"");
-  EXPECT_EQ(alpha.rows[1].Get("Note"), "");
-  EXPECT_EQ(alpha.rows[2].Get("Name"), "two\nlines");
-  const Chart& beta = byName["Beta"];
-  EXPECT_EQ(beta.columns, (std::vector<std::string>{"Key", "Value", "Extra"}));
-  EXPECT_EQ(beta.rows[0].Get("Value"), "1");
-  EXPECT_EQ(beta.rows[1].Get("Value"), "");
-  EXPECT_EQ(beta.rows[1].Get("Extra"), "e");
+    FixtureContent c;
+    c.Write("Charts/Alpha.csv",
+            "\xEF\xBB\xBFID,Name,Note\r\n1,\"Midra, the first\",\"say "
+            "\"\"hi\"\"\"\r\n2,Tovel\r\n\r\n3,\"two\nlines\",x\r\n");
+    c.Write("Charts/Beta.json", R"([{"Key": "a", "Value": 1}, {"Key": "b", "Extra": "e"}])");
+    c.Write("Charts/Broken.csv", "A,B\n1,\"unterminated\n");
+    c.Write("Charts/Wide.csv", "A\n1,2\n");
+    c.Write("Charts/Bad.json", "{not json");
+    ServiceContent content = LoadServiceContent(c.dir);
+    std::map<std::string, Chart> byName;
+    for (const auto& ch : content.charts) byName[ch.name] = ch;
+    ASSERT_EQ(byName.size(), 2u);
+    const Chart& alpha = byName["Alpha"];
+    EXPECT_EQ(alpha.columns, (std::vector<std::string>{"ID", "Name", "Note"}));
+    ASSERT_EQ(alpha.rows.size(), 3u);
+    EXPECT_EQ(alpha.rows[0].Get("Name"), "Midra, the first");
+    EXPECT_EQ(alpha.rows[0].Get("Note"), "say \"hi\"");
+    EXPECT_EQ(alpha.rows[1].Get("Note"), "");
+    EXPECT_EQ(alpha.rows[2].Get("Name"), "two\nlines");
+    const Chart& beta = byName["Beta"];
+    EXPECT_EQ(beta.columns, (std::vector<std::string>{"Key", "Value", "Extra"}));
+    EXPECT_EQ(beta.rows[0].Get("Value"), "1");
+    EXPECT_EQ(beta.rows[1].Get("Value"), "");
+    EXPECT_EQ(beta.rows[1].Get("Extra"), "e");
 }
 
 TEST_F(Content, AdminMailIsListedReceivedOnceAndExpires) {
-  Reply list = client->GetPostListSync();
-  ASSERT_TRUE(list.IsSuccess());
-  ASSERT_EQ(list.GetBody()["fromAdmin"].size(), 1u);  // the sample welcome mail
-  EXPECT_TRUE(list.GetBody()["fromUser"].empty());
-  const Json& welcome = list.GetBody()["fromAdmin"][0];
-  EXPECT_EQ(TextOf(MapOf(welcome, "item"), "Item_ID"), "Gem");
-  EXPECT_EQ(TextOf(MapOf(welcome, "item"), "Item_Type"), "Normal");
-  EXPECT_EQ(IntOf(welcome, "itemCount"), 100);
-  EXPECT_FALSE(TextOf(welcome, "title").empty());
+    Reply list = client->GetPostListSync();
+    ASSERT_TRUE(list.IsSuccess());
+    ASSERT_EQ(list.GetBody()["fromAdmin"].size(), 1u);  // the sample welcome mail
+    EXPECT_TRUE(list.GetBody()["fromUser"].empty());
+    const Json& welcome = list.GetBody()["fromAdmin"][0];
+    EXPECT_EQ(TextOf(MapOf(welcome, "item"), "Item_ID"), "Gem");
+    EXPECT_EQ(TextOf(MapOf(welcome, "item"), "Item_Type"), "Normal");
+    EXPECT_EQ(IntOf(welcome, "itemCount"), 100);
+    EXPECT_FALSE(TextOf(welcome, "title").empty());
 
-  service->PostAdminMail("이벤트 보상", "보상입니다", "Gift", "Item_Gift_01", 2,
-                         now + std::chrono::hours(48));
-  service->PostAdminMail("지난 보상", "보상입니다", "Normal", "Coin", 5, now + std::chrono::hours(1));
-  list = client->GetPostListSync();
-  ASSERT_EQ(list.GetBody()["fromAdmin"].size(), 3u);
-  const std::string gift = TextOf(list.GetBody()["fromAdmin"][1], "inDate");
+    service->PostAdminMail("이벤트 보상", "보상입니다", "Gift", "Item_Gift_01", 2,
+                           now + std::chrono::hours(48));
+    service->PostAdminMail("지난 보상", "보상입니다", "Normal", "Coin", 5,
+                           now + std::chrono::hours(1));
+    list = client->GetPostListSync();
+    ASSERT_EQ(list.GetBody()["fromAdmin"].size(), 3u);
+    const std::string gift = TextOf(list.GetBody()["fromAdmin"][1], "inDate");
 
-  Reply got = Await([&](Callback cb) { client->ReceiveAdminPost(NoOwner, gift, cb); });
-  ASSERT_TRUE(got.IsSuccess()) << got.Describe();
-  EXPECT_EQ(TextOf(MapOf(got.GetBody(), "item"), "Item_ID"), "Item_Gift_01");
-  EXPECT_EQ(IntOf(got.GetBody(), "itemCount"), 2);
-  EXPECT_EQ(Await([&](Callback cb) { client->ReceiveAdminPost(NoOwner, gift, cb); }).GetStatusCode(), "404");
+    Reply got = Await([&](Callback cb) { client->ReceiveAdminPost(NoOwner, gift, cb); });
+    ASSERT_TRUE(got.IsSuccess()) << got.Describe();
+    EXPECT_EQ(TextOf(MapOf(got.GetBody(), "item"), "Item_ID"), "Item_Gift_01");
+    EXPECT_EQ(IntOf(got.GetBody(), "itemCount"), 2);
+    EXPECT_EQ(
+        Await([&](Callback cb) { client->ReceiveAdminPost(NoOwner, gift, cb); }).GetStatusCode(),
+        "404");
 
-  now += std::chrono::hours(2);  // the Coin mail has expired
-  Reply all = Await([&](Callback cb) { client->ReceiveAllAdminPosts(NoOwner, cb); });
-  ASSERT_TRUE(all.IsSuccess());
-  ASSERT_EQ(all.GetBody()["items"].size(), 1u);
-  EXPECT_EQ(TextOf(MapOf(all.GetBody()["items"][0], "item"), "Item_Count"), "100");
-  EXPECT_TRUE(client->GetPostListSync().GetBody()["fromAdmin"].empty());
+    now += std::chrono::hours(2);  // the Coin mail has expired
+    Reply all = Await([&](Callback cb) { client->ReceiveAllAdminPosts(NoOwner, cb); });
+    ASSERT_TRUE(all.IsSuccess());
+    ASSERT_EQ(all.GetBody()["items"].size(), 1u);
+    EXPECT_EQ(TextOf(MapOf(all.GetBody()["items"][0], "item"), "Item_Count"), "100");
+    EXPECT_TRUE(client->GetPostListSync().GetBody()["fromAdmin"].empty());
 
-  // Another player still has the posts.
-  Client other(*service);
-  SignIn(other, "4000000002");
-  EXPECT_EQ(other.GetPostListSync().GetBody()["fromAdmin"].size(), 2u);
+    // Another player still has the posts.
+    Client other(*service);
+    SignIn(other, "4000000002");
+    EXPECT_EQ(other.GetPostListSync().GetBody()["fromAdmin"].size(), 2u);
 }
 
 TEST_F(Content, NoticesListTheirFieldsAndAnImageKeyOnlyWhenGiven) {
-  service->AddNotice("점검 안내", "점검이 있습니다", "notice/maint.png");
-  Reply r = client->GetNoticesSync();
-  ASSERT_EQ(r.Rows().size(), 2u);
-  EXPECT_FALSE(HasColumn(r.Rows()[0], "imageKey"));
-  EXPECT_EQ(TextOf(r.Rows()[0], "postingDate"), "2026-12-20T03:00:00.000Z");
-  EXPECT_EQ(TextOf(r.Rows()[1], "title"), "점검 안내");
-  EXPECT_EQ(TextOf(r.Rows()[1], "content"), "점검이 있습니다");
-  EXPECT_EQ(TextOf(r.Rows()[1], "imageKey"), "notice/maint.png");
-  EXPECT_EQ(TextOf(r.Rows()[1], "postingDate"), "2026-12-26T08:00:00.000Z");
+    service->AddNotice("점검 안내", "점검이 있습니다", "notice/maint.png");
+    Reply r = client->GetNoticesSync();
+    ASSERT_EQ(r.Rows().size(), 2u);
+    EXPECT_FALSE(HasColumn(r.Rows()[0], "imageKey"));
+    EXPECT_EQ(TextOf(r.Rows()[0], "postingDate"), "2026-12-20T03:00:00.000Z");
+    EXPECT_EQ(TextOf(r.Rows()[1], "title"), "점검 안내");
+    EXPECT_EQ(TextOf(r.Rows()[1], "content"), "점검이 있습니다");
+    EXPECT_EQ(TextOf(r.Rows()[1], "imageKey"), "notice/maint.png");
+    EXPECT_EQ(TextOf(r.Rows()[1], "postingDate"), "2026-12-26T08:00:00.000Z");
 }
 
 TEST_F(Content, CouponsGiveTheirItemOncePerPlayer) {
-  service->AddCoupon("WINTER", "Normal", "Coin", 500);
-  struct Case {
-    const char* code;
-    const char* status;
-  };
-  const Case cases[] = {{"BELLUWELCOME", "200"}, {"BELLUWELCOME", "409"}, {"WINTER", "200"},
-                        {"winter", "404"},       {"", "404"},             {"NOPE", "404"}};
-  for (const auto& c : cases) {
-    Reply r = Await([&](Callback cb) { client->UseCoupon(NoOwner, c.code, cb); });
-    EXPECT_EQ(r.GetStatusCode(), c.status) << c.code;
-  }
-  Client other(*service);
-  SignIn(other, "4000000003");
-  std::optional<Reply> r;
-  other.UseCoupon(NoOwner, "WINTER", [&](const Reply& x) { r = x; });
-  other.DeliverDue();
-  ASSERT_TRUE(r && r->IsSuccess());
-  EXPECT_EQ(TextOf(r->GetBody()["items"], "Item_ID"), "Coin");
-  EXPECT_EQ(IntOf(r->GetBody(), "itemsCount"), 500);
+    service->AddCoupon("WINTER", "Normal", "Coin", 500);
+    struct Case {
+        const char* code;
+        const char* status;
+    };
+    const Case cases[] = {{"BELLUWELCOME", "200"},
+                          {"BELLUWELCOME", "409"},
+                          {"WINTER", "200"},
+                          {"winter", "404"},
+                          {"", "404"},
+                          {"NOPE", "404"}};
+    for (const auto& c : cases) {
+        Reply r = Await([&](Callback cb) { client->UseCoupon(NoOwner, c.code, cb); });
+        EXPECT_EQ(r.GetStatusCode(), c.status) << c.code;
+    }
+    Client other(*service);
+    SignIn(other, "4000000003");
+    std::optional<Reply> r;
+    other.UseCoupon(NoOwner, "WINTER", [&](const Reply& x) { r = x; });
+    other.DeliverDue();
+    ASSERT_TRUE(r && r->IsSuccess());
+    EXPECT_EQ(TextOf(r->GetBody()["items"], "Item_ID"), "Coin");
+    EXPECT_EQ(IntOf(r->GetBody(), "itemsCount"), 500);
 }
 
 TEST_F(Content, ProbabilityDrawsFollowTheirFile) {
-  Reply list = Await([&](Callback cb) { client->GetProbabilityCardList(NoOwner, cb); });
-  ASSERT_EQ(list.Rows().size(), 1u);
-  const std::string uuid = TextOf(MapOf(list.Rows()[0], "selectedProbabilityCardFile"), "uuid");
-  EXPECT_EQ(uuid, "GiftBox");
-  service->SeedDraws(7);
-  std::map<std::string, int> seen;
-  for (int i = 0; i < 300; ++i) {
-    Reply d = Await([&](Callback cb) { client->DrawProbability(NoOwner, uuid, cb); });
-    ASSERT_TRUE(d.IsSuccess());
-    const Json& e = d.GetBody()["element"];
-    ++seen[TextOf(e, "Reward_ID") + "/" + TextOf(e, "Reward_Type") + "/" + TextOf(e, "Reward_Count")];
-  }
-  EXPECT_EQ(seen.size(), 3u);
-  EXPECT_GT(seen["Item_Gift_Body_Shop_01/Gift/1"], seen["Gem/Normal/20"]);
-  EXPECT_EQ(Await([&](Callback cb) { client->DrawProbability(NoOwner, "Nope", cb); }).GetStatusCode(), "404");
+    Reply list = Await([&](Callback cb) { client->GetProbabilityCardList(NoOwner, cb); });
+    ASSERT_EQ(list.Rows().size(), 1u);
+    const std::string uuid = TextOf(MapOf(list.Rows()[0], "selectedProbabilityCardFile"), "uuid");
+    EXPECT_EQ(uuid, "GiftBox");
+    service->SeedDraws(7);
+    std::map<std::string, int> seen;
+    for (int i = 0; i < 300; ++i) {
+        Reply d = Await([&](Callback cb) { client->DrawProbability(NoOwner, uuid, cb); });
+        ASSERT_TRUE(d.IsSuccess());
+        const Json& e = d.GetBody()["element"];
+        ++seen[TextOf(e, "Reward_ID") + "/" + TextOf(e, "Reward_Type") + "/" +
+               TextOf(e, "Reward_Count")];
+    }
+    EXPECT_EQ(seen.size(), 3u);
+    EXPECT_GT(seen["Item_Gift_Body_Shop_01/Gift/1"], seen["Gem/Normal/20"]);
+    EXPECT_EQ(
+        Await([&](Callback cb) { client->DrawProbability(NoOwner, "Nope", cb); }).GetStatusCode(),
+        "404");
 }
 
 TEST_F(Content, RankBoardsRankPlayersWithTotalsAndOwnPlace) {
-  struct P {
-    const char* id;
-    const char* nick;  // nullptr: none
-    int score;
-    const char* server;
-  };
-  const P players[] = {{"4100000001", "미드라팬", 300, "N;1"},
-                       {"4100000002", nullptr, 500, "N;2"},
-                       {"4100000003", "라보팬", 100, "N;1"}};
-  std::vector<std::unique_ptr<Client>> clients;
-  for (const auto& p : players) {
-    auto c = std::make_unique<Client>(*service);
-    SignIn(*c, p.id);
-    if (p.nick) {
-      std::optional<Reply> n;
-      c->CreateNickname(NoOwner, p.nick, [&](const Reply& r) { n = r; });
-      c->DeliverDue();
-      ASSERT_TRUE(n && n->IsSuccess());
+    struct P {
+        const char* id;
+        const char* nick;  // nullptr: none
+        int score;
+        const char* server;
+    };
+    const P players[] = {{"4100000001", "미드라팬", 300, "N;1"},
+                         {"4100000002", nullptr, 500, "N;2"},
+                         {"4100000003", "라보팬", 100, "N;1"}};
+    std::vector<std::unique_ptr<Client>> clients;
+    for (const auto& p : players) {
+        auto c = std::make_unique<Client>(*service);
+        SignIn(*c, p.id);
+        if (p.nick) {
+            std::optional<Reply> n;
+            c->CreateNickname(NoOwner, p.nick, [&](const Reply& r) { n = r; });
+            c->DeliverDue();
+            ASSERT_TRUE(n && n->IsSuccess());
+        }
+        ASSERT_TRUE(c->InsertSync("ProducerInform", {{"PopularRankPoint", p.score},
+                                                     {"ServerInform", p.server},
+                                                     {"UserNickName", p.nick ? p.nick : "N"}})
+                        .IsSuccess());
+        clients.push_back(std::move(c));
     }
-    ASSERT_TRUE(c->InsertSync("ProducerInform", {{"PopularRankPoint", p.score},
-                                                 {"ServerInform", p.server},
-                                                 {"UserNickName", p.nick ? p.nick : "N"}})
-                    .IsSuccess());
-    clients.push_back(std::move(c));
-  }
-  Reply top = Await([&](Callback cb) { client->GetRankTop(NoOwner, "TotalPopularity", 100, cb); });
-  ASSERT_TRUE(top.IsSuccess()) << top.Describe();
-  EXPECT_EQ(top.GetBody()["totalCount"], 3);
-  ASSERT_EQ(top.Rows().size(), 3u);
-  EXPECT_EQ(IntOf(top.Rows()[0], "rank"), 1);
-  EXPECT_EQ(IntOf(top.Rows()[0], "score"), 500);
-  EXPECT_FALSE(HasColumn(top.Rows()[0], "nickname"));
-  EXPECT_EQ(TextOf(top.Rows()[1], "nickname"), "미드라팬");
-  EXPECT_EQ(top.Rows()[1]["score"], Json({{"N", "300"}}));
-  EXPECT_EQ(Await([&](Callback cb) { client->GetRankTop(NoOwner, "TotalPopularity", 1, cb); }).Rows().size(), 1u);
+    Reply top =
+        Await([&](Callback cb) { client->GetRankTop(NoOwner, "TotalPopularity", 100, cb); });
+    ASSERT_TRUE(top.IsSuccess()) << top.Describe();
+    EXPECT_EQ(top.GetBody()["totalCount"], 3);
+    ASSERT_EQ(top.Rows().size(), 3u);
+    EXPECT_EQ(IntOf(top.Rows()[0], "rank"), 1);
+    EXPECT_EQ(IntOf(top.Rows()[0], "score"), 500);
+    EXPECT_FALSE(HasColumn(top.Rows()[0], "nickname"));
+    EXPECT_EQ(TextOf(top.Rows()[1], "nickname"), "미드라팬");
+    EXPECT_EQ(top.Rows()[1]["score"], Json({{"N", "300"}}));
+    EXPECT_EQ(Await([&](Callback cb) { client->GetRankTop(NoOwner, "TotalPopularity", 1, cb); })
+                  .Rows()
+                  .size(),
+              1u);
 
-  Reply server = Await([&](Callback cb) { client->GetRankTop(NoOwner, "ServerRanking", 100, cb); });
-  EXPECT_EQ(TextOf(server.Rows()[0], "extraData"), ";2");
-  EXPECT_EQ(TextOf(server.Rows()[1], "extraData"), "미드라팬;1");
-  Reply header = Await([&](Callback cb) { client->GetRankTop(NoOwner, "RankingHeader", 1, cb); });
-  EXPECT_EQ(TextOf(header.Rows()[0], "UserNickName"), "N");
+    Reply server =
+        Await([&](Callback cb) { client->GetRankTop(NoOwner, "ServerRanking", 100, cb); });
+    EXPECT_EQ(TextOf(server.Rows()[0], "extraData"), ";2");
+    EXPECT_EQ(TextOf(server.Rows()[1], "extraData"), "미드라팬;1");
+    Reply header = Await([&](Callback cb) { client->GetRankTop(NoOwner, "RankingHeader", 1, cb); });
+    EXPECT_EQ(TextOf(header.Rows()[0], "UserNickName"), "N");
 
-  std::optional<Reply> mine;
-  clients[2]->GetMyRank(NoOwner, "TotalPopularity", [&](const Reply& r) { mine = r; });
-  clients[2]->DeliverDue();
-  ASSERT_TRUE(mine && mine->IsSuccess());
-  EXPECT_EQ(IntOf(mine->Rows()[0], "rank"), 3);
-  EXPECT_EQ(TextOf(mine->Rows()[0], "nickname"), "라보팬");
-  EXPECT_EQ(mine->GetBody()["totalCount"], 3);
-  // Not on the board, or no such board.
-  EXPECT_EQ(Await([&](Callback cb) { client->GetMyRank(NoOwner, "TotalPopularity", cb); }).GetStatusCode(), "404");
-  EXPECT_EQ(Await([&](Callback cb) { client->GetRankTop(NoOwner, "Nope", 10, cb); }).GetStatusCode(), "404");
+    std::optional<Reply> mine;
+    clients[2]->GetMyRank(NoOwner, "TotalPopularity", [&](const Reply& r) { mine = r; });
+    clients[2]->DeliverDue();
+    ASSERT_TRUE(mine && mine->IsSuccess());
+    EXPECT_EQ(IntOf(mine->Rows()[0], "rank"), 3);
+    EXPECT_EQ(TextOf(mine->Rows()[0], "nickname"), "라보팬");
+    EXPECT_EQ(mine->GetBody()["totalCount"], 3);
+    // Not on the board, or no such board.
+    EXPECT_EQ(Await([&](Callback cb) {
+                  client->GetMyRank(NoOwner, "TotalPopularity", cb);
+              }).GetStatusCode(),
+              "404");
+    EXPECT_EQ(
+        Await([&](Callback cb) { client->GetRankTop(NoOwner, "Nope", 10, cb); }).GetStatusCode(),
+        "404");
 }
 
 TEST(ServiceContentFiles, MalformedContentIsSkippedAndTheServiceStillStarts) {
-  FixtureContent c;
-  c.Write("settings.json", "[1, 2]");
-  c.Write("coupons.json", "{broken");
-  c.Write("mail.json", R"([{"id": "m1", "title": "t", "itemId": "Gem", "count": 5, "expirationDate": "someday"}])");
-  c.Write("ranks.json", R"({"boards": [{"id": "NoTable"}, {"id": "Ok", "table": "ProducerInform", "column": "X"}]})");
-  c.Write("Probability/Bad.json", R"({"elements": [{"Reward_ID": "Coin", "weight": -1}]})");
-  c.Write("Probability/Good.json", R"({"elements": [{"Reward_ID": "Coin", "weight": 1}]})");
-  std::vector<std::string> logs;
-  SetLog([&](const std::string& line) { logs.push_back(line); });
-  ServiceContent content = LoadServiceContent(c.dir);
-  EXPECT_EQ(content.boards.size(), 1u);
-  EXPECT_EQ(content.probability.size(), 1u);
-  EXPECT_TRUE(content.coupons.empty());
-  EmbeddedService service(ServiceOptions::ForTests(c.dir));
-  SetLog(nullptr);
-  EXPECT_EQ(service.ServerStatus(), 0);
-  EXPECT_GE(logs.size(), 4u);
-  bool named = false;
-  for (const auto& l : logs) named = named || l.find("coupons.json") != std::string::npos;
-  EXPECT_TRUE(named);
+    FixtureContent c;
+    c.Write("settings.json", "[1, 2]");
+    c.Write("coupons.json", "{broken");
+    c.Write(
+        "mail.json",
+        R"([{"id": "m1", "title": "t", "itemId": "Gem", "count": 5, "expirationDate": "someday"}])");
+    c.Write(
+        "ranks.json",
+        R"({"boards": [{"id": "NoTable"}, {"id": "Ok", "table": "ProducerInform", "column": "X"}]})");
+    c.Write("Probability/Bad.json", R"({"elements": [{"Reward_ID": "Coin", "weight": -1}]})");
+    c.Write("Probability/Good.json", R"({"elements": [{"Reward_ID": "Coin", "weight": 1}]})");
+    std::vector<std::string> logs;
+    SetLog([&](const std::string& line) { logs.push_back(line); });
+    ServiceContent content = LoadServiceContent(c.dir);
+    EXPECT_EQ(content.boards.size(), 1u);
+    EXPECT_EQ(content.probability.size(), 1u);
+    EXPECT_TRUE(content.coupons.empty());
+    EmbeddedService service(ServiceOptions::ForTests(c.dir));
+    SetLog(nullptr);
+    EXPECT_EQ(service.ServerStatus(), 0);
+    EXPECT_GE(logs.size(), 4u);
+    bool named = false;
+    for (const auto& l : logs) named = named || l.find("coupons.json") != std::string::npos;
+    EXPECT_TRUE(named);
 }
 
 }  // namespace

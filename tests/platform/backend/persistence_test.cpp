@@ -12,154 +12,156 @@ namespace {
 namespace fs = std::filesystem;
 
 struct TempDir {
-  fs::path path = fs::temp_directory_path() /
-                  ("bellu_data_" + std::to_string(::getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  TempDir() {
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~TempDir() { fs::remove_all(path); }
+    fs::path path = fs::temp_directory_path() /
+                    ("bellu_data_" + std::to_string(::getpid()) + "_" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    TempDir() {
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
 };
 
 ServiceOptions FileOptions(const fs::path& dir) {
-  auto o = ServiceOptions::ForDataFolder(dir, ContentDir());
-  o.pwOpsLimit = ServiceOptions::ForTests().pwOpsLimit;
-  o.pwMemLimit = ServiceOptions::ForTests().pwMemLimit;
-  return o;
+    auto o = ServiceOptions::ForDataFolder(dir, ContentDir());
+    o.pwOpsLimit = ServiceOptions::ForTests().pwOpsLimit;
+    o.pwMemLimit = ServiceOptions::ForTests().pwMemLimit;
+    return o;
 }
 
 TEST(Persistence, RowsAccountsAndSettingsSurviveReopeningTheFile) {
-  TempDir dir;
-  std::string key;
-  std::string idToken;
-  {
+    TempDir dir;
+    std::string key;
+    std::string idToken;
+    {
+        EmbeddedService service(FileOptions(dir.path));
+        Client client(service);
+        BackendTest::SignIn(client, "6000000001");
+        key = TextOf(client.InsertSync("ResourceInform", {{"Coin", 100}}).GetBody(), "inDate");
+        ASSERT_TRUE(client.UpdateAddSync("ResourceInform", key, {{"Coin", 5}}).IsSuccess());
+        client.StartSendQueue(false, nullptr);
+        client.QueueUpdate(NoOwner, "ResourceInform", key, {{"Gem", 7}}, nullptr);
+        client.StopSendQueue();
+        service.SetServerStatus(2);
+        service.SetLatestVersion("9.9.9");
+        service.MoveClock(std::chrono::hours(24));
+        RunServiceCommand(service, {"coupon", "KEEP", "Gem", "1"});
+    }
+    EXPECT_TRUE(fs::exists(dir.path / "service.db"));
+    EXPECT_TRUE(fs::exists(dir.path / "signin.secret"));
     EmbeddedService service(FileOptions(dir.path));
+    EXPECT_EQ(service.ServerStatus(), 2);
+    EXPECT_EQ(service.LatestVersion(), "9.9.9");
+    auto drift = service.Now() - std::chrono::system_clock::now();
+    EXPECT_GT(drift, std::chrono::hours(23));
     Client client(service);
-    BackendTest::SignIn(client, "6000000001");
-    key = TextOf(client.InsertSync("ResourceInform", {{"Coin", 100}}).GetBody(), "inDate");
-    ASSERT_TRUE(client.UpdateAddSync("ResourceInform", key, {{"Coin", 5}}).IsSuccess());
-    client.StartSendQueue(false, nullptr);
-    client.QueueUpdate(NoOwner, "ResourceInform", key, {{"Gem", 7}}, nullptr);
-    client.StopSendQueue();
-    service.SetServerStatus(2);
-    service.SetLatestVersion("9.9.9");
-    service.MoveClock(std::chrono::hours(24));
-    RunServiceCommand(service, {"coupon", "KEEP", "Gem", "1"});
-  }
-  EXPECT_TRUE(fs::exists(dir.path / "service.db"));
-  EXPECT_TRUE(fs::exists(dir.path / "signin.secret"));
-  EmbeddedService service(FileOptions(dir.path));
-  EXPECT_EQ(service.ServerStatus(), 2);
-  EXPECT_EQ(service.LatestVersion(), "9.9.9");
-  auto drift = service.Now() - std::chrono::system_clock::now();
-  EXPECT_GT(drift, std::chrono::hours(23));
-  Client client(service);
-  std::optional<Reply> login;
-  client.Login(NoOwner, "6000000001", "pw-6000000001", [&](const Reply& r) { login = r; });
-  client.DeliverDue();
-  ASSERT_TRUE(login && login->IsSuccess());
-  Reply rows = client.GetRowsSync("ResourceInform");
-  ASSERT_EQ(rows.Rows().size(), 1u);
-  EXPECT_EQ(InDateOf(rows.Rows()[0]), key);
-  EXPECT_EQ(IntOf(rows.Rows()[0], "Coin"), 105);
-  EXPECT_EQ(IntOf(rows.Rows()[0], "Gem"), 7);
-  // New keys stay unique after reopening.
-  std::string next = TextOf(client.InsertSync("ResourceInform", {{"Coin", 1}}).GetBody(), "inDate");
-  EXPECT_NE(next, key);
-  EXPECT_EQ(client.GetRowsSync("ResourceInform").Rows().size(), 2u);
-  // The sample mail is not posted twice by reopening.
-  EXPECT_EQ(client.GetPostListSync().GetBody()["fromAdmin"].size(), 1u);
-  std::optional<Reply> coupon;
-  client.UseCoupon(NoOwner, "KEEP", [&](const Reply& r) { coupon = r; });
-  client.DeliverDue();
-  EXPECT_TRUE(coupon && coupon->IsSuccess());
-  // The ID token secret of the data folder verifies tokens issued with it.
-  std::string token = IssueIdToken(LoadOrCreateInstallSecret(dir.path), "install-user");
-  std::optional<Reply> fed;
-  Client fedClient(service);
-  fedClient.FederationSignIn(NoOwner, token, "google", "gpgs", [&](const Reply& r) { fed = r; });
-  fedClient.DeliverDue();
-  EXPECT_TRUE(fed && fed->IsSuccess());
+    std::optional<Reply> login;
+    client.Login(NoOwner, "6000000001", "pw-6000000001", [&](const Reply& r) { login = r; });
+    client.DeliverDue();
+    ASSERT_TRUE(login && login->IsSuccess());
+    Reply rows = client.GetRowsSync("ResourceInform");
+    ASSERT_EQ(rows.Rows().size(), 1u);
+    EXPECT_EQ(InDateOf(rows.Rows()[0]), key);
+    EXPECT_EQ(IntOf(rows.Rows()[0], "Coin"), 105);
+    EXPECT_EQ(IntOf(rows.Rows()[0], "Gem"), 7);
+    // New keys stay unique after reopening.
+    std::string next =
+        TextOf(client.InsertSync("ResourceInform", {{"Coin", 1}}).GetBody(), "inDate");
+    EXPECT_NE(next, key);
+    EXPECT_EQ(client.GetRowsSync("ResourceInform").Rows().size(), 2u);
+    // The sample mail is not posted twice by reopening.
+    EXPECT_EQ(client.GetPostListSync().GetBody()["fromAdmin"].size(), 1u);
+    std::optional<Reply> coupon;
+    client.UseCoupon(NoOwner, "KEEP", [&](const Reply& r) { coupon = r; });
+    client.DeliverDue();
+    EXPECT_TRUE(coupon && coupon->IsSuccess());
+    // The ID token secret of the data folder verifies tokens issued with it.
+    std::string token = IssueIdToken(LoadOrCreateInstallSecret(dir.path), "install-user");
+    std::optional<Reply> fed;
+    Client fedClient(service);
+    fedClient.FederationSignIn(NoOwner, token, "google", "gpgs", [&](const Reply& r) { fed = r; });
+    fedClient.DeliverDue();
+    EXPECT_TRUE(fed && fed->IsSuccess());
 }
 
 TEST(Persistence, AMalformedDatabaseIsReportedWithItsPathAndLeftAlone) {
-  TempDir dir;
-  const std::string junk = "this is not a database file, but it is somebody's file\n";
-  {
-    std::ofstream(dir.path / "service.db", std::ios::binary) << junk << std::string(4096, 'x');
-  }
-  try {
-    EmbeddedService service(FileOptions(dir.path));
-    FAIL() << "opened a malformed database";
-  } catch (const ServiceError& e) {
-    EXPECT_NE(std::string(e.what()).find((dir.path / "service.db").string()), std::string::npos)
-        << e.what();
-  }
-  std::ifstream in(dir.path / "service.db", std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(bytes.substr(0, junk.size()), junk);
-  EXPECT_EQ(bytes.size(), junk.size() + 4096);
+    TempDir dir;
+    const std::string junk = "this is not a database file, but it is somebody's file\n";
+    { std::ofstream(dir.path / "service.db", std::ios::binary) << junk << std::string(4096, 'x'); }
+    try {
+        EmbeddedService service(FileOptions(dir.path));
+        FAIL() << "opened a malformed database";
+    } catch (const ServiceError& e) {
+        EXPECT_NE(std::string(e.what()).find((dir.path / "service.db").string()), std::string::npos)
+            << e.what();
+    }
+    std::ifstream in(dir.path / "service.db", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.substr(0, junk.size()), junk);
+    EXPECT_EQ(bytes.size(), junk.size() + 4096);
 }
 
 TEST(Persistence, TwoServicesOnOneFileSeeEachOthersWrites) {
-  TempDir dir;
-  EmbeddedService first(FileOptions(dir.path));
-  EmbeddedService second(FileOptions(dir.path));
-  Client a(first), b(second);
-  BackendTest::SignIn(a, "6000000003");
-  std::optional<Reply> login;
-  b.Login(NoOwner, "6000000003", "pw-6000000003", [&](const Reply& r) { login = r; });
-  b.DeliverDue();
-  ASSERT_TRUE(login && login->IsSuccess());
-  std::string key = TextOf(a.InsertSync("ResourceInform", {{"Coin", 1}}).GetBody(), "inDate");
-  EXPECT_EQ(IntOf(a.GetRowsSync("ResourceInform").Rows()[0], "Coin"), 1);
-  ASSERT_TRUE(b.UpdateAddSync("ResourceInform", key, {{"Coin", 10}}).IsSuccess());
-  EXPECT_EQ(IntOf(a.GetRowsSync("ResourceInform").Rows()[0], "Coin"), 11);
-  ASSERT_TRUE(a.UpdateAddSync("ResourceInform", key, {{"Coin", 100}}).IsSuccess());
-  EXPECT_EQ(IntOf(b.GetRowsSync("ResourceInform").Rows()[0], "Coin"), 111);
+    TempDir dir;
+    EmbeddedService first(FileOptions(dir.path));
+    EmbeddedService second(FileOptions(dir.path));
+    Client a(first), b(second);
+    BackendTest::SignIn(a, "6000000003");
+    std::optional<Reply> login;
+    b.Login(NoOwner, "6000000003", "pw-6000000003", [&](const Reply& r) { login = r; });
+    b.DeliverDue();
+    ASSERT_TRUE(login && login->IsSuccess());
+    std::string key = TextOf(a.InsertSync("ResourceInform", {{"Coin", 1}}).GetBody(), "inDate");
+    EXPECT_EQ(IntOf(a.GetRowsSync("ResourceInform").Rows()[0], "Coin"), 1);
+    ASSERT_TRUE(b.UpdateAddSync("ResourceInform", key, {{"Coin", 10}}).IsSuccess());
+    EXPECT_EQ(IntOf(a.GetRowsSync("ResourceInform").Rows()[0], "Coin"), 11);
+    ASSERT_TRUE(a.UpdateAddSync("ResourceInform", key, {{"Coin", 100}}).IsSuccess());
+    EXPECT_EQ(IntOf(b.GetRowsSync("ResourceInform").Rows()[0], "Coin"), 111);
 }
 
 TEST(Persistence, ADatabaseOfAnotherShapeIsReportedAndLeftAlone) {
-  TempDir dir;
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open((dir.path / "service.db").c_str(), &db), SQLITE_OK);
-  sqlite3_exec(db, "CREATE TABLE rows(id INTEGER PRIMARY KEY, name TEXT); INSERT INTO rows(name) VALUES('keep');",
-               nullptr, nullptr, nullptr);
-  sqlite3_close(db);
-  EXPECT_THROW(EmbeddedService service(FileOptions(dir.path)), ServiceError);
-  ASSERT_EQ(sqlite3_open((dir.path / "service.db").c_str(), &db), SQLITE_OK);
-  sqlite3_stmt* s = nullptr;
-  sqlite3_prepare_v2(db, "SELECT name FROM rows", -1, &s, nullptr);
-  ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
-  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "keep");
-  sqlite3_finalize(s);
-  sqlite3_close(db);
+    TempDir dir;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path / "service.db").c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db,
+                 "CREATE TABLE rows(id INTEGER PRIMARY KEY, name TEXT); INSERT INTO rows(name) "
+                 "VALUES('keep');",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    EXPECT_THROW(EmbeddedService service(FileOptions(dir.path)), ServiceError);
+    ASSERT_EQ(sqlite3_open((dir.path / "service.db").c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name FROM rows", -1, &s, nullptr);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "keep");
+    sqlite3_finalize(s);
+    sqlite3_close(db);
 }
 
 TEST(Persistence, ServiceCommandLineReachesTheNextSessionOnTheDataFolder) {
-  TempDir dir;
-  std::ostringstream out;
-  EXPECT_EQ(RunServiceCommandLine(dir.path, ContentDir(), {"service", "status", "2"}, out), 0);
-  EXPECT_EQ(RunServiceCommandLine(dir.path, ContentDir(), {"fail", "GetRows", "1", "500"}, out), 0);
-  EXPECT_EQ(RunServiceCommandLine(dir.path, ContentDir(), {"coupon", "X1", "Gem"}, out), 1);
-  EXPECT_NE(out.str().find("server status is now 2"), std::string::npos) << out.str();
+    TempDir dir;
+    std::ostringstream out;
+    EXPECT_EQ(RunServiceCommandLine(dir.path, ContentDir(), {"service", "status", "2"}, out), 0);
+    EXPECT_EQ(RunServiceCommandLine(dir.path, ContentDir(), {"fail", "GetRows", "1", "500"}, out),
+              0);
+    EXPECT_EQ(RunServiceCommandLine(dir.path, ContentDir(), {"coupon", "X1", "Gem"}, out), 1);
+    EXPECT_NE(out.str().find("server status is now 2"), std::string::npos) << out.str();
 
-  EmbeddedService service(FileOptions(dir.path));
-  Client client(service);
-  BackendTest::SignIn(client, "6000000002");
-  EXPECT_EQ(client.GetRowsSync("ProducerInform").GetStatusCode(), "500");
-  EXPECT_TRUE(client.GetRowsSync("ProducerInform").IsSuccess());
-  // A command run beside a running session: the session's next status query sees it.
-  std::ostringstream beside;
-  EXPECT_EQ(RunServiceCommandLine(dir.path, ContentDir(), {"status", "0"}, beside), 0);
-  EXPECT_EQ(IntOf(client.GetServerStatusSync().GetBody(), "serverStatus", -1), 0);
+    EmbeddedService service(FileOptions(dir.path));
+    Client client(service);
+    BackendTest::SignIn(client, "6000000002");
+    EXPECT_EQ(client.GetRowsSync("ProducerInform").GetStatusCode(), "500");
+    EXPECT_TRUE(client.GetRowsSync("ProducerInform").IsSuccess());
+    // A command run beside a running session: the session's next status query sees it.
+    std::ostringstream beside;
+    EXPECT_EQ(RunServiceCommandLine(dir.path, ContentDir(), {"status", "0"}, beside), 0);
+    EXPECT_EQ(IntOf(client.GetServerStatusSync().GetBody(), "serverStatus", -1), 0);
 
-  std::filesystem::create_directories(dir.path / "broken");
-  std::ofstream(dir.path / "broken" / "service.db") << std::string(2048, 'x');
-  std::ostringstream err;
-  EXPECT_EQ(RunServiceCommandLine(dir.path / "broken", ContentDir(), {"status", "1"}, err), 2);
-  EXPECT_NE(err.str().find("service.db"), std::string::npos) << err.str();
+    std::filesystem::create_directories(dir.path / "broken");
+    std::ofstream(dir.path / "broken" / "service.db") << std::string(2048, 'x');
+    std::ostringstream err;
+    EXPECT_EQ(RunServiceCommandLine(dir.path / "broken", ContentDir(), {"status", "1"}, err), 2);
+    EXPECT_NE(err.str().find("service.db"), std::string::npos) << err.str();
 }
 
 }  // namespace

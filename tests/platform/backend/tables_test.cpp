@@ -7,192 +7,203 @@ namespace backend::test {
 namespace {
 
 class Tables : public BackendTest {
- protected:
-  void SetUp() override {
-    BackendTest::SetUp();
-    SignIn(*client, "1000000001");
-  }
-  std::string InsertRow(const std::string& table, Json columns) {
-    Reply r = client->InsertSync(table, std::move(columns));
-    EXPECT_TRUE(r.IsSuccess()) << r.Describe();
-    return TextOf(r.GetBody(), "inDate");
-  }
+  protected:
+    void SetUp() override {
+        BackendTest::SetUp();
+        SignIn(*client, "1000000001");
+    }
+    std::string InsertRow(const std::string& table, Json columns) {
+        Reply r = client->InsertSync(table, std::move(columns));
+        EXPECT_TRUE(r.IsSuccess()) << r.Describe();
+        return TextOf(r.GetBody(), "inDate");
+    }
 };
 
 TEST_F(Tables, ReadReplyHasTheServiceShape) {
-  std::string key = InsertRow("ProducerInform", {{"Account_Lv", 1},
-                                                 {"UserNickName", "N"},
-                                                 {"CenterCoolTime", "0"},
-                                                 {"Ratio", 0.5}});
-  Reply r = Await([&](Callback cb) { client->GetRows(NoOwner, "ProducerInform", cb); });
-  ASSERT_TRUE(r.IsSuccess());
-  EXPECT_EQ(r.GetStatusCode(), "200");
-  ASSERT_EQ(r.Rows().size(), 1u);
-  const Json& row = r.Rows()[0];
-  EXPECT_EQ(row["Account_Lv"], Json({{"N", "1"}}));
-  EXPECT_EQ(row["UserNickName"], Json({{"S", "N"}}));
-  EXPECT_EQ(row["CenterCoolTime"], Json({{"S", "0"}}));  // a number held as text stays text
-  EXPECT_EQ(row["Ratio"], Json({{"N", "0.5"}}));
-  EXPECT_EQ(row["inDate"], Json({{"S", key}}));
-  EXPECT_TRUE(client->GetRowsSync("GiftList").Rows().empty());
-  EXPECT_TRUE(client->GetRowsSync("GiftList").GetBody()["rows"].is_array());
+    std::string key = InsertRow(
+        "ProducerInform",
+        {{"Account_Lv", 1}, {"UserNickName", "N"}, {"CenterCoolTime", "0"}, {"Ratio", 0.5}});
+    Reply r = Await([&](Callback cb) { client->GetRows(NoOwner, "ProducerInform", cb); });
+    ASSERT_TRUE(r.IsSuccess());
+    EXPECT_EQ(r.GetStatusCode(), "200");
+    ASSERT_EQ(r.Rows().size(), 1u);
+    const Json& row = r.Rows()[0];
+    EXPECT_EQ(row["Account_Lv"], Json({{"N", "1"}}));
+    EXPECT_EQ(row["UserNickName"], Json({{"S", "N"}}));
+    EXPECT_EQ(row["CenterCoolTime"], Json({{"S", "0"}}));  // a number held as text stays text
+    EXPECT_EQ(row["Ratio"], Json({{"N", "0.5"}}));
+    EXPECT_EQ(row["inDate"], Json({{"S", key}}));
+    EXPECT_TRUE(client->GetRowsSync("GiftList").Rows().empty());
+    EXPECT_TRUE(client->GetRowsSync("GiftList").GetBody()["rows"].is_array());
 }
 
 TEST_F(Tables, RowsComeInInsertionOrderOnePageAtATime) {
-  std::vector<std::string> keys;
-  for (int i = 0; i < 46; ++i) keys.push_back(InsertRow("QuestList", {{"QuestID", "Q" + std::to_string(i)}}));
-  std::set<std::string> unique(keys.begin(), keys.end());
-  EXPECT_EQ(unique.size(), keys.size());
-  EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));  // time-ordered keys
+    std::vector<std::string> keys;
+    for (int i = 0; i < 46; ++i)
+        keys.push_back(InsertRow("QuestList", {{"QuestID", "Q" + std::to_string(i)}}));
+    std::set<std::string> unique(keys.begin(), keys.end());
+    EXPECT_EQ(unique.size(), keys.size());
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));  // time-ordered keys
 
-  Reply page = client->GetRowsSync("QuestList");
-  ASSERT_EQ(page.Rows().size(), 10u);  // the default page
-  Reply all = client->GetRowsSync("QuestList", 100);
-  ASSERT_EQ(all.Rows().size(), 46u);
-  for (int i = 0; i < 46; ++i) EXPECT_EQ(TextOf(all.Rows()[i], "QuestID"), "Q" + std::to_string(i));
-  EXPECT_EQ(client->GetRowsSync("QuestList", 500).Rows().size(), 46u);
-  EXPECT_EQ(client->GetRowsSync("QuestList", 5).Rows().size(), 5u);
+    Reply page = client->GetRowsSync("QuestList");
+    ASSERT_EQ(page.Rows().size(), 10u);  // the default page
+    Reply all = client->GetRowsSync("QuestList", 100);
+    ASSERT_EQ(all.Rows().size(), 46u);
+    for (int i = 0; i < 46; ++i)
+        EXPECT_EQ(TextOf(all.Rows()[i], "QuestID"), "Q" + std::to_string(i));
+    EXPECT_EQ(client->GetRowsSync("QuestList", 500).Rows().size(), 46u);
+    EXPECT_EQ(client->GetRowsSync("QuestList", 5).Rows().size(), 5u);
 }
 
 TEST_F(Tables, UpdateMayAddColumnsAndDeleteRemovesTheRow) {
-  std::string key = InsertRow("character", {{"ChID", "Ch1"}, {"ChLv", 1}});
-  EXPECT_TRUE(client->UpdateSync("character", key, {{"ChLv", 2}, {"FeverTurnCount", 3}}).IsSuccess());
-  Json row = client->GetRowsSync("character").Rows()[0];
-  EXPECT_EQ(IntOf(row, "ChLv"), 2);
-  EXPECT_EQ(IntOf(row, "FeverTurnCount"), 3);
-  EXPECT_EQ(TextOf(row, "ChID"), "Ch1");
-  // A text column written with a number becomes a number: the cell type follows the value.
-  EXPECT_TRUE(client->UpdateSync("character", key, {{"ChID", 5}}).IsSuccess());
-  EXPECT_EQ(client->GetRowsSync("character").Rows()[0]["ChID"], Json({{"N", "5"}}));
+    std::string key = InsertRow("character", {{"ChID", "Ch1"}, {"ChLv", 1}});
+    EXPECT_TRUE(
+        client->UpdateSync("character", key, {{"ChLv", 2}, {"FeverTurnCount", 3}}).IsSuccess());
+    Json row = client->GetRowsSync("character").Rows()[0];
+    EXPECT_EQ(IntOf(row, "ChLv"), 2);
+    EXPECT_EQ(IntOf(row, "FeverTurnCount"), 3);
+    EXPECT_EQ(TextOf(row, "ChID"), "Ch1");
+    // A text column written with a number becomes a number: the cell type follows the value.
+    EXPECT_TRUE(client->UpdateSync("character", key, {{"ChID", 5}}).IsSuccess());
+    EXPECT_EQ(client->GetRowsSync("character").Rows()[0]["ChID"], Json({{"N", "5"}}));
 
-  Reply del = Await([&](Callback cb) { client->Delete(NoOwner, "character", key, cb); });
-  EXPECT_TRUE(del.IsSuccess());
-  EXPECT_TRUE(client->GetRowsSync("character").Rows().empty());
-  EXPECT_EQ(client->DeleteSync("character", key).GetStatusCode(), "404");
-  EXPECT_EQ(client->UpdateSync("character", key, {{"ChLv", 3}}).GetStatusCode(), "404");
+    Reply del = Await([&](Callback cb) { client->Delete(NoOwner, "character", key, cb); });
+    EXPECT_TRUE(del.IsSuccess());
+    EXPECT_TRUE(client->GetRowsSync("character").Rows().empty());
+    EXPECT_EQ(client->DeleteSync("character", key).GetStatusCode(), "404");
+    EXPECT_EQ(client->UpdateSync("character", key, {{"ChLv", 3}}).GetStatusCode(), "404");
 }
 
 TEST_F(Tables, OnePlayerCannotReadOrChangeAnothersRows) {
-  std::string mine = InsertRow("ResourceInform", {{"Coin", 100}});
-  Client other(*service);
-  SignIn(other, "1000000002");
-  EXPECT_TRUE(other.GetRowsSync("ResourceInform").Rows().empty());
-  EXPECT_EQ(other.UpdateSync("ResourceInform", mine, {{"Coin", 0}}).GetStatusCode(), "404");
-  EXPECT_EQ(other.UpdateAddSync("ResourceInform", mine, {{"Coin", 5}}).GetStatusCode(), "404");
-  EXPECT_EQ(other.DeleteSync("ResourceInform", mine).GetStatusCode(), "404");
-  EXPECT_EQ(other.TransactionWriteSync({WriteStep::Delete("ResourceInform", mine)}).GetStatusCode(),
-            "404");
-  // A row key of another table of the same player is no row either.
-  EXPECT_EQ(client->UpdateSync("ContentInform", mine, {{"Coin", 0}}).GetStatusCode(), "404");
-  EXPECT_EQ(IntOf(client->GetRowsSync("ResourceInform").Rows()[0], "Coin"), 100);
+    std::string mine = InsertRow("ResourceInform", {{"Coin", 100}});
+    Client other(*service);
+    SignIn(other, "1000000002");
+    EXPECT_TRUE(other.GetRowsSync("ResourceInform").Rows().empty());
+    EXPECT_EQ(other.UpdateSync("ResourceInform", mine, {{"Coin", 0}}).GetStatusCode(), "404");
+    EXPECT_EQ(other.UpdateAddSync("ResourceInform", mine, {{"Coin", 5}}).GetStatusCode(), "404");
+    EXPECT_EQ(other.DeleteSync("ResourceInform", mine).GetStatusCode(), "404");
+    EXPECT_EQ(
+        other.TransactionWriteSync({WriteStep::Delete("ResourceInform", mine)}).GetStatusCode(),
+        "404");
+    // A row key of another table of the same player is no row either.
+    EXPECT_EQ(client->UpdateSync("ContentInform", mine, {{"Coin", 0}}).GetStatusCode(), "404");
+    EXPECT_EQ(IntOf(client->GetRowsSync("ResourceInform").Rows()[0], "Coin"), 100);
 
-  Client signedOut(*service);
-  for (const Reply& r : {signedOut.GetRowsSync("ResourceInform"),
-                         signedOut.InsertSync("ResourceInform", {{"Coin", 1}}),
-                         signedOut.UpdateSync("ResourceInform", mine, {{"Coin", 1}}),
-                         signedOut.DeleteSync("ResourceInform", mine)})
-    EXPECT_EQ(r.GetStatusCode(), "401");
-  EXPECT_EQ(IntOf(client->GetRowsSync("ResourceInform").Rows()[0], "Coin"), 100);
+    Client signedOut(*service);
+    for (const Reply& r : {signedOut.GetRowsSync("ResourceInform"),
+                           signedOut.InsertSync("ResourceInform", {{"Coin", 1}}),
+                           signedOut.UpdateSync("ResourceInform", mine, {{"Coin", 1}}),
+                           signedOut.DeleteSync("ResourceInform", mine)})
+        EXPECT_EQ(r.GetStatusCode(), "401");
+    EXPECT_EQ(IntOf(client->GetRowsSync("ResourceInform").Rows()[0], "Coin"), 100);
 }
 
 TEST_F(Tables, MalformedRequestsFailClearlyAndChangeNothing) {
-  std::string key = InsertRow("ResourceInform", {{"Coin", 100}, {"Note", "text"}});
-  const std::string huge(20000, 'x');
-  struct Case {
-    const char* what;
-    Reply reply;
-  };
-  const Case cases[] = {
-      {"unknown table", client->InsertSync("Players; DROP TABLE rows", {{"Coin", 1}})},
-      {"unknown table read", client->GetRowsSync("sqlite_master")},
-      {"bad column name", client->UpdateSync("ResourceInform", key, {{"Coin\"", 1}})},
-      {"column with a space", client->InsertSync("ResourceInform", {{"Coin Count", 1}})},
-      {"row key as column", client->UpdateSync("ResourceInform", key, {{"inDate", "x"}})},
-      {"columns not an object", client->UpdateSync("ResourceInform", key, Json::array({1, 2}))},
-      {"oversized value", client->UpdateSync("ResourceInform", key, {{"Coin", 1}, {"Big", huge}})},
-      {"addition to text", client->UpdateAddSync("ResourceInform", key, {{"Note", 1}})},
-      {"text amount", client->UpdateAddSync("ResourceInform", key, {{"Coin", "5"}})},
-      {"no row key", client->UpdateSync("ResourceInform", "", {{"Coin", 1}})},
-      {"bad log type", [&] {
-         std::optional<Reply> r;
-         client->InsertLog(NoOwner, "Buy Inform", {{"Action", "Get"}}, [&](const Reply& x) { r = x; });
-         client->DeliverDue();
-         return r.value_or(Reply());
-       }()},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(c.reply.GetStatusCode(), "400") << c.what << ": " << c.reply.Describe();
-    EXPECT_FALSE(c.reply.GetMessage().empty()) << c.what;
-  }
-  Reply rows = client->GetRowsSync("ResourceInform");
-  ASSERT_EQ(rows.Rows().size(), 1u);
-  EXPECT_EQ(rows.Rows()[0].size(), 3u);  // Coin, Note, inDate
-  EXPECT_EQ(IntOf(rows.Rows()[0], "Coin"), 100);
+    std::string key = InsertRow("ResourceInform", {{"Coin", 100}, {"Note", "text"}});
+    const std::string huge(20000, 'x');
+    struct Case {
+        const char* what;
+        Reply reply;
+    };
+    const Case cases[] = {
+        {"unknown table", client->InsertSync("Players; DROP TABLE rows", {{"Coin", 1}})},
+        {"unknown table read", client->GetRowsSync("sqlite_master")},
+        {"bad column name", client->UpdateSync("ResourceInform", key, {{"Coin\"", 1}})},
+        {"column with a space", client->InsertSync("ResourceInform", {{"Coin Count", 1}})},
+        {"row key as column", client->UpdateSync("ResourceInform", key, {{"inDate", "x"}})},
+        {"columns not an object", client->UpdateSync("ResourceInform", key, Json::array({1, 2}))},
+        {"oversized value",
+         client->UpdateSync("ResourceInform", key, {{"Coin", 1}, {"Big", huge}})},
+        {"addition to text", client->UpdateAddSync("ResourceInform", key, {{"Note", 1}})},
+        {"text amount", client->UpdateAddSync("ResourceInform", key, {{"Coin", "5"}})},
+        {"no row key", client->UpdateSync("ResourceInform", "", {{"Coin", 1}})},
+        {"bad log type",
+         [&] {
+             std::optional<Reply> r;
+             client->InsertLog(NoOwner, "Buy Inform", {{"Action", "Get"}},
+                               [&](const Reply& x) { r = x; });
+             client->DeliverDue();
+             return r.value_or(Reply());
+         }()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.reply.GetStatusCode(), "400") << c.what << ": " << c.reply.Describe();
+        EXPECT_FALSE(c.reply.GetMessage().empty()) << c.what;
+    }
+    Reply rows = client->GetRowsSync("ResourceInform");
+    ASSERT_EQ(rows.Rows().size(), 1u);
+    EXPECT_EQ(rows.Rows()[0].size(), 3u);  // Coin, Note, inDate
+    EXPECT_EQ(IntOf(rows.Rows()[0], "Coin"), 100);
 }
 
 TEST_F(Tables, TransactionWithOneBadStepWritesNothing) {
-  std::string res = InsertRow("ResourceInform", {{"Coin", 100}});
-  Reply bad = Await([&](Callback cb) {
-    client->TransactionWrite(NoOwner,
-                             {WriteStep::Insert("character", {{"ChID", "Ch1"}}),
-                              WriteStep::Update("ResourceInform", res, {{"Coin", 0}}),
-                              WriteStep::Delete("ResourceInform", res),
-                              WriteStep::Insert("QuestList", {{"bad name", 1}})},
-                             cb);
-  });
-  EXPECT_EQ(bad.GetStatusCode(), "400");
-  EXPECT_NE(bad.GetMessage().find("step 4"), std::string::npos) << bad.GetMessage();
-  EXPECT_TRUE(client->GetRowsSync("character").Rows().empty());
-  ASSERT_EQ(client->GetRowsSync("ResourceInform").Rows().size(), 1u);
-  EXPECT_EQ(IntOf(client->GetRowsSync("ResourceInform").Rows()[0], "Coin"), 100);
+    std::string res = InsertRow("ResourceInform", {{"Coin", 100}});
+    Reply bad = Await([&](Callback cb) {
+        client->TransactionWrite(NoOwner,
+                                 {WriteStep::Insert("character", {{"ChID", "Ch1"}}),
+                                  WriteStep::Update("ResourceInform", res, {{"Coin", 0}}),
+                                  WriteStep::Delete("ResourceInform", res),
+                                  WriteStep::Insert("QuestList", {{"bad name", 1}})},
+                                 cb);
+    });
+    EXPECT_EQ(bad.GetStatusCode(), "400");
+    EXPECT_NE(bad.GetMessage().find("step 4"), std::string::npos) << bad.GetMessage();
+    EXPECT_TRUE(client->GetRowsSync("character").Rows().empty());
+    ASSERT_EQ(client->GetRowsSync("ResourceInform").Rows().size(), 1u);
+    EXPECT_EQ(IntOf(client->GetRowsSync("ResourceInform").Rows()[0], "Coin"), 100);
 
-  Reply good = client->TransactionWriteSync(
-      {WriteStep::Insert("character", {{"ChID", "Ch1"}}), WriteStep::Insert("character", {{"ChID", "Ch2"}}),
-       WriteStep::Update("ResourceInform", res, {{"Coin", 7}})});
-  ASSERT_TRUE(good.IsSuccess()) << good.Describe();
-  EXPECT_EQ(good.GetBody()["inDates"].size(), 3u);
-  Reply chars = client->GetRowsSync("character");
-  ASSERT_EQ(chars.Rows().size(), 2u);
-  EXPECT_EQ(TextOf(chars.Rows()[1], "ChID"), "Ch2");
-  EXPECT_EQ(IntOf(client->GetRowsSync("ResourceInform").Rows()[0], "Coin"), 7);
-  // Keys handed out inside a failed transaction are not reused in a way that collides.
-  std::string after = InsertRow("character", {{"ChID", "Ch3"}});
-  EXPECT_EQ(client->GetRowsSync("character").Rows().size(), 3u);
-  EXPECT_FALSE(after.empty());
-  EXPECT_EQ(client->TransactionWriteSync({}).GetStatusCode(), "400");
+    Reply good =
+        client->TransactionWriteSync({WriteStep::Insert("character", {{"ChID", "Ch1"}}),
+                                      WriteStep::Insert("character", {{"ChID", "Ch2"}}),
+                                      WriteStep::Update("ResourceInform", res, {{"Coin", 7}})});
+    ASSERT_TRUE(good.IsSuccess()) << good.Describe();
+    EXPECT_EQ(good.GetBody()["inDates"].size(), 3u);
+    Reply chars = client->GetRowsSync("character");
+    ASSERT_EQ(chars.Rows().size(), 2u);
+    EXPECT_EQ(TextOf(chars.Rows()[1], "ChID"), "Ch2");
+    EXPECT_EQ(IntOf(client->GetRowsSync("ResourceInform").Rows()[0], "Coin"), 7);
+    // Keys handed out inside a failed transaction are not reused in a way that collides.
+    std::string after = InsertRow("character", {{"ChID", "Ch3"}});
+    EXPECT_EQ(client->GetRowsSync("character").Rows().size(), 3u);
+    EXPECT_FALSE(after.empty());
+    EXPECT_EQ(client->TransactionWriteSync({}).GetStatusCode(), "400");
 }
 
 TEST_F(Tables, UpdateByAdditionIsAtomicUnderInterleaving) {
-  std::string key = InsertRow("ResourceInform", {{"Gem", 0}, {"Coin", 10}});
-  // Two clients of the same player and the send queue all add at once.
-  Client second(*service);
-  std::optional<Reply> login;
-  second.Login(NoOwner, "1000000001", "pw-1000000001", [&](const Reply& r) { login = r; });
-  second.DeliverDue();
-  ASSERT_TRUE(login && login->IsSuccess());
-  client->StartSendQueue(false, nullptr);
-  std::thread t([&] {
-    for (int i = 0; i < 200; ++i) EXPECT_TRUE(second.UpdateAddSync("ResourceInform", key, {{"Gem", 1}}).IsSuccess());
-  });
-  for (int i = 0; i < 200; ++i) client->QueueUpdateAdd(NoOwner, "ResourceInform", key, {{"Gem", 2}}, nullptr);
-  for (int i = 0; i < 100; ++i) client->UpdateAdd(NoOwner, "ResourceInform", key, {{"Gem", 3}, {"Coin", -1}}, nullptr);
-  t.join();
-  client->StopSendQueue();
-  Json row = client->GetRowsSync("ResourceInform").Rows()[0];
-  EXPECT_EQ(IntOf(row, "Gem"), 200 + 400 + 300);
-  EXPECT_EQ(IntOf(row, "Coin"), 10 - 100);
-  // A missing column counts as 0; fractions stay numbers.
-  EXPECT_TRUE(client->UpdateAddSync("ResourceInform", key, {{"SandGlass", 4}}).IsSuccess());
-  EXPECT_TRUE(client->UpdateAddSync("ResourceInform", key, {{"SandGlass", 0.5}}).IsSuccess());
-  EXPECT_DOUBLE_EQ(FloatOf(client->GetRowsSync("ResourceInform").Rows()[0], "SandGlass"), 4.5);
+    std::string key = InsertRow("ResourceInform", {{"Gem", 0}, {"Coin", 10}});
+    // Two clients of the same player and the send queue all add at once.
+    Client second(*service);
+    std::optional<Reply> login;
+    second.Login(NoOwner, "1000000001", "pw-1000000001", [&](const Reply& r) { login = r; });
+    second.DeliverDue();
+    ASSERT_TRUE(login && login->IsSuccess());
+    client->StartSendQueue(false, nullptr);
+    std::thread t([&] {
+        for (int i = 0; i < 200; ++i)
+            EXPECT_TRUE(second.UpdateAddSync("ResourceInform", key, {{"Gem", 1}}).IsSuccess());
+    });
+    for (int i = 0; i < 200; ++i)
+        client->QueueUpdateAdd(NoOwner, "ResourceInform", key, {{"Gem", 2}}, nullptr);
+    for (int i = 0; i < 100; ++i)
+        client->UpdateAdd(NoOwner, "ResourceInform", key, {{"Gem", 3}, {"Coin", -1}}, nullptr);
+    t.join();
+    client->StopSendQueue();
+    Json row = client->GetRowsSync("ResourceInform").Rows()[0];
+    EXPECT_EQ(IntOf(row, "Gem"), 200 + 400 + 300);
+    EXPECT_EQ(IntOf(row, "Coin"), 10 - 100);
+    // A missing column counts as 0; fractions stay numbers.
+    EXPECT_TRUE(client->UpdateAddSync("ResourceInform", key, {{"SandGlass", 4}}).IsSuccess());
+    EXPECT_TRUE(client->UpdateAddSync("ResourceInform", key, {{"SandGlass", 0.5}}).IsSuccess());
+    EXPECT_DOUBLE_EQ(FloatOf(client->GetRowsSync("ResourceInform").Rows()[0], "SandGlass"), 4.5);
 }
 
 TEST_F(Tables, InsertLogIsWrittenAndNeverRead) {
-  Reply r = Await([&](Callback cb) {
-    client->InsertLog(NoOwner, "BuyInform", {{"Action", "Get"}, {"Target", "Gem"}, {"Count", "100"}}, cb);
-  });
-  EXPECT_TRUE(r.IsSuccess()) << r.Describe();
-  EXPECT_TRUE(client->GetRowsSync("GameLog").Rows().empty());
+    Reply r = Await([&](Callback cb) {
+        client->InsertLog(NoOwner, "BuyInform",
+                          {{"Action", "Get"}, {"Target", "Gem"}, {"Count", "100"}}, cb);
+    });
+    EXPECT_TRUE(r.IsSuccess()) << r.Describe();
+    EXPECT_TRUE(client->GetRowsSync("GameLog").Rows().empty());
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
-#include "platform/http.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/http.h"
 #include "support/LocalHttpServer.h"
 
 namespace {
@@ -44,9 +43,11 @@ TEST(Http, GetsBodiesByLengthChunksOrClose) {
     } cases[] = {
         {"content length", LocalHttpServer::Ok(page), page},
         {"chunked",
-         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n7;x=1\r\n, world\r\n0\r\n\r\n",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n7;x=1\r\n, "
+         "world\r\n0\r\n\r\n",
          "hello, world"},
-        {"until close", "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nall of it", "all of it"},
+        {"until close", "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nall of it",
+         "all of it"},
     };
     for (const auto& c : cases) {
         LocalHttpServer server(c.reply);
@@ -66,12 +67,16 @@ TEST(Http, ReportsErrors) {
         std::string error;
         int status;
     } cases[] = {
-        {"not found", "HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nno!", "HTTP/1.1 404 Not Found", 404},
+        {"not found", "HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nno!",
+         "HTTP/1.1 404 Not Found", 404},
         {"garbage", "SMTP ready\r\n\r\n", "Malformed response", 0},
         {"nothing", "", "Empty reply from server", 0},
-        {"short body", "HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\nshort", "Unexpected end of response", 200},
-        {"bad chunk", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nabc", "Malformed response", 200},
-        {"too large", "HTTP/1.1 200 OK\r\nContent-Length: 99999999\r\n\r\n", "Response too large", 200},
+        {"short body", "HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\nshort",
+         "Unexpected end of response", 200},
+        {"bad chunk", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nabc",
+         "Malformed response", 200},
+        {"too large", "HTTP/1.1 200 OK\r\nContent-Length: 99999999\r\n\r\n", "Response too large",
+         200},
     };
     for (const auto& c : cases) {
         LocalHttpServer server(c.reply);

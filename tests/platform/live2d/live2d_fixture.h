@@ -67,7 +67,8 @@ class Live2DTest : public ::testing::Test {
         const char* bytes;
         const char* why;
     };
-    // Each input is refused by `load(bytes, error)` with its reason and one log line of `logPrefix`.
+    // Each input is refused by `load(bytes, error)` with its reason and one log line of
+    // `logPrefix`.
     template <class Load>
     void ExpectEachRefused(std::span<const BadInput> cases, const char* logPrefix, Load load) {
         for (const BadInput& c : cases) {
