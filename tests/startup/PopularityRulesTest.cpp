@@ -15,10 +15,14 @@ TEST(PopularityRules, CostumeGradeValues) {
 
 TEST(PopularityRules, CostumeGradeBonus) {
     const std::vector<CostumeTableRow> table = {
-        {"Hair_02", "Hair", 3, "2"}, {"Body_01", "Body", 1, "0"}, {"Skin_04", "Skin", 2, "9"},
-        {"Skin_04", "Skin", 2, "4"}, {"Skin_04", "Skin", 2, "4"},  // the scan ends at the first
-                                                                   // member
-        {"Body_02", "Body", 2, "0"}, {"Body_02", "Body", 3, "0"},  // a body scan goes on
+        {"Hair_02", "Hair", 3, "2"},
+        {"Body_01", "Body", 1, "0"},
+        {"Skin_04", "Skin", 2, "9"},
+        {"Skin_04", "Skin", 2, "4"},
+        {"Skin_04", "Skin", 2, "4"},  // the scan ends at the first
+                                      // member
+        {"Body_02", "Body", 2, "0"},
+        {"Body_02", "Body", 3, "0"},  // a body scan goes on
     };
     struct Case {
         const char* name;
