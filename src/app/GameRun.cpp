@@ -7,7 +7,7 @@
 #include "app/Scenes.h"
 #include "app/ScriptChecks.h"
 #include "platform/backend/embedded_service.h"
-#include "startup/StartupPlatform.h"
+#include "startup/title/StartupPlatform.h"
 
 namespace app {
 

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "startup/PlayGamesPlatform.h"
+#include "startup/title/PlayGamesPlatform.h"
 
 namespace app {
 

@@ -1,9 +1,9 @@
 #include "app/LoginStartScene.h"
 
 #include "app/PopupTemplates.h"
-#include "startup/LoginManager.h"
-#include "startup/NetworkReconnectManager.h"
-#include "startup/SystemDownManager.h"
+#include "startup/retry/NetworkReconnectManager.h"
+#include "startup/retry/SystemDownManager.h"
+#include "startup/title/LoginManager.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/OptionManager.h"
 

@@ -1,9 +1,9 @@
 #include "app/MainScene.h"
 
 #include "app/PopupTemplates.h"
-#include "startup/NetworkReconnectManager.h"
-#include "startup/ResetGuards.h"
-#include "startup/SystemDownManager.h"
+#include "startup/guards/ResetGuards.h"
+#include "startup/retry/NetworkReconnectManager.h"
+#include "startup/retry/SystemDownManager.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/NotiManager.h"
 #include "ui/OptionManager.h"

@@ -1,6 +1,6 @@
 #include "app/PopupTemplates.h"
 
-#include "startup/NetworkReconnectManager.h"
+#include "startup/retry/NetworkReconnectManager.h"
 
 using engine::Vec2;
 

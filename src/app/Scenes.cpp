@@ -3,9 +3,9 @@
 #include "app/LoadingScene.h"
 #include "app/LoginStartScene.h"
 #include "app/MainScene.h"
-#include "startup/BuildSettings.h"
-#include "startup/Splash.h"
-#include "startup/StartupPlatform.h"
+#include "startup/title/BuildSettings.h"
+#include "startup/title/Splash.h"
+#include "startup/title/StartupPlatform.h"
 
 void RegisterGameScenes(engine::Engine& engine) {
     engine.RegisterScene("LoginStart", BuildLoginStartScene);

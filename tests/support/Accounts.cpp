@@ -1,7 +1,7 @@
 #include "support/Accounts.h"
 
 #include "platform/culture.h"
-#include "startup/PlayerTables.h"
+#include "startup/title/PlayerTables.h"
 
 namespace support {
 

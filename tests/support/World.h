@@ -16,7 +16,7 @@
 #include "platform/backend.h"
 #include "platform/backend/embedded_service.h"
 #include "platform/engine.h"
-#include "startup/StartupPlatform.h"
+#include "startup/title/StartupPlatform.h"
 
 namespace support {
 

@@ -1,7 +1,7 @@
 // The home scene stand-in carries the badges and the locks of a new player.
 #include <gtest/gtest.h>
 
-#include "startup/NetworkReconnectManager.h"
+#include "startup/retry/NetworkReconnectManager.h"
 #include "support/Accounts.h"
 #include "support/World.h"
 #include "ui/SharedServices.h"

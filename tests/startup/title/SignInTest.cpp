@@ -1,8 +1,8 @@
 // Sign-in on the title: the guest road's status codes, retries, the stored password, the two
 // roads in one visit and the switch to another account.
 #include "platform/backend.h"
-#include "startup/LoginManager.h"
-#include "startup/NetworkReconnectManager.h"
+#include "startup/retry/NetworkReconnectManager.h"
+#include "startup/title/LoginManager.h"
 #include "startup/title/TitleFixture.h"
 #include "support/Accounts.h"
 

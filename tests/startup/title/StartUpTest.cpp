@@ -1,5 +1,5 @@
 // The title's opening: sound settings, backend initialisation, server status, consent, version.
-#include "startup/LoginManager.h"
+#include "startup/title/LoginManager.h"
 #include "startup/title/TitleFixture.h"
 
 namespace {

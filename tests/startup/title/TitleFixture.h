@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "startup/PlayerTables.h"
-#include "startup/StartupPlatform.h"
+#include "startup/title/PlayerTables.h"
+#include "startup/title/StartupPlatform.h"
 #include "support/World.h"
 
 class TitleTest : public ::testing::Test {

@@ -1,0 +1,39 @@
+#pragma once
+// The loading's resets and grants: repairs of older rows, the premium pass and its daily mail,
+// the time band, member totals, rank points and the daily reset, run after the mirror of each
+// reply; and the collection-book path that only its own retry reaches.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "startup/loading/LodingState.h"
+#include "startup/retry/NetworkReconnectManager.h"
+
+class LoadingResets : public LoadingHooks {
+  public:
+    LoadingResets(LodingState& state, NetworkReconnectManager& net) : state_(state), net_(net) {}
+
+    void Producer(const ReplyRow& row, const culture::DateTime& now) override;
+    void Resource(const ReplyRow& row) override;
+    void Content(const ReplyRow& row, const culture::DateTime& now) override;
+    void Character(const std::vector<ReplyRow>& rows) override;
+    bool QuestReset(const std::vector<ReplyRow>& rows, const culture::DateTime& now,
+                    std::function<void()> again) override;
+    void CharacterRank(const std::vector<ReplyRow>& rows) override;
+    void PremiumPostSet(const culture::DateTime& utcTime) override;
+    void PremiumAcquireCheck(const std::string& dayKey) override;
+    void CollCor() override;
+
+  private:
+    void CollectionSetting(const backend::Reply& reply);
+    void Fail(const backend::Reply& reply, const std::string& key);
+
+    LodingState& state_;
+    NetworkReconnectManager& net_;
+    bool mailInFlight_ = false;  // one daily mail per loading, whatever retries or late replies do
+    bool mailDone_ = false;
+    bool collectionFilled_ = false;
+};
+
+std::unique_ptr<LoadingHooks> MakeLoadingResets(LodingState& state, NetworkReconnectManager& net);

@@ -1,0 +1,124 @@
+#include "startup/retry/NetworkReconnectManager.h"
+
+#include <algorithm>
+
+#include "startup/retry/PopupParts.h"
+#include "ui/CSVReader.h"
+
+class NetworkReconnectManager::StoreView : public RetryStore {
+  public:
+    std::string GetText(const std::string& key) override { return engine::Store().GetText(key); }
+    int GetInt(const std::string& key) override { return engine::Store().GetInt(key); }
+    bool HasKey(const std::string& key) override { return engine::Store().HasKey(key); }
+    void SetText(const std::string& key, const std::string& value) override {
+        engine::Store().SetText(key, value);
+    }
+    void SetInt(const std::string& key, int value) override { engine::Store().SetInt(key, value); }
+    void Delete(const std::string& key) override { engine::Store().DeleteKey(key); }
+};
+
+NetworkReconnectManager::NetworkReconnectManager()
+    : store_(std::make_unique<StoreView>()), scheme_(registry_, *this) {}
+
+NetworkReconnectManager::~NetworkReconnectManager() = default;
+
+bool NetworkReconnectManager::Register(std::string key, int table, std::vector<RetryArg> args,
+                                       RetryStep step) {
+    return registry_.Register(std::move(key), table, std::move(args), std::move(step));
+}
+
+bool NetworkReconnectManager::Register(std::string key, int table, std::function<void()> step) {
+    if (!step) return registry_.Register(std::move(key), table, {}, nullptr);
+    return registry_.Register(std::move(key), table, {},
+                              [step = std::move(step)](const RetryArgs&) { step(); });
+}
+
+void NetworkReconnectManager::Unregister(const std::string& key) { registry_.Unregister(key); }
+
+void NetworkReconnectManager::HoldSecret(std::string secret) {
+    scheme_.HoldSecret(std::move(secret));
+}
+
+void NetworkReconnectManager::ReconnectSet() { scheme_.Failure(1); }
+void NetworkReconnectManager::ReconnectSet2() { scheme_.Failure(2); }
+void NetworkReconnectManager::ReconnectSet3() { scheme_.Failure(3); }
+
+void NetworkReconnectManager::ConfirmBu() { scheme_.Confirm(1); }
+void NetworkReconnectManager::ConfirmBu2() { scheme_.Confirm(2); }
+void NetworkReconnectManager::ConfirmBu3() { scheme_.Confirm(3); }
+
+void NetworkReconnectManager::DelaySet() { StartTask(DelayCor()); }
+
+engine::Task NetworkReconnectManager::DelayCor() {
+    co_await engine::WaitSeconds(1.0f);
+    // The busy popup replaces any retry popup; the retry slot stays as it is.
+    scheme_.CloseAllPopups();
+    if (infoPopUp) {
+        engine::Destroy(infoPopUp);
+        infoPopUp = nullptr;
+    }
+    engine::SceneObject* popup = MakePopup();
+    if (!popup) co_return;
+    infoPopUp = popup;
+    SetNthText(popup, 1, kBusyText);
+    AddNthButtonAction(popup, 0, [this] { PopUpDown(); });
+    AddNthButtonAction(popup, 1, [this] { PopUpDown(); });
+}
+
+void NetworkReconnectManager::PopUpDown() {
+    if (infoPopUp) {
+        engine::Destroy(infoPopUp);
+        infoPopUp = nullptr;
+    }
+    engine::Quit();
+}
+
+engine::Task NetworkReconnectManager::DelaySetCor(std::function<void()> run) {
+    co_await engine::NextFrame();
+    run();
+}
+
+RetryStore& NetworkReconnectManager::Store() { return *store_; }
+
+void NetworkReconnectManager::AfterOneFrame(std::function<void()> run) {
+    StartTask(DelaySetCor(std::move(run)));
+}
+
+engine::SceneObject* NetworkReconnectManager::MakePopup() {
+    if (!infoPref || !prefParent) return nullptr;
+    engine::SceneObject& popup = engine::Instantiate(infoPref, prefParent);
+    ShowPopup(popup);
+    return &popup;
+}
+
+const std::string* NetworkReconnectManager::RetryText() {
+    if (!textRead_) {
+        textRead_ = true;
+        CSVTable rows = CSVReader::Parse(LoadTextAsset("TableList/DT_Text_UI"));
+        if (const CSVRow* row = CSVReader::Find(rows, "ID", "System_MSS_38")) {
+            retryText_ = row->Text("Lang_Ko");
+            hasRetryText_ = true;
+        }
+    }
+    return hasRetryText_ ? &retryText_ : nullptr;
+}
+
+void NetworkReconnectManager::OpenRetryPopup(int id, std::function<void()> onRetry) {
+    engine::SceneObject* popup = MakePopup();
+    if (!popup) return;
+    infoPopUp = popup;  // a popup already open stays on screen
+    retryPopups_.emplace_back(id, popup);
+    if (const std::string* text = RetryText()) SetNthText(popup, 1, *text);
+    // The first button keeps whatever the template gives it.
+    AddNthButtonAction(popup, 1, std::move(onRetry));
+}
+
+void NetworkReconnectManager::CloseRetryPopup(int id) {
+    auto it = std::find_if(retryPopups_.begin(), retryPopups_.end(),
+                           [id](const auto& p) { return p.first == id; });
+    if (it == retryPopups_.end()) return;
+    engine::SceneObject* popup = it->second;
+    retryPopups_.erase(it);
+    if (popup == infoPopUp) infoPopUp = nullptr;
+    engine::Destroy(popup);
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The retry and reconnect scheme of one scene. A failed backend call stores its retry key (and
+// arguments) in the local store and enters here; the step is re-run silently twice, one frame
+// after each failure, then the retry popup offers it again. Status "403" gets the busy popup,
+// whose buttons quit. Owners register their retry keys when their scene is built.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "startup/retry/RetryRegistry.h"
+
+class NetworkReconnectManager : public engine::Behaviour, private RetrySceneHost {
+  public:
+    NetworkReconnectManager();
+    ~NetworkReconnectManager() override;
+
+    // Scene wiring.
+    engine::Template infoPref;
+    engine::SceneObject* prefParent = nullptr;
+
+    // The popup made most recently, or none.
+    engine::SceneObject* infoPopUp = nullptr;
+
+    // Registry of this scene's retry keys.
+    bool Register(std::string key, int table, std::vector<RetryArg> args, RetryStep step);
+    bool Register(std::string key, int table, std::function<void()> step);
+    void Unregister(const std::string& key);
+    const RetryRegistry& Registry() const { return registry_; }
+
+    // The guest password of the failure about to be reported: held in memory with that pending
+    // step only, handed to the step as RetryArgs::Secret(), never stored.
+    void HoldSecret(std::string secret);
+
+    // Failure entry points of tables 1, 2 and 3.
+    void ReconnectSet();
+    void ReconnectSet2();
+    void ReconnectSet3();
+    // Dispatchers of tables 1, 2 and 3: close the retry popup and re-run the step.
+    void ConfirmBu();
+    void ConfirmBu2();
+    void ConfirmBu3();
+    // Busy entry point: the busy popup after one second of game time.
+    void DelaySet();
+    engine::Task DelayCor();
+    // Destroys the popup and quits the application.
+    void PopUpDown();
+
+    // The fixed text of the busy popup.
+    static constexpr const char* kBusyText = "네크워크 안정화를 위해 잠시 뒤에 접속부탁드립니다.";
+
+  private:
+    engine::Task DelaySetCor(std::function<void()> run);
+
+    // RetrySceneHost
+    RetryStore& Store() override;
+    void AfterOneFrame(std::function<void()> run) override;
+    void OpenRetryPopup(int id, std::function<void()> onRetry) override;
+    void CloseRetryPopup(int id) override;
+
+    engine::SceneObject* MakePopup();
+    const std::string* RetryText();
+
+    class StoreView;
+    std::unique_ptr<StoreView> store_;
+    RetryRegistry registry_;
+    RetryScheme scheme_;
+    std::vector<std::pair<int, engine::SceneObject*>> retryPopups_;
+    bool textRead_ = false;
+    std::string retryText_;
+    bool hasRetryText_ = false;
+};

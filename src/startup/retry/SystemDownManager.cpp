@@ -1,0 +1,54 @@
+#include "startup/retry/SystemDownManager.h"
+
+#include "startup/retry/PopupParts.h"
+#include "ui/CSVReader.h"
+#include "ui/EffectSoundManager.h"
+
+void SystemDownManager::Update() {
+    if (!engine::BackPressedThisFrame()) return;
+    if (PopupOpen()) {
+        PopUpCancel();
+        return;
+    }
+    messageCheck = true;
+    if (exitPopUp) {
+        engine::Destroy(exitPopUp);
+        exitPopUp = nullptr;
+    }
+    ExitConfirm();
+}
+
+void SystemDownManager::ExitConfirm() {
+    if (!exitPref || !exitParent) return;
+    // Read afresh for every popup: nothing is kept between popups.
+    CSVTable rows = CSVReader::Parse(LoadTextAsset("TableList/DT_Text_UI"));
+    exitPopUp = &engine::Instantiate(exitPref, exitParent);
+    ShowPopup(*exitPopUp);
+    const char* ids[] = {"ConfirmPopUp_Common_Title_Text", "System_MSS_6",
+                         "ConfirmPopUp_Common_BtnCancle_Text", "ConfirmPopUp_Common_BtnOK_Text"};
+    for (int i = 0; i < 4; ++i)
+        if (const CSVRow* row = CSVReader::Find(rows, "ID", ids[i]))
+            SetNthText(exitPopUp, i, row->Text("Lang_Ko"));
+    AddNthButtonAction(exitPopUp, 0, [this] { PopUpCancel(); });
+    AddNthButtonAction(exitPopUp, 1, [this] { PopUpCancel(); });
+    AddNthButtonAction(exitPopUp, 2, [this] { PopUpConfirm(); });
+}
+
+void SystemDownManager::PopUpCancel() {
+    PlaySound("CancelPopUp");
+    messageCheck = false;
+    if (exitPopUp) {
+        engine::Destroy(exitPopUp);
+        exitPopUp = nullptr;
+    }
+}
+
+void SystemDownManager::PopUpConfirm() {
+    PlaySound("ConfirmPopUp");
+    messageCheck = false;
+    engine::Quit();
+}
+
+void SystemDownManager::PlaySound(const char* id) {
+    if (effectSoundManager) effectSoundManager->SoundCheck(id);
+}

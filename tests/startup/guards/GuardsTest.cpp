@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include "startup/guards/LoginCheckManager.h"
+#include "startup/guards/NetTimeCheckManager.h"
+#include "support/ResetsWorld.h"
+
+namespace {
+
+using engine::SceneObject;
+
+// A popup like the game's information popup: a title and a message, two buttons.
+engine::Template InfoPopup() {
+    return {"InfoPopup", [](SceneObject& root) {
+                root.SetName("InfoPopup");
+                root.Add<engine::Rect>(engine::Vec2{0, 0}, engine::Vec2{720, 1280}).scale = 0.5f;
+                root.Add<engine::Image>();
+                root.AddChild("Title").Add<engine::Text>("알림");
+                root.AddChild("Message").Add<engine::Text>();
+                auto& ok = root.AddChild("ConfirmButton");
+                ok.Add<engine::Rect>(engine::Vec2{-100, -300}, engine::Vec2{160, 80});
+                ok.Add<engine::Button>();
+                auto& no = root.AddChild("CancelButton");
+                no.Add<engine::Rect>(engine::Vec2{100, -300}, engine::Vec2{160, 80});
+                no.Add<engine::Button>();
+            }};
+}
+
+engine::Template DownPopup() {
+    return {"ServerDownPopup", [](SceneObject& root) {
+                root.SetName("ServerDownPopup");
+                root.Add<engine::Rect>(engine::Vec2{0, 0}, engine::Vec2{720, 1280});
+                root.Add<engine::Image>();
+                auto& ok = root.AddChild("ConfirmButton");
+                ok.Add<engine::Rect>(engine::Vec2{0, -300}, engine::Vec2{160, 80});
+                ok.Add<engine::Button>();
+            }};
+}
+
+struct Guards : ::testing::Test {
+    ResetsWorld w;
+    SceneObject& canvas = w.e.CurrentScene().CreateObject("Canvas");
+    std::vector<std::string> loaded;
+    Guards() {
+        canvas.Add<engine::Rect>(engine::Vec2{360, 640}, engine::Vec2{720, 1280});
+        w.e.RegisterScene("LoginStart", [this](engine::Scene&) { loaded.push_back("LoginStart"); });
+        w.SignUp();
+    }
+    LoginCheckManager& AddLoginCheck() {
+        auto& m = w.e.CurrentScene().CreateObject("LoginCheckManager").Add<LoginCheckManager>();
+        m.infoPref = InfoPopup();
+        m.prefParent = &canvas;
+        return m;
+    }
+    NetTimeCheckManager& AddStatusPoll() {
+        auto& m = w.e.CurrentScene().CreateObject("NetTimeCheckManager").Add<NetTimeCheckManager>();
+        m.gameOutPref = DownPopup();
+        m.gameOutParent = &canvas;
+        return m;
+    }
+};
+
+TEST_F(Guards, ExpiredTokenShowsTheQuitPopupAfterTenSeconds) {
+    auto& m = AddLoginCheck();
+    w.svc.FailNext("TokenCheck", 1, "401");
+    w.Seconds(9.9);
+    EXPECT_EQ(canvas.Find("InfoPopup"), nullptr);
+    w.Seconds(0.3);
+    SceneObject* popup = canvas.Find("InfoPopup");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->ActiveInHierarchy());
+    EXPECT_EQ(popup->Get<engine::Rect>()->scale, 1);
+    EXPECT_EQ(popup->Find("Title")->Get<engine::Text>()->text, "알림");
+    EXPECT_EQ(popup->Find("Message")->Get<engine::Text>()->text,
+              "로그인 정보가 만료되었습니다.\r\n게임을 다시 시작해 주세요.");
+    EXPECT_FALSE(w.e.QuitRequested());
+    ASSERT_TRUE(w.e.Tap("InfoPopup/CancelButton"));
+    w.Frames(1);
+    EXPECT_TRUE(w.e.QuitRequested());
+    EXPECT_TRUE(m.infoPopUp);
+}
+
+TEST(GuardCases, OtherTokenAnswersLeaveTheGameRunning) {
+    for (const char* status : {"", "500", "403"}) {
+        ResetsWorld world;
+        world.SignUp();
+        if (*status) world.svc.FailNext("TokenCheck", 1, status);
+        auto& canvas2 = world.e.CurrentScene().CreateObject("Canvas");
+        auto& m = world.e.CurrentScene().CreateObject("LoginCheckManager").Add<LoginCheckManager>();
+        m.infoPref = InfoPopup();
+        m.prefParent = &canvas2;
+        world.Seconds(12);
+        EXPECT_EQ(canvas2.Find("InfoPopup"), nullptr) << status;
+        EXPECT_FALSE(world.e.QuitRequested()) << status;
+    }
+}
+
+TEST_F(Guards, StatusPollEveryFiveMinutesPlusAFrame) {
+    auto& m = AddStatusPoll();
+    w.Frames(1);
+    w.Seconds(300);
+    EXPECT_EQ(m.QueriesSent(), 0);  // one frame short
+    w.Frames(1);
+    EXPECT_EQ(m.QueriesSent(), 1);
+    w.Seconds(300);
+    w.Frames(2);
+    EXPECT_EQ(m.QueriesSent(), 2);
+    EXPECT_EQ(canvas.Find("ServerDownPopup"), nullptr);
+}
+
+TEST(GuardCases, MaintenanceReturnsToTheTitleAndStopsPolling) {
+    struct Case {
+        const char* name;
+        std::function<void(ResetsWorld&)> leave;
+    } cases[] = {
+        {"button", [](ResetsWorld& x) { ASSERT_TRUE(x.e.Tap("ServerDownPopup/ConfirmButton")); }},
+        {"back key", [](ResetsWorld& x) { x.e.Back(); }},
+    };
+    for (const auto& c : cases) {
+        ResetsWorld world;
+        std::vector<std::string> scenes;
+        world.e.RegisterScene("LoginStart",
+                              [&](engine::Scene&) { scenes.push_back("LoginStart"); });
+        auto& canvas2 = world.e.CurrentScene().CreateObject("Canvas");
+        canvas2.Add<engine::Rect>(engine::Vec2{360, 640}, engine::Vec2{720, 1280});
+        auto& m =
+            world.e.CurrentScene().CreateObject("NetTimeCheckManager").Add<NetTimeCheckManager>();
+        m.gameOutPref = DownPopup();
+        m.gameOutParent = &canvas2;
+        world.svc.SetServerStatus(2);
+        world.Seconds(301);
+        ASSERT_NE(canvas2.Find("ServerDownPopup"), nullptr) << c.name;
+        world.svc.SetServerStatus(0);
+        world.Seconds(301);
+        EXPECT_EQ(m.QueriesSent(), 1) << c.name;  // no query once the popup is up
+        EXPECT_TRUE(scenes.empty());
+        c.leave(world);
+        world.Frames(2);
+        EXPECT_EQ(scenes, std::vector<std::string>{"LoginStart"}) << c.name;
+    }
+}
+
+TEST_F(Guards, BackKeyWithoutThePopupDoesNothing) {
+    AddStatusPoll();
+    w.e.Back();
+    w.Frames(2);
+    EXPECT_TRUE(loaded.empty());
+}
+
+TEST_F(Guards, TimeScaleZeroFreezesTheChecks) {
+    auto& poll = AddStatusPoll();
+    AddLoginCheck();
+    w.svc.FailNext("TokenCheck", 1, "401");
+    w.e.Time().SetTimeScale(0);
+    w.Seconds(400);
+    EXPECT_EQ(poll.QueriesSent(), 0);
+    EXPECT_EQ(canvas.Find("InfoPopup"), nullptr);
+    w.e.Time().SetTimeScale(1);
+    w.Seconds(11);
+    EXPECT_NE(canvas.Find("InfoPopup"), nullptr);
+    w.Seconds(290);
+    EXPECT_EQ(poll.QueriesSent(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Guards, AnUnansweredStatusQueryKeepsPolling) {
+    auto& m = AddStatusPoll();
+    w.svc.FailNext("ServerStatus", 1, "500");
+    w.Seconds(301);
+    EXPECT_EQ(m.QueriesSent(), 1);
+    EXPECT_EQ(canvas.Find("ServerDownPopup"), nullptr);
+    w.Seconds(301);
+    EXPECT_EQ(m.QueriesSent(), 2);
+}
+
+}  // namespace

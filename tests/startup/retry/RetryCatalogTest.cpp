@@ -1,0 +1,62 @@
+// The game's retry rows: one row per key, a table of 1 to 3, the steps the design names.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "startup/retry/RetryCatalog.h"
+
+namespace {
+
+TEST(RetryCatalog, NoKeyTwiceAndEveryTableOneToThree) {
+    std::set<std::string_view> keys;
+    for (const auto& row : RetryCatalog()) {
+        EXPECT_TRUE(keys.insert(row.key).second) << row.key;
+        EXPECT_GE(row.table, 1) << row.key;
+        EXPECT_LE(row.table, 3) << row.key;
+        EXPECT_FALSE(row.owner.empty()) << row.key;
+        EXPECT_FALSE(row.step.empty()) << row.key;
+    }
+}
+
+// Rows where the design names the step apart from the key, or shares one argument key.
+TEST(RetryCatalog, SpotRows) {
+    struct Spot {
+        const char* key;
+        int table;
+        const char* owner;
+        const char* step;
+        std::vector<std::string> args;
+    };
+    const Spot spots[] = {
+        {"StageViewContentSetting", 1, "StageView", "ConfirmBu", {}},
+        {"StageViewConfirmBu", 1, "StageView", "ConfirmBu", {}},
+        {"GiftUpdateSet", 3, "MainGiftDraggable", "UpdateSet", {"count", "indate"}},
+        {"TaskGiftSet", 2, "PDTaskManager", "GiftSet", {"count", "giftKey"}},
+        {"TrainingCountUpdate", 1, "TrainingManager", "CountUpdate", {"MaxCount"}},
+        {"MainInformPostReward",
+         2,
+         "MainInformManager",
+         "PostReward",
+         {"idKey", "itemCount", "RewardTypeKey"}},
+        {"GoldUp", 3, "MainInformManager", "GoldUp", {}},
+        {"PointResetConfirm", 3, "ProduceTVManager", "PointResetConfirm", {}},
+        {"ProduIns1", 1, "LoginManager", "ProduIns1", {}},
+        {"LodingQuestCor", 1, "LodingState", "QuestCor", {}},
+        {"IapDiaReward", 1, "ShopGrantManager", "ResourceSet", {"ItemKey"}},
+        {"ShopPremiumPostSet", 1, "ShopGroupManager", "PremiumPostSet", {"UtcTime"}},
+    };
+    for (const auto& s : spots) {
+        const RetryRow* row = FindRetryRow(s.key);
+        ASSERT_NE(row, nullptr) << s.key;
+        EXPECT_EQ(row->table, s.table) << s.key;
+        EXPECT_EQ(row->owner, s.owner) << s.key;
+        EXPECT_EQ(row->step, s.step) << s.key;
+        std::vector<std::string> args;
+        for (const auto& a : row->args) args.push_back(a.key);
+        EXPECT_EQ(args, s.args) << s.key;
+    }
+    EXPECT_EQ(FindRetryRow("ShopPremiumPostSet")->args[0].type, RetryArgType::Date);
+    EXPECT_EQ(FindRetryRow("NoSuchStep"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+// Exit-confirm popup of the home scene stand-in: the back key opens and closes it, OK quits.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "startup/retry/SystemDownManager.h"
+#include "support/TempDir.h"
+#include "support/World.h"
+
+namespace {
+
+const char* kPopup = "Canvas/PopupParent/ExitPopUp";
+
+std::string LastSound(support::World& w) {
+    auto& sounds = w.Engine().Sounds();
+    return sounds.empty() ? std::string() : sounds.back().clip;
+}
+
+std::string Texts(support::World& w) {
+    std::string out;
+    for (const char* t : {"Window/TitleTx", "Window/MessageTx", "Window/CancelButton/Caption",
+                          "Window/OkButton/Caption"})
+        out += w.TextOf(std::string(kPopup) + "/" + t) + "|";
+    return out;
+}
+
+TEST(ExitPopup, BackOpensBackClosesAndReadsTextsAnew) {
+    support::World w;
+    w.Load("Scene_Main");
+    EXPECT_EQ(w.Find(kPopup), nullptr);
+    w.Back();
+    ASSERT_NE(w.Find(kPopup), nullptr);
+    EXPECT_EQ(Texts(w), "알림|게임을 종료하시겠습니까?|취소|확인|");
+    w.Back();
+    EXPECT_EQ(w.Find(kPopup), nullptr);
+    EXPECT_EQ(LastSound(w), "Popup_Cancel");
+    w.Back();
+    ASSERT_NE(w.Find(kPopup), nullptr);
+    EXPECT_EQ(w.FindAll("ExitPopUp").size(), 1u);
+    EXPECT_FALSE(w.QuitRequested());
+}
+
+TEST(ExitPopup, BothCancelButtonsCloseAndOkQuits) {
+    support::World w;
+    w.Load("Scene_Main");
+    for (const char* cancel : {"ExitPopUp/Window/CloseButton", "ExitPopUp/Window/CancelButton"}) {
+        w.Back();
+        ASSERT_TRUE(w.Tap(cancel)) << cancel;
+        w.Frames(1);
+        EXPECT_EQ(w.Find(kPopup), nullptr) << cancel;
+        EXPECT_EQ(LastSound(w), "Popup_Cancel") << cancel;
+        auto* m = w.Find("SystemDownManager")->Get<SystemDownManager>();
+        EXPECT_FALSE(m->messageCheck);
+    }
+    w.Back();
+    EXPECT_FALSE(w.QuitRequested());
+    ASSERT_TRUE(w.Tap("ExitPopUp/Window/OkButton"));
+    EXPECT_EQ(LastSound(w), "Popup_Confirm");
+    EXPECT_TRUE(w.QuitRequested());
+}
+
+TEST(ExitPopup, MissingTextIdKeepsTheTemplatesText) {
+    // A content folder whose text table lacks the title and the OK caption.
+    support::TempDir tmp{"bellu-exit-popup-content"};
+    const auto& dir = tmp.path;
+    std::filesystem::create_directories(dir / "TableList");
+    std::ofstream(dir / "TableList" / "DT_Text_UI.csv")
+        << "ID,Lang_Ko\nSystem_MSS_6,나갈까요?\n"
+        << "ConfirmPopUp_Common_BtnCancle_Text,아니요\n";
+    support::WorldOptions o;
+    o.content = dir;
+    support::World w(o);
+    w.Load("Scene_Main");
+    w.Back();
+    EXPECT_EQ(Texts(w), "|나갈까요?|아니요||");
+}
+
+}  // namespace
