@@ -1,6 +1,7 @@
 #pragma once
-// A small HTTP client of our own: plain "http://" GET over a socket (no TLS), blocking or on a
-// worker thread whose result the main thread polls. Used for the store page and notice images.
+// HTTP(S) GET on libcurl, with a time-out and a size cap, blocking or on the layer's one worker
+// thread whose result the main thread polls. Server certificates are always verified. Used for the
+// store page and notice images.
 
 #include <chrono>
 #include <cstddef>
@@ -13,11 +14,13 @@
 namespace http {
 
 struct Url {
+    std::string scheme = "http";  // "http" or "https", lower case
     std::string host;
-    std::uint16_t port = 80;
+    std::uint16_t port = 80;   // the scheme's own port when none is given
     std::string target = "/";  // path and query
 };
-// None for anything but a well-formed "http://host[:port][/path]".
+// None for anything but a well-formed "http://host[:port][/path]" or "https://...": no user
+// part, no blanks or control characters.
 std::optional<Url> ParseUrl(std::string_view text);
 
 struct Options {
@@ -35,11 +38,11 @@ struct Response {
 // Blocking GET.
 Response Get(std::string_view url, const Options& options = {});
 
-// A GET running on its own thread; poll Done() each frame, then read Result().
+// A GET running on the layer's worker thread; poll Done() each frame, then read Result().
 class Request {
   public:
     static std::unique_ptr<Request> Start(std::string url, Options options = {});
-    ~Request();  // waits for the thread (bounded by the timeout)
+    ~Request();  // abandons an unfinished request; the worker drops it without waiting
     Request(const Request&) = delete;
     Request& operator=(const Request&) = delete;
 

@@ -1,22 +1,18 @@
 #include "platform/http.h"
 
-#include <fcntl.h>
-#include <netdb.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/types.h>
-#include <unistd.h>
+#include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
-#include <cerrno>
-#include <cstring>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace http {
 
 namespace {
 
-constexpr std::size_t kMaxHeader = 64 * 1024;
+using Clock = std::chrono::steady_clock;
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
@@ -25,13 +21,6 @@ bool IEquals(std::string_view a, std::string_view b) {
     for (std::size_t i = 0; i < a.size(); ++i)
         if (Lower(a[i]) != Lower(b[i])) return false;
     return true;
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
 }
 
 bool HostChar(char c) {
@@ -46,166 +35,334 @@ Response Fail(std::string error, int status = 0) {
     return r;
 }
 
-class Socket {
-  public:
-    explicit Socket(int fd) : fd_(fd) {}
-    ~Socket() {
-        if (fd_ >= 0) ::close(fd_);
+// The error of an address ParseUrl refused.
+Response RefusedAddress(std::string_view text) {
+    const auto sep = text.find("://");
+    if (sep == std::string_view::npos) return Fail("Malformed URL");
+    const auto scheme = text.substr(0, sep);
+    return Fail(IEquals(scheme, "http") || IEquals(scheme, "https") ? "Malformed URL"
+                                                                    : "Unsupported protocol");
+}
+
+std::string Describe(CURLcode code) {
+    switch (code) {
+        case CURLE_URL_MALFORMAT:
+            return "Malformed URL";
+        case CURLE_COULDNT_RESOLVE_HOST:
+            return "Cannot resolve destination host";
+        case CURLE_COULDNT_CONNECT:
+            return "Cannot connect to destination host";
+        case CURLE_OPERATION_TIMEDOUT:
+            return "Request timeout";
+        case CURLE_GOT_NOTHING:
+            return "Empty reply from server";
+        case CURLE_PARTIAL_FILE:
+            return "Unexpected end of response";
+        case CURLE_FILESIZE_EXCEEDED:
+            return "Response too large";
+        // The address was checked before; a protocol error now is the server's reply.
+        case CURLE_UNSUPPORTED_PROTOCOL:
+        case CURLE_WEIRD_SERVER_REPLY:
+        case CURLE_BAD_CONTENT_ENCODING:
+        case CURLE_HTTP2:
+        case CURLE_HTTP2_STREAM:
+            return "Malformed response";
+        case CURLE_SEND_ERROR:
+        case CURLE_RECV_ERROR:
+            return "Connection reset";
+        case CURLE_PEER_FAILED_VERIFICATION:
+            return "Server certificate not trusted";
+        case CURLE_SSL_CONNECT_ERROR:
+            return "Secure connection failed";
+        default:
+            return curl_easy_strerror(code);
     }
-    Socket(const Socket&) = delete;
-    Socket& operator=(const Socket&) = delete;
-    int fd() const { return fd_; }
+}
+
+void GlobalInit() {
+    static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
+    (void)done;
+}
+
+// One GET on a curl handle. Its callbacks run inside the driver's step on the driver's thread.
+class Transfer {
+  public:
+    Transfer(const Url& url, const Options& options) : options_(options) {
+        GlobalInit();
+        easy_ = curl_easy_init();
+        if (!easy_) return;
+        address_ = url.scheme + "://" + url.host + ":" + std::to_string(url.port) + url.target;
+        curl_easy_setopt(easy_, CURLOPT_URL, address_.c_str());
+        curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 0L);
+        // Never relaxed: a store page we cannot trust is a failed request.
+        curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy_, CURLOPT_USERAGENT, "bellu");
+        curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, long(options_.timeout.count()));
+        curl_easy_setopt(easy_, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options_.maxBody));
+        curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
+        curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+        curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
+        curl_easy_setopt(easy_, CURLOPT_PREREQFUNCTION, &Transfer::OnConnected);
+        curl_easy_setopt(easy_, CURLOPT_PREREQDATA, this);
+        curl_easy_setopt(easy_, CURLOPT_PRIVATE, this);
+        lastActivity_ = Clock::now();
+    }
+    ~Transfer() {
+        if (easy_) curl_easy_cleanup(easy_);
+    }
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+
+    CURL* Easy() const { return easy_; }
+    bool Done() const { return done_; }
+    const Response& Result() const { return result_; }
+
+    // The time-out counts from the start (connecting) and from each arrival of data since.
+    Clock::time_point Deadline() const { return lastActivity_ + options_.timeout; }
+
+    void Finish(CURLcode code) {
+        long status = 0;
+        curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
+        if (tooLarge_ || code == CURLE_FILESIZE_EXCEEDED) {
+            result_ = Fail("Response too large", int(status));
+        } else if (code == CURLE_RECV_ERROR && !statusLine_.empty()) {
+            // After the head, a receive error is a body curl could not decode (a bad chunk).
+            result_ = Fail("Malformed response", int(status));
+        } else if (code != CURLE_OK) {
+            result_ = Fail(Describe(code), int(status));
+        } else {
+            result_.status = int(status);
+            result_.body = std::move(body_);
+            if (result_.status >= 400) result_.error = statusLine_;
+        }
+        done_ = true;
+    }
+    void FinishWith(Response r) {
+        result_ = std::move(r);
+        done_ = true;
+    }
 
   private:
-    int fd_;
+    static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self) {
+        auto* t = static_cast<Transfer*>(self);
+        const std::size_t n = size * count;
+        t->lastActivity_ = Clock::now();
+        // A longer page is an error, not a truncated one.
+        if (t->body_.size() + n > t->options_.maxBody) {
+            t->tooLarge_ = true;
+            return 0;
+        }
+        t->body_.append(data, n);
+        return n;
+    }
+    static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self) {
+        auto* t = static_cast<Transfer*>(self);
+        const std::size_t n = size * count;
+        t->lastActivity_ = Clock::now();
+        const std::string_view line(data, n);
+        if (line.starts_with("HTTP/")) {
+            // Each head (a "100 Continue" comes before the final one) starts with its status line.
+            t->statusLine_.clear();
+            for (char c : line)
+                if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) t->statusLine_ += c;
+        }
+        return n;
+    }
+    static int OnConnected(void* self, char*, char*, int, int) {
+        static_cast<Transfer*>(self)->lastActivity_ = Clock::now();
+        return CURL_PREREQFUNC_OK;
+    }
+
+    Options options_;
+    CURL* easy_ = nullptr;
+    std::string address_;
+    std::string body_;
+    std::string statusLine_;
+    bool tooLarge_ = false;
+    Clock::time_point lastActivity_;
+    bool done_ = false;
+    Response result_;
 };
 
-// Waits for the socket; false on timeout or error.
-bool WaitFor(int fd, short events, std::chrono::milliseconds timeout) {
-    pollfd p{fd, events, 0};
-    for (;;) {
-        const int n = ::poll(&p, 1, static_cast<int>(timeout.count()));
-        if (n < 0 && errno == EINTR) continue;
-        return n > 0;
+// Runs transfers side by side on the calling thread.
+class Driver {
+  public:
+    Driver() {
+        GlobalInit();
+        multi_ = curl_multi_init();
     }
-}
+    ~Driver() {
+        for (Transfer* t : active_) curl_multi_remove_handle(multi_, t->Easy());
+        if (multi_) curl_multi_cleanup(multi_);
+    }
+    Driver(const Driver&) = delete;
+    Driver& operator=(const Driver&) = delete;
 
-int Connect(const Url& url, std::chrono::milliseconds timeout, std::string& error) {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    const std::string port = std::to_string(url.port);
-    if (::getaddrinfo(url.host.c_str(), port.c_str(), &hints, &found) != 0 || !found) {
-        error = "Cannot resolve destination host";
-        return -1;
-    }
-    error = "Cannot connect to destination host";
-    int result = -1;
-    for (addrinfo* a = found; a && result < 0; a = a->ai_next) {
-        const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
-        if (fd < 0) continue;
-        const int flags = ::fcntl(fd, F_GETFL, 0);
-        ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-        int rc = ::connect(fd, a->ai_addr, a->ai_addrlen);
-        if (rc < 0 && errno == EINPROGRESS) {
-            if (WaitFor(fd, POLLOUT, timeout)) {
-                int soError = 0;
-                socklen_t len = sizeof soError;
-                ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len);
-                rc = soError == 0 ? 0 : -1;
-            } else {
-                error = "Request timeout";
-            }
-        }
-        if (rc == 0) {
-            result = fd;
-        } else {
-            ::close(fd);
-        }
-    }
-    ::freeaddrinfo(found);
-    return result;
-}
-
-bool SendAll(int fd, std::string_view data, std::chrono::milliseconds timeout) {
-    while (!data.empty()) {
-        const ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
-        if (n > 0) {
-            data.remove_prefix(static_cast<std::size_t>(n));
-        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
-            if (!WaitFor(fd, POLLOUT, timeout)) return false;
-        } else {
+    // False (and the transfer finished with an error) when it cannot start.
+    bool Add(Transfer& t) {
+        if (!multi_ || !t.Easy() || curl_multi_add_handle(multi_, t.Easy()) != CURLM_OK) {
+            t.FinishWith(Fail("Cannot start the request"));
             return false;
         }
+        active_.push_back(&t);
+        return true;
     }
-    return true;
-}
+    void Remove(Transfer& t) {
+        const auto it = std::find(active_.begin(), active_.end(), &t);
+        if (it == active_.end()) return;
+        curl_multi_remove_handle(multi_, t.Easy());
+        active_.erase(it);
+    }
+    // Any thread: ends the current wait of Step early.
+    void Wake() {
+        if (multi_) curl_multi_wakeup(multi_);
+    }
 
-struct Head {
-    int status = 0;
-    std::string statusLine;
-    std::optional<std::size_t> contentLength;
-    bool chunked = false;
+    // Moves every transfer along, waiting for data at most `wait`; transfers that finished (done,
+    // failed or timed out) are removed and returned.
+    std::vector<Transfer*> Step(std::chrono::milliseconds wait) {
+        std::vector<Transfer*> finished;
+        if (!multi_) return finished;
+        int running = 0;
+        curl_multi_perform(multi_, &running);
+        int left = 0;
+        while (CURLMsg* m = curl_multi_info_read(multi_, &left)) {
+            if (m->msg != CURLMSG_DONE) continue;
+            void* p = nullptr;
+            curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &p);
+            auto* t = static_cast<Transfer*>(p);
+            t->Finish(m->data.result);
+            finished.push_back(t);
+        }
+        const auto now = Clock::now();
+        for (Transfer* t : active_)
+            if (!t->Done() && now >= t->Deadline()) {
+                t->FinishWith(Fail("Request timeout"));
+                finished.push_back(t);
+            }
+        for (Transfer* t : finished) Remove(*t);
+        auto until = now + wait;
+        for (Transfer* t : active_) until = std::min(until, t->Deadline());
+        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
+        if (finished.empty())
+            curl_multi_poll(multi_, nullptr, 0, int(std::max<long>(ms, 0)), nullptr);
+        return finished;
+    }
+
+  private:
+    CURLM* multi_ = nullptr;
+    std::vector<Transfer*> active_;
 };
 
-bool ParseHead(std::string_view text, Head& head) {
-    const auto lineEnd = text.find("\r\n");
-    std::string_view line = text.substr(0, lineEnd);
-    if (!line.starts_with("HTTP/1.") || line.size() < 12 || line[8] != ' ') return false;
-    for (int i = 9; i < 12; ++i)
-        if (line[i] < '0' || line[i] > '9') return false;
-    head.status = (line[9] - '0') * 100 + (line[10] - '0') * 10 + (line[11] - '0');
-    for (char c : line)
-        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) head.statusLine += c;
-    std::string_view rest = lineEnd == std::string_view::npos ? "" : text.substr(lineEnd + 2);
-    while (!rest.empty()) {
-        const auto end = rest.find("\r\n");
-        const std::string_view h = rest.substr(0, end);
-        rest = end == std::string_view::npos ? "" : rest.substr(end + 2);
-        const auto colon = h.find(':');
-        if (colon == std::string_view::npos) continue;
-        const std::string_view name = Trim(h.substr(0, colon));
-        const std::string_view value = Trim(h.substr(colon + 1));
-        if (IEquals(name, "Content-Length")) {
-            if (value.empty() || value.size() > 18) return false;
-            std::size_t n = 0;
-            for (char c : value) {
-                if (c < '0' || c > '9') return false;
-                n = n * 10 + std::size_t(c - '0');
-            }
-            head.contentLength = n;
-        } else if (IEquals(name, "Transfer-Encoding")) {
-            head.chunked = value.find("chunked") != std::string_view::npos ||
-                           value.find("Chunked") != std::string_view::npos;
-        }
-    }
-    return true;
-}
+// A request handed to the worker; the caller's Request and the worker share it.
+struct Job {
+    std::string url;
+    Options options;
+    Response result;
+    std::atomic<bool> done{false};
+    std::atomic<bool> abandoned{false};
+};
 
-// Decodes a chunked body; none when it is malformed or incomplete.
-std::optional<std::string> Dechunk(std::string_view in, std::size_t maxBody, bool& tooLarge) {
-    std::string out;
-    for (;;) {
-        const auto lineEnd = in.find("\r\n");
-        if (lineEnd == std::string_view::npos) return std::nullopt;
-        std::string_view sizeText = in.substr(0, lineEnd);
-        if (const auto semi = sizeText.find(';'); semi != std::string_view::npos)
-            sizeText = sizeText.substr(0, semi);
-        sizeText = Trim(sizeText);
-        if (sizeText.empty() || sizeText.size() > 15) return std::nullopt;
-        std::size_t size = 0;
-        for (char c : sizeText) {
-            const char l = Lower(c);
-            int d;
-            if (l >= '0' && l <= '9')
-                d = l - '0';
-            else if (l >= 'a' && l <= 'f')
-                d = l - 'a' + 10;
-            else
-                return std::nullopt;
-            size = size * 16 + std::size_t(d);
-        }
-        in.remove_prefix(lineEnd + 2);
-        if (size == 0) return out;
-        if (in.size() < size + 2 || in.substr(size, 2) != "\r\n") return std::nullopt;
-        if (out.size() + size > maxBody) {
-            tooLarge = true;
-            return std::nullopt;
-        }
-        out.append(in.substr(0, size));
-        in.remove_prefix(size + 2);
+// The layer's one worker: runs every started request side by side and marks each done.
+class Worker {
+  public:
+    static Worker& Instance() {
+        static Worker worker;
+        return worker;
     }
-}
+    ~Worker() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        driver_.Wake();
+        thread_.join();
+    }
+    void Submit(std::shared_ptr<Job> job) {
+        {
+            std::lock_guard lock(mutex_);
+            incoming_.push_back(std::move(job));
+        }
+        driver_.Wake();
+    }
+
+  private:
+    struct Running {
+        std::shared_ptr<Job> job;
+        std::unique_ptr<Transfer> transfer;
+    };
+
+    Worker() : thread_([this] { Run(); }) {}
+
+    static void Complete(Job& job, Response r) {
+        job.result = std::move(r);
+        job.done.store(true, std::memory_order_release);
+    }
+
+    void Run() {
+        std::vector<Running> running;
+        for (;;) {
+            std::vector<std::shared_ptr<Job>> fresh;
+            {
+                std::lock_guard lock(mutex_);
+                if (stop_) break;
+                fresh.swap(incoming_);
+            }
+            for (auto& job : fresh) {
+                const auto url = ParseUrl(job->url);
+                if (!url) {
+                    Complete(*job, RefusedAddress(job->url));
+                    continue;
+                }
+                auto t = std::make_unique<Transfer>(*url, job->options);
+                if (!driver_.Add(*t)) {
+                    Complete(*job, t->Result());
+                    continue;
+                }
+                running.push_back({std::move(job), std::move(t)});
+            }
+            // Nobody waits for an abandoned request.
+            std::erase_if(running, [this](Running& r) {
+                if (!r.job->abandoned.load(std::memory_order_acquire)) return false;
+                driver_.Remove(*r.transfer);
+                return true;
+            });
+            for (Transfer* t : driver_.Step(std::chrono::milliseconds(1000))) {
+                const auto it = std::find_if(running.begin(), running.end(), [t](const Running& r) {
+                    return r.transfer.get() == t;
+                });
+                if (it == running.end()) continue;
+                Complete(*it->job, t->Result());
+                running.erase(it);
+            }
+        }
+        for (auto& r : running) driver_.Remove(*r.transfer);
+    }
+
+    Driver driver_;  // before the thread, which uses it from its first moment
+    std::mutex mutex_;
+    bool stop_ = false;
+    std::vector<std::shared_ptr<Job>> incoming_;
+    std::thread thread_;
+};
 
 }  // namespace
 
 std::optional<Url> ParseUrl(std::string_view text) {
-    constexpr std::string_view scheme = "http://";
-    if (text.size() < scheme.size() || !IEquals(text.substr(0, scheme.size()), scheme))
-        return std::nullopt;
-    text.remove_prefix(scheme.size());
     Url url;
+    if (text.size() >= 7 && IEquals(text.substr(0, 7), "http://")) {
+        text.remove_prefix(7);
+    } else if (text.size() >= 8 && IEquals(text.substr(0, 8), "https://")) {
+        url.scheme = "https";
+        url.port = 443;
+        text.remove_prefix(8);
+    } else {
+        return std::nullopt;
+    }
     std::size_t i = 0;
     while (i < text.size() && HostChar(text[i])) ++i;
     if (i == 0) return std::nullopt;
@@ -235,104 +392,36 @@ std::optional<Url> ParseUrl(std::string_view text) {
 }
 
 Response Get(std::string_view urlText, const Options& options) {
-    const bool httpScheme = urlText.size() >= 7 && IEquals(urlText.substr(0, 7), "http://");
     const auto url = ParseUrl(urlText);
-    if (!url)
-        return Fail(httpScheme || urlText.find("://") == std::string_view::npos
-                        ? "Malformed URL"
-                        : "Unsupported protocol");
-    std::string error;
-    const int fd = Connect(*url, options.timeout, error);
-    if (fd < 0) return Fail(error);
-    Socket socket(fd);
-
-    std::string hostHeader = url->host;
-    if (url->port != 80) hostHeader += ":" + std::to_string(url->port);
-    const std::string request = "GET " + url->target + " HTTP/1.1\r\nHost: " + hostHeader +
-                                "\r\nUser-Agent: bellu\r\nAccept: */*\r\nConnection: close\r\n\r\n";
-    if (!SendAll(fd, request, options.timeout)) return Fail("Cannot connect to destination host");
-
-    std::string data;
-    std::optional<std::size_t> bodyStart;
-    Head head;
-    char buf[16 * 1024];
-    for (;;) {
-        if (bodyStart && head.contentLength && data.size() - *bodyStart >= *head.contentLength)
-            break;
-        if (!WaitFor(fd, POLLIN, options.timeout)) return Fail("Request timeout");
-        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-        if (n < 0) {
-            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
-            return Fail("Connection reset");
-        }
-        if (n == 0) break;
-        data.append(buf, static_cast<std::size_t>(n));
-        if (!bodyStart) {
-            const auto end = data.find("\r\n\r\n");
-            if (end == std::string::npos) {
-                if (data.size() > kMaxHeader) return Fail("Malformed response");
-                continue;
-            }
-            if (!ParseHead(std::string_view(data).substr(0, end), head))
-                return Fail("Malformed response");
-            bodyStart = end + 4;
-            if (head.contentLength && *head.contentLength > options.maxBody)
-                return Fail("Response too large", head.status);
-        }
-        // Chunk framing costs a little beyond the body itself.
-        if (data.size() - *bodyStart > options.maxBody + options.maxBody / 8 + 1024)
-            return Fail("Response too large", head.status);
-    }
-    if (!bodyStart) return Fail(data.empty() ? "Empty reply from server" : "Malformed response");
-
-    Response r;
-    r.status = head.status;
-    std::string_view raw = std::string_view(data).substr(*bodyStart);
-    if (head.chunked) {
-        bool tooLarge = false;
-        auto body = Dechunk(raw, options.maxBody, tooLarge);
-        if (!body) return Fail(tooLarge ? "Response too large" : "Malformed response", head.status);
-        r.body = std::move(*body);
-    } else if (head.contentLength) {
-        if (raw.size() < *head.contentLength)
-            return Fail("Unexpected end of response", head.status);
-        r.body = std::string(raw.substr(0, *head.contentLength));
-    } else {
-        if (raw.size() > options.maxBody) return Fail("Response too large", head.status);
-        r.body = std::string(raw);
-    }
-    if (r.status >= 400) r.error = head.statusLine;
-    return r;
+    if (!url) return RefusedAddress(urlText);
+    Transfer t(*url, options);
+    Driver driver;
+    if (!driver.Add(t)) return t.Result();
+    while (!t.Done()) driver.Step(std::chrono::milliseconds(1000));
+    return t.Result();
 }
 
 struct Request::State {
-    std::string url;
-    Options options;
-    Response result;
-    std::atomic<bool> done{false};
-    std::thread worker;
+    std::shared_ptr<Job> job;
 };
 
 Request::Request() : state_(std::make_shared<State>()) {}
 
 std::unique_ptr<Request> Request::Start(std::string url, Options options) {
     std::unique_ptr<Request> r(new Request());
-    r->state_->url = std::move(url);
-    r->state_->options = options;
-    State* s = r->state_.get();
-    s->worker = std::thread([s] {
-        s->result = Get(s->url, s->options);
-        s->done.store(true, std::memory_order_release);
-    });
+    r->state_->job = std::make_shared<Job>();
+    r->state_->job->url = std::move(url);
+    r->state_->job->options = options;
+    Worker::Instance().Submit(r->state_->job);
     return r;
 }
 
 Request::~Request() {
-    if (state_ && state_->worker.joinable()) state_->worker.join();
+    if (state_ && state_->job) state_->job->abandoned.store(true, std::memory_order_release);
 }
 
-bool Request::Done() const { return state_->done.load(std::memory_order_acquire); }
+bool Request::Done() const { return state_->job->done.load(std::memory_order_acquire); }
 
-const Response& Request::Result() const { return state_->result; }
+const Response& Request::Result() const { return state_->job->result; }
 
 }  // namespace http
