@@ -1,6 +1,7 @@
 #include "app/GamesCommand.h"
 
 #include <ostream>
+#include <string>
 
 #include "startup/title/PlayGamesPlatform.h"
 
@@ -21,8 +22,9 @@ void AddGamesCommand(Terminal& terminal, PlayGamesPlatform& games) {
             if (words[0] == "account" && words.size() >= 2) {
                 std::string name;
                 for (size_t i = 2; i < words.size(); ++i) name += (i > 2 ? " " : "") + words[i];
-                if (!g->WriteProfile({words[1], name.empty() ? words[1] : name})) {
-                    out << "games: the profile could not be written\n";
+                std::string error;
+                if (!g->WriteProfile({words[1], name.empty() ? words[1] : name}, &error)) {
+                    out << "games: " << error << "\n";
                     return true;
                 }
                 out << "Play Games account " << words[1] << " on this device\n";

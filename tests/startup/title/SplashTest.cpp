@@ -25,6 +25,7 @@ struct Splash : ::testing::Test {
     BuildSettings settings = BuildSettings::Load(ResetsWorld::Content());
 
     Splash() {
+        games.SetSimulatedTime(true);
         w.e.AddDeliveryHook([this] { games.DeliverCompleted(); });
         w.e.RegisterScene("Splash",
                           [this](engine::Scene& s) { BuildSplash(s, &games, &records, settings); });
