@@ -63,6 +63,8 @@ void SetUpGame(engine::Engine& engine, Terminal& terminal, const ProgramOptions&
 
     backend::Client* client = g.client.get();
     StartupStandIns* standIns = g.standIns.get();
+    // Time-outs run on the engine's real time (simulated under a script).
+    client->SetClock([&engine] { return engine.Time().RealTime(); });
     engine.AddDeliveryHook([client, standIns] {
         client->DeliverDue();
         standIns->Pump();

@@ -19,7 +19,24 @@
 //   Read cells with TextOf/IntOf/FloatOf (they never throw; a malformed cell gives the fallback).
 //   Status codes are text: "200" success, "400" bad request, "401" not signed in / expired token /
 //   wrong password, "403" busy, "404" not found, "409" conflict (id or nickname taken, coupon
-//   used), "500" service failure.
+//   used), "412" a transaction step's condition is unmet and nothing of the transaction was
+//   written: nothing to do, never retry. "500" service failure.
+//   "0" transport failure: no reply reached the client. Error code "Timeout": the call's time-out
+//   passed first (a reply arriving later is dropped); "ReplyLost": the service took the call and
+//   may have applied it. Either way, re-send the same Write (its operation id makes it apply once).
+//
+// Writes that create, grant or spend
+//   Insert, Update, UpdateAdd, Delete and transactions carry an operation id made by the client.
+//   The service applies an id once per player and answers a repeat with the first reply (ids are
+//   kept at least 48 hours of service time). The convenience calls build a Write with a fresh id;
+//   a caller that may retry builds the Write itself, keeps it, and re-sends that same value with
+//   Send / SendSync / QueueSend.
+//
+// Time-outs
+//   Every asynchronous call has a time-out (Client::SetTimeout, 15 s by default) measured on the
+//   client's clock (Client::SetClock: the embedding passes its real time). When it passes before
+//   the reply, the callback gets status "0", error code "Timeout". A synchronous call whose reply
+//   the service holds back (a delay in seconds) longer than the time-out returns the same failure.
 //
 // Reply bodies of the other calls
 //   ServerStatus   {"serverStatus": 0}               (0 open, 2 maintenance, ...)
@@ -89,6 +106,9 @@ class Reply {
     // Frames the reply is held back by the service's fault plan (asynchronous calls only).
     int DelayFrames() const { return delayFrames_; }
     void SetDelayFrames(int frames) { delayFrames_ = frames; }
+    // Seconds of the client's clock the reply is held back (a sync call past its time-out fails).
+    double DelaySeconds() const { return delaySeconds_; }
+    void SetDelaySeconds(double seconds) { delaySeconds_ = seconds; }
 
     // Session tokens of a sign-in reply. Kept out of the JSON body so that no log of a body can
     // carry them; the client takes them when it saves the tokens.
@@ -106,6 +126,7 @@ class Reply {
     std::shared_ptr<const Json> body_ = EmptyBody();
     static std::shared_ptr<const Json> EmptyBody();
     int delayFrames_ = 0;
+    double delaySeconds_ = 0;
     std::optional<Tokens> tokens_;
 };
 
@@ -163,14 +184,45 @@ using Callback = std::function<void(const Reply&)>;
 
 // One step of a transaction write.
 struct WriteStep {
-    enum class Kind { Insert, Update, Delete };
+    enum class Kind { Insert, Update, Delete, Add };
+    // A test of the row's current value of a column, made before the step applies. A missing
+    // column counts 0 for AtLeast and Below, and equals only null. Unmet: nothing of the
+    // transaction is written and the reply is "412".
+    struct Condition {
+        enum class Test { Equal, AtLeast, Below };
+        std::string column;
+        Test test = Test::Equal;
+        Json value;
+    };
     Kind kind = Kind::Insert;
     std::string table;
-    std::string inDate;             // Update and Delete
-    Json columns = Json::object();  // Insert and Update: column -> plain value
+    std::string inDate;                 // Update, Add and Delete
+    Json columns = Json::object();      // Insert and Update: column -> plain value; Add: amounts
+    std::vector<Condition> conditions;  // Update, Add and Delete
     static WriteStep Insert(std::string table, Json columns);
     static WriteStep Update(std::string table, std::string inDate, Json columns);
     static WriteStep Delete(std::string table, std::string inDate);
+    // Adds each amount to the stored number (a missing column counts 0), atomically.
+    static WriteStep Add(std::string table, std::string inDate, Json amounts);
+    WriteStep& IfEqual(std::string column, Json value);
+    WriteStep& IfAtLeast(std::string column, Json value);
+    WriteStep& IfBelow(std::string column, Json value);
+};
+
+// A write that creates, grants or spends, as a value that can be sent again unchanged: the
+// operation (the service's name), its arguments and the operation id the service applies once.
+struct Write {
+    std::string op;
+    Json args = Json::object();
+    std::string operationId;
+    // Each builder gives the write a fresh operation id.
+    static Write Insert(std::string table, Json columns);
+    static Write Update(std::string table, std::string inDate, Json columns);
+    static Write UpdateAdd(std::string table, std::string inDate, Json amounts);
+    static Write Delete(std::string table, std::string inDate);
+    static Write Transaction(const std::vector<WriteStep>& steps);
+    // The request arguments with the operation id.
+    Json RequestArgs() const;
 };
 
 class Client {
@@ -184,8 +236,14 @@ class Client {
     // Runs, on the calling thread, every callback that is due (see the top of this file). Also
     // hands back completed send-queue writes and the send queue's exceptions.
     void DeliverDue();
-    // Callbacks waiting to be delivered (tests).
+    // Callbacks waiting to be delivered (tests), queued writes not yet performed included.
     std::size_t PendingCallbacks() const;
+
+    // Time-outs: the clock (seconds, any origin; a steady clock until set) and the time-out of
+    // every asynchronous call (seconds, above 0; 15 by default). Set on the main thread.
+    void SetClock(std::function<double()> seconds);
+    void SetTimeout(double seconds);
+    double Timeout() const { return timeout_; }
 
     // Start-up. The callback runs before Initialize returns; calling it again is harmless.
     void Initialize(const Callback& done);
@@ -228,6 +286,11 @@ class Client {
     // All steps or none.
     void TransactionWrite(Owner owner, std::vector<WriteStep> steps, Callback cb);
     Reply TransactionWriteSync(std::vector<WriteStep> steps);
+    // A fresh operation id (128 random bits as 32 hex characters).
+    static std::string NewOperationId();
+    // Sends a write as it stands (a re-send keeps its operation id, so it applies once).
+    void Send(Owner owner, const Write& write, Callback cb);
+    Reply SendSync(const Write& write);
     void InsertLog(Owner owner, std::string logType, Json columns, Callback cb);
 
     // Charts: load every chart into the cache (kept for the client's life), then read by name.
@@ -263,6 +326,7 @@ class Client {
                         Callback cb);
     void QueueInsert(Owner owner, std::string table, Json columns, Callback cb);
     void QueueDelete(Owner owner, std::string table, std::string inDate, Callback cb);
+    void QueueSend(Owner owner, const Write& write, Callback cb);
     // Queued writes not yet performed.
     std::size_t UnprocessedCount() const;
     // Performs what is still queued, then joins the thread. The destructor calls it.
@@ -272,9 +336,11 @@ class Client {
     struct Pending;
     struct QueueState;
     Reply Call(const std::string& op, Json args);
+    Reply CallSync(const std::string& op, Json args);
     void Async(Owner owner, const std::string& op, Json args, Callback cb);
     void Enqueue(Owner owner, const std::string& op, Json args, Callback cb);
-    void Schedule(Owner owner, Callback cb, Reply reply, std::uint64_t extraFrames);
+    void Schedule(Owner owner, Callback cb, Reply reply);
+    double Now() const;
     void TakeTokens(const Reply& reply);
     void FillChartCache(const Reply& reply);
 
@@ -283,6 +349,9 @@ class Client {
     std::string access_;
     std::string refresh_;
     std::uint64_t frame_ = 0;
+    std::uint64_t nextPending_ = 1;
+    std::function<double()> clock_;
+    double timeout_ = 15.0;
     bool delivering_ = false;
     std::vector<std::unique_ptr<Pending>> pending_;
     std::vector<Chart> charts_;

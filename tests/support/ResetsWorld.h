@@ -22,6 +22,7 @@ class ResetsWorld {
           client(svc),
           current(client) {
         e.AddDeliveryHook([this] { client.DeliverDue(); });
+        client.SetClock([this] { return e.Time().RealTime(); });
         svc.SetClock([this] {
             return base_ +
                    std::chrono::milliseconds(static_cast<long long>(e.Time().RealTime() * 1000));

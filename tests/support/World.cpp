@@ -45,6 +45,7 @@ World::World(WorldOptions options) : options_(std::move(options)) {
     service_->SetClock(simulated);
     backend::Client* client = client_.get();
     StartupStandIns* standIns = standIns_.get();
+    client->SetClock([e] { return e->Time().RealTime(); });
     deliveryHook_ = engine_->AddDeliveryHook([client, standIns] {
         client->DeliverDue();
         standIns->Pump();

@@ -1,6 +1,10 @@
+#include <sodium.h>
+
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <limits>
 #include <thread>
 
 #include "platform/backend.h"
@@ -13,6 +17,18 @@ namespace {
 bool HasOwner(const Owner& owner) {
     const Owner none;
     return owner.owner_before(none) || none.owner_before(owner);
+}
+
+const char* TestName(WriteStep::Condition::Test t) {
+    switch (t) {
+        case WriteStep::Condition::Test::Equal:
+            return "equal";
+        case WriteStep::Condition::Test::AtLeast:
+            return "atLeast";
+        case WriteStep::Condition::Test::Below:
+            return "below";
+    }
+    return "equal";
 }
 
 Json StepsToJson(const std::vector<WriteStep>& steps) {
@@ -29,14 +45,28 @@ Json StepsToJson(const std::vector<WriteStep>& steps) {
             case WriteStep::Kind::Delete:
                 j["kind"] = "delete";
                 break;
+            case WriteStep::Kind::Add:
+                j["kind"] = "add";
+                break;
         }
         j["table"] = s.table;
         if (s.kind != WriteStep::Kind::Insert) j["inDate"] = s.inDate;
         if (s.kind != WriteStep::Kind::Delete) j["columns"] = s.columns;
+        if (!s.conditions.empty()) {
+            Json conditions = Json::array();
+            for (const auto& c : s.conditions)
+                conditions.push_back(
+                    {{"column", c.column}, {"test", TestName(c.test)}, {"value", c.value}});
+            j["conditions"] = std::move(conditions);
+        }
         list.push_back(std::move(j));
     }
     return list;
 }
+
+constexpr double kNever = std::numeric_limits<double>::infinity();
+
+Reply TimedOut() { return Reply::Failure("0", "Timeout", "no reply within the time-out"); }
 
 // The arguments of a change to one row: "Update" and "UpdateAdd" (columns) or "Delete" (none).
 Json RowArgs(std::string table, std::string inDate) {
@@ -50,25 +80,110 @@ Json RowArgs(std::string table, std::string inDate, Json columns) {
 
 }  // namespace
 
+// ---- Writes -----------------------------------------------------------------------------------
+
+WriteStep WriteStep::Insert(std::string table, Json columns) {
+    WriteStep s;
+    s.kind = Kind::Insert;
+    s.table = std::move(table);
+    s.columns = std::move(columns);
+    return s;
+}
+WriteStep WriteStep::Update(std::string table, std::string inDate, Json columns) {
+    WriteStep s;
+    s.kind = Kind::Update;
+    s.table = std::move(table);
+    s.inDate = std::move(inDate);
+    s.columns = std::move(columns);
+    return s;
+}
+WriteStep WriteStep::Delete(std::string table, std::string inDate) {
+    WriteStep s;
+    s.kind = Kind::Delete;
+    s.table = std::move(table);
+    s.inDate = std::move(inDate);
+    return s;
+}
+WriteStep WriteStep::Add(std::string table, std::string inDate, Json amounts) {
+    WriteStep s;
+    s.kind = Kind::Add;
+    s.table = std::move(table);
+    s.inDate = std::move(inDate);
+    s.columns = std::move(amounts);
+    return s;
+}
+WriteStep& WriteStep::IfEqual(std::string column, Json value) {
+    conditions.push_back({std::move(column), Condition::Test::Equal, std::move(value)});
+    return *this;
+}
+WriteStep& WriteStep::IfAtLeast(std::string column, Json value) {
+    conditions.push_back({std::move(column), Condition::Test::AtLeast, std::move(value)});
+    return *this;
+}
+WriteStep& WriteStep::IfBelow(std::string column, Json value) {
+    conditions.push_back({std::move(column), Condition::Test::Below, std::move(value)});
+    return *this;
+}
+
+namespace {
+Write MakeWrite(const char* op, Json args) {
+    return Write{op, std::move(args), Client::NewOperationId()};
+}
+}  // namespace
+
+Write Write::Insert(std::string table, Json columns) {
+    return MakeWrite("Insert", {{"table", std::move(table)}, {"columns", std::move(columns)}});
+}
+Write Write::Update(std::string table, std::string inDate, Json columns) {
+    return MakeWrite("Update", RowArgs(std::move(table), std::move(inDate), std::move(columns)));
+}
+Write Write::UpdateAdd(std::string table, std::string inDate, Json amounts) {
+    return MakeWrite("UpdateAdd", RowArgs(std::move(table), std::move(inDate), std::move(amounts)));
+}
+Write Write::Delete(std::string table, std::string inDate) {
+    return MakeWrite("Delete", RowArgs(std::move(table), std::move(inDate)));
+}
+Write Write::Transaction(const std::vector<WriteStep>& steps) {
+    return MakeWrite("Transaction", {{"steps", StepsToJson(steps)}});
+}
+Json Write::RequestArgs() const {
+    Json a = args.is_object() ? args : Json::object();
+    if (!operationId.empty()) a["operationId"] = operationId;
+    return a;
+}
+
+std::string Client::NewOperationId() {
+    if (sodium_init() < 0) throw std::runtime_error("backend: libsodium failed to initialise");
+    unsigned char b[16];
+    randombytes_buf(b, sizeof b);
+    char hex[sizeof b * 2 + 1];
+    sodium_bin2hex(hex, sizeof hex, b, sizeof b);
+    return hex;
+}
+
+// ---- Pending replies --------------------------------------------------------------------------
+
+// A call waiting for its callback: its reply (once it arrived), when that reply is due, and the
+// time-out after which the callback gets a transport failure instead.
 struct Client::Pending {
-    std::uint64_t due = 0;
+    std::uint64_t id = 0;
     Owner owner;
     bool owned = false;
     Callback cb;
+    double deadline = kNever;
+    bool arrived = false;
+    std::uint64_t dueFrame = 0;
+    double readyAt = 0;
     Reply reply;
 };
 
 struct Client::QueueState {
     struct Job {
+        std::uint64_t id = 0;
         Request request;
-        Owner owner;
-        bool owned = false;
-        Callback cb;
     };
     struct Done {
-        Owner owner;
-        bool owned = false;
-        Callback cb;
+        std::uint64_t id = 0;
         Reply reply;
     };
 
@@ -78,6 +193,7 @@ struct Client::QueueState {
     std::vector<Done> done;
     std::vector<std::string> exceptions;
     std::size_t unprocessed = 0;
+    std::uint64_t inFlight = 0;  // the job the thread performs now (0: none)
     bool stopping = false;
     bool logging = false;
     ExceptionHandler onException;
@@ -92,6 +208,7 @@ struct Client::QueueState {
                 if (jobs.empty()) return;  // stopping and drained
                 job = std::move(jobs.front());
                 jobs.pop_front();
+                inFlight = job.id;
             }
             Reply reply;
             std::string error;
@@ -109,25 +226,46 @@ struct Client::QueueState {
                     " -> " + reply.Describe());
             std::lock_guard lock(mutex);
             --unprocessed;
+            inFlight = 0;
             if (!error.empty()) exceptions.push_back(error);
-            done.push_back({std::move(job.owner), job.owned, std::move(job.cb), std::move(reply)});
+            done.push_back({job.id, std::move(reply)});
         }
     }
 };
 
-Client::Client(Service& service) : service_(service), queue_(std::make_unique<QueueState>()) {}
+Client::Client(Service& service) : service_(service), queue_(std::make_unique<QueueState>()) {
+    const auto start = std::chrono::steady_clock::now();
+    clock_ = [start] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+}
 
 Client::~Client() { StopSendQueue(); }
 
+void Client::SetClock(std::function<double()> seconds) {
+    if (seconds) clock_ = std::move(seconds);
+}
+
+void Client::SetTimeout(double seconds) {
+    if (seconds > 0) timeout_ = seconds;
+}
+
+double Client::Now() const { return clock_(); }
+
 // ---- Delivery ---------------------------------------------------------------------------------
 
-void Client::Schedule(Owner owner, Callback cb, Reply reply, std::uint64_t extraFrames) {
+void Client::Schedule(Owner owner, Callback cb, Reply reply) {
     auto p = std::make_unique<Pending>();
+    p->id = nextPending_++;
     p->owned = HasOwner(owner);
     p->owner = std::move(owner);
     p->cb = std::move(cb);
+    const double now = Now();
+    p->deadline = now + timeout_;
+    p->arrived = true;
     const int delay = reply.DelayFrames() > 0 ? reply.DelayFrames() : 0;
-    p->due = frame_ + 1 + extraFrames + static_cast<std::uint64_t>(delay);
+    p->dueFrame = frame_ + 1 + static_cast<std::uint64_t>(delay);
+    p->readyAt = now + std::max(0.0, reply.DelaySeconds());
     p->reply = std::move(reply);
     pending_.push_back(std::move(p));
 }
@@ -136,28 +274,48 @@ void Client::DeliverDue() {
     if (delivering_) return;  // a callback calling DeliverDue runs nothing more
     delivering_ = true;
     ++frame_;
-    // Completed send-queue writes join the pending list in the order they were performed.
+    const double now = Now();
+    // Completed send-queue writes hand their replies to their waiting calls.
     std::vector<QueueState::Done> done;
     std::vector<std::string> exceptions;
     ExceptionHandler onException;
+    std::uint64_t inFlight = 0;
     {
         std::lock_guard lock(queue_->mutex);
         done.swap(queue_->done);
         exceptions.swap(queue_->exceptions);
         onException = queue_->onException;
+        inFlight = queue_->inFlight;
     }
+    for (auto& d : done) {
+        auto it = std::find_if(pending_.begin(), pending_.end(),
+                               [&](const auto& p) { return p->id == d.id; });
+        if (it == pending_.end()) continue;  // timed out already: the late reply is dropped
+        Pending& p = **it;
+        if (p.deadline == kNever) p.deadline = now + timeout_;
+        p.arrived = true;
+        const int delay = d.reply.DelayFrames() > 0 ? d.reply.DelayFrames() : 0;
+        p.dueFrame = frame_ + static_cast<std::uint64_t>(delay);
+        p.readyAt = now + std::max(0.0, d.reply.DelaySeconds());
+        p.reply = std::move(d.reply);
+    }
+    // A queued write's time-out runs from when the queue sends it.
+    for (auto& p : pending_)
+        if (p->id == inFlight && p->deadline == kNever) p->deadline = now + timeout_;
+
     std::vector<std::unique_ptr<Pending>> due;
     std::vector<std::unique_ptr<Pending>> later;
-    for (auto& p : pending_) (p->due <= frame_ ? due : later).push_back(std::move(p));
-    pending_ = std::move(later);
-    for (auto& d : done) {
-        auto p = std::make_unique<Pending>();
-        p->owner = std::move(d.owner);
-        p->owned = d.owned;
-        p->cb = std::move(d.cb);
-        p->reply = std::move(d.reply);
-        due.push_back(std::move(p));
+    for (auto& p : pending_) {
+        if (now >= p->deadline) {
+            p->reply = TimedOut();  // a reply arriving after this is dropped
+            due.push_back(std::move(p));
+        } else if (p->arrived && p->dueFrame <= frame_ && now >= p->readyAt) {
+            due.push_back(std::move(p));
+        } else {
+            later.push_back(std::move(p));
+        }
     }
+    pending_ = std::move(later);
     std::size_t next = 0;
     try {
         for (const auto& e : exceptions)
@@ -173,7 +331,13 @@ void Client::DeliverDue() {
     } catch (...) {
         // A throwing callback loses nothing else: the rest are due again at the next frame.
         std::vector<std::unique_ptr<Pending>> rest;
-        for (std::size_t i = next + 1; i < due.size(); ++i) rest.push_back(std::move(due[i]));
+        for (std::size_t i = next + 1; i < due.size(); ++i) {
+            due[i]->arrived = true;
+            due[i]->dueFrame = 0;
+            due[i]->readyAt = -kNever;
+            due[i]->deadline = kNever;
+            rest.push_back(std::move(due[i]));
+        }
         for (auto& p : pending_) rest.push_back(std::move(p));
         pending_ = std::move(rest);
         delivering_ = false;
@@ -182,10 +346,7 @@ void Client::DeliverDue() {
     delivering_ = false;
 }
 
-std::size_t Client::PendingCallbacks() const {
-    std::lock_guard lock(queue_->mutex);
-    return pending_.size() + queue_->done.size();
-}
+std::size_t Client::PendingCallbacks() const { return pending_.size(); }
 
 // ---- Plumbing ---------------------------------------------------------------------------------
 
@@ -198,9 +359,15 @@ Reply Client::Call(const std::string& op, Json args) {
     }
 }
 
+Reply Client::CallSync(const std::string& op, Json args) {
+    Reply reply = Call(op, std::move(args));
+    if (reply.DelaySeconds() >= timeout_) return TimedOut();
+    return reply;
+}
+
 void Client::Async(Owner owner, const std::string& op, Json args, Callback cb) {
     Reply reply = Call(op, std::move(args));
-    Schedule(std::move(owner), std::move(cb), std::move(reply), 0);
+    Schedule(std::move(owner), std::move(cb), std::move(reply));
 }
 
 void Client::TakeTokens(const Reply& reply) {
@@ -221,7 +388,7 @@ void Client::Initialize(const Callback& done) {
 void Client::GetServerStatus(Owner owner, Callback cb) {
     Async(std::move(owner), "ServerStatus", Json::object(), std::move(cb));
 }
-Reply Client::GetServerStatusSync() { return Call("ServerStatus", Json::object()); }
+Reply Client::GetServerStatusSync() { return CallSync("ServerStatus", Json::object()); }
 void Client::GetLatestVersion(Owner owner, Callback cb) {
     Async(std::move(owner), "LatestVersion", Json::object(), std::move(cb));
 }
@@ -237,13 +404,13 @@ void Client::SignUp(Owner owner, std::string id, std::string password, std::stri
         "SignUp",
         {{"id", std::move(id)}, {"password", std::move(password)}, {"extra", std::move(extra)}});
     TakeTokens(reply);
-    Schedule(std::move(owner), std::move(cb), std::move(reply), 0);
+    Schedule(std::move(owner), std::move(cb), std::move(reply));
 }
 
 void Client::Login(Owner owner, std::string id, std::string password, Callback cb) {
     Reply reply = Call("Login", {{"id", std::move(id)}, {"password", std::move(password)}});
     TakeTokens(reply);
-    Schedule(std::move(owner), std::move(cb), std::move(reply), 0);
+    Schedule(std::move(owner), std::move(cb), std::move(reply));
 }
 
 void Client::FederationSignIn(Owner owner, std::string idToken, std::string federationType,
@@ -252,7 +419,7 @@ void Client::FederationSignIn(Owner owner, std::string idToken, std::string fede
                                       {"federationType", std::move(federationType)},
                                       {"extra", std::move(extra)}});
     TakeTokens(reply);
-    Schedule(std::move(owner), std::move(cb), std::move(reply), 0);
+    Schedule(std::move(owner), std::move(cb), std::move(reply));
 }
 
 Reply Client::SaveTokens(const Reply& signInReply) {
@@ -269,7 +436,7 @@ void Client::TokenLogin(Owner owner, Callback cb) {
 void Client::RefreshToken(Owner owner, Callback cb) {
     Reply reply = Call("RefreshToken", {{"refreshToken", refresh_}});
     TakeTokens(reply);
-    Schedule(std::move(owner), std::move(cb), std::move(reply), 0);
+    Schedule(std::move(owner), std::move(cb), std::move(reply));
 }
 
 void Client::CheckToken(Owner owner, Callback cb) {
@@ -288,7 +455,7 @@ void Client::UpdateNickname(Owner owner, std::string name, Callback cb) {
     Async(std::move(owner), "UpdateNickname", {{"nickname", std::move(name)}}, std::move(cb));
 }
 Reply Client::RegisterPushToken(std::string pushToken) {
-    return Call("PushToken", {{"pushToken", std::move(pushToken)}});
+    return CallSync("PushToken", {{"pushToken", std::move(pushToken)}});
 }
 
 // ---- Player tables ----------------------------------------------------------------------------
@@ -301,42 +468,45 @@ void Client::GetRows(Owner owner, std::string table, int limit, Callback cb) {
           std::move(cb));
 }
 Reply Client::GetRowsSync(std::string table, int limit) {
-    return Call("GetRows", {{"table", std::move(table)}, {"limit", limit}});
+    return CallSync("GetRows", {{"table", std::move(table)}, {"limit", limit}});
 }
 void Client::Insert(Owner owner, std::string table, Json columns, Callback cb) {
-    Async(std::move(owner), "Insert",
-          {{"table", std::move(table)}, {"columns", std::move(columns)}}, std::move(cb));
+    Send(std::move(owner), Write::Insert(std::move(table), std::move(columns)), std::move(cb));
 }
 Reply Client::InsertSync(std::string table, Json columns) {
-    return Call("Insert", {{"table", std::move(table)}, {"columns", std::move(columns)}});
+    return SendSync(Write::Insert(std::move(table), std::move(columns)));
 }
 void Client::Update(Owner owner, std::string table, std::string inDate, Json columns, Callback cb) {
-    Async(std::move(owner), "Update",
-          RowArgs(std::move(table), std::move(inDate), std::move(columns)), std::move(cb));
+    Send(std::move(owner), Write::Update(std::move(table), std::move(inDate), std::move(columns)),
+         std::move(cb));
 }
 Reply Client::UpdateSync(std::string table, std::string inDate, Json columns) {
-    return Call("Update", RowArgs(std::move(table), std::move(inDate), std::move(columns)));
+    return SendSync(Write::Update(std::move(table), std::move(inDate), std::move(columns)));
 }
 void Client::UpdateAdd(Owner owner, std::string table, std::string inDate, Json amounts,
                        Callback cb) {
-    Async(std::move(owner), "UpdateAdd",
-          RowArgs(std::move(table), std::move(inDate), std::move(amounts)), std::move(cb));
+    Send(std::move(owner),
+         Write::UpdateAdd(std::move(table), std::move(inDate), std::move(amounts)), std::move(cb));
 }
 Reply Client::UpdateAddSync(std::string table, std::string inDate, Json amounts) {
-    return Call("UpdateAdd", RowArgs(std::move(table), std::move(inDate), std::move(amounts)));
+    return SendSync(Write::UpdateAdd(std::move(table), std::move(inDate), std::move(amounts)));
 }
 void Client::Delete(Owner owner, std::string table, std::string inDate, Callback cb) {
-    Async(std::move(owner), "Delete", RowArgs(std::move(table), std::move(inDate)), std::move(cb));
+    Send(std::move(owner), Write::Delete(std::move(table), std::move(inDate)), std::move(cb));
 }
 Reply Client::DeleteSync(std::string table, std::string inDate) {
-    return Call("Delete", RowArgs(std::move(table), std::move(inDate)));
+    return SendSync(Write::Delete(std::move(table), std::move(inDate)));
 }
 void Client::TransactionWrite(Owner owner, std::vector<WriteStep> steps, Callback cb) {
-    Async(std::move(owner), "Transaction", {{"steps", StepsToJson(steps)}}, std::move(cb));
+    Send(std::move(owner), Write::Transaction(steps), std::move(cb));
 }
 Reply Client::TransactionWriteSync(std::vector<WriteStep> steps) {
-    return Call("Transaction", {{"steps", StepsToJson(steps)}});
+    return SendSync(Write::Transaction(steps));
 }
+void Client::Send(Owner owner, const Write& write, Callback cb) {
+    Async(std::move(owner), write.op, write.RequestArgs(), std::move(cb));
+}
+Reply Client::SendSync(const Write& write) { return CallSync(write.op, write.RequestArgs()); }
 void Client::InsertLog(Owner owner, std::string logType, Json columns, Callback cb) {
     Async(std::move(owner), "InsertLog",
           {{"logType", std::move(logType)}, {"columns", std::move(columns)}}, std::move(cb));
@@ -372,11 +542,11 @@ void Client::FillChartCache(const Reply& reply) {
 void Client::LoadAllCharts(Owner owner, Callback cb) {
     Reply reply = Call("Charts", Json::object());
     FillChartCache(reply);
-    Schedule(std::move(owner), std::move(cb), std::move(reply), 0);
+    Schedule(std::move(owner), std::move(cb), std::move(reply));
 }
 
 Reply Client::LoadAllChartsSync() {
-    Reply reply = Call("Charts", Json::object());
+    Reply reply = CallSync("Charts", Json::object());
     FillChartCache(reply);
     return reply;
 }
@@ -405,7 +575,7 @@ void Client::GetMyRank(Owner owner, std::string board, Callback cb) {
 void Client::GetPostList(Owner owner, Callback cb) {
     Async(std::move(owner), "PostList", Json::object(), std::move(cb));
 }
-Reply Client::GetPostListSync() { return Call("PostList", Json::object()); }
+Reply Client::GetPostListSync() { return CallSync("PostList", Json::object()); }
 void Client::ReceiveAdminPost(Owner owner, std::string inDate, Callback cb) {
     Async(std::move(owner), "ReceivePost", {{"inDate", std::move(inDate)}}, std::move(cb));
 }
@@ -415,7 +585,7 @@ void Client::ReceiveAllAdminPosts(Owner owner, Callback cb) {
 void Client::GetNotices(Owner owner, Callback cb) {
     Async(std::move(owner), "Notices", Json::object(), std::move(cb));
 }
-Reply Client::GetNoticesSync() { return Call("Notices", Json::object()); }
+Reply Client::GetNoticesSync() { return CallSync("Notices", Json::object()); }
 void Client::UseCoupon(Owner owner, std::string code, Callback cb) {
     Async(std::move(owner), "Coupon", {{"code", std::move(code)}}, std::move(cb));
 }
@@ -428,7 +598,7 @@ void Client::DrawProbability(Owner owner, std::string fileId, Callback cb) {
 void Client::GetServerTime(Owner owner, Callback cb) {
     Async(std::move(owner), "ServerTime", Json::object(), std::move(cb));
 }
-Reply Client::GetServerTimeSync() { return Call("ServerTime", Json::object()); }
+Reply Client::GetServerTimeSync() { return CallSync("ServerTime", Json::object()); }
 
 // ---- Send queue -------------------------------------------------------------------------------
 
@@ -447,8 +617,13 @@ bool Client::IsSendQueueRunning() const {
 }
 
 void Client::Enqueue(Owner owner, const std::string& op, Json args, Callback cb) {
-    QueueState::Job job{Request{op, access_, std::move(args)}, {}, HasOwner(owner), std::move(cb)};
-    job.owner = std::move(owner);
+    auto p = std::make_unique<Pending>();
+    p->id = nextPending_++;
+    p->owned = HasOwner(owner);
+    p->owner = std::move(owner);
+    p->cb = std::move(cb);
+    QueueState::Job job{p->id, Request{op, access_, std::move(args)}};
+    pending_.push_back(std::move(p));
     {
         std::lock_guard lock(queue_->mutex);
         ++queue_->unprocessed;
@@ -459,21 +634,24 @@ void Client::Enqueue(Owner owner, const std::string& op, Json args, Callback cb)
 
 void Client::QueueUpdate(Owner owner, std::string table, std::string inDate, Json columns,
                          Callback cb) {
-    Enqueue(std::move(owner), "Update",
-            RowArgs(std::move(table), std::move(inDate), std::move(columns)), std::move(cb));
+    QueueSend(std::move(owner),
+              Write::Update(std::move(table), std::move(inDate), std::move(columns)),
+              std::move(cb));
 }
 void Client::QueueUpdateAdd(Owner owner, std::string table, std::string inDate, Json amounts,
                             Callback cb) {
-    Enqueue(std::move(owner), "UpdateAdd",
-            RowArgs(std::move(table), std::move(inDate), std::move(amounts)), std::move(cb));
+    QueueSend(std::move(owner),
+              Write::UpdateAdd(std::move(table), std::move(inDate), std::move(amounts)),
+              std::move(cb));
 }
 void Client::QueueInsert(Owner owner, std::string table, Json columns, Callback cb) {
-    Enqueue(std::move(owner), "Insert",
-            {{"table", std::move(table)}, {"columns", std::move(columns)}}, std::move(cb));
+    QueueSend(std::move(owner), Write::Insert(std::move(table), std::move(columns)), std::move(cb));
 }
 void Client::QueueDelete(Owner owner, std::string table, std::string inDate, Callback cb) {
-    Enqueue(std::move(owner), "Delete", RowArgs(std::move(table), std::move(inDate)),
-            std::move(cb));
+    QueueSend(std::move(owner), Write::Delete(std::move(table), std::move(inDate)), std::move(cb));
+}
+void Client::QueueSend(Owner owner, const Write& write, Callback cb) {
+    Enqueue(std::move(owner), write.op, write.RequestArgs(), std::move(cb));
 }
 
 std::size_t Client::UnprocessedCount() const {

@@ -185,11 +185,30 @@ class Stmt {
 };
 
 struct Fault {
-    std::string op;
+    enum class Kind { Fail, Lose, Delay };
+    Kind kind = Kind::Fail;
+    std::string op;  // Delay: empty for any operation
     std::string table;
     int count = 0;
-    std::string status;
+    std::string status;  // Fail
+    int frames = 0;      // Delay
+    double seconds = 0;  // Delay
 };
+
+const char* KindName(Fault::Kind k) {
+    switch (k) {
+        case Fault::Kind::Fail:
+            return "fail";
+        case Fault::Kind::Lose:
+            return "lose";
+        case Fault::Kind::Delay:
+            return "delay";
+    }
+    return "fail";
+}
+
+// Operation ids are remembered at least this long of service time.
+constexpr std::int64_t kOperationKeepMs = 48LL * 3600 * 1000;
 
 const char* const kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value TEXT NOT NULL);
@@ -220,6 +239,10 @@ CREATE TABLE IF NOT EXISTS coupons(
   item_count INTEGER NOT NULL, expires TEXT);
 CREATE TABLE IF NOT EXISTS coupon_uses(
   code TEXT NOT NULL, player INTEGER NOT NULL, PRIMARY KEY(code, player));
+CREATE TABLE IF NOT EXISTS operations(
+  player INTEGER NOT NULL, op_id TEXT NOT NULL, reply TEXT NOT NULL, created_ms INTEGER NOT NULL,
+  PRIMARY KEY(player, op_id));
+CREATE INDEX IF NOT EXISTS operations_by_age ON operations(created_ms);
 )sql";
 
 }  // namespace
@@ -769,8 +792,13 @@ struct EmbeddedService::Impl {
     void SaveFaults() {
         Json list = Json::array();
         for (const auto& f : faults)
-            list.push_back(
-                {{"op", f.op}, {"table", f.table}, {"count", f.count}, {"status", f.status}});
+            list.push_back({{"kind", KindName(f.kind)},
+                            {"op", f.op},
+                            {"table", f.table},
+                            {"count", f.count},
+                            {"status", f.status},
+                            {"frames", f.frames},
+                            {"seconds", f.seconds}});
         PutSetting("faultPlan",
                    Json{{"faults", std::move(list)}, {"replyDelay", replyDelay}}.dump());
     }
@@ -782,11 +810,24 @@ struct EmbeddedService::Impl {
         faults.clear();
         if (plan.contains("faults") && plan["faults"].is_array())
             for (const auto& f : plan["faults"]) {
-                Fault fault{TextOf(f, "op"), TextOf(f, "table"),
-                            static_cast<int>(IntOf(f, "count")), TextOf(f, "status")};
-                if (!fault.op.empty() && fault.count > 0) faults.push_back(std::move(fault));
+                Fault fault;
+                const std::string kind = TextOf(f, "kind", "fail");
+                fault.kind = kind == "lose"    ? Fault::Kind::Lose
+                             : kind == "delay" ? Fault::Kind::Delay
+                                               : Fault::Kind::Fail;
+                fault.op = TextOf(f, "op");
+                fault.table = TextOf(f, "table");
+                fault.count =
+                    static_cast<int>(std::clamp<std::int64_t>(IntOf(f, "count"), 0, 1'000'000'000));
+                fault.status = TextOf(f, "status");
+                fault.frames = static_cast<int>(
+                    std::clamp<std::int64_t>(IntOf(f, "frames"), 0, 1'000'000'000));
+                fault.seconds = std::max(0.0, FloatOf(f, "seconds"));
+                const bool named = !fault.op.empty() || fault.kind == Fault::Kind::Delay;
+                if (named && fault.count > 0) faults.push_back(std::move(fault));
             }
-        replyDelay = static_cast<int>(std::max<std::int64_t>(0, IntOf(plan, "replyDelay")));
+        replyDelay =
+            static_cast<int>(std::clamp<std::int64_t>(IntOf(plan, "replyDelay"), 0, 1'000'000'000));
     }
 
     // Status, version and clock as another process (a service command) may have stored them.
@@ -797,8 +838,18 @@ struct EmbeddedService::Impl {
             offsetMs = std::strtoll(Setting("clockOffsetMs").c_str(), nullptr, 10);
     }
 
-    std::optional<Reply> PlannedFault(const Request& req) {
-        if (faults.empty()) return std::nullopt;
+    // What the fault plan does to one call: fail it before it applies, lose its reply after it
+    // applied, hold its reply back.
+    struct Planned {
+        std::optional<Reply> failure;
+        bool lose = false;
+        int delayFrames = 0;
+        double delaySeconds = 0;
+    };
+
+    Planned PlannedFaults(const Request& req) {
+        Planned plan;
+        if (faults.empty()) return plan;
         std::string table;
         if (req.args.is_object()) {
             table = TextOf(req.args, "table");
@@ -809,12 +860,158 @@ struct EmbeddedService::Impl {
                         break;
                     }
         }
-        for (auto it = faults.begin(); it != faults.end(); ++it) {
-            if (it->op != req.op || (!it->table.empty() && it->table != table)) continue;
-            Reply r = Reply::Failure(it->status, "FaultPlan", "planned failure of " + req.op);
-            if (--it->count <= 0) faults.erase(it);
-            SaveFaults();
+        bool changed = false;
+        bool taken[3] = {false, false, false};
+        for (auto it = faults.begin(); it != faults.end();) {
+            const auto k = static_cast<std::size_t>(it->kind);
+            const bool opMatches =
+                it->op == req.op || (it->kind == Fault::Kind::Delay && it->op.empty());
+            if (taken[k] || !opMatches || (!it->table.empty() && it->table != table)) {
+                ++it;
+                continue;
+            }
+            taken[k] = true;
+            switch (it->kind) {
+                case Fault::Kind::Fail:
+                    plan.failure =
+                        Reply::Failure(it->status, "FaultPlan", "planned failure of " + req.op);
+                    break;
+                case Fault::Kind::Lose:
+                    plan.lose = true;
+                    break;
+                case Fault::Kind::Delay:
+                    plan.delayFrames = it->frames;
+                    plan.delaySeconds = it->seconds;
+                    break;
+            }
+            changed = true;
+            if (--it->count <= 0)
+                it = faults.erase(it);
+            else
+                ++it;
+        }
+        // A call that fails is not also lost.
+        if (plan.failure) plan.lose = false;
+        if (changed) SaveFaults();
+        return plan;
+    }
+
+    // ---- Operation ids: a write applies once per player and id; a repeat gets the first reply.
+
+    std::optional<std::int64_t> lastPruneMs;
+
+    std::optional<Reply> RecordedReply(std::int64_t player, const std::string& id) {
+        static const char* sql = "SELECT reply FROM operations WHERE player = ? AND op_id = ?";
+        auto s = Q(sql);
+        s.Bind(1, player).Bind(2, id);
+        if (!s.Step()) return std::nullopt;
+        Json stored = Json::parse(s.TextView(0), nullptr, false);
+        if (!stored.is_object()) return Reply::Success();
+        return Reply::Success(stored.contains("body") ? stored["body"] : Json::object(),
+                              TextOf(stored, "status", "200"));
+    }
+
+    void RecordReply(std::int64_t player, const std::string& id, const Reply& reply) {
+        const std::int64_t now = ToMs(Now());
+        if (!lastPruneMs || now < *lastPruneMs || now - *lastPruneMs >= 3600 * 1000) {
+            static const char* prune = "DELETE FROM operations WHERE created_ms < ?";
+            auto p = Q(prune);
+            p.Bind(1, now - kOperationKeepMs).Run();
+            lastPruneMs = now;
+        }
+        static const char* sql =
+            "INSERT OR REPLACE INTO operations(player, op_id, reply, created_ms) "
+            "VALUES(?, ?, ?, ?)";
+        const std::string text =
+            Json{{"status", reply.GetStatusCode()}, {"body", reply.GetBody()}}.dump();
+        auto s = Q(sql);
+        s.Bind(1, player).Bind(2, id).Bind(3, text).Bind(4, now).Run();
+    }
+
+    // Runs a write in one transaction that also records its operation id (when it has one).
+    template <typename F>
+    Reply Once(std::int64_t player, const Json& args, F&& apply) {
+        std::string id;
+        if (args.is_object() && args.contains("operationId")) {
+            const Json& v = args["operationId"];
+            const bool ok = v.is_string() && !v.get_ref<const std::string&>().empty() &&
+                            v.get_ref<const std::string&>().size() <= 64 &&
+                            std::all_of(v.get_ref<const std::string&>().begin(),
+                                        v.get_ref<const std::string&>().end(), [](char c) {
+                                            return (c >= '0' && c <= '9') ||
+                                                   (c >= 'a' && c <= 'z') ||
+                                                   (c >= 'A' && c <= 'Z') || c == '-' || c == '_';
+                                        });
+            if (!ok)
+                return Bad("BadOperationId",
+                           "an operation id is 1 to 64 letters, digits, '-' or '_'");
+            id = v.get<std::string>();
+        }
+        return InTransaction([&]() -> Reply {
+            if (!id.empty())
+                if (auto first = RecordedReply(player, id)) return *first;
+            Reply r = apply();
+            if (r.IsSuccess() && !id.empty()) RecordReply(player, id, r);
             return r;
+        });
+    }
+
+    // ---- Step conditions.
+
+    // nullopt when every condition of the step holds on the row; else the reply that refuses the
+    // transaction ("412" unmet, "400" malformed).
+    static std::optional<Reply> Unmet(const Json& doc, const Json& conditions) {
+        if (!conditions.is_array()) return Bad("BadCondition", "conditions must be a list");
+        for (const auto& c : conditions) {
+            const std::string column = TextOf(c, "column"), test = TextOf(c, "test");
+            if (!c.is_object() || !IsIdentifier(column) || !c.contains("value"))
+                return Bad("BadCondition", "a condition needs a column, a test and a value");
+            const Json& want = c["value"];
+            const Json* cell = doc.contains(column) ? &doc[column] : nullptr;
+            if (test == "equal") {
+                bool equal = false;
+                if (!cell) {
+                    equal = want.is_null();
+                } else if (want.is_number()) {
+                    auto have = ReadFloat(*cell);
+                    auto haveInt = ReadInt(*cell);
+                    if (haveInt && want.is_number_integer())
+                        equal = *haveInt == want.get<std::int64_t>();
+                    else
+                        equal = have && *have == want.get<double>();
+                } else {
+                    std::string error;
+                    auto typed = ToCell(want, 0, error);
+                    equal = typed && *typed == *cell;
+                }
+                if (!equal)
+                    return Reply::Failure("412", "ConditionUnmet",
+                                          column + " does not equal " + want.dump());
+                continue;
+            }
+            if (test != "atLeast" && test != "below")
+                return Bad("BadCondition", "unknown condition test \"" + test.substr(0, 16) + "\"");
+            if (!want.is_number())
+                return Bad("BadCondition", "column " + column + ": compare with a number");
+            const Json zero = Json{{"N", "0"}};
+            const Json& current = cell ? *cell : zero;
+            if (!current.is_object() || !current.contains("N"))
+                return Bad("WrongCellType", "column " + column + " holds no number");
+            bool holds = false;
+            auto haveInt = ReadInt(current);
+            if (haveInt && want.is_number_integer()) {
+                const std::int64_t w = want.get<std::int64_t>();
+                holds = test == "atLeast" ? *haveInt >= w : *haveInt < w;
+            } else {
+                auto have = ReadFloat(current);
+                if (!have) return Bad("WrongCellType", "column " + column + " holds no number");
+                const double w = want.get<double>();
+                holds = test == "atLeast" ? *have >= w : *have < w;
+            }
+            if (!holds)
+                return Reply::Failure(
+                    "412", "ConditionUnmet",
+                    column + (test == "atLeast" ? " is below " : " is not below ") + want.dump());
         }
         return std::nullopt;
     }
@@ -862,6 +1059,7 @@ EmbeddedService::EmbeddedService(ServiceOptions options)
             "0;"
             "SELECT code, item_type, item_id, item_count, expires FROM coupons LIMIT 0;"
             "SELECT code, player FROM coupon_uses LIMIT 0;"
+            "SELECT player, op_id, reply, created_ms FROM operations LIMIT 0;"
             "SELECT key, value FROM settings LIMIT 0;");
         {
             auto q = d.Q("SELECT COALESCE(MAX(seq), 0) FROM rows");
@@ -1016,13 +1214,54 @@ void EmbeddedService::FailNext(const std::string& op, int count, const std::stri
                                const std::string& table) {
     std::lock_guard lock(impl_->mutex);
     if (count <= 0) return;
-    impl_->faults.push_back({op, table, count, status});
+    Fault f;
+    f.kind = Fault::Kind::Fail;
+    f.op = op;
+    f.table = table;
+    f.count = count;
+    f.status = status;
+    impl_->faults.push_back(std::move(f));
+    impl_->SaveFaults();
+}
+
+void EmbeddedService::LoseNext(const std::string& op, int count, const std::string& table) {
+    std::lock_guard lock(impl_->mutex);
+    if (count <= 0) return;
+    Fault f;
+    f.kind = Fault::Kind::Lose;
+    f.op = op;
+    f.table = table;
+    f.count = count;
+    impl_->faults.push_back(std::move(f));
+    impl_->SaveFaults();
+}
+
+void EmbeddedService::DelayNext(int count, int frames, double seconds, const std::string& op) {
+    std::lock_guard lock(impl_->mutex);
+    if (count <= 0 || (frames <= 0 && !(seconds > 0))) return;
+    Fault f;
+    f.kind = Fault::Kind::Delay;
+    f.op = op;
+    f.count = count;
+    f.frames = std::max(0, frames);
+    f.seconds = seconds > 0 ? seconds : 0;
+    impl_->faults.push_back(std::move(f));
     impl_->SaveFaults();
 }
 
 void EmbeddedService::SetReplyDelay(int frames) {
     std::lock_guard lock(impl_->mutex);
     impl_->replyDelay = std::max(0, frames);
+    impl_->SaveFaults();
+}
+
+void EmbeddedService::ClearDelays() {
+    std::lock_guard lock(impl_->mutex);
+    auto& f = impl_->faults;
+    f.erase(std::remove_if(f.begin(), f.end(),
+                           [](const Fault& x) { return x.kind == Fault::Kind::Delay; }),
+            f.end());
+    impl_->replyDelay = 0;
     impl_->SaveFaults();
 }
 
@@ -1042,9 +1281,26 @@ std::string EmbeddedService::DescribeFaults() const {
     std::lock_guard lock(impl_->mutex);
     std::string out;
     for (const auto& f : impl_->faults) {
-        out += "fail next " + std::to_string(f.count) + " " + f.op;
-        if (!f.table.empty()) out += " on " + f.table;
-        out += " with " + f.status + "\n";
+        const std::string on = f.table.empty() ? "" : " on " + f.table;
+        switch (f.kind) {
+            case Fault::Kind::Fail:
+                out += "fail next " + std::to_string(f.count) + " " + f.op + on + " with " +
+                       f.status + "\n";
+                break;
+            case Fault::Kind::Lose:
+                out += "lose the reply of the next " + std::to_string(f.count) + " " + f.op + on +
+                       "\n";
+                break;
+            case Fault::Kind::Delay: {
+                out += "hold back the next " + std::to_string(f.count) + " " +
+                       (f.op.empty() ? std::string("replies") : f.op) + " by ";
+                if (f.frames > 0) out += std::to_string(f.frames) + " frames";
+                if (f.frames > 0 && f.seconds > 0) out += " and ";
+                if (f.seconds > 0) out += Json(f.seconds).dump() + " seconds";
+                out += "\n";
+                break;
+            }
+        }
     }
     out += "reply delay " + std::to_string(impl_->replyDelay) + " frames\n";
     return out;
@@ -1098,8 +1354,9 @@ Reply EmbeddedService::Handle(const Request& req) {
     std::lock_guard lock(impl_->mutex);
     Impl& d = *impl_;
     Reply reply;
-    if (auto fault = d.PlannedFault(req)) {
-        reply = std::move(*fault);
+    Impl::Planned plan = d.PlannedFaults(req);
+    if (plan.failure) {
+        reply = std::move(*plan.failure);
     } else {
         try {
             reply = [&]() -> Reply {
@@ -1230,11 +1487,12 @@ Reply EmbeddedService::Handle(const Request& req) {
                                 a["limit"].get<std::int64_t>(), 0, kMaxLimit));
                         return d.GetRows(*player, table, limit);
                     }
-                    if (op == "Insert") return d.Insert(*player, table, columns);
-                    std::string inDate = ArgText(a, "inDate");
-                    if (inDate.empty()) return Bad("NoRowKey", "the row key \"inDate\" is missing");
-                    if (op == "Delete") return d.Delete(*player, table, inDate);
-                    return d.InTransaction([&] {
+                    return d.Once(*player, a, [&]() -> Reply {
+                        if (op == "Insert") return d.Insert(*player, table, columns);
+                        std::string inDate = ArgText(a, "inDate");
+                        if (inDate.empty())
+                            return Bad("NoRowKey", "the row key \"inDate\" is missing");
+                        if (op == "Delete") return d.Delete(*player, table, inDate);
                         return op == "Update" ? d.Update(*player, table, inDate, columns)
                                               : d.UpdateAdd(*player, table, inDate, columns);
                     });
@@ -1243,28 +1501,43 @@ Reply EmbeddedService::Handle(const Request& req) {
                     if (!a.contains("steps") || !a["steps"].is_array() || a["steps"].empty())
                         return Bad("BadSteps", "a transaction needs a list of steps");
                     if (a["steps"].size() > kMaxSteps) return Bad("TooManySteps", "too many steps");
-                    return d.InTransaction([&]() -> Reply {
+                    return d.Once(*player, a, [&]() -> Reply {
                         Json inDates = Json::array();
                         std::size_t n = 0;
                         for (const auto& step : a["steps"]) {
                             ++n;
                             const std::string kind = ArgText(step, "kind"),
-                                              table = ArgText(step, "table");
-                            Reply r;
+                                              table = ArgText(step, "table"),
+                                              inDate = ArgText(step, "inDate");
+                            const Json& columns =
+                                step.contains("columns") ? step["columns"] : Json::object();
+                            Reply r = Reply::Success();
                             if (!IsTable(table)) {
                                 r = Bad("UnknownTable",
                                         "unknown table \"" + table.substr(0, 64) + "\"");
+                            } else if (step.contains("conditions")) {
+                                if (kind == "insert") {
+                                    r = Bad("BadCondition", "an insert step has no row to test");
+                                } else if (auto row = d.LoadRow(*player, table, inDate)) {
+                                    if (auto unmet = Impl::Unmet(row->second, step["conditions"]))
+                                        r = *unmet;
+                                } else {
+                                    r = d.NotFound(table, inDate);
+                                }
+                            }
+                            if (!r.IsSuccess()) {
                             } else if (kind == "insert") {
-                                r = d.Insert(*player, table,
-                                             step.contains("columns") ? step["columns"] : Json());
+                                r = d.Insert(*player, table, columns);
                                 if (r.IsSuccess()) inDates.push_back(r.GetBody()["inDate"]);
                             } else if (kind == "update") {
-                                r = d.Update(*player, table, ArgText(step, "inDate"),
-                                             step.contains("columns") ? step["columns"] : Json());
-                                if (r.IsSuccess()) inDates.push_back(ArgText(step, "inDate"));
+                                r = d.Update(*player, table, inDate, columns);
+                                if (r.IsSuccess()) inDates.push_back(inDate);
+                            } else if (kind == "add") {
+                                r = d.UpdateAdd(*player, table, inDate, columns);
+                                if (r.IsSuccess()) inDates.push_back(inDate);
                             } else if (kind == "delete") {
-                                r = d.Delete(*player, table, ArgText(step, "inDate"));
-                                if (r.IsSuccess()) inDates.push_back(ArgText(step, "inDate"));
+                                r = d.Delete(*player, table, inDate);
+                                if (r.IsSuccess()) inDates.push_back(inDate);
                             } else {
                                 r = Bad("BadStep", "unknown step kind");
                             }
@@ -1471,7 +1744,9 @@ Reply EmbeddedService::Handle(const Request& req) {
             reply = Reply::Failure("500", "ServiceError", e.what());
         }
     }
-    reply.SetDelayFrames(d.replyDelay);
+    if (plan.lose) reply = Reply::Failure("0", "ReplyLost", "the reply of " + req.op + " was lost");
+    reply.SetDelayFrames(d.replyDelay + plan.delayFrames);
+    reply.SetDelaySeconds(plan.delaySeconds);
     return reply;
 }
 

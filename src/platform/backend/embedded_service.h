@@ -87,8 +87,16 @@ class EmbeddedService : public Service {
     // The next `count` calls of `op` (only those naming `table`, when given) fail with `status`.
     void FailNext(const std::string& op, int count, const std::string& status,
                   const std::string& table = "");
+    // The next `count` calls of `op` (only those naming `table`, when given) are applied, then
+    // their reply is lost: the client gets a transport failure ("0", "ReplyLost").
+    void LoseNext(const std::string& op, int count, const std::string& table = "");
+    // The replies of the next `count` calls (of `op` only, when given) are held back by `frames`
+    // frames and `seconds` of the client's clock.
+    void DelayNext(int count, int frames, double seconds = 0, const std::string& op = "");
     // Every asynchronous reply from now on is held back by `frames` more frames (0 clears).
     void SetReplyDelay(int frames);
+    // Ends every hold-back: the reply delay and the planned delays.
+    void ClearDelays();
     int ReplyDelay() const;
     void ClearFaults();
     std::string DescribeFaults() const;
@@ -112,8 +120,8 @@ class EmbeddedService : public Service {
 // Runs one operator command on the service and returns what it printed. `words` may start with
 // "service". Commands: status N | version TEXT | clock [+-SECONDS[s|m|h|d] | set ISO] |
 // mail ITEM_ID COUNT [Normal|Gift] [DAYS] TITLE... | notice TITLE... [-- TEXT...] |
-// coupon CODE ITEM_ID COUNT [Normal|Gift] | fail OP COUNT STATUS [TABLE] | delay FRAMES |
-// faults | clear | help
+// coupon CODE ITEM_ID COUNT [Normal|Gift] | fail OP COUNT STATUS [TABLE] | lose OP COUNT [TABLE] |
+// delay FRAMES|SECONDSs [COUNT] [OP] | faults | clear | help
 std::string RunServiceCommand(EmbeddedService& service, const std::vector<std::string>& words);
 
 // `bellu service ...`: opens the file service of the data folder, runs one command and writes

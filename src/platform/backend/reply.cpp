@@ -163,31 +163,6 @@ bool ChartRow::Has(std::string_view column) const {
     return false;
 }
 
-WriteStep WriteStep::Insert(std::string table, Json columns) {
-    WriteStep s;
-    s.kind = Kind::Insert;
-    s.table = std::move(table);
-    s.columns = std::move(columns);
-    return s;
-}
-
-WriteStep WriteStep::Update(std::string table, std::string inDate, Json columns) {
-    WriteStep s;
-    s.kind = Kind::Update;
-    s.table = std::move(table);
-    s.inDate = std::move(inDate);
-    s.columns = std::move(columns);
-    return s;
-}
-
-WriteStep WriteStep::Delete(std::string table, std::string inDate) {
-    WriteStep s;
-    s.kind = Kind::Delete;
-    s.table = std::move(table);
-    s.inDate = std::move(inDate);
-    return s;
-}
-
 // ---- Time -------------------------------------------------------------------------------------
 
 std::string FormatUtc(std::chrono::system_clock::time_point t) {

@@ -18,7 +18,10 @@ const char* const kHelp =
     "  notice TITLE... [-- TEXT...]     add a notice\n"
     "  coupon CODE ITEM_ID COUNT [Normal|Gift]            add a coupon\n"
     "  fail OP COUNT STATUS [TABLE]     fail the next COUNT calls of OP\n"
-    "  delay FRAMES                     hold every reply back by FRAMES frames (0 ends it)\n"
+    "  lose OP COUNT [TABLE]            apply the next COUNT calls of OP, then lose the reply\n"
+    "  delay FRAMES [COUNT] [OP]        hold the next reply (COUNT replies, of OP) back FRAMES\n"
+    "                                   frames; SECONDSs (e.g. 20s) holds it back in seconds;\n"
+    "                                   delay 0 ends every hold-back\n"
     "  faults                           show the fault plan\n"
     "  clear                            clear the fault plan\n";
 
@@ -147,10 +150,39 @@ std::string RunServiceCommand(EmbeddedService& service, const std::vector<std::s
         return "the next " + w[2] + " calls of " + w[1] + (table.empty() ? "" : " on " + table) +
                " fail with " + w[3] + "\n";
     }
+    if (cmd == "lose") {
+        if (w.size() < 3 || w.size() > 4 || !Number(w[2]) || *Number(w[2]) <= 0)
+            return usage("lose OP COUNT [TABLE]");
+        std::string table = w.size() == 4 ? w[3] : "";
+        service.LoseNext(w[1], static_cast<int>(*Number(w[2])), table);
+        return "the next " + w[2] + " calls of " + w[1] + (table.empty() ? "" : " on " + table) +
+               " apply, then their reply is lost\n";
+    }
     if (cmd == "delay") {
-        if (w.size() != 2 || !Number(w[1]) || *Number(w[1]) < 0) return usage("delay FRAMES");
-        service.SetReplyDelay(static_cast<int>(*Number(w[1])));
-        return "replies are held back by " + std::to_string(service.ReplyDelay()) + " frames\n";
+        const std::string form = "delay FRAMES|SECONDSs [COUNT] [OP]";
+        if (w.size() < 2 || w.size() > 4) return usage(form);
+        std::string amount = w[1];
+        const bool seconds = !amount.empty() && amount.back() == 's';
+        if (seconds) amount.pop_back();
+        auto n = Number(amount);
+        if (!n || *n < 0) return usage(form);
+        if (*n == 0) {
+            service.ClearDelays();
+            return "replies are no longer held back\n";
+        }
+        std::size_t i = 2;
+        long long count = 1;
+        if (i < w.size() && Number(w[i])) {
+            count = *Number(w[i++]);
+            if (count <= 0) return usage(form);
+        }
+        std::string op = i < w.size() ? w[i++] : "";
+        if (i != w.size()) return usage(form);
+        service.DelayNext(static_cast<int>(count), seconds ? 0 : static_cast<int>(*n),
+                          seconds ? static_cast<double>(*n) : 0.0, op);
+        return "the next " + std::to_string(count) + " " + (op.empty() ? "replies" : op) +
+               " are held back by " + std::to_string(*n) + (seconds ? " seconds" : " frames") +
+               "\n";
     }
     if (cmd == "faults") return service.DescribeFaults();
     if (cmd == "clear") {

@@ -41,6 +41,44 @@ TEST_F(FaultPlan, AFaultOnOneTableSparesTheOthersAndWritesNothing) {
     EXPECT_EQ(client->GetRowsSync("QuestList").Rows().size(), 1u);
 }
 
+// "delay" holds back the next calls it names, not every reply after it.
+TEST_F(FaultPlan, DelayHoldsBackOnlyTheNextCalls) {
+    struct Case {
+        std::vector<std::string> words;
+        std::vector<int> framesOfEachCall;  // three calls of ServerTime, then one of Notices
+    };
+    const Case cases[] = {
+        {{"delay", "3"}, {4, 1, 1, 1}},
+        {{"delay", "2", "2"}, {3, 3, 1, 1}},
+        {{"delay", "2", "1", "Notices"}, {1, 1, 1, 3}},
+        {{"delay", "0"}, {1, 1, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words[1]);
+        service->SetReplyDelay(0);
+        RunServiceCommand(*service, c.words);
+        std::vector<int> frames;
+        for (int i = 0; i < 4; ++i) {
+            bool got = false;
+            if (i < 3)
+                client->GetServerTime(NoOwner, [&](const Reply&) { got = true; });
+            else
+                client->GetNotices(NoOwner, [&](const Reply&) { got = true; });
+            int n = 0;
+            while (!got && n < 20) {
+                client->DeliverDue();
+                ++n;
+            }
+            frames.push_back(n);
+        }
+        EXPECT_EQ(frames, c.framesOfEachCall);
+    }
+    // "delay 0" ends a hold-back that is still planned.
+    RunServiceCommand(*service, {"delay", "5", "3"});
+    RunServiceCommand(*service, {"delay", "0"});
+    EXPECT_EQ(service->DescribeFaults().find("hold back"), std::string::npos);
+}
+
 TEST_F(FaultPlan, InitializeCanFailForTheRetryRoad) {
     service->FailNext("Initialize", 1, "500");
     Client fresh(*service);
@@ -66,8 +104,14 @@ TEST_F(FaultPlan, ServiceCommandsPrintWhatTheyDid) {
         {{"notice", "점검", "안내", "--", "오늘", "점검"}, "added notice \"점검 안내\""},
         {{"coupon", "NEWYEAR", "Coin", "1000"}, "added coupon NEWYEAR"},
         {{"fail", "GetRows", "1", "500", "ProducerInform"}, "fail with 500"},
-        {{"delay", "2"}, "held back by 2 frames"},
+        {{"lose", "Insert", "1", "GiftList"}, "then their reply is lost"},
+        {{"delay", "2", "1", "Notices"}, "the next 1 Notices are held back by 2 frames"},
         {{"faults"}, "fail next 1 GetRows on ProducerInform with 500"},
+        {{"faults"}, "lose the reply of the next 1 Insert on GiftList"},
+        {{"faults"}, "hold back the next 1 Notices by 2 frames"},
+        {{"lose", "Insert"}, "usage: service lose"},
+        {{"delay", "x"}, "usage: service delay"},
+        {{"delay", "3", "0"}, "usage: service delay"},
         {{"status", "x"}, "usage: service status N"},
         {{"fail", "GetRows"}, "usage: service fail"},
         {{"clock", "set", "tomorrow"}, "usage: service clock set"},
@@ -94,6 +138,8 @@ TEST_F(FaultPlan, ServiceCommandsPrintWhatTheyDid) {
     EXPECT_EQ(TextOf(posted, "expirationDate"), "2027-01-04T05:00:00.000Z");
     EXPECT_EQ(TextOf(client->GetNoticesSync().Rows()[1], "content"), "오늘 점검");
     EXPECT_TRUE(Await([&](Callback cb) { client->UseCoupon(NoOwner, "NEWYEAR", cb); }).IsSuccess());
+    EXPECT_EQ(client->InsertSync("GiftList", {{"GiftID", "G"}}).GetErrorCode(), "ReplyLost");
+    EXPECT_EQ(client->GetRowsSync("GiftList").Rows().size(), 1u);
     EXPECT_EQ(client->GetRowsSync("ProducerInform").GetStatusCode(), "500");
     EXPECT_EQ(service->ReplyDelay(), 2);
     RunServiceCommand(*service, {"clear"});
