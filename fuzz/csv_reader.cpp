@@ -21,8 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 Require(cell.AsFloat() == *f, "AsFloat agrees with TryFloat");
             }
             Require(cell.Equals(shown), "a cell equals its own text form");
-            Require(CSVValue::FromField(shown).AsText() == shown || cell.IsText(),
-                    "a number's text form reads back as the same text");
+            if (!cell.IsText()) {
+                const float again = CSVValue::FromField(shown).AsFloat();
+                Require(
+                    again == cell.AsFloat() || (std::isnan(again) && std::isnan(cell.AsFloat())),
+                    "a number's text form reads back as the same number");
+            }
             (void)row.Int(column);
             (void)row.Float(column);
         }
