@@ -288,7 +288,10 @@ std::optional<DateTime> ParseDate(std::string_view text) {
     if (zone) {
         // A stamp with a zone is an instant: hand it back in the device's local time.
         TimePoint asIfLocal = ToUtc(t) + kUtcOffset;  // the wall clock read as UTC
-        return FromUtc(asIfLocal - *zone);
+        DateTime local = FromUtc(asIfLocal - *zone);
+        // Near the ends of the calendar the shift can leave years 1..9999: no date then.
+        if (!IsValid(local)) return std::nullopt;
+        return local;
     }
     return t;
 }

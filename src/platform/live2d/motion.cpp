@@ -72,6 +72,7 @@ std::shared_ptr<Motion> Motion::Load(std::string_view bytes, std::string* error)
         if (eq == std::string_view::npos) return fail(lineNo, "no '=' in the line");
         std::string_view key = Trim(line.substr(0, eq));
         std::string_view value = line.substr(eq + 1);
+        if (key.empty()) return fail(lineNo, "no parameter id before '='");
 
         if (key.front() == '$') {
             float number = 0;

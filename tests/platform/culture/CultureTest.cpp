@@ -82,6 +82,7 @@ TEST(CultureParse, ReadsEveryFormTheGameWritesAndTheService) {
 }
 
 TEST(CultureParse, NotDatesGiveNothing) {
+    // The last two have valid fields, but their zone moves the local time out of years 1..9999.
     const char* cases[] = {"0",
                            "Time",
                            "",
@@ -99,7 +100,9 @@ TEST(CultureParse, NotDatesGiveNothing) {
                            "2026/12/26T",
                            "2026-12-26T08:00:00.Z",
                            "12/26/2026",
-                           "2026/12/26x"};
+                           "2026/12/26x",
+                           "9999-12-31T23:59:59-14:00",
+                           "0001-01-01T00:00:00+14:00"};
     for (const char* text : cases) EXPECT_FALSE(culture::ParseDate(text).has_value()) << text;
 }
 

@@ -166,6 +166,11 @@ TEST_F(MotionTest, MalformedMotionLoadsEmptyWithOneLogLine) {
         {"$fps=30\nPARAM_ANGLE_X 0,1\n", "line 2: no '=' in the line"},
         {"$fps=30\nPARAM ANGLE=0,1\n", "'PARAM ANGLE' is not a parameter id"},
         {"\x01\x02\xff\xfe", "no '=' in the line"},
+        // A line with nothing before its '=' (the single byte "=" once crashed the loader).
+        {"=", "line 1: no parameter id before '='"},
+        {"$fps=30\n=0,1\n", "line 2: no parameter id before '='"},
+        {"$fps=30\n \t=\r\n", "line 2: no parameter id before '='"},
+        {"PARAM_A=1\n==\n", "line 2: no parameter id before '='"},
     };
     ExpectEachRefused(cases, "live2d: motion: ", [](const char* bytes, std::string& error) {
         auto motion = Motion::Load(bytes, &error);
