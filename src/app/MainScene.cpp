@@ -1,6 +1,7 @@
 #include "app/MainScene.h"
 
 #include "app/PopupTemplates.h"
+#include "home/HomeCharacter.h"
 #include "startup/guards/ResetGuards.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "startup/retry/SystemDownManager.h"
@@ -37,6 +38,7 @@ void BuildMainScene(engine::Scene& scene) {
     title.Add<engine::Text>("벨루 홈").raycastTarget = false;
 
     auto& option = scene.CreateObject("OptionManager").Add<OptionManager>();
+    AddHomeCharacter(scene, {.canvas = &canvas, .optionManager = &option});
     option.headLineBG = &Banner(canvas, "HeadLineBG", "HeadLineTx", 420, &option.headLineTx);
     option.keyHeadLineBG =
         &Banner(canvas, "KeyHeadLineBG", "KeyHeadLineTx", 320, &option.keyHeadLineTx);

@@ -1,0 +1,440 @@
+#include "home/MainLive2D.h"
+
+#include <array>
+#include <cmath>
+
+#include "home/CharacterDialogue.h"
+#include "platform/backend.h"
+#include "ui/OptionManager.h"
+
+namespace {
+
+constexpr const char* kBreathPath = "Character/Motion/Auto_Breath.mtn";
+constexpr const char* kNormalFace = "Character/Motion/Face/Normal.exp";
+constexpr const char* kMouth = "PARAM_MOUTH_OPEN_Y";
+
+engine::LocalStore& Store() { return engine::Store(); }
+
+// "SetNum" as the view reads it: 0 and 3 count as 1.
+int ShownSet() {
+    int set = Store().GetInt("SetNum");
+    return set == 2 ? 2 : 1;
+}
+
+// Normalises "SetNum" for a rebuild: 0 and 3 are stored as 1.
+int StoreShownSet() {
+    int set = Store().GetInt("SetNum");
+    if (set == 0 || set == 3) {
+        Store().SetInt("SetNum", 1);
+        set = 1;
+    }
+    return set == 2 ? 2 : 1;
+}
+
+// Member numbers index rows: anything outside 1..5 counts as 1.
+int MemberOr1(int member) { return member >= 1 && member <= MainLive2D::kMembers ? member : 1; }
+
+std::string Suffix(int member, int set) { return std::to_string(member) + std::to_string(set); }
+
+// A texture by path through the confined loader; empty where the path is empty or loads nothing.
+engine::Sprite LoadTexture(const std::string& path) {
+    if (path.empty()) return {};
+    return engine::Resources().LoadSprite(path).value_or(engine::Sprite{});
+}
+
+std::shared_ptr<live2d::AMotion> LoadMotion(const std::string& path) {
+    if (path.empty()) return nullptr;
+    auto bytes = engine::LoadText(path);
+    if (!bytes) return nullptr;
+    return live2d::Motion::Load(*bytes);
+}
+
+std::shared_ptr<live2d::AMotion> LoadExpression(const std::string& path) {
+    if (path.empty()) return nullptr;
+    auto bytes = engine::LoadText(path);
+    if (!bytes) return nullptr;
+    return live2d::Expression::Load(*bytes);
+}
+
+// The file name of a path without folders and extension, for the status line.
+std::string Stem(const std::string& path) {
+    std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+    if (auto dot = name.find('.'); dot != std::string::npos) name.resize(dot);
+    return name;
+}
+
+std::string Trim(const std::string& s) {
+    const char* blanks = " \t\r\n";
+    const auto first = s.find_first_not_of(blanks);
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(blanks) - first + 1);
+}
+
+bool Shown(const engine::SceneObject* o) { return o != nullptr && o->ActiveInHierarchy(); }
+
+}  // namespace
+
+std::int64_t MainLive2D::NowMs() {
+    return static_cast<std::int64_t>(std::llround(engine::Time().GameTime() * 1000.0));
+}
+
+void MainLive2D::ViewSetting() {
+    live2d::Init();
+    live2d::SetLogSink([](std::string_view line) {
+        if (engine::Engine::HasCurrent()) engine::LogLine(std::string(line));
+    });
+    if (liveCamera) {
+        liveVecX = liveCamera->x;
+        liveVecY = liveCamera->y;
+        liveVecZ = liveCamera->z;
+        cameraSize = liveCamera->orthographicSize;
+    }
+
+    skinKeyList.clear();
+    hairKeyList.clear();
+    bodyKeyList.clear();
+    for (int member = 1; member <= kMembers; ++member) {
+        for (int set = 1; set <= kSets; ++set) {
+            skinKeyList.push_back(Store().GetText("Skin" + Suffix(member, set)));
+            hairKeyList.push_back(Store().GetText("Hair" + Suffix(member, set)));
+            bodyKeyList.push_back(Store().GetText("Body" + Suffix(member, set)));
+        }
+    }
+    characterDialogue = Object().Get<CharacterDialogue>();
+
+    costumeData = CSVReader::Read("TableList/DT_CharacterCostume");
+    characterData = CSVReader::Read("TableList/DT_Character");
+    cameraData = CSVReader::Read("TableList/DT_ContentCamera");
+    soundBgmData = CSVReader::Read("TableList/DT_SoundBGM");
+    textUIData = CSVReader::Read("TableList/DT_Text_UI");
+
+    // One entry per slot, found or not, so that every later slot keeps its index.
+    auto fill = [this](const std::vector<std::string>& keys, const char* column) {
+        std::vector<engine::Sprite> list;
+        for (const std::string& key : keys) {
+            const CSVRow* row =
+                key.empty() ? nullptr : CSVReader::Find(costumeData, "CostumeID", key);
+            list.push_back(row ? LoadTexture(row->Text(column)) : engine::Sprite{});
+        }
+        return list;
+    };
+    skin2dList = fill(skinKeyList, "Skin_Texture");
+    hair2dList = fill(hairKeyList, "Hair_Texture");
+    body2dList = fill(bodyKeyList, "Body_Texture");
+
+    chTxAssetList.clear();
+    for (const CSVRow& row : characterData) {
+        const std::string path = row.Text("Moc_Path");
+        chTxAssetList.push_back(path.empty() ? std::string() : engine::LoadText(path).value_or(""));
+    }
+
+    if (Store().GetFloat("VoiceValue") == 0.0f) Store().SetFloat("VoiceValue", 0.001f);
+    if (auSource) {
+        auSource->volume =
+            Store().GetText("VoiceMute") == "true" ? 0.001f : Store().GetFloat("VoiceValue");
+    }
+
+    breathMotion = LoadMotion(kBreathPath);
+    if (breathMotion) {
+        breathMotion->SetLoop(true);
+        motionMgrBreath.StartMotion(breathMotion);
+    }
+    eyeBlink = std::make_unique<live2d::EyeBlink>();
+}
+
+void MainLive2D::CharacterChange(int chNum) {
+    if (giftNotiIcon) giftNotiIcon->SetActive(Store().GetInt("GiftTotalCount") > 0);
+    if (costumeCountCheck) return;
+    if (chNum < 1 || chNum > kMembers) {
+        engine::Log("home character: no member ", chNum);
+        return;
+    }
+    if (chNum != Store().GetInt("CurrentCharacter") || currentCharacter == 0) {
+        costumeCountCheck = true;
+        currentCharacter = chNum;
+        Store().SetInt("CurrentCharacter", chNum);
+        CostumeSetting();
+        return;
+    }
+    const std::string suffix = Suffix(chNum, StoreShownSet());
+    TextureSetting(Store().GetText("Skin" + suffix), Store().GetText("Hair" + suffix),
+                   Store().GetText("Body" + suffix));
+}
+
+void MainLive2D::CostumeSetting() {
+    const int member = MemberOr1(Store().GetInt("CurrentCharacter"));
+    const std::string suffix = Suffix(member, StoreShownSet());
+    TextureSetting(Store().GetText("Skin" + suffix), Store().GetText("Hair" + suffix),
+                   Store().GetText("Body" + suffix));
+    costumeCountCheck = false;
+}
+
+void MainLive2D::TextureSetting(std::string skin, std::string hair, std::string body) {
+    const int set = ShownSet();
+    const int member = MemberOr1(Store().GetInt("CurrentCharacter"));
+    if (exerciseToggle) exerciseToggle->SetIsOnWithoutNotify(set == 1);
+    if (dailyToggle) dailyToggle->SetIsOnWithoutNotify(set == 2);
+    if (stageToggle) stageToggle->SetIsOnWithoutNotify(false);
+
+    bool skinFound = false, hairFound = false, bodyFound = false;
+    for (const CSVRow& row : costumeData) {
+        const std::string id = row.Text("CostumeID");
+        if (row.Int("Character_ID") == member) {
+            if (!skinFound && id == skin) {
+                skin = row.Text("Skin_Texture");
+                Store().SetText("SkinTTPath", skin);
+                skinFound = true;
+            }
+            if (!hairFound && id == hair) {
+                hair = row.Text("Hair_Texture");
+                Store().SetText("HairTTPath", hair);
+                hairFound = true;
+            }
+        }
+        if (!bodyFound && id == body) {
+            body = row.Text("Body_Texture");
+            Store().SetText("BodyTTPath", body);
+            bodyFound = true;
+        }
+    }
+
+    const std::string mocPath =
+        static_cast<std::size_t>(member) <= characterData.size()
+            ? characterData[static_cast<std::size_t>(member - 1)].Text("Moc_Path")
+            : std::string();
+    std::optional<std::string> bytes;
+    if (!mocPath.empty()) bytes = engine::LoadText(mocPath);
+    live2DModel = bytes ? live2d::Model::Load(*bytes) : nullptr;
+    if (!live2DModel) {
+        // No model, no reaction: and the rebuild guard must not stay set.
+        engine::Log("home character: no model for member ", member);
+        costumeCountCheck = false;
+        ShowStatus();
+        return;
+    }
+    const std::array<std::string, 3> paths = {skin, hair, body};
+    for (int slot = 0; slot < 3; ++slot)
+        live2DModel->SetTexture(slot, LoadTexture(paths[static_cast<std::size_t>(slot)]).path);
+    SetModelMatrix();
+
+    if (Store().GetText("DiffTypeCheck") == "Training") {
+        GiftLiveInformSetting();
+        typeCheck = true;
+    } else {
+        LiveInformSetting();
+    }
+}
+
+void MainLive2D::SetModelMatrix() {
+    if (!live2DModel) return;
+    const float w = live2DModel->CanvasWidth();
+    const float h = live2DModel->CanvasHeight();
+    mmat = live2d::ModelMatrix(w, h);
+    if (w > 0) {
+        const float scale = 2.0f / w * 3.7f;
+        mmat.Scale(scale, -scale);
+    }
+    mmat.SetCenterPosition(0, -27);
+    live2DModel->SetMatrix(mmat);
+}
+
+std::string MainLive2D::IdlePath() const {
+    return characterData.empty() ? std::string() : characterData.front().Text("Character_Idle_Ani");
+}
+
+bool MainLive2D::FandomShown() const { return Shown(fandomGroup); }
+
+void MainLive2D::LiveInformSetting() {
+    if (live2dRect) live2dRect->size = {engine::kScreenWidth, engine::kScreenHeight};
+    motionMgr.StopAllMotions();
+    faceMotionMgr.StopAllMotions();
+    if (auSource) auSource->Stop();
+    if (!Store().GetText("StoryKey").empty()) Store().DeleteKey("StoryKey");
+
+    if (!FandomShown()) {
+        if (characterDialogue) characterDialogue->IniSetting();
+    } else if (engine::Random().Range(1, 101) <= 30) {
+        StoryKeyBonus();
+    }
+
+    std::string face = Store().GetText("FaceKey");
+    if (face.empty()) face = kNormalFace;
+    std::string body = Store().GetText("BodyKey");
+    if (body.empty()) body = IdlePath();
+    characterMotion = LoadMotion(body);
+    expressionMotionA = LoadExpression(face);
+    playingBody_ = characterMotion ? body : std::string();
+    playingFace_ = expressionMotionA ? face : std::string();
+
+    Live2DSetting();
+    costumeCountCheck = false;
+}
+
+void MainLive2D::SetupHair() {
+    using Src = live2d::PhysicsHair::Src;
+    using Target = live2d::PhysicsHair::Target;
+    physicsHairFront.Setup(0.17f, 0.5f, 0.1f);
+    physicsHairFront.AddSrcParam(Src::X, "PARAM_ANGLE_X", 0.005f, 1);
+    physicsHairFront.AddSrcParam(Src::GravityAngle, "PARAM_ANGLE_Z", 0.8f, 1);
+    physicsHairFront.AddTargetParam(Target::Angle, "PARAM_HAIR_FRONT", 0.025f, 1);
+    physicsHairBack.Setup(0.34f, 0.5f, 0.2f);
+    physicsHairBack.AddSrcParam(Src::X, "PARAM_ANGLE_X", 0.005f, 1);
+    physicsHairBack.AddSrcParam(Src::GravityAngle, "PARAM_ANGLE_Z", 0.8f, 1);
+    physicsHairBack.AddTargetParam(Target::Angle, "PARAM_HAIR_BACK", 0.025f, 1);
+}
+
+void MainLive2D::CameraSetting() {
+    std::string key = Store().GetText("CameraKey");
+    if (key.empty()) key = "Main_Tab";
+    const CSVRow* row = CSVReader::Find(cameraData, "ContentType", key);
+    if (!row || !liveCamera) return;
+    liveCamera->orthographicSize = row->Float("Camera_Size");
+    liveCamera->x = 0;
+    liveCamera->y = row->Float("Camera_Y");
+    liveCamera->z = -10;
+}
+
+void MainLive2D::Live2DSetting() {
+    SetModelMatrix();
+    if (buttonPanel) buttonPanel->SetActive(true);
+    SetupHair();
+    if (chStatusGroup) chStatusGroup->SetActive(false);
+    CameraSetting();
+    PlayMotion();
+}
+
+void MainLive2D::PlayMotion() {
+    eyeBlink.reset();
+    StopTask(faceTask_);
+    faceTask_ = 0;
+    if (Store().GetInt("MainStartCheck") == 0 && Store().GetText("SpeechActionType") == "Start") {
+        ShowStatus();
+        return;
+    }
+    if (motionMgr.IsFinished() && characterMotion) {
+        characterMotion->SetLoop(false);
+        motionMgr.StartMotion(characterMotion);
+    }
+    faceTask_ = StartTask(FaceMotionStart());
+    ShowStatus();
+}
+
+engine::Task MainLive2D::FaceMotionStart() {
+    if (faceMotionMgr.IsFinished() && expressionMotionA)
+        faceMotionMgr.StartMotion(expressionMotionA);
+    if (!Store().GetText("SpeechType").empty() && !Store().GetText("SpeechActionType").empty() &&
+        Store().GetInt("FirstLogin") != 1 && auSource) {
+        auSource->Stop();
+        const std::string voice = Store().GetText("VoiceKey");
+        auSource->clip = voice.empty() ? nullptr : engine::LoadAudioClip(voice);
+        auSource->Play();
+    }
+    co_await engine::WaitSeconds(0.5);
+    eyeBlink = std::make_unique<live2d::EyeBlink>();
+}
+
+void MainLive2D::GiftLiveInformSetting() {
+    motionMgr.StopAllMotions();
+    faceMotionMgr.StopAllMotions();
+    if (auSource) auSource->Stop();
+    if (characterDialogue) characterDialogue->IniSetting2();
+    MainPlayMotion();
+}
+
+void MainLive2D::MainPlayMotion() {
+    const std::string body = Store().GetText("BodyKey");
+    const std::string face = Store().GetText("FaceKey");
+    characterMotion = LoadMotion(body);
+    expressionMotionA = LoadExpression(face);
+    playingBody_ = characterMotion ? body : std::string();
+    playingFace_ = expressionMotionA ? face : std::string();
+
+    const std::string type = Store().GetText("SpeechType");
+    const std::string action = Store().GetText("SpeechActionType");
+    const bool waiting =
+        Store().GetInt("MainStartCheck") == 0 && (action == "Start" || type == "GiveGift");
+    if (!waiting) {
+        if (motionMgr.IsFinished() && characterMotion) {
+            characterMotion->SetLoop(false);
+            motionMgr.StartMotion(characterMotion);
+        }
+        if (faceMotionMgr.IsFinished() && expressionMotionA)
+            faceMotionMgr.StartMotion(expressionMotionA);
+        if (!type.empty() && !action.empty() && auSource) {
+            auSource->Stop();
+            const std::string voice = Store().GetText("VoiceKey");
+            auSource->clip = voice.empty() ? nullptr : engine::LoadAudioClip(voice);
+            auSource->Play();
+        }
+    }
+    if (breathMotion) {
+        breathMotion->SetLoop(true);
+        motionMgrBreath.StartMotion(breathMotion);
+    }
+    if (bigDialObj) bigDialObj->SetActive(true);
+    if (engine::Random().Range(1, 101) <= 30) StoryKeyBonus();
+    const std::string diff = Store().GetText("DiffTypeCheck");
+    if (diff == "Training" || diff == "Task" || diff == "GiftCheck") typeCheck = true;
+    ShowStatus();
+}
+
+void MainLive2D::StoryKeyBonus() {
+    const std::string indate = Store().GetText("ContentIndate");
+    if (!indate.empty() && backend::HasCurrent()) {
+        // The bonus ignores its result: no retry, no message.
+        backend::Current().UpdateAdd(Life(), "ContentInform", indate, {{"StoryKey", 1}},
+                                     [](const backend::Reply&) {});
+    }
+    Store().SetInt("StoryKeyCount", Store().GetInt("StoryKeyCount") + 1);
+    if (optionManager) optionManager->KeyHeadLineSet();
+}
+
+void MainLive2D::LibSetting() {
+    if (!auSource || !auSource->IsPlaying() || !live2DModel) return;
+    std::array<float, 256> samples{};
+    auSource->GetOutputData(samples.data(), static_cast<int>(samples.size()));
+    const float value = live2d::LipSyncTarget(samples, Store().GetFloat("VoiceValue"),
+                                              live2DModel->GetParamFloat(kMouth));
+    libValue = live2d::SmoothDamp(lastLipValue, value, refValue, 0.1f,
+                                  static_cast<float>(engine::Time().DeltaTime()));
+    lastLipValue = libValue;
+}
+
+void MainLive2D::Update() {
+    if (!live2DModel) return;
+    live2d::Model& model = *live2DModel;
+    const std::int64_t now = NowMs();
+    physicsHairFront.Update(model, now);
+    physicsHairBack.Update(model, now);
+    motionMgr.UpdateParam(model, now);
+    faceMotionMgr.UpdateParam(model, now);
+    motionMgrBreath.UpdateParam(model, now);
+    if (motionMgr.IsFinished()) faceMotionMgr.StopAllMotions();
+    if (faceMotionMgr.IsFinished()) {
+        model.SetParamFloat(kMouth, 0);
+        if (eyeBlink) {
+            eyeBlink->SetInterval(2000);
+            eyeBlink->SetParam(model, now);
+        }
+    }
+    LibSetting();
+    model.SetParamFloat(kMouth, libValue);
+    model.Update();
+    if (isDrawModel) model.Draw();
+    ShowStatus();
+}
+
+void MainLive2D::ShowStatus() {
+    if (!statusTx) return;
+    std::string name = "없음";
+    if (live2DModel) {
+        const int member = MemberOr1(Store().GetInt("CurrentCharacter"));
+        const CSVRow* row = CSVReader::Find(characterData, "CharacterID", std::to_string(member));
+        name = row ? Trim(row->Text("Name_Text")) : std::to_string(member);
+    }
+    const bool body = live2DModel && !motionMgr.IsFinished() && !playingBody_.empty();
+    const bool face = live2DModel && !faceMotionMgr.IsFinished() && !playingFace_.empty();
+    std::string text = "캐릭터: " + name + " | 동작: " + (body ? Stem(playingBody_) : "없음") +
+                       " | 표정: " + (face ? Stem(playingFace_) : "없음");
+    if (statusTx->text != text) statusTx->text = std::move(text);
+}
