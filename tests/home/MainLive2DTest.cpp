@@ -499,3 +499,67 @@ TEST(StoryKeyBonus, WithTheFandomGroupShownADrawOfAtMost30GrantsAKey) {
         EXPECT_EQ(h.Status(), "캐릭터: 미드라 | 동작: Ani_Body_Happy_01 | 표정: Smile");
     }
 }
+
+// ---- Result reaction -------------------------------------------------------------------------
+
+TEST(ResultReaction, PicksAResultLineShowsTheLargeBoxAndArmsTheResultDialog) {
+    struct Case {
+        const char* name;
+        const char* diffType;
+        int startCheck;
+        bool typeCheck;
+        std::string status;
+    };
+    const std::vector<Case> cases = {
+        {"gift result", "GiftCheck", 1, true, "캐릭터: 하나 | 동작: Wave | 표정: Smile"},
+        {"task result", "Task", 1, true, "캐릭터: 하나 | 동작: Wave | 표정: Smile"},
+        {"no result kind", "", 1, false, "캐릭터: 하나 | 동작: Wave | 표정: Smile"},
+        {"a gift before any line was handed over starts nothing", "GiftCheck", 0, true,
+         "캐릭터: 하나 | 동작: 없음 | 표정: 없음"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HomeWorld h(OnFixture());
+        h.Load();
+        h.View().ViewSetting();
+        h.View().CharacterChange(1);
+        h.W().Seconds(2);
+        h.Store().SetText("SpeechType", "GiveGift");
+        h.Store().SetText("SpeechActionType", "Button_1");
+        h.Store().SetText("VoiceKey", "Voice/Gift2");  // the last voice: the other line is picked
+        h.Store().SetText("DiffTypeCheck", c.diffType);
+        h.View().typeCheck = false;
+        h.View().motionMgr.StopAllMotions();
+        // The picker sets the start check; a gift situation without lines keeps it as stored.
+        if (c.startCheck == 0) {
+            h.Store().SetInt("MainStartCheck", 0);
+            h.Store().SetText("BodyKey", "Motion/Wave.mtn");
+            h.Store().SetText("FaceKey", "Motion/Smile.exp");
+            h.Store().SetText("SpeechActionType", "Button_9");
+        }
+        h.View().GiftLiveInformSetting();
+        h.W().Frames(1);
+        EXPECT_EQ(h.View().typeCheck, c.typeCheck);
+        EXPECT_TRUE(h.W().IsActive("Canvas/Live2DView/BigDialogueBG"));
+        EXPECT_EQ(h.Status(), c.status);
+        if (c.startCheck == 1) {
+            EXPECT_EQ(h.W().TextOf("Canvas/Live2DView/BigDialogueBG/BigDialogueTx"),
+                      "선물 줄 하나");
+            EXPECT_EQ(h.Store().GetText("VoiceKey"), "Voice/Gift1");
+        }
+    }
+}
+
+TEST(ResultReaction, TrainingAfterARebuildTakesTheResultRoad) {
+    HomeWorld h(OnFixture());
+    h.Load();
+    h.View().ViewSetting();
+    h.Store().SetText("DiffTypeCheck", "Training");
+    h.Store().SetText("SpeechType", "GiveGift");
+    h.Store().SetText("SpeechActionType", "Button_1");
+    h.Store().SetInt("CurrentCharacter", 2);
+    h.View().CharacterChange(1);
+    EXPECT_TRUE(h.View().typeCheck);
+    EXPECT_TRUE(h.W().IsActive("Canvas/Live2DView/BigDialogueBG"));
+    EXPECT_FALSE(h.View().costumeCountCheck);
+}
