@@ -155,7 +155,9 @@ TEST(TextureCache, EveryEntryKeepsItsIndexWhenAKeyHasNoCostume) {
     for (int member = 1; member <= 5; ++member)
         for (int set = 1; set <= 2; ++set)
             Wear(h.Store(), member, set, "Skin_A1", "Hair_A1", member == 2 ? "Body_B2" : "Body_A1");
-    Wear(h.Store(), 2, 2, "CC_Nothing", "CC_Nothing", "CC_Nothing");  // slot 3
+    // Slot 3 (member 2, set 2): no skin key at all, hair and body keys without a costume row.
+    Wear(h.Store(), 2, 2, "", "CC_Nothing", "CC_Nothing");
+    h.Store().DeleteKey("Skin22");
     h.View().ViewSetting();
     MainLive2D& v = h.View();
     ASSERT_EQ(v.skin2dList.size(), 10u);
