@@ -1,9 +1,9 @@
 #include "app/Scenes.h"
 
-#include "app/LoadingScene.h"
-#include "app/LoginStartScene.h"
-#include "app/MainScene.h"
+#include "home/MainScene.h"
+#include "startup/loading/LoadingScene.h"
 #include "startup/title/BuildSettings.h"
+#include "startup/title/LoginStartScene.h"
 #include "startup/title/Splash.h"
 #include "startup/title/StartupPlatform.h"
 

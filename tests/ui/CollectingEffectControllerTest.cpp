@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/UiWorld.h"
 #include "ui/CollectingEffectController.h"
-#include "ui/UiWorld.h"
 
 namespace {
 

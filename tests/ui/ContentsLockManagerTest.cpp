@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "home/HomeMenu.h"
+#include "support/UiWorld.h"
 #include "ui/ContentsLockManager.h"
-#include "ui/SharedServices.h"
-#include "ui/UiWorld.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "support/UiWorld.h"
 #include "ui/Draggable.h"
 #include "ui/Droppable.h"
-#include "ui/UiWorld.h"
 
 namespace {
 

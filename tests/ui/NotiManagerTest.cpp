@@ -3,8 +3,8 @@
 #include <chrono>
 #include <map>
 
+#include "support/UiWorld.h"
 #include "ui/NotiManager.h"
-#include "ui/UiWorld.h"
 
 namespace {
 

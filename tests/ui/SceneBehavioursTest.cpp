@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "support/UiWorld.h"
 #include "ui/ObjectMoving.h"
 #include "ui/QuadStart.h"
 #include "ui/TargetPoint.h"
-#include "ui/UiWorld.h"
 
 namespace {
 

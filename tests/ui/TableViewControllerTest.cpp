@@ -5,8 +5,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "support/UiWorld.h"
 #include "ui/TableViewController.h"
-#include "ui/UiWorld.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "home/HomeMenu.h"
+#include "support/UiWorld.h"
 #include "ui/EffectSoundManager.h"
-#include "ui/SharedServices.h"
 #include "ui/ToolTipManager.h"
-#include "ui/UiWorld.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "startup/retry/PopupParts.h"
 #include "ui/CSVReader.h"
+#include "ui/PopupTemplates.h"
 
 class NetworkReconnectManager::StoreView : public RetryStore {
   public:
@@ -121,4 +122,11 @@ void NetworkReconnectManager::CloseRetryPopup(int id) {
     retryPopups_.erase(it);
     if (popup == infoPopUp) infoPopUp = nullptr;
     engine::Destroy(popup);
+}
+
+NetworkReconnectManager& AddReconnectManager(engine::Scene& scene, engine::SceneObject& popups) {
+    auto& net = scene.CreateObject("NetworkReconnectManager").Add<NetworkReconnectManager>();
+    net.infoPref = InfoPopupTemplate();
+    net.prefParent = &popups;
+    return net;
 }

@@ -72,3 +72,6 @@ class NetworkReconnectManager : public engine::Behaviour, private RetrySceneHost
     std::string retryText_;
     bool hasRetryText_ = false;
 };
+
+// The scene's retry scheme, its popups under `popups`.
+NetworkReconnectManager& AddReconnectManager(engine::Scene& scene, engine::SceneObject& popups);

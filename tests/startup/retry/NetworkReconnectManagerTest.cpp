@@ -7,12 +7,12 @@
 #include <fstream>
 #include <string>
 
-#include "app/PopupTemplates.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "startup/retry/PopupParts.h"
 #include "support/TempDir.h"
 #include "support/World.h"
 #include "ui/CSVReader.h"
+#include "ui/PopupTemplates.h"
 
 namespace {
 

@@ -1,6 +1,4 @@
-#include "app/PopupTemplates.h"
-
-#include "startup/retry/NetworkReconnectManager.h"
+#include "ui/PopupTemplates.h"
 
 using engine::Vec2;
 
@@ -75,11 +73,4 @@ engine::SceneObject& AddPopupParent(engine::SceneObject& canvas, const char* nam
     engine::SceneObject& parent = canvas.AddChild(name);
     parent.Add<engine::Rect>(Vec2{0, 0}, Vec2{engine::kScreenWidth, engine::kScreenHeight});
     return parent;
-}
-
-NetworkReconnectManager& AddReconnectManager(engine::Scene& scene, engine::SceneObject& popups) {
-    auto& net = scene.CreateObject("NetworkReconnectManager").Add<NetworkReconnectManager>();
-    net.infoPref = InfoPopupTemplate();
-    net.prefParent = &popups;
-    return net;
 }

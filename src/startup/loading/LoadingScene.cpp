@@ -1,9 +1,9 @@
-#include "app/LoadingScene.h"
+#include "startup/loading/LoadingScene.h"
 
-#include "app/PopupTemplates.h"
 #include "startup/loading/LoadingResets.h"
 #include "startup/loading/LodingState.h"
 #include "startup/retry/NetworkReconnectManager.h"
+#include "ui/PopupTemplates.h"
 
 void BuildLoadingScene(engine::Scene& scene) {
     engine::SceneObject& canvas = AddCanvas(scene);

@@ -1,11 +1,11 @@
-#include "app/LoginStartScene.h"
+#include "startup/title/LoginStartScene.h"
 
-#include "app/PopupTemplates.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "startup/retry/SystemDownManager.h"
 #include "startup/title/LoginManager.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/OptionManager.h"
+#include "ui/PopupTemplates.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "app/MainScene.h"
+#include "home/MainScene.h"
 
-#include "app/PopupTemplates.h"
+#include "home/HomeMenu.h"
 #include "startup/guards/ResetGuards.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "startup/retry/SystemDownManager.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/NotiManager.h"
 #include "ui/OptionManager.h"
-#include "ui/SharedServices.h"
+#include "ui/PopupTemplates.h"
 
 namespace {
 

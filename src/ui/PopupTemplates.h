@@ -4,8 +4,6 @@
 
 #include "platform/engine.h"
 
-class NetworkReconnectManager;
-
 // A black text that lets taps through.
 engine::Text& AddLabel(engine::SceneObject& parent, const char* name, const char* text,
                        engine::Vec2 pos, engine::Vec2 size);
@@ -27,5 +25,3 @@ engine::Template GameOutPopupTemplate();
 engine::SceneObject& AddCanvas(engine::Scene& scene, const char* name = "Canvas");
 // A full-screen child of the canvas popups are placed under.
 engine::SceneObject& AddPopupParent(engine::SceneObject& canvas, const char* name = "PopupParent");
-// The scene's retry scheme, its popups under `popups`.
-NetworkReconnectManager& AddReconnectManager(engine::Scene& scene, engine::SceneObject& popups);

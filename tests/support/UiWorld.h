@@ -11,12 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "home/HomeMenu.h"
 #include "platform/backend.h"
 #include "platform/backend/embedded_service.h"
 #include "platform/engine.h"
 #include "support/ContentFolder.h"
 #include "ui/EffectSoundManager.h"
-#include "ui/SharedServices.h"
 
 inline std::filesystem::path UiContentDir() { return support::ContentFolder(); }
 

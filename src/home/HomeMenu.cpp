@@ -1,4 +1,4 @@
-#include "ui/SharedServices.h"
+#include "home/HomeMenu.h"
 
 #include <map>
 #include <string>
