@@ -8,9 +8,9 @@
 #include "startup/title/StartupPlatform.h"
 
 void RegisterGameScenes(engine::Engine& engine) {
-    engine.RegisterScene("LoginStart", BuildLoginStartScene);
-    engine.RegisterScene("LoadingScene", BuildLoadingScene);
-    engine.RegisterScene("Scene_Main", BuildMainScene);
+    engine.RegisterScene("LoginStart", title::BuildLoginStartScene);
+    engine.RegisterScene("LoadingScene", loading::BuildLoadingScene);
+    engine.RegisterScene("Scene_Main", home::BuildMainScene);
     // The stand-alone splash with the Play Games demo and the store-page check (bellu --scene
     // Splash).
     engine.RegisterScene("Splash", [](engine::Scene& scene) {

@@ -1,43 +1,37 @@
 #pragma once
-// Adds the shared UI services to a scene: the badge dots, the lock overlays over the controls
-// they lock, the lock banner, and the managers (badges, locks, reward tooltip, insert with audit).
+// The home scene's menu: one table of rows from which the controls, their lock overlays and their
+// badge dots are made, and from which the locks and the badges take what they act on.
 //
-// Objects made under the canvas (names are what taps and tests use):
-//   "HomeMenu" with the controls "ProduceTo", "ShopTo" (toggles), "PostBu", "MissionBu", "TaskBu",
-//   "DormitoryBu", "FandomBu", "TvBu", "CfBu", "GiftShopBu", "GiftBu", "ConcertBu", "RepackageBu";
-//   over each control lies its lock overlay ("ProduceLock", "ShopLock", "PostLock", "MissionLock",
-//   "PdTaskLock", "PdDormitoryLock", "PdFandomLock", "PdTvLock", "PdCfLock", "GiftShopLock",
-//   "GiftLock", "ConcertLock", "RepackageLock"; later children of "HomeMenu"), whose tap shows the
-//   lock message; inside the controls the dots (a red "●") "GiftNoti", "GiftBuNoti", "MainTabNoti",
-//   "QuestNoti", "AlbumTabNoti", "MailBoxNoti", "CoinNoti", "ScheNoti", "TaskNoti", "TrainingNoti",
-//   "TvNoti", "DormitoryNoti", "FandomNoti", "PdTabNoti", "EventStoryNoti", "StoryTabNoti",
-//   "RankGiftNoti", "RankGiftBuNoti"; "LockHeadLineBG" with its text "LockHeadLineTx" (the lock
-//   banner, hidden while idle).
-// The managers sit on the object "SharedServices" (a scene root).
+// Objects made under the canvas (names are what taps and tests use): "HomeMenu" with one control
+// per row, in table order; over each lockable control lies its lock overlay (later children of
+// "HomeMenu"), whose tap shows the lock message; inside a control its dot (a red "●"), hidden
+// until a badge rule shows it; "LockHeadLineBG" with its text "LockHeadLineTx" (the lock banner,
+// hidden while idle).
+#include <span>
+
 #include "platform/engine.h"
+#include "ui/SceneWiring.h"
 
-class EffectSoundManager;
-class NotiManager;
-class ContentsLockManager;
-class ToolTipManager;
-class DBListManager;
+namespace home {
 
-struct SharedServicesWiring {
-    engine::SceneObject* canvas = nullptr;       // the scene's UI root (a Rect)
-    engine::SceneObject* popupParent = nullptr;  // where popups go; none: the canvas
-    EffectSoundManager* effectSoundManager = nullptr;
-    engine::Template exitPref;  // the insert-failure popup: 4 texts, 2 cancel buttons, then OK
+// How a control takes taps.
+enum class ControlKind { Toggle, Button, Plain };
+
+struct MenuRow {
+    const char* control;  // object name under "HomeMenu"
+    const char* label;    // visible label
+    ControlKind kind;
+    const char* lockId;   // "UnLock_ContentType" of ContentLockInform; none: never locked
+    const char* overlay;  // the lock overlay's object name (with a lock ID)
+    const char* dot;      // the badge dot's object name; none: no dot
+    const char* room;     // the room (folder under src/) the control opens
 };
 
-struct SharedServices {
-    NotiManager* noti = nullptr;
-    ContentsLockManager* locks = nullptr;
-    ToolTipManager* toolTip = nullptr;
-    DBListManager* dbList = nullptr;
-};
+// The menu in its order on the screen.
+std::span<const MenuRow> HomeMenuRows();
 
-SharedServices AddSharedServices(engine::Scene& scene, const SharedServicesWiring& wiring);
+// The menu, its overlays and dots, and the lock banner; hands the locks and the badges of the
+// wiring (ui::AddSharedServices comes first) their controls. Popups stay drawn over the menu.
+void AddHomeMenu(engine::Scene& scene, ui::SceneWiring& wiring);
 
-// The reward tooltip: texts name, second line, description, title, button label; images
-// background, icon back, grade frame, icon; buttons close (the whole back) and OK.
-engine::Template RewardToolTipTemplate();
+}  // namespace home

@@ -25,28 +25,7 @@ void ContentsLockManager::Start() {
 }
 
 void ContentsLockManager::ContentLockSet(const std::string& idKey) {
-    struct Lock {
-        const char* id;
-        engine::SceneObject* overlay;
-        engine::Button* button;
-        engine::Toggle* toggle;
-    };
-    const Lock locks[] = {
-        {"PdTap", produceLock, nullptr, produceTo},
-        {"MailBox", postLock, postBu, nullptr},
-        {"Mission", missionLock, missionBu, nullptr},
-        {"ShopTap", shopLock, nullptr, shopTo},
-        {"PdTask", pdTaskLock, taskBu, nullptr},
-        {"PdDormitory", pdDormitoryLock, dormitoryBu, nullptr},
-        {"PdFandom", pdFandomLock, fandomBu, nullptr},
-        {"PdTV", pdTvLock, tvBu, nullptr},
-        {"PdCF", pdCfLock, cfBu, nullptr},
-        {"GiftShop", giftShopLock, giftShopBu, nullptr},
-        {"Gift", giftLock, giftBu, nullptr},
-        {"Concert", concertLock, concertBu, nullptr},
-        {"Repackage", repackageLock, repackageBu, nullptr},
-    };
-    for (const Lock& lock : locks) {
+    for (const Lockable& lock : lockables) {
         if (idKey != lock.id) continue;
         const int need = ContentLockNeed(backend::Current().GetChart("ContentLockInform"), idKey);
         const bool locked = ui::Store().GetInt("LastStageCount") < need;

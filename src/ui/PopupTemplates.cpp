@@ -1,35 +1,10 @@
 #include "ui/PopupTemplates.h"
 
+#include "ui/UiKit.h"
+
+namespace ui {
+
 using engine::Vec2;
-
-engine::Text& AddLabel(engine::SceneObject& parent, const char* name, const char* text, Vec2 pos,
-                       Vec2 size) {
-    engine::SceneObject& o = parent.AddChild(name);
-    o.Add<engine::Rect>(pos, size);
-    auto& t = o.Add<engine::Text>(text);
-    t.color = engine::Color::Black();
-    t.raycastTarget = false;
-    return t;
-}
-
-engine::Button& AddButton(engine::SceneObject& parent, const char* name, const char* caption,
-                          Vec2 pos, Vec2 size) {
-    engine::SceneObject& o = parent.AddChild(name);
-    o.Add<engine::Rect>(pos, size);
-    o.Add<engine::Image>("UI/Common/Btn_Common");
-    auto& b = o.Add<engine::Button>();
-    if (caption != nullptr) AddLabel(o, "Caption", caption, {0, 0}, {size.x - 20, size.y - 10});
-    return b;
-}
-
-engine::SceneObject& AddPopupWindow(engine::SceneObject& root) {
-    root.Add<engine::Rect>(Vec2{0, 0}, Vec2{engine::kScreenWidth, engine::kScreenHeight});
-    root.Add<engine::Image>("").color = engine::Color::Black(0.6f);
-    engine::SceneObject& window = root.AddChild("Window");
-    window.Add<engine::Rect>(Vec2{0, 0}, Vec2{600, 420});
-    window.Add<engine::Image>("UI/Common/PopUp_BG");
-    return window;
-}
 
 engine::Template InfoPopupTemplate() {
     return {"InfoPopUp", [](engine::SceneObject& root) {
@@ -62,15 +37,35 @@ engine::Template GameOutPopupTemplate() {
             }};
 }
 
-engine::SceneObject& AddCanvas(engine::Scene& scene, const char* name) {
-    engine::SceneObject& canvas = scene.CreateObject(name);
-    canvas.Add<engine::Rect>(Vec2{engine::kScreenWidth / 2, engine::kScreenHeight / 2},
-                             Vec2{engine::kScreenWidth, engine::kScreenHeight});
-    return canvas;
+engine::Template ServerDownPopupTemplate() {
+    return {"ServerDownPopUp", [](engine::SceneObject& root) {
+                engine::SceneObject& w = AddPopupWindow(root);
+                AddLabel(w, "MessageTx", "서버 점검 중입니다.\r\n잠시 후 다시 접속해 주세요.",
+                         {0, 40}, {560, 160});
+                AddButton(w, "ConfirmButton", "확인", {0, -140});
+            }};
 }
 
-engine::SceneObject& AddPopupParent(engine::SceneObject& canvas, const char* name) {
-    engine::SceneObject& parent = canvas.AddChild(name);
-    parent.Add<engine::Rect>(Vec2{0, 0}, Vec2{engine::kScreenWidth, engine::kScreenHeight});
-    return parent;
+engine::Template RewardToolTipTemplate() {
+    return {
+        "RewardToolTip", [](engine::SceneObject& root) {
+            root.Add<engine::Rect>(Vec2{0, 0}, Vec2{engine::kScreenWidth, engine::kScreenHeight});
+            root.Add<engine::Image>().color = {0, 0, 0, 0.5f};
+            root.Add<engine::Button>();  // a tap beside the panel closes it too
+            engine::SceneObject& panel = root.AddChild("Panel");
+            panel.Add<engine::Rect>(Vec2{0, 0}, Vec2{520, 460});
+            AddImage(panel, "IconBack", {-150, 60}, {140, 140}, engine::Color::White(), false);
+            AddImage(panel, "Frame", {-150, 60}, {140, 140}, engine::Color::White(), false);
+            AddImage(panel, "Icon", {-150, 60}, {110, 110}, engine::Color::White(), false);
+            AddLabel(panel, "NameTx", "", {80, 100}, {300, 50});
+            AddLabel(panel, "SubTx", "", {80, 50}, {300, 40});
+            AddLabel(panel, "DescTx", "", {0, -70}, {460, 120});
+            AddLabel(panel, "TitleTx", "", {0, 200}, {460, 50});
+            engine::SceneObject& ok =
+                AddImage(panel, "OkButton", {0, -180}, {200, 70}, engine::Color::White(), true);
+            ok.Add<engine::Button>();
+            AddLabel(ok, "OkTx", "", {0, 0}, {180, 60});
+        }};
 }
+
+}  // namespace ui

@@ -1,17 +1,10 @@
 #pragma once
-// Popup templates and the building blocks the three scenes share. Texts and buttons sit in the
-// child order the managers rely on.
+// Popup templates the scenes share. Texts and buttons sit in the child order the managers rely
+// on; a template only builds, its caller wires the buttons.
 
 #include "platform/engine.h"
 
-// A black text that lets taps through.
-engine::Text& AddLabel(engine::SceneObject& parent, const char* name, const char* text,
-                       engine::Vec2 pos, engine::Vec2 size);
-// A common button; its caption (none for nullptr) fills it but for a margin.
-engine::Button& AddButton(engine::SceneObject& parent, const char* name, const char* caption,
-                          engine::Vec2 pos, engine::Vec2 size = {220, 90});
-// A dimmed full-screen panel that keeps taps from what lies beneath, and the window on it.
-engine::SceneObject& AddPopupWindow(engine::SceneObject& root);
+namespace ui {
 
 // Info popup (retry, busy): texts 1 title, 2 message; buttons 1 "CancelButton", 2 "ConfirmButton".
 engine::Template InfoPopupTemplate();
@@ -20,8 +13,10 @@ engine::Template InfoPopupTemplate();
 engine::Template ExitPopupTemplate();
 // Maintenance popup of the title: texts 1 title, 2 message; button "ReloadButton".
 engine::Template GameOutPopupTemplate();
+// The server-down popup of the home scene: its message and one "ConfirmButton" back to the title.
+engine::Template ServerDownPopupTemplate();
+// The reward tooltip: texts name, second line, description, title, button label; images
+// background, icon back, grade frame, icon; buttons close (the whole back) and OK.
+engine::Template RewardToolTipTemplate();
 
-// A full-screen UI root under which popups are placed.
-engine::SceneObject& AddCanvas(engine::Scene& scene, const char* name = "Canvas");
-// A full-screen child of the canvas popups are placed under.
-engine::SceneObject& AddPopupParent(engine::SceneObject& canvas, const char* name = "PopupParent");
+}  // namespace ui

@@ -50,9 +50,9 @@ void ToolTipManager::ToolTipSet(const std::string& toolTipKey) {
     auto setText = [&texts](std::size_t i, const std::string& text) {
         if (i < texts.size()) texts[i]->text = text;
     };
-    setText(0, TextLookup::Trim(display->name));
+    setText(0, std::string(ui::Trim(display->name, ui::Spaces::Unicode)));
     setText(1, "");
-    setText(2, TextLookup::Trim(display->description));
+    setText(2, std::string(ui::Trim(display->description, ui::Spaces::Unicode)));
     if (auto title = TextLookup::Find(textUIData, "RewardPopUp_Common_Title_Text"))
         setText(3, *title);
     if (auto ok = TextLookup::Find(textUIData, "RewardPopUp_Common_BtnOK_Text")) setText(4, *ok);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "home/HomeMenu.h"
-#include "support/UiWorld.h"
+#include "support/World.h"
 #include "ui/ContentsLockManager.h"
 
 namespace {
@@ -31,8 +30,10 @@ class ContentsLockManagerTest : public ::testing::Test {
   protected:
     void Build() {
         world.Build([this](engine::Scene& scene) {
-            engine::SceneObject& canvas = AddUiCanvas(scene);
-            services = AddSharedServices(scene, {&canvas, nullptr, nullptr, {}});
+            engine::SceneObject& canvas = support::AddUiCanvas(scene);
+            ui::SceneWiring wiring;
+            wiring.canvas = &canvas;
+            services = support::AddHomeServices(scene, wiring);
         });
     }
     engine::SceneObject* Obj(const std::string& name) { return world.Engine().Resolve(name); }
@@ -46,8 +47,8 @@ class ContentsLockManagerTest : public ::testing::Test {
         return world.Scene().Find("Canvas/HomeMenu/" + overlay)->ActiveSelf();
     }
 
-    UiWorld world;
-    SharedServices services;
+    support::World world{support::SignedIn()};
+    ui::SceneWiring services;
 };
 
 TEST_F(ContentsLockManagerTest, EveryLockOpensAtItsStageCount) {

@@ -152,12 +152,13 @@ TEST_F(Banners, StoryKeyNoticeFadesWithItsDecoration) {
 TEST_F(Banners, StoryKeyNoticeRefreshesTheStoryBadges) {
     NotiManager& noti = canvas.AddChild("Noti").Add<NotiManager>();
     noti.enabled = false;  // only its story badge is asked here
-    noti.storyTabNoti = &canvas.AddChild("StoryTabNoti");
-    noti.storyTabNoti->SetActive(false);
+    SceneObject& dot = canvas.AddChild("StoryTabNoti");
+    dot.SetActive(false);
+    noti.dots["StoryTabNoti"] = &dot;
     om.notiManager = &noti;
     e.Store().SetInt("StoryKeyCount", 5);
     om.KeyHeadLineSet();
-    EXPECT_TRUE(noti.storyTabNoti->ActiveSelf());
+    EXPECT_TRUE(dot.ActiveSelf());
 }
 
 TEST_F(Banners, TheTableIsReadOnceForTheManagersLife) {

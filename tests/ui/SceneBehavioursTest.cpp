@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "support/UiWorld.h"
+#include "support/World.h"
 #include "ui/ObjectMoving.h"
 #include "ui/QuadStart.h"
 #include "ui/TargetPoint.h"
@@ -9,7 +9,7 @@ namespace {
 
 class SceneBehavioursTest : public ::testing::Test {
   protected:
-    UiWorld world;
+    support::World world{support::SignedIn()};
 };
 
 TEST_F(SceneBehavioursTest, ObjectMovingBobsBetween20And50) {

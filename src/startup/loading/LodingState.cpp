@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "startup/retry/NetworkReconnectManager.h"
-#include "startup/retry/PopupParts.h"
 #include "ui/CSVReader.h"
+#include "ui/UiKit.h"
 
 std::string LodingState::nextScene;
 
@@ -301,7 +301,7 @@ void LodingState::UserCostumeSetting(const backend::Reply& reply) {
     if (!rows) return Fail("LodingUserCostumeCor", error);
     // Checked now, written by the costume routine in the next frame.
     std::vector<resets::CostumeTableRow> table;
-    CSVTable dt = CSVReader::Parse(LoadTextAsset("TableList/DT_CharacterCostume"));
+    CSVTable dt = CSVReader::Parse(ui::LoadTextAsset("TableList/DT_CharacterCostume"));
     for (const auto& r : dt)
         table.push_back(
             {r.Text("CostumeID"), r.Text("Part"), r.Int("Costume_Grade"), r.Text("Character_ID")});
