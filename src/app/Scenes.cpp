@@ -7,6 +7,8 @@
 #include "startup/title/Splash.h"
 #include "startup/title/StartupPlatform.h"
 
+namespace app {
+
 void RegisterGameScenes(engine::Engine& engine) {
     engine.RegisterScene("LoginStart", title::BuildLoginStartScene);
     engine.RegisterScene("LoadingScene", loading::BuildLoadingScene);
@@ -16,9 +18,11 @@ void RegisterGameScenes(engine::Engine& engine) {
     engine.RegisterScene("Splash", [](engine::Scene& scene) {
         if (startup_platform::HasCurrent()) {
             StartupPlatform& p = startup_platform::Current();
-            BuildSplash(scene, p.games, nullptr, p.settings);
+            title::BuildSplash(scene, p.games, nullptr, p.settings);
         } else {
-            BuildSplash(scene, nullptr, nullptr, BuildSettings());
+            title::BuildSplash(scene, nullptr, nullptr, BuildSettings());
         }
     });
 }
+
+}  // namespace app

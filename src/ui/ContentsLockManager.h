@@ -9,9 +9,11 @@
 #include "platform/engine.h"
 
 // The first chart row of a lock ID, or none.
+namespace ui {
 const backend::ChartRow* ContentLockRow(const backend::Chart* chart, const std::string& idKey);
 // Stages a lock ID needs; 0 when the chart has no row (a missing row means no lock).
 int ContentLockNeed(const backend::Chart* chart, const std::string& idKey);
+}  // namespace ui
 
 class ContentsLockManager : public engine::Behaviour {
   public:

@@ -4,6 +4,8 @@
 #include "ui/TextLookup.h"
 #include "ui/UiKit.h"
 
+namespace ui {
+
 std::optional<std::string> RewardPopUpFrame(int grade) {
     static const char* const frames[] = {
         "Icon/ItemBorder/ITemBox_Common_PopUp_F", "Icon/ItemBorder/ITemBox_Common_PopUp_B",
@@ -33,10 +35,13 @@ std::optional<RewardDisplay> FindRewardDisplay(const CSVTable& rows, const std::
     return display;
 }
 
+}  // namespace ui
+
 void ToolTipManager::ToolTipSet(const std::string& toolTipKey) {
     if (rewardResourcesData.empty())
         rewardResourcesData = CSVReader::Read("TableList/DT_Reward_Resource");
-    const std::optional<RewardDisplay> display = FindRewardDisplay(rewardResourcesData, toolTipKey);
+    const std::optional<RewardDisplay> display =
+        ui::FindRewardDisplay(rewardResourcesData, toolTipKey);
     if (!display) {
         engine::Log("ToolTipManager: reward " + toolTipKey + " has a grade that is no integer");
         return;
@@ -58,7 +63,7 @@ void ToolTipManager::ToolTipSet(const std::string& toolTipKey) {
     if (auto ok = TextLookup::Find(textUIData, "RewardPopUp_Common_BtnOK_Text")) setText(4, *ok);
 
     const auto images = ui::ImagesOf(rewardObjView);
-    if (auto frame = RewardPopUpFrame(display->grade); frame && images.size() > 2) {
+    if (auto frame = ui::RewardPopUpFrame(display->grade); frame && images.size() > 2) {
         images[2]->sprite = *frame;
     }
     if (images.size() > 3) {

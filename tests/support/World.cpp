@@ -84,7 +84,7 @@ World::World(WorldOptions options) : options_(std::move(options)) {
     if (options_.scenes)
         options_.scenes(*engine_);
     else
-        RegisterGameScenes(*engine_);
+        app::RegisterGameScenes(*engine_);
     engine_->RegisterScene("Test", [this](engine::Scene& scene) {
         if (build_) build_(scene);
     });

@@ -58,7 +58,7 @@ TEST_F(ContentsLockManagerTest, EveryLockOpensAtItsStageCount) {
     ASSERT_NE(chart, nullptr);
     for (const LockControl& lock : kLocks) {
         SCOPED_TRACE(lock.id);
-        const int need = ContentLockNeed(chart, lock.id);
+        const int need = ui::ContentLockNeed(chart, lock.id);
         ASSERT_GT(need, 0) << "the shipped chart locks every feature";
         world.Store().SetInt("LastStageCount", need - 1);
         services.locks->ContentLockSet(lock.id);
@@ -88,7 +88,7 @@ TEST_F(ContentsLockManagerTest, TheSceneStartLocksTheHomeFeatures) {
 TEST_F(ContentsLockManagerTest, AnIdWithoutARowLocksNothingAndShowsNothing) {
     Build();
     world.Frames(1);
-    EXPECT_EQ(ContentLockNeed(world.Client().GetChart("ContentLockInform"), "Nothing"), 0);
+    EXPECT_EQ(ui::ContentLockNeed(world.Client().GetChart("ContentLockInform"), "Nothing"), 0);
     services.locks->LockViewSet("Nothing");
     world.Frames(3);
     EXPECT_FALSE(world.Scene().Find("Canvas/LockHeadLineBG")->ActiveSelf());

@@ -6,6 +6,8 @@
 #include "ui/ContentTimeManager.h"
 #include "ui/PopupTemplates.h"
 
+namespace guards {
+
 ResetGuards AddResetGuards(engine::Scene& scene, const ResetGuardsWiring& wiring) {
     ResetGuards g;
     g.loginCheck = &scene.CreateObject("LoginCheckManager").Add<LoginCheckManager>();
@@ -23,8 +25,6 @@ ResetGuards AddResetGuards(engine::Scene& scene, const ResetGuardsWiring& wiring
     g.contentTime = &scene.CreateObject("ContentTimeManager").Add<ContentTimeManager>();
     return g;
 }
-
-namespace guards {
 
 ResetGuards AddGuards(engine::Scene& scene, const ui::SceneWiring& wiring) {
     ResetGuardsWiring guards;

@@ -24,9 +24,8 @@ struct ResetGuards {
     ContentTimeManager* contentTime = nullptr;
 };
 
-ResetGuards AddResetGuards(engine::Scene& scene, const ResetGuardsWiring& wiring);
-
 namespace guards {
+ResetGuards AddResetGuards(engine::Scene& scene, const ResetGuardsWiring& wiring);
 
 // The guards of the home scene, their popups under the wiring's popup parent.
 ResetGuards AddGuards(engine::Scene& scene, const ui::SceneWiring& wiring);

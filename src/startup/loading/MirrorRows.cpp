@@ -30,6 +30,7 @@ std::optional<T> ParseWhole(std::string_view text) {
 
 }  // namespace
 
+namespace loading {
 std::optional<int> ParseInt32(std::string_view text) { return ParseWhole<int>(text); }
 
 std::optional<float> ParseFloat32(std::string_view text) { return ParseWhole<float>(text); }
@@ -89,6 +90,7 @@ std::optional<std::vector<ReplyRow>> ParseReplyRows(const nlohmann::json& body,
     }
     return out;
 }
+}  // namespace loading
 
 StoreWrite StoreWrite::Int(std::string key, int v) {
     StoreWrite w;

@@ -633,7 +633,7 @@ void LoginManager::ChainStep(std::size_t index) {
         // The last step stamps the account with the service's time; no time, no stamps: the step
         // failed.
         backend::Reply t = Client().GetServerTimeSync();
-        const std::optional<culture::DateTime> now = ServerTimeOf(t);
+        const std::optional<culture::DateTime> now = loading::ServerTimeOf(t);
         if (!now) {
             if (!Busy(t)) Fail(name);
             return;

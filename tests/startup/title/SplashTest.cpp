@@ -28,8 +28,9 @@ struct Splash : ::testing::Test {
     Splash() {
         games.SetSimulatedTime(true);
         w.Engine().AddDeliveryHook([this] { games.DeliverCompleted(); });
-        w.Engine().RegisterScene(
-            "Splash", [this](engine::Scene& s) { BuildSplash(s, &games, &records, settings); });
+        w.Engine().RegisterScene("Splash", [this](engine::Scene& s) {
+            title::BuildSplash(s, &games, &records, settings);
+        });
         w.Engine().StartScene("Splash");
     }
     engine::SceneObject* Nick() { return w.Engine().CurrentScene().Find("Canvas/NickNamePopup"); }
