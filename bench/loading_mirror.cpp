@@ -24,8 +24,8 @@ void BM_MirrorQuestPage(benchmark::State& state) {
     nlohmann::json body = QuestReply(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         std::string error;
-        auto rows = ParseReplyRows(body, &error);
-        MirrorResult r = MirrorQuestList(*rows);
+        auto rows = loading::ParseReplyRows(body, &error);
+        MirrorResult r = loading::MirrorQuestList(*rows);
         benchmark::DoNotOptimize(r.writes.data());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -51,8 +51,8 @@ void BM_CostumeRoutine(benchmark::State& state) {
     }
     for (auto _ : state) {
         std::string error;
-        auto rows = ParseReplyRows(body, &error);
-        MirrorResult r = MirrorUserCostumeList(*rows, table);
+        auto rows = loading::ParseReplyRows(body, &error);
+        MirrorResult r = loading::MirrorUserCostumeList(*rows, table);
         benchmark::DoNotOptimize(r.writes.data());
     }
 }

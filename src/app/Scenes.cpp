@@ -1,24 +1,28 @@
 #include "app/Scenes.h"
 
-#include "app/LoadingScene.h"
-#include "app/LoginStartScene.h"
-#include "app/MainScene.h"
+#include "home/MainScene.h"
+#include "startup/loading/LoadingScene.h"
 #include "startup/title/BuildSettings.h"
+#include "startup/title/LoginStartScene.h"
 #include "startup/title/Splash.h"
 #include "startup/title/StartupPlatform.h"
 
+namespace app {
+
 void RegisterGameScenes(engine::Engine& engine) {
-    engine.RegisterScene("LoginStart", BuildLoginStartScene);
-    engine.RegisterScene("LoadingScene", BuildLoadingScene);
-    engine.RegisterScene("Scene_Main", BuildMainScene);
+    engine.RegisterScene("LoginStart", title::BuildLoginStartScene);
+    engine.RegisterScene("LoadingScene", loading::BuildLoadingScene);
+    engine.RegisterScene("Scene_Main", home::BuildMainScene);
     // The stand-alone splash with the Play Games demo and the store-page check (bellu --scene
     // Splash).
     engine.RegisterScene("Splash", [](engine::Scene& scene) {
         if (startup_platform::HasCurrent()) {
             StartupPlatform& p = startup_platform::Current();
-            BuildSplash(scene, p.games, nullptr, p.settings);
+            title::BuildSplash(scene, p.games, nullptr, p.settings);
         } else {
-            BuildSplash(scene, nullptr, nullptr, BuildSettings());
+            title::BuildSplash(scene, nullptr, nullptr, BuildSettings());
         }
     });
 }
+
+}  // namespace app

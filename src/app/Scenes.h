@@ -3,4 +3,6 @@
 
 #include "platform/engine.h"
 
+namespace app {
 void RegisterGameScenes(engine::Engine& engine);
+}  // namespace app

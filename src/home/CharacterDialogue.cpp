@@ -4,21 +4,15 @@
 #include <charconv>
 
 #include "home/MainLive2D.h"
+#include "ui/UiKit.h"
 
 namespace {
 
 engine::LocalStore& Store() { return engine::Store(); }
 
-std::string Trim(const std::string& s) {
-    const char* blanks = " \t\r\n";
-    const auto first = s.find_first_not_of(blanks);
-    if (first == std::string::npos) return {};
-    return s.substr(first, s.find_last_not_of(blanks) - first + 1);
-}
-
 // The favor level stored as text; a missing or non-integer value counts as 0.
 int FavorLevel(int member) {
-    const std::string text = Trim(Store().GetText("ChFavorLvCh" + std::to_string(member)));
+    const std::string text = ui::TrimCopy(Store().GetText("ChFavorLvCh" + std::to_string(member)));
     int value = 0;
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
@@ -118,7 +112,7 @@ void CharacterDialogue::Pick(Picker picker, int chNum) {
     if (chTxData.empty()) return;
 
     const CSVRow* chRow = CSVReader::Find(chInformData, "CharacterID", memberText);
-    const std::string name = chRow ? Trim(chRow->Text("Name_Text")) : std::string();
+    const std::string name = chRow ? ui::TrimCopy(chRow->Text("Name_Text")) : std::string();
     const auto c =
         static_cast<std::size_t>(engine::Random().Range(0, static_cast<int>(chTxData.size())));
 
@@ -126,7 +120,7 @@ void CharacterDialogue::Pick(Picker picker, int chNum) {
     engine::Text* nameText = rule.bigBox ? bigDialChNameTx : dialChNameTx;
     engine::SceneObject* box = rule.bigBox ? bigDialBgObj : dialogueBackground;
     if (text) {
-        text->text = Trim(chTxData[c]);
+        text->text = ui::TrimCopy(chTxData[c]);
         text->color = engine::Color::Clear();
         StartTask(rule.bigBox ? DialEff2() : DialEff());
     }

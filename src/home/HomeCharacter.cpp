@@ -50,6 +50,8 @@ engine::SceneObject& Box(engine::SceneObject& parent, const char* name, Vec2 pos
 
 }  // namespace
 
+namespace home {
+
 HomeCharacter AddHomeCharacter(engine::Scene& scene, const HomeCharacterWiring& wiring) {
     engine::SceneObject& cameraObj = scene.CreateObject("LiveCamera");
     auto& camera = cameraObj.Add<engine::Camera>();
@@ -105,3 +107,5 @@ HomeCharacter AddHomeCharacter(engine::Scene& scene, const HomeCharacterWiring& 
     if (wiring.sceneStart) viewObj.Add<HomeCharacterStart>(view);
     return {&view, &dialogue};
 }
+
+}  // namespace home

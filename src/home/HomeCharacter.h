@@ -9,6 +9,8 @@ class CharacterDialogue;
 class MainLive2D;
 class OptionManager;
 
+namespace home {
+
 struct HomeCharacterWiring {
     engine::SceneObject* canvas = nullptr;   // the boxes, the badge and the touch target go here
     OptionManager* optionManager = nullptr;  // the story-key banner
@@ -28,3 +30,5 @@ struct HomeCharacter {
 };
 
 HomeCharacter AddHomeCharacter(engine::Scene& scene, const HomeCharacterWiring& wiring);
+
+}  // namespace home

@@ -6,6 +6,7 @@
 #include "home/CharacterDialogue.h"
 #include "platform/backend.h"
 #include "ui/OptionManager.h"
+#include "ui/UiKit.h"
 
 namespace {
 
@@ -61,13 +62,6 @@ std::string Stem(const std::string& path) {
     std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
     if (auto dot = name.find('.'); dot != std::string::npos) name.resize(dot);
     return name;
-}
-
-std::string Trim(const std::string& s) {
-    const char* blanks = " \t\r\n";
-    const auto first = s.find_first_not_of(blanks);
-    if (first == std::string::npos) return {};
-    return s.substr(first, s.find_last_not_of(blanks) - first + 1);
 }
 
 bool Shown(const engine::SceneObject* o) { return o != nullptr && o->ActiveInHierarchy(); }
@@ -430,7 +424,7 @@ void MainLive2D::ShowStatus() {
     if (live2DModel) {
         const int member = MemberOr1(Store().GetInt("CurrentCharacter"));
         const CSVRow* row = CSVReader::Find(characterData, "CharacterID", std::to_string(member));
-        name = row ? Trim(row->Text("Name_Text")) : std::to_string(member);
+        name = row ? ui::TrimCopy(row->Text("Name_Text")) : std::to_string(member);
     }
     const bool body = live2DModel && !motionMgr.IsFinished() && !playingBody_.empty();
     const bool face = live2DModel && !faceMotionMgr.IsFinished() && !playingFace_.empty();

@@ -7,22 +7,15 @@
 #include <limits>
 
 #include "platform/engine.h"
+#include "ui/UiKit.h"
 
 namespace {
 
-// White space of the number rules: space and TAB..CR.
-bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string_view TrimWhite(std::string_view s) {
-    while (!s.empty() && IsWhite(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsWhite(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 // Integer: optional white, optional sign, decimal digits only, optional white; 32-bit range.
 std::optional<std::int32_t> ParseInt(std::string_view s) {
-    s = TrimWhite(s);
+    s = ui::Trim(s);
     bool negative = false;
     if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
         negative = s.front() == '-';
@@ -44,7 +37,7 @@ std::optional<std::int32_t> ParseInt(std::string_view s) {
 // digit, before the point), an optional point, an optional exponent, optional white; or one of
 // the infinity and not-a-number symbols. The point is always the full stop.
 std::optional<float> ParseFloat(std::string_view s) {
-    s = TrimWhite(s);
+    s = ui::Trim(s);
     if (s == "∞" || s == "+∞" || s == "Infinity" || s == "+Infinity") {
         return std::numeric_limits<float>::infinity();
     }

@@ -3,6 +3,8 @@
 #include "ui/CSVReader.h"
 #include "ui/UiKit.h"
 
+namespace ui {
+
 const backend::ChartRow* ContentLockRow(const backend::Chart* chart, const std::string& idKey) {
     if (chart == nullptr) return nullptr;
     for (const backend::ChartRow& row : chart->rows) {
@@ -18,6 +20,8 @@ int ContentLockNeed(const backend::Chart* chart, const std::string& idKey) {
     return CSVValue(row->Get("UnLock_Stage_Count")).TryInt().value_or(0);
 }
 
+}  // namespace ui
+
 void ContentsLockManager::Start() {
     for (const char* id : {"PdTap", "MailBox", "Mission", "ShopTap", "GiftShop", "Gift"}) {
         ContentLockSet(id);
@@ -25,30 +29,10 @@ void ContentsLockManager::Start() {
 }
 
 void ContentsLockManager::ContentLockSet(const std::string& idKey) {
-    struct Lock {
-        const char* id;
-        engine::SceneObject* overlay;
-        engine::Button* button;
-        engine::Toggle* toggle;
-    };
-    const Lock locks[] = {
-        {"PdTap", produceLock, nullptr, produceTo},
-        {"MailBox", postLock, postBu, nullptr},
-        {"Mission", missionLock, missionBu, nullptr},
-        {"ShopTap", shopLock, nullptr, shopTo},
-        {"PdTask", pdTaskLock, taskBu, nullptr},
-        {"PdDormitory", pdDormitoryLock, dormitoryBu, nullptr},
-        {"PdFandom", pdFandomLock, fandomBu, nullptr},
-        {"PdTV", pdTvLock, tvBu, nullptr},
-        {"PdCF", pdCfLock, cfBu, nullptr},
-        {"GiftShop", giftShopLock, giftShopBu, nullptr},
-        {"Gift", giftLock, giftBu, nullptr},
-        {"Concert", concertLock, concertBu, nullptr},
-        {"Repackage", repackageLock, repackageBu, nullptr},
-    };
-    for (const Lock& lock : locks) {
+    for (const Lockable& lock : lockables) {
         if (idKey != lock.id) continue;
-        const int need = ContentLockNeed(backend::Current().GetChart("ContentLockInform"), idKey);
+        const int need =
+            ui::ContentLockNeed(backend::Current().GetChart("ContentLockInform"), idKey);
         const bool locked = ui::Store().GetInt("LastStageCount") < need;
         ui::SetActive(lock.overlay, locked);
         if (lock.button != nullptr) lock.button->interactable = !locked;
@@ -59,7 +43,7 @@ void ContentsLockManager::ContentLockSet(const std::string& idKey) {
 
 void ContentsLockManager::LockViewSet(const std::string& idKey) {
     const backend::ChartRow* row =
-        ContentLockRow(backend::Current().GetChart("ContentLockInform"), idKey);
+        ui::ContentLockRow(backend::Current().GetChart("ContentLockInform"), idKey);
     if (row == nullptr) return;
     if (headLineTx != nullptr) headLineTx->text = row->Get("Lock_MSG_Text");
     if (systemCor) StopTask(*systemCor);

@@ -3,45 +3,32 @@
 // ("LastStageCount") reach its need in the chart ContentLockInform.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/engine.h"
 
 // The first chart row of a lock ID, or none.
+namespace ui {
 const backend::ChartRow* ContentLockRow(const backend::Chart* chart, const std::string& idKey);
 // Stages a lock ID needs; 0 when the chart has no row (a missing row means no lock).
 int ContentLockNeed(const backend::Chart* chart, const std::string& idKey);
+}  // namespace ui
 
 class ContentsLockManager : public engine::Behaviour {
   public:
+    // One lockable control of the scene's menu: its lock ID, the overlay drawn over it while
+    // locked, and the button or toggle that stops taking taps meanwhile.
+    struct Lockable {
+        std::string id;
+        engine::SceneObject* overlay = nullptr;
+        engine::Button* button = nullptr;
+        engine::Toggle* toggle = nullptr;
+    };
+
     engine::Behaviour* mainLive2d = nullptr;  // wired, not used here
-    engine::SceneObject* produceLock = nullptr;
-    engine::SceneObject* postLock = nullptr;
-    engine::SceneObject* missionLock = nullptr;
-    engine::SceneObject* shopLock = nullptr;
-    engine::SceneObject* pdTaskLock = nullptr;
-    engine::SceneObject* pdDormitoryLock = nullptr;
-    engine::SceneObject* pdFandomLock = nullptr;
-    engine::SceneObject* pdTvLock = nullptr;
-    engine::SceneObject* pdCfLock = nullptr;
+    std::vector<Lockable> lockables;          // from the scene's menu table
     engine::SceneObject* headLineBG = nullptr;
-    engine::SceneObject* giftShopLock = nullptr;
-    engine::SceneObject* giftLock = nullptr;
-    engine::SceneObject* concertLock = nullptr;
-    engine::SceneObject* repackageLock = nullptr;
-    engine::Button* postBu = nullptr;
-    engine::Button* missionBu = nullptr;
-    engine::Button* taskBu = nullptr;
-    engine::Button* dormitoryBu = nullptr;
-    engine::Button* fandomBu = nullptr;
-    engine::Button* tvBu = nullptr;
-    engine::Button* cfBu = nullptr;
-    engine::Button* giftShopBu = nullptr;
-    engine::Button* giftBu = nullptr;
-    engine::Button* concertBu = nullptr;
-    engine::Button* repackageBu = nullptr;
-    engine::Toggle* produceTo = nullptr;
-    engine::Toggle* shopTo = nullptr;
     engine::Text* headLineTx = nullptr;
 
     void Start() override;

@@ -1,9 +1,13 @@
 #include "ui/EffectSoundManager.h"
 
+namespace ui {
+
 float EffectVolume() {
     if (engine::Store().GetText("EffectMute") == "true") return 0.001f;
     return engine::Store().GetFloat("EffectValue");
 }
+
+}  // namespace ui
 
 void EffectSoundManager::SoundCheck(const std::string& idKey) {
     if (soundListData.empty()) soundListData = CSVReader::Read("TableList/DT_SoundInform");
@@ -13,13 +17,13 @@ void EffectSoundManager::SoundCheck(const std::string& idKey) {
     engine::ClipRef clip = path.empty() ? nullptr : engine::LoadAudioClip(path);
     if (path.empty()) engine::Log("EffectSoundManager: no sound \"", idKey, "\"");
     if (!effAudio) return;
-    effAudio->volume = EffectVolume();
+    effAudio->volume = ui::EffectVolume();
     if (clip) effAudio->PlayOneShot(clip);
 }
 
 void EffSoundManager::SoundStart() {
     if (!auSource) return;
-    float volume = EffectVolume();
+    float volume = ui::EffectVolume();
     auSource->Stop();
     auSource->volume = volume;
     auSource->Play();

@@ -8,7 +8,9 @@
 
 // The effect volume: 0.001 when "EffectMute" is "true" (muted effects still play), else the
 // stored "EffectValue" (0 when absent).
+namespace ui {
 float EffectVolume();
+}  // namespace ui
 
 class EffectSoundManager : public engine::Behaviour {
   public:

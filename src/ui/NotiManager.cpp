@@ -23,10 +23,6 @@ std::optional<culture::DateTime> ServerNow() {
     return culture::ParseDate(backend::TextOf(reply.GetBody(), "utcTime"));
 }
 
-void Show(engine::SceneObject* dot, bool on) {
-    if (dot != nullptr) dot->SetActive(on);
-}
-
 const std::array<std::string, 5> kFavorQuests = {
     "Achieve_FavorCheck_Midra", "Achieve_FavorCheck_Tovel", "Achieve_FavorCheck_Peyra",
     "Achieve_FavorCheck_Osku", "Achieve_FavorCheck_Lavo"};
@@ -41,6 +37,11 @@ culture::DateTime GameDay(const culture::DateTime& t) {
 }  // namespace
 
 void NotiManager::Start() { QuestSetting(); }
+
+void NotiManager::Show(const std::string& dot, bool on) {
+    auto it = dots.find(dot);
+    if (it != dots.end() && it->second != nullptr) it->second->SetActive(on);
+}
 
 std::vector<BadgeRetryStep> NotiManager::RetrySteps() {
     return {{"QuestSetting", 3, [this] { QuestSetting(); }},
@@ -80,11 +81,11 @@ void NotiManager::NotiTotalCheck() {
         if (rule == "GiftTicket") {
             if (store.GetInt("Gift_Ticket") > 0) {
                 store.SetInt("NotiStateGiftTicket", 1);
-                Show(giftBuNoti, true);
-                Show(mainTabNoti, true);
+                Show("GiftBuNoti", true);
+                Show("MainTabNoti", true);
             } else {
                 store.DeleteKey("NotiStateGiftTicket");
-                Show(giftBuNoti, false);
+                Show("GiftBuNoti", false);
             }
         } else if (rule == "MainOn" || rule == "DailyOn" || rule == "AchievementOn") {
             QuestNotiCheck();
@@ -94,38 +95,38 @@ void NotiManager::NotiTotalCheck() {
             MailCheck();
         } else if (rule == "GiftOn") {
             if (store.GetInt("NotiStateGiftOn") == 1) {
-                Show(giftNoti, true);
-                Show(mainTabNoti, true);
+                Show("GiftNoti", true);
+                Show("MainTabNoti", true);
             }
         } else if (rule == "RoyaltyCount") {
             if (store.GetInt("CoinCountCheck") > 0) {
                 store.SetInt("NotiStateRoyaltyCount", 1);
-                Show(coinNoti, true);
+                Show("CoinNoti", true);
             }
         } else if (rule == "StageCount") {
             if (store.GetInt("ActionPointCount") > 0) {
                 store.SetInt("NotiStateStageCount", 1);
-                Show(scheNoti, true);
+                Show("ScheNoti", true);
             }
         } else if (rule == "TaskCount" || rule == "TrainingCount" || rule == "FandomCount" ||
                    rule == "TVCount") {
             bool on = false;
-            engine::SceneObject* dot = nullptr;
+            const char* dot = nullptr;
             bool* check = nullptr;
             std::string flag;
             if (rule == "TaskCount") {
                 on = store.GetInt("TaskCount") > 0;
-                dot = taskNoti, check = &taskCheck, flag = "NotiStateTaskCount";
+                dot = "TaskNoti", check = &taskCheck, flag = "NotiStateTaskCount";
             } else if (rule == "TrainingCount") {
                 on = store.GetInt("TrainingCount") > 0;
-                dot = trainingNoti, check = &trainingCheck, flag = "NotiStateTrainingCount";
+                dot = "TrainingNoti", check = &trainingCheck, flag = "NotiStateTrainingCount";
             } else if (rule == "FandomCount") {
                 on = store.GetInt("VisitCount") > 0;
-                dot = fandomNoti, check = &fandomCheck, flag = "NotiStateFandomCount";
+                dot = "FandomNoti", check = &fandomCheck, flag = "NotiStateFandomCount";
             } else {
                 for (int n = 1; n <= 5; ++n)
                     on = on || store.GetInt("SchApCh" + std::to_string(n)) > 0;
-                dot = tvNoti, check = &tvCheck, flag = "NotiStateTVCount";
+                dot = "TvNoti", check = &tvCheck, flag = "NotiStateTVCount";
             }
             Show(dot, on);
             *check = on;
@@ -140,10 +141,10 @@ void NotiManager::NotiTotalCheck() {
             StoryNotiSet();
         }
     }
-    Show(pdTabNoti, trainingCheck || tvCheck || fandomCheck || dormitoryCheck || taskCheck);
+    Show("PdTabNoti", trainingCheck || tvCheck || fandomCheck || dormitoryCheck || taskCheck);
     const bool rankGift = store.GetInt("RankGiftCheck") <= 0;
-    Show(rankGiftNoti, rankGift);
-    Show(rankGiftBuNoti, rankGift);
+    Show("RankGiftNoti", rankGift);
+    Show("RankGiftBuNoti", rankGift);
 }
 
 int NotiManager::OwnedCardsAtLevel(int level, int stopAt) {
@@ -246,7 +247,7 @@ void NotiManager::QuestNotiCheck() {
             store.SetInt("NotiStateAchievementOn", 1);
         }
     }
-    Show(questNoti, mainFlag || dailyFlag || achieveFlag);
+    Show("QuestNoti", mainFlag || dailyFlag || achieveFlag);
 }
 
 void NotiManager::QuestUpdate(std::string questId) {
@@ -273,10 +274,10 @@ void NotiManager::MailCheck() {
         if (reply.IsSuccess()) {
             if (!reply.Rows().empty()) {
                 ui::Store().SetInt("NotiStateNewMail", 1);
-                Show(mailBoxNoti, true);
-                Show(mainTabNoti, true);
+                Show("MailBoxNoti", true);
+                Show("MainTabNoti", true);
             } else {
-                Show(mailBoxNoti, false);
+                Show("MailBoxNoti", false);
                 MailCheck2();
             }
         } else {
@@ -295,11 +296,11 @@ void NotiManager::MailCheck2() {
                 return body.contains(list) && body[list].is_array() ? body[list].size() : 0;
             };
             if (count("fromAdmin") == 0 && count("fromUser") == 0) {
-                Show(mailBoxNoti, false);
+                Show("MailBoxNoti", false);
             } else {
                 ui::Store().SetInt("NotiStateNewMail", 1);
-                Show(mailBoxNoti, true);
-                Show(mainTabNoti, true);
+                Show("MailBoxNoti", true);
+                Show("MainTabNoti", true);
             }
         } else if (reply.GetStatusCode() == "500") {
             DelySet();
@@ -358,7 +359,7 @@ void NotiManager::CardUnlock() {
             store.DeleteKey("PhotoNoti" + id);
         }
     }
-    Show(albumTabNoti, waits);
+    Show("AlbumTabNoti", waits);
 }
 
 void NotiManager::DormitoryNotiSet() {
@@ -397,12 +398,12 @@ void NotiManager::DormitoryNotiSet() {
     } else {
         store.DeleteKey("NotiStateDormitoryOn");
     }
-    Show(dormitoryNoti, on);
+    Show("DormitoryNoti", on);
     dormitoryCheck = on;
 }
 
 void NotiManager::StoryNotiSet() {
     const bool on = ui::Store().GetInt("StoryKeyCount") >= 5;
-    Show(storyTabNoti, on);
-    Show(eventStoryNoti, on);
+    Show("StoryTabNoti", on);
+    Show("EventStoryNoti", on);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Red-dot badges of the home scene: walks the rules of "TableList/DT_ContentNoti" and writes
 // the "NotiState..." flags other screens read.
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,25 +13,9 @@
 
 class NotiManager : public engine::Behaviour {
   public:
-    // dots (objects shown or hidden); any of them may be left empty
-    engine::SceneObject* giftNoti = nullptr;
-    engine::SceneObject* giftBuNoti = nullptr;
-    engine::SceneObject* mainTabNoti = nullptr;
-    engine::SceneObject* questNoti = nullptr;
-    engine::SceneObject* albumTabNoti = nullptr;
-    engine::SceneObject* mailBoxNoti = nullptr;
-    engine::SceneObject* coinNoti = nullptr;
-    engine::SceneObject* scheNoti = nullptr;
-    engine::SceneObject* taskNoti = nullptr;
-    engine::SceneObject* trainingNoti = nullptr;
-    engine::SceneObject* tvNoti = nullptr;
-    engine::SceneObject* dormitoryNoti = nullptr;
-    engine::SceneObject* fandomNoti = nullptr;
-    engine::SceneObject* pdTabNoti = nullptr;
-    engine::SceneObject* eventStoryNoti = nullptr;
-    engine::SceneObject* storyTabNoti = nullptr;
-    engine::SceneObject* rankGiftNoti = nullptr;
-    engine::SceneObject* rankGiftBuNoti = nullptr;
+    // The dots it shows or hides, by name ("GiftNoti", "QuestNoti", ...), from the scene's menu
+    // table; a dot the scene has none of is left alone.
+    std::map<std::string, engine::SceneObject*> dots;
 
     RetryHooks netReconnectManager;
 
@@ -63,6 +48,7 @@ class NotiManager : public engine::Behaviour {
     void Reconnect(const char* connectKey);
     void QuestUpdate(std::string questId);
     int OwnedCardsAtLevel(int level, int stopAt);
+    void Show(const std::string& dot, bool on);
 
     CSVTable questData;
     CSVTable notiData;

@@ -5,6 +5,7 @@
 #include "platform/culture.h"
 #include "ui/NotiManager.h"
 #include "ui/TextLookup.h"
+#include "ui/UiKit.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ void Replace(std::string& text, std::string_view what, std::string_view with) {
 void OptionManager::HeadLineSet(const std::string& headLineKey) {
     if (textUIData.empty()) textUIData = CSVReader::Read(TextLookup::kTable);
     if (auto text = TextLookup::Find(textUIData, headLineKey); text && headLineTx) {
-        std::string shown = TextLookup::Trim(*text);
+        std::string shown = std::string(ui::Trim(*text, ui::Spaces::Unicode));
         // The locked-stage message names the popularity the stage needs.
         if (headLineKey == "System_MSS_38") {
             Replace(shown, "PopPoint", std::to_string(engine::Store().GetInt("LockPopPoint")));

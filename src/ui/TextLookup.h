@@ -18,6 +18,4 @@ class TextLookup {
 
     // Every "<br>" replaced by a line break: CR LF as a rule, LF CR where a screen asks for it.
     static std::string Breaks(std::string_view text, std::string_view lineBreak = "\r\n");
-    // Without the white space at both ends (blanks, tabs, line breaks and the Unicode spaces).
-    static std::string Trim(std::string_view text);
 };

@@ -4,6 +4,8 @@
 #include "ui/TextLookup.h"
 #include "ui/UiKit.h"
 
+namespace ui {
+
 std::optional<std::string> RewardPopUpFrame(int grade) {
     static const char* const frames[] = {
         "Icon/ItemBorder/ITemBox_Common_PopUp_F", "Icon/ItemBorder/ITemBox_Common_PopUp_B",
@@ -33,10 +35,13 @@ std::optional<RewardDisplay> FindRewardDisplay(const CSVTable& rows, const std::
     return display;
 }
 
+}  // namespace ui
+
 void ToolTipManager::ToolTipSet(const std::string& toolTipKey) {
     if (rewardResourcesData.empty())
         rewardResourcesData = CSVReader::Read("TableList/DT_Reward_Resource");
-    const std::optional<RewardDisplay> display = FindRewardDisplay(rewardResourcesData, toolTipKey);
+    const std::optional<RewardDisplay> display =
+        ui::FindRewardDisplay(rewardResourcesData, toolTipKey);
     if (!display) {
         engine::Log("ToolTipManager: reward " + toolTipKey + " has a grade that is no integer");
         return;
@@ -50,15 +55,15 @@ void ToolTipManager::ToolTipSet(const std::string& toolTipKey) {
     auto setText = [&texts](std::size_t i, const std::string& text) {
         if (i < texts.size()) texts[i]->text = text;
     };
-    setText(0, TextLookup::Trim(display->name));
+    setText(0, std::string(ui::Trim(display->name, ui::Spaces::Unicode)));
     setText(1, "");
-    setText(2, TextLookup::Trim(display->description));
+    setText(2, std::string(ui::Trim(display->description, ui::Spaces::Unicode)));
     if (auto title = TextLookup::Find(textUIData, "RewardPopUp_Common_Title_Text"))
         setText(3, *title);
     if (auto ok = TextLookup::Find(textUIData, "RewardPopUp_Common_BtnOK_Text")) setText(4, *ok);
 
     const auto images = ui::ImagesOf(rewardObjView);
-    if (auto frame = RewardPopUpFrame(display->grade); frame && images.size() > 2) {
+    if (auto frame = ui::RewardPopUpFrame(display->grade); frame && images.size() > 2) {
         images[2]->sprite = *frame;
     }
     if (images.size() > 3) {

@@ -9,8 +9,10 @@
 class EffectSoundManager;
 
 // Frames of a grade 0..3 (F, B, A, S); none for any other grade.
+namespace ui {
 std::optional<std::string> RewardPopUpFrame(int grade);
 std::optional<std::string> RewardListFrame(int grade);
+}  // namespace ui
 
 // The reward display rule of "TableList/DT_Reward_Resource": a missing row gives empty texts and
 // grade 0; a grade that is no integer gives none.
@@ -20,7 +22,9 @@ struct RewardDisplay {
     std::string icon;
     int grade = 0;
 };
+namespace ui {
 std::optional<RewardDisplay> FindRewardDisplay(const CSVTable& rows, const std::string& rewardId);
+}  // namespace ui
 
 class ToolTipManager : public engine::Behaviour {
   public:

@@ -62,7 +62,7 @@ class HomeWorld {
     }
 
     std::unique_ptr<support::World> world;
-    HomeCharacter character;
+    home::HomeCharacter character;
     OptionManager* option = nullptr;
     engine::SceneObject* fandom = nullptr;
     engine::SceneObject* training = nullptr;
@@ -73,7 +73,7 @@ class HomeWorld {
         engine::SceneObject& canvas = scene.CreateObject("Canvas");
         canvas.Add<engine::Rect>(engine::Vec2{360, 640}, engine::Vec2{720, 1280});
         option = &scene.CreateObject("OptionManager").Add<OptionManager>();
-        HomeCharacterWiring wiring;
+        home::HomeCharacterWiring wiring;
         wiring.canvas = &canvas;
         wiring.optionManager = option;
         wiring.sceneStart = options_.sceneStart;
@@ -84,7 +84,7 @@ class HomeWorld {
         wiring.fandomGroup = fandom = panel("FandomGroup", options_.fandomGroup);
         wiring.trainingObj = training = panel("TrainingPanel", options_.trainingObj);
         wiring.scheduleObj = schedule = panel("SchedulePanel", options_.scheduleObj);
-        character = AddHomeCharacter(scene, wiring);
+        character = home::AddHomeCharacter(scene, wiring);
         engine::SceneObject& banner = canvas.AddChild("KeyHeadLineBG");
         banner.Add<engine::Rect>(engine::Vec2{0, 320}, engine::Vec2{640, 90});
         option->keyHeadLineBG = &banner;

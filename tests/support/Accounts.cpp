@@ -50,4 +50,9 @@ bool CreateNewPlayerRows(World& w) {
 
 bool NewPlayer(World& w, const std::string& id) { return SignIn(w, id) && CreateNewPlayerRows(w); }
 
+bool LoadToHome(World& w, int maxFrames) {
+    w.Load("LoadingScene");
+    return w.RunUntilScene("Scene_Main", maxFrames);
+}
+
 }  // namespace support

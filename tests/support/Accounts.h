@@ -19,4 +19,8 @@ bool CreateNewPlayerRows(World& w);
 // Both of the above.
 bool NewPlayer(World& w, const std::string& id = "0012345678");
 
+// The loading scene mirrors the signed-in player's rows, then hands over to "Scene_Main"; false
+// when the home scene is not reached within `maxFrames`.
+bool LoadToHome(World& w, int maxFrames = 900);
+
 }  // namespace support

@@ -12,4 +12,9 @@ inline std::filesystem::path ContentFolder() {
     return env ? std::filesystem::path(env) : std::filesystem::path("content");
 }
 
+// Small data tables for the edge cases the shipped content does not hold.
+inline std::filesystem::path FixtureFolder() {
+    return std::filesystem::path(__FILE__).parent_path() / "fixture";
+}
+
 }  // namespace support

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/World.h"
 #include "ui/CollectingEffectController.h"
-#include "ui/UiWorld.h"
 
 namespace {
 
@@ -9,7 +9,7 @@ class CollectingEffectControllerTest : public ::testing::Test {
   protected:
     void Build(int effCount, PlaySoundMode mode) {
         world.Build([this, effCount, mode](engine::Scene& scene) {
-            engine::SceneObject& canvas = AddUiCanvas(scene);
+            engine::SceneObject& canvas = support::AddUiCanvas(scene);
             engine::SceneObject& pop = canvas.AddChild("PopPosition");
             pop.Add<engine::Rect>(engine::Vec2{0, -300}, engine::Vec2{10, 10});
             engine::SceneObject& display = canvas.AddChild("CoinDisplay");
@@ -43,7 +43,7 @@ class CollectingEffectControllerTest : public ::testing::Test {
         return n;
     }
 
-    UiWorld world;
+    support::World world{support::SignedIn()};
     CollectingEffectController* effect = nullptr;
 };
 

@@ -1,15 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "support/ResetsWorld.h"
+#include "support/World.h"
 #include "ui/ContentTimeManager.h"
 
 namespace {
 
 struct ContentTime : ::testing::Test {
-    ResetsWorld w;
+    support::World w;
     ContentTimeManager& manager =
-        w.e.CurrentScene().CreateObject("ContentTimeManager").Add<ContentTimeManager>();
-    engine::Text& text = w.e.CurrentScene().CreateObject("GiftCountTime").Add<engine::Text>();
+        w.Engine().CurrentScene().CreateObject("ContentTimeManager").Add<ContentTimeManager>();
+    engine::Text& text =
+        w.Engine().CurrentScene().CreateObject("GiftCountTime").Add<engine::Text>();
 };
 
 TEST_F(ContentTime, SecondsToTheNextTurn) {
@@ -54,18 +55,18 @@ TEST_F(ContentTime, StandsStillAtTimeScaleZeroAndRemeasuresOnFocus) {
     w.SetServerTime(2026, 3, 10, 3, 59, 59, 500);
     manager.CountSet(&text);
     EXPECT_EQ(text.text, "01:00:00");
-    w.e.Time().SetTimeScale(0);
-    w.e.SetFocus(false);
+    w.Engine().Time().SetTimeScale(0);
+    w.Engine().SetFocus(false);
     w.Seconds(600);  // ten minutes in the background
     EXPECT_EQ(text.text, "01:00:00");
-    w.e.Time().SetTimeScale(1);
-    w.e.SetFocus(true);
+    w.Engine().Time().SetTimeScale(1);
+    w.Engine().SetFocus(true);
     w.Frames(1);
     EXPECT_EQ(text.text, "00:50:00");
 }
 
 TEST_F(ContentTime, AnotherTextTakesTheCountAndStopEndsIt) {
-    engine::Text& other = w.e.CurrentScene().CreateObject("TvCountTime").Add<engine::Text>();
+    engine::Text& other = w.Engine().CurrentScene().CreateObject("TvCountTime").Add<engine::Text>();
     w.SetServerTime(2026, 3, 10, 9, 59, 59, 500);
     manager.CountSet(&text);
     w.Seconds(2);
@@ -81,7 +82,7 @@ TEST_F(ContentTime, AnotherTextTakesTheCountAndStopEndsIt) {
 
 TEST_F(ContentTime, NoServerTimeLeavesTheTextAlone) {
     text.text = "--";
-    w.svc.FailNext("ServerTime", 1, "500");
+    w.Service().FailNext("ServerTime", 1, "500");
     manager.CountSet(&text);
     EXPECT_EQ(text.text, "--");
     EXPECT_FALSE(manager.TaskRunning(manager.timeCor));

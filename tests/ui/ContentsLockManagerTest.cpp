@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/World.h"
 #include "ui/ContentsLockManager.h"
-#include "ui/SharedServices.h"
-#include "ui/UiWorld.h"
 
 namespace {
 
@@ -31,8 +30,10 @@ class ContentsLockManagerTest : public ::testing::Test {
   protected:
     void Build() {
         world.Build([this](engine::Scene& scene) {
-            engine::SceneObject& canvas = AddUiCanvas(scene);
-            services = AddSharedServices(scene, {&canvas, nullptr, nullptr, {}});
+            engine::SceneObject& canvas = support::AddUiCanvas(scene);
+            ui::SceneWiring wiring;
+            wiring.canvas = &canvas;
+            services = support::AddHomeServices(scene, wiring);
         });
     }
     engine::SceneObject* Obj(const std::string& name) { return world.Engine().Resolve(name); }
@@ -46,8 +47,8 @@ class ContentsLockManagerTest : public ::testing::Test {
         return world.Scene().Find("Canvas/HomeMenu/" + overlay)->ActiveSelf();
     }
 
-    UiWorld world;
-    SharedServices services;
+    support::World world{support::SignedIn()};
+    ui::SceneWiring services;
 };
 
 TEST_F(ContentsLockManagerTest, EveryLockOpensAtItsStageCount) {
@@ -57,7 +58,7 @@ TEST_F(ContentsLockManagerTest, EveryLockOpensAtItsStageCount) {
     ASSERT_NE(chart, nullptr);
     for (const LockControl& lock : kLocks) {
         SCOPED_TRACE(lock.id);
-        const int need = ContentLockNeed(chart, lock.id);
+        const int need = ui::ContentLockNeed(chart, lock.id);
         ASSERT_GT(need, 0) << "the shipped chart locks every feature";
         world.Store().SetInt("LastStageCount", need - 1);
         services.locks->ContentLockSet(lock.id);
@@ -87,7 +88,7 @@ TEST_F(ContentsLockManagerTest, TheSceneStartLocksTheHomeFeatures) {
 TEST_F(ContentsLockManagerTest, AnIdWithoutARowLocksNothingAndShowsNothing) {
     Build();
     world.Frames(1);
-    EXPECT_EQ(ContentLockNeed(world.Client().GetChart("ContentLockInform"), "Nothing"), 0);
+    EXPECT_EQ(ui::ContentLockNeed(world.Client().GetChart("ContentLockInform"), "Nothing"), 0);
     services.locks->LockViewSet("Nothing");
     world.Frames(3);
     EXPECT_FALSE(world.Scene().Find("Canvas/LockHeadLineBG")->ActiveSelf());

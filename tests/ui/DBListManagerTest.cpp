@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "home/HomeMenu.h"
+#include "support/World.h"
 #include "ui/DBListManager.h"
 #include "ui/EffectSoundManager.h"
-#include "ui/SharedServices.h"
-#include "ui/UiWorld.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ class DBListManagerTest : public ::testing::Test {
   protected:
     DBListManagerTest() {
         world.Build([this](engine::Scene& scene) {
-            db = AddServicesWithPopups(scene, ExitPopup()).dbList;
+            db = support::AddServicesWithPopups(scene, ExitPopup()).dbList;
         });
         world.Frames(1);
     }
@@ -70,7 +70,7 @@ class DBListManagerTest : public ::testing::Test {
         popup->Find(button)->Get<engine::Button>()->OnPointerClick({});
     }
 
-    UiWorld world;
+    support::World world{support::SignedIn({}, true)};
     DBListManager* db = nullptr;
 };
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "support/World.h"
 #include "ui/Draggable.h"
 #include "ui/Droppable.h"
-#include "ui/UiWorld.h"
 
 namespace {
 
@@ -10,7 +10,7 @@ class DragDropTest : public ::testing::Test {
   protected:
     DragDropTest() {
         world.Build([this](engine::Scene& scene) {
-            engine::SceneObject& canvas = AddUiCanvas(scene);
+            engine::SceneObject& canvas = support::AddUiCanvas(scene);
             canvas.Add<engine::Canvas>();
             engine::SceneObject& gift = canvas.AddChild("Gift");
             gift.Add<engine::Rect>(engine::Vec2{-200, -300}, engine::Vec2{100, 100});
@@ -35,7 +35,7 @@ class DragDropTest : public ::testing::Test {
         return n;
     }
 
-    UiWorld world;
+    support::World world{support::SignedIn()};
     Draggable* draggable = nullptr;
     Droppable* droppable = nullptr;
     engine::Image* targetImage = nullptr;

@@ -3,8 +3,9 @@
 #include <chrono>
 #include <map>
 
+#include "support/ContentFolder.h"
+#include "support/World.h"
 #include "ui/NotiManager.h"
-#include "ui/UiWorld.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ const char* const kDots[] = {
 
 class NotiManagerTest : public ::testing::Test {
   protected:
-    NotiManagerTest() : world(UiFixtureDir()) {
+    NotiManagerTest() : world(support::SignedIn(support::FixtureFolder(), true)) {
         // 2026-12-26 10:00 in Korea
         world.Service().SetTime(sys_days(year{2026} / 12 / 26) + hours(1));
         world.Store().SetInt("RankGiftCheck", 1);
@@ -28,29 +29,10 @@ class NotiManagerTest : public ::testing::Test {
         world.Build([this](engine::Scene& scene) {
             engine::SceneObject& canvas = scene.CreateObject("Canvas");
             noti = &scene.CreateObject("Noti").Add<NotiManager>();
-            std::map<std::string, engine::SceneObject**> fields = {
-                {"GiftNoti", &noti->giftNoti},
-                {"GiftBuNoti", &noti->giftBuNoti},
-                {"MainTabNoti", &noti->mainTabNoti},
-                {"QuestNoti", &noti->questNoti},
-                {"AlbumTabNoti", &noti->albumTabNoti},
-                {"MailBoxNoti", &noti->mailBoxNoti},
-                {"CoinNoti", &noti->coinNoti},
-                {"ScheNoti", &noti->scheNoti},
-                {"TaskNoti", &noti->taskNoti},
-                {"TrainingNoti", &noti->trainingNoti},
-                {"TvNoti", &noti->tvNoti},
-                {"DormitoryNoti", &noti->dormitoryNoti},
-                {"FandomNoti", &noti->fandomNoti},
-                {"PdTabNoti", &noti->pdTabNoti},
-                {"EventStoryNoti", &noti->eventStoryNoti},
-                {"StoryTabNoti", &noti->storyTabNoti},
-                {"RankGiftNoti", &noti->rankGiftNoti},
-                {"RankGiftBuNoti", &noti->rankGiftBuNoti}};
             for (const char* name : kDots) {
                 engine::SceneObject& dot = canvas.AddChild(name);
                 dot.SetActive(false);
-                *fields.at(name) = &dot;
+                noti->dots[name] = &dot;
             }
             noti->netReconnectManager.reconnectSet3 = [this] { ++reconnects; };
             noti->netReconnectManager.delaySet = [this] { ++busy; };
@@ -81,7 +63,7 @@ class NotiManagerTest : public ::testing::Test {
         return {};
     }
 
-    UiWorld world;
+    support::World world{support::SignedIn()};
     NotiManager* noti = nullptr;
     int reconnects = 0;
     int busy = 0;

@@ -29,7 +29,7 @@ struct Banners : ::testing::Test {
         o.logToStderr = false;
         return o;
     }
-    explicit Banners(const std::filesystem::path& content = "tests/ui/fixtures")
+    explicit Banners(const std::filesystem::path& content = "tests/support/fixture")
         : e(Options(content)) {
         headBg = &Banner("HeadLine", om.headLineBG, om.headLineTx);
         keyBg = &Banner("KeyHeadLine", om.keyHeadLineBG, om.keyHeadLineTx);
@@ -152,18 +152,19 @@ TEST_F(Banners, StoryKeyNoticeFadesWithItsDecoration) {
 TEST_F(Banners, StoryKeyNoticeRefreshesTheStoryBadges) {
     NotiManager& noti = canvas.AddChild("Noti").Add<NotiManager>();
     noti.enabled = false;  // only its story badge is asked here
-    noti.storyTabNoti = &canvas.AddChild("StoryTabNoti");
-    noti.storyTabNoti->SetActive(false);
+    SceneObject& dot = canvas.AddChild("StoryTabNoti");
+    dot.SetActive(false);
+    noti.dots["StoryTabNoti"] = &dot;
     om.notiManager = &noti;
     e.Store().SetInt("StoryKeyCount", 5);
     om.KeyHeadLineSet();
-    EXPECT_TRUE(noti.storyTabNoti->ActiveSelf());
+    EXPECT_TRUE(dot.ActiveSelf());
 }
 
 TEST_F(Banners, TheTableIsReadOnceForTheManagersLife) {
     om.HeadLineSet("HeadLine_Plain");
     std::size_t rows = om.textUIData.size();
-    EXPECT_EQ(rows, 4u);
+    EXPECT_EQ(rows, 5u);  // every row of the fixture's text table
     om.HeadLineSet("HeadLine_Break");
     EXPECT_EQ(om.textUIData.size(), rows);
 }

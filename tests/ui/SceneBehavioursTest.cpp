@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "support/World.h"
 #include "ui/ObjectMoving.h"
 #include "ui/QuadStart.h"
 #include "ui/TargetPoint.h"
-#include "ui/UiWorld.h"
 
 namespace {
 
 class SceneBehavioursTest : public ::testing::Test {
   protected:
-    UiWorld world;
+    support::World world{support::SignedIn()};
 };
 
 TEST_F(SceneBehavioursTest, ObjectMovingBobsBetween20And50) {

@@ -5,8 +5,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "support/World.h"
 #include "ui/TableViewController.h"
-#include "ui/UiWorld.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ constexpr float kView = 600;  // viewport 600 x 600
 template <class List, class Cell>
 List* BuildList(engine::Scene& scene, const std::string& templateName, bool horizontal,
                 float cellWidth, float cellHeight) {
-    engine::SceneObject& canvas = AddUiCanvas(scene);
+    engine::SceneObject& canvas = support::AddUiCanvas(scene);
     engine::SceneObject& listObject = canvas.AddChild("List");
     listObject.Add<engine::Rect>(engine::Vec2{0, 0}, engine::Vec2{kView, kView}).raycastTarget =
         true;
@@ -136,7 +136,7 @@ class TableViewControllerTest : public ::testing::Test {
         return Make([spacing](RowList& l) { l.spacingHeight = spacing; });
     }
 
-    UiWorld world;
+    support::World world{support::SignedIn()};
 };
 
 TEST_F(TableViewControllerTest, ContentSizeAndFirstCellsFollowRowsSpacingAndPadding) {

@@ -18,20 +18,10 @@ TEST(TextLookup, FirstRowOfTheIdGivesTheKoreanText) {
     for (const auto& c : cases) EXPECT_EQ(TextLookup::Find(rows, c.id), c.text) << c.id;
 }
 
-TEST(TextLookup, BreaksAndTrim) {
+TEST(TextLookup, Breaks) {
     EXPECT_EQ(TextLookup::Breaks("첫 줄<br>둘째 줄<br>"), "첫 줄\r\n둘째 줄\r\n");
     EXPECT_EQ(TextLookup::Breaks("a<br>b", "\n\r"), "a\n\rb");
     EXPECT_EQ(TextLookup::Breaks("<b>굵게</b> <br"), "<b>굵게</b> <br");
-    struct Case {
-        const char* in;
-        const char* out;
-    } trims[] = {{"  벨루  ", "벨루"},
-                 {"\t\r\n텍스트\r\n", "텍스트"},
-                 {"\xE3\x80\x80전각 공백\xE3\x80\x80", "전각 공백"},
-                 {"   ", ""},
-                 {"", ""},
-                 {"a b", "a b"}};
-    for (const auto& c : trims) EXPECT_EQ(TextLookup::Trim(c.in), c.out) << c.in;
 }
 
 }  // namespace

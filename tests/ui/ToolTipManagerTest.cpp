@@ -1,18 +1,20 @@
 #include <gtest/gtest.h>
 
+#include "home/HomeMenu.h"
+#include "support/ContentFolder.h"
+#include "support/World.h"
 #include "ui/EffectSoundManager.h"
-#include "ui/SharedServices.h"
 #include "ui/ToolTipManager.h"
-#include "ui/UiWorld.h"
 
 namespace {
 
 class ToolTipManagerTest : public ::testing::Test {
   protected:
-    void Build(std::filesystem::path content = UiContentDir()) {
-        world = std::make_unique<UiWorld>(content);
-        world->Build(
-            [this](engine::Scene& scene) { tooltip = AddServicesWithPopups(scene).toolTip; });
+    void Build(std::filesystem::path content = support::ContentFolder()) {
+        world = std::make_unique<support::World>(support::SignedIn(content));
+        world->Build([this](engine::Scene& scene) {
+            tooltip = support::AddServicesWithPopups(scene).toolTip;
+        });
         world->Frames(1);
     }
     engine::SceneObject* Popup() { return world->Scene().Find("Canvas/PopupParent/RewardToolTip"); }
@@ -24,7 +26,7 @@ class ToolTipManagerTest : public ::testing::Test {
     std::string Frame() { return Popup()->GetAllInChildren<engine::Image>()[2]->sprite; }
     std::string Icon() { return Popup()->GetAllInChildren<engine::Image>()[3]->sprite; }
 
-    std::unique_ptr<UiWorld> world;
+    std::unique_ptr<support::World> world;
     ToolTipManager* tooltip = nullptr;
 };
 
@@ -80,7 +82,7 @@ TEST_F(ToolTipManagerTest, AnUnknownRewardOpensEmptyWithTheLowestFrame) {
 }
 
 TEST_F(ToolTipManagerTest, TrimsShownTextsButNotTheTitleAndKeepsUnknownGradesFrame) {
-    Build(UiFixtureDir());
+    Build(support::FixtureFolder());
     tooltip->ToolTipSet("Padded");
     auto texts = Texts();
     EXPECT_EQ(texts[0], "반짝 코인");

@@ -1,8 +1,8 @@
 #include "startup/guards/LoginCheckManager.h"
 
 #include "platform/backend.h"
-#include "startup/retry/PopupParts.h"
 #include "ui/TextLookup.h"
+#include "ui/UiKit.h"
 
 void LoginCheckManager::Start() { loofCor = StartTask(LoginCheck()); }
 
@@ -25,13 +25,13 @@ std::string LoginCheckManager::TextOf(const std::string& id) {
         engine::Log("LoginCheckManager: no text ", id);
         return {};
     }
-    return TextLookup::Breaks(TextLookup::Trim(*text));
+    return TextLookup::Breaks(std::string(ui::Trim(*text, ui::Spaces::Unicode)));
 }
 
 void LoginCheckManager::ShowExpired() {
     if (!infoPref || infoPopUp) return;
     engine::SceneObject& popup = engine::Instantiate(infoPref, prefParent);
-    ShowPopup(popup);
+    ui::ShowPopup(popup);
     infoPopUp = &popup;
     const auto texts = popup.GetAllInChildren<engine::Text>();
     if (texts.size() >= 2) texts[1]->text = TextOf("System_MSS_39");

@@ -2,7 +2,7 @@
 
 #include "platform/backend.h"
 #include "startup/loading/LodingState.h"
-#include "startup/retry/PopupParts.h"
+#include "ui/UiKit.h"
 
 void NetTimeCheckManager::Start() { countdown_ = StartTask(NetStatusManager(5, 0)); }
 
@@ -39,7 +39,7 @@ void NetTimeCheckManager::NetPipeCheck() {
     }
     if (!gameOutPref || gameOutObjPopUp) return;
     engine::SceneObject& popup = engine::Instantiate(gameOutPref, gameOutParent);
-    ShowPopup(popup);
+    ui::ShowPopup(popup);
     gameOutObjPopUp = &popup;
     const auto buttons = popup.GetAllInChildren<engine::Button>();
     if (!buttons.empty()) buttons[0]->OnClick().Add([this] { OutReSetting(); });

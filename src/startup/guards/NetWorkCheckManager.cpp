@@ -18,7 +18,7 @@ void NetWorkCheckManager::Start() {
 
 std::optional<culture::DateTime> NetWorkCheckManager::ServerNow() {
     const backend::Reply reply = backend::Current().GetServerTimeSync();
-    const std::optional<culture::DateTime> now = ServerTimeOf(reply);
+    const std::optional<culture::DateTime> now = loading::ServerTimeOf(reply);
     if (!now) engine::Log("NetWorkCheckManager: no server time (", reply.Describe(), ")");
     return now;
 }
@@ -104,7 +104,7 @@ void NetWorkCheckManager::InformIni() {
 
 void NetWorkCheckManager::QuestSetting(const backend::Reply& reply) {
     std::string error;
-    const auto rows = ParseReplyRows(reply.GetBody(), &error);
+    const auto rows = loading::ParseReplyRows(reply.GetBody(), &error);
     if (!rows) {
         engine::Log("NetWorkCheckManager: quest rows refused: ", error);
         return;
@@ -115,13 +115,13 @@ void NetWorkCheckManager::QuestSetting(const backend::Reply& reply) {
     auto& store = engine::Store();
     const bool premium = store.GetText("PremiumActive") == "Y";
 
-    resets::DailyResetInput in = StoredDailyResetInput(*rows, *now);
+    resets::DailyResetInput in = loading::StoredDailyResetInput(*rows, *now);
     static const char* const concerts[] = {"Concert1", "Concert2", "Concert3"};
     for (int i = 0; i < 3; ++i)
         in.concertCounts[i] = resets::WatcherConcertCount(
             premium, resets::ChartInt(contentJson, "ContentType", concerts[i], "PremiumMax"));
     const resets::DailyResetPlan plan = resets::PlanDailyReset(in);
-    ApplyStoreWrites(plan.local);
+    loading::ApplyStoreWrites(plan.local);
     // One transaction: the turn's writes land together or not at all.
     backend::Current().TransactionWrite(Life(), plan.steps, [](const backend::Reply& r) {
         if (!r.IsSuccess())

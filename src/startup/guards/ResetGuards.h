@@ -3,6 +3,7 @@
 // token check, the five-minute status poll, the reset watcher and the reset countdown.
 
 #include "platform/engine.h"
+#include "ui/SceneWiring.h"
 
 class LoginCheckManager;
 class NetTimeCheckManager;
@@ -12,7 +13,7 @@ class ContentTimeManager;
 struct ResetGuardsWiring {
     engine::SceneObject* popupParent = nullptr;
     engine::Template infoPopup;           // the expired-token popup: two texts, two buttons
-    engine::Template serverDownPopup;     // empty: ServerDownPopupTemplate()
+    engine::Template serverDownPopup;     // empty: ui::ServerDownPopupTemplate()
     engine::Text* resetTimeTx = nullptr;  // the watcher's optional countdown text
 };
 
@@ -23,7 +24,10 @@ struct ResetGuards {
     ContentTimeManager* contentTime = nullptr;
 };
 
+namespace guards {
 ResetGuards AddResetGuards(engine::Scene& scene, const ResetGuardsWiring& wiring);
 
-// The server-down popup: its message and one "ConfirmButton" back to the title.
-engine::Template ServerDownPopupTemplate();
+// The guards of the home scene, their popups under the wiring's popup parent.
+ResetGuards AddGuards(engine::Scene& scene, const ui::SceneWiring& wiring);
+
+}  // namespace guards

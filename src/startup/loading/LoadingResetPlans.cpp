@@ -49,7 +49,7 @@ std::string Text(const ReplyRow& row, const std::string& column) {
 std::optional<int32_t> Int(const ReplyRow& row, const std::string& column) {
     const ReplyCell* c = Cell(row, column);
     if (!c) return std::nullopt;
-    return ParseInt32(c->text);
+    return loading::ParseInt32(c->text);
 }
 
 std::optional<Moment> Stamp(const ReplyRow& row, const std::string& column) {
@@ -121,8 +121,8 @@ std::vector<CharacterChartRow> CharacterChartRows(const backend::Chart* chart) {
     for (const auto& r : chart->rows) {
         CharacterChartRow c;
         c.characterId = r.Get("CharacterID");
-        c.growth = ParseInt32(r.Get("Growth_Value")).value_or(0);
-        c.base = ParseInt32(r.Get("Base_Value")).value_or(0);
+        c.growth = loading::ParseInt32(r.Get("Growth_Value")).value_or(0);
+        c.base = loading::ParseInt32(r.Get("Base_Value")).value_or(0);
         out.push_back(std::move(c));
     }
     return out;
@@ -234,7 +234,7 @@ int32_t ChartInt(const backend::Chart* chart, const std::string& keyColumn, cons
                  const std::string& column) {
     if (!chart) return 0;
     for (const auto& r : chart->rows)
-        if (r.Get(keyColumn) == key) return ParseInt32(r.Get(column)).value_or(0);
+        if (r.Get(keyColumn) == key) return loading::ParseInt32(r.Get(column)).value_or(0);
     return 0;
 }
 

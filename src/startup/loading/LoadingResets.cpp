@@ -25,9 +25,11 @@ void AuditGem(backend::Owner owner, const char* action) {
 
 }  // namespace
 
+namespace loading {
 std::unique_ptr<LoadingHooks> MakeLoadingResets(LodingState& state, NetworkReconnectManager& net) {
     return std::make_unique<LoadingResets>(state, net);
 }
+}  // namespace loading
 
 void LoadingResets::Fail(const backend::Reply& reply, const std::string& key) {
     if (reply.GetStatusCode() == "403") {
@@ -42,7 +44,7 @@ void LoadingResets::Producer(const ReplyRow& row, const culture::DateTime& now) 
     auto& store = engine::Store();
     const int32_t score = resets::RankingScore(StoredPerMember("ChTotalUpPopularityCh"));
     const resets::ProducerPlan plan = resets::PlanProducer(row, now, score);
-    ApplyStoreWrites(plan.local);
+    loading::ApplyStoreWrites(plan.local);
     backend::Current().Update(state_.Life(), "ProducerInform", store.GetText("PlayUserIndate"),
                               plan.writeBack, Ignore);
     if (plan.mailExpiry) PremiumPostSet(*plan.mailExpiry);
@@ -55,7 +57,7 @@ void LoadingResets::PremiumPostSet(const culture::DateTime& utcTime) {
     AuditGem(state_.Life(), "Send");
 
     const backend::Reply timeReply = backend::Current().GetServerTimeSync();
-    const std::optional<culture::DateTime> now = ServerTimeOf(timeReply);
+    const std::optional<culture::DateTime> now = loading::ServerTimeOf(timeReply);
     if (!now) {
         store.SetText("UtcTime", expiry);
         Fail(timeReply, "PremiumPostSet");
@@ -109,7 +111,7 @@ void LoadingResets::Resource(const ReplyRow& row) {
 
 void LoadingResets::Content(const ReplyRow& row, const culture::DateTime& now) {
     const resets::ContentPlan plan = resets::PlanContent(row, now);
-    ApplyStoreWrites(plan.local);
+    loading::ApplyStoreWrites(plan.local);
     if (plan.writeBack)
         backend::Current().Update(state_.Life(), "ContentInform",
                                   engine::Store().GetText("ContentIndate"), *plan.writeBack,
@@ -127,7 +129,7 @@ void LoadingResets::Character(const std::vector<ReplyRow>& rows) {
     const engine::LocalDateTime d = engine::Time().DeviceLocalNow();
     ctx.deviceToday = culture::DateTime{d.year, d.month, d.day, d.hour, d.minute, d.second, 0};
     const resets::WritePlan plan = resets::PlanMemberTotals(rows, ctx);
-    ApplyStoreWrites(plan.local);
+    loading::ApplyStoreWrites(plan.local);
     if (!plan.steps.empty()) backend::Current().TransactionWrite(state_.Life(), plan.steps, Ignore);
 }
 
@@ -140,10 +142,10 @@ bool LoadingResets::QuestReset(const std::vector<ReplyRow>& rows, const culture:
     if (!resets::DailyResetDue(resets::ToMoment(now), resetAt)) return false;
 
     const int c = resets::LoadingConcertCount(store.GetText("PremiumActive") == "Y");
-    resets::DailyResetInput in = StoredDailyResetInput(rows, now);
+    resets::DailyResetInput in = loading::StoredDailyResetInput(rows, now);
     in.concertCounts = {c, c, c};
     const resets::DailyResetPlan plan = resets::PlanDailyReset(in);
-    ApplyStoreWrites(plan.local);
+    loading::ApplyStoreWrites(plan.local);
     // The quest list is read again only once the reset's writes have answered, so the re-read
     // never brings the counts from before the reset back.
     backend::Current().TransactionWrite(
@@ -171,7 +173,7 @@ void LoadingResets::CollCor() {
 
 void LoadingResets::CollectionSetting(const backend::Reply& reply) {
     std::string error;
-    const auto rows = ParseReplyRows(reply.GetBody(), &error);
+    const auto rows = loading::ParseReplyRows(reply.GetBody(), &error);
     if (!rows) {
         engine::Log("collection rows refused: ", error);
         return;
@@ -192,10 +194,10 @@ void LoadingResets::CollectionSetting(const backend::Reply& reply) {
         CollCor();
         return;
     }
-    const MirrorResult m = MirrorCollection(*rows);
+    const MirrorResult m = loading::MirrorCollection(*rows);
     if (!m.ok) {
         engine::Log("collection rows refused: ", m.error);
         return;
     }
-    ApplyStoreWrites(m.writes);
+    loading::ApplyStoreWrites(m.writes);
 }

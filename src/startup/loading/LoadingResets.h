@@ -36,4 +36,6 @@ class LoadingResets : public LoadingHooks {
     bool collectionFilled_ = false;
 };
 
+namespace loading {
 std::unique_ptr<LoadingHooks> MakeLoadingResets(LodingState& state, NetworkReconnectManager& net);
+}  // namespace loading

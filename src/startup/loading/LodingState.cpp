@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "startup/retry/NetworkReconnectManager.h"
-#include "startup/retry/PopupParts.h"
 #include "ui/CSVReader.h"
+#include "ui/UiKit.h"
 
 std::string LodingState::nextScene;
 
@@ -39,11 +39,12 @@ MirrorStamps StampsOf(const culture::DateTime& now) {
 }
 
 std::optional<std::vector<ReplyRow>> RowsOf(const backend::Reply& reply, std::string* error) {
-    return ParseReplyRows(reply.GetBody(), error);
+    return loading::ParseReplyRows(reply.GetBody(), error);
 }
 
 }  // namespace
 
+namespace loading {
 void ApplyStoreWrites(const StoreWrites& writes) {
     auto& store = engine::Store();
     for (const auto& w : writes) {
@@ -80,6 +81,7 @@ resets::DailyResetInput StoredDailyResetInput(std::vector<ReplyRow> questRows,
     in.now = now;
     return in;
 }
+}  // namespace loading
 
 void LodingState::LoadScene(const std::string& sceneName) {
     nextScene = sceneName;
@@ -127,7 +129,7 @@ int LodingState::ChPopular(int member) const {
 }
 
 std::optional<culture::DateTime> LodingState::ServerNow() {
-    return ServerTimeOf(backend::Current().GetServerTimeSync());
+    return loading::ServerTimeOf(backend::Current().GetServerTimeSync());
 }
 
 void LodingState::Fail(const std::string& retryKey, const std::string& why) {
@@ -203,9 +205,9 @@ void LodingState::InitializeInform() {
     if (const backend::Chart* grades = client.GetChart("PhotoCardGradeInform")) {
         std::vector<ChartRow> rows;
         for (const auto& r : grades->rows) rows.emplace_back(r.cells.begin(), r.cells.end());
-        MirrorResult m = MirrorPhotoCardGradeChart(rows);
+        MirrorResult m = loading::MirrorPhotoCardGradeChart(rows);
         if (m.ok)
-            ApplyStoreWrites(m.writes);
+            loading::ApplyStoreWrites(m.writes);
         else
             engine::Log("loading: ", m.error);
     }
@@ -249,10 +251,10 @@ void LodingState::CharacterRankCor() {
 void LodingState::CostumeSetting(const backend::Reply& reply) {
     std::string error;
     auto rows = RowsOf(reply, &error);
-    MirrorResult m = rows ? MirrorCostumeInform(*rows) : MirrorResult::Fail(error);
+    MirrorResult m = rows ? loading::MirrorCostumeInform(*rows) : MirrorResult::Fail(error);
     if (!m.ok) return Fail("LodingCostumeCor", m.error);
     NewProgress(0.2f);
-    ApplyStoreWrites(m.writes);
+    loading::ApplyStoreWrites(m.writes);
     ProducerCor();
 }
 
@@ -262,10 +264,10 @@ void LodingState::ProducerSetting(const backend::Reply& reply) {
     if (!rows) return Fail("LodingProducerCor", error);
     auto now = ServerNow();
     if (!now) return Fail("LodingProducerCor", "no server time");
-    MirrorResult m = MirrorProducerInform(*rows, StampsOf(*now));
+    MirrorResult m = loading::MirrorProducerInform(*rows, StampsOf(*now));
     if (!m.ok) return Fail("LodingProducerCor", m.error);
     NewProgress(0.3f);
-    ApplyStoreWrites(m.writes);
+    loading::ApplyStoreWrites(m.writes);
     if (hooks_) hooks_->Producer(rows->front(), *now);
     ResourceCor();
 }
@@ -273,10 +275,10 @@ void LodingState::ProducerSetting(const backend::Reply& reply) {
 void LodingState::ResourceSetting(const backend::Reply& reply) {
     std::string error;
     auto rows = RowsOf(reply, &error);
-    MirrorResult m = rows ? MirrorResourceInform(*rows) : MirrorResult::Fail(error);
+    MirrorResult m = rows ? loading::MirrorResourceInform(*rows) : MirrorResult::Fail(error);
     if (!m.ok) return Fail("LodingResourceCor", m.error);
     NewProgress(0.4f);
-    ApplyStoreWrites(m.writes);
+    loading::ApplyStoreWrites(m.writes);
     if (hooks_) hooks_->Resource(rows->front());
     ContentCor();
 }
@@ -287,10 +289,10 @@ void LodingState::ContentSetting(const backend::Reply& reply) {
     if (!rows) return Fail("LodingContentCor", error);
     auto now = ServerNow();
     if (!now) return Fail("LodingContentCor", "no server time");
-    MirrorResult m = MirrorContentInform(*rows, StampsOf(*now));
+    MirrorResult m = loading::MirrorContentInform(*rows, StampsOf(*now));
     if (!m.ok) return Fail("LodingContentCor", m.error);
     NewProgress(0.5f);
-    ApplyStoreWrites(m.writes);
+    loading::ApplyStoreWrites(m.writes);
     if (hooks_) hooks_->Content(rows->front(), *now);
     UserCostumeCor();
 }
@@ -301,11 +303,11 @@ void LodingState::UserCostumeSetting(const backend::Reply& reply) {
     if (!rows) return Fail("LodingUserCostumeCor", error);
     // Checked now, written by the costume routine in the next frame.
     std::vector<resets::CostumeTableRow> table;
-    CSVTable dt = CSVReader::Parse(LoadTextAsset("TableList/DT_CharacterCostume"));
+    CSVTable dt = CSVReader::Parse(ui::LoadTextAsset("TableList/DT_CharacterCostume"));
     for (const auto& r : dt)
         table.push_back(
             {r.Text("CostumeID"), r.Text("Part"), r.Int("Costume_Grade"), r.Text("Character_ID")});
-    MirrorResult m = MirrorUserCostumeList(*rows, table);
+    MirrorResult m = loading::MirrorUserCostumeList(*rows, table);
     if (!m.ok) return Fail("LodingUserCostumeCor", m.error);
     NewProgress(0.6f);
     engine::Store().DeleteKey("CostumeTotalCount");
@@ -322,7 +324,7 @@ engine::Task LodingState::CostumeDel() {
 
 void LodingState::FinishCostumeDel() {
     if (!pendingCostume_) return;
-    ApplyStoreWrites(*pendingCostume_);
+    loading::ApplyStoreWrites(*pendingCostume_);
     pendingCostume_.reset();
     if (hooks_) hooks_->Costume(costumeRows_);
 }
@@ -333,11 +335,11 @@ void LodingState::PhotoCardSetting(const backend::Reply& reply) {
     auto readInt = [](const std::string& key) { return engine::Store().GetInt(key); };
     std::array<int, 5> points = chPopular_;
     MirrorResult m =
-        rows ? MirrorPhotoCardInform(*rows, readInt, &points) : MirrorResult::Fail(error);
+        rows ? loading::MirrorPhotoCardInform(*rows, readInt, &points) : MirrorResult::Fail(error);
     if (!m.ok) return Fail("LodingPhotoCardCor", m.error);
     NewProgress(0.7f);
     chPopular_ = points;
-    ApplyStoreWrites(m.writes);
+    loading::ApplyStoreWrites(m.writes);
     if (hooks_) hooks_->PhotoCard(*rows);
     CharacterCor();
 }
@@ -345,12 +347,12 @@ void LodingState::PhotoCardSetting(const backend::Reply& reply) {
 void LodingState::CharacterSetting(const backend::Reply& reply) {
     std::string error;
     auto rows = RowsOf(reply, &error);
-    MirrorResult m = rows ? MirrorCharacter(*rows) : MirrorResult::Fail(error);
+    MirrorResult m = rows ? loading::MirrorCharacter(*rows) : MirrorResult::Fail(error);
     if (!m.ok) return Fail("LodingCharacterCor", m.error);
     // The member totals read the costume routine's bonus: make sure it has run.
     FinishCostumeDel();
     NewProgress(0.8f);
-    ApplyStoreWrites(m.writes);
+    loading::ApplyStoreWrites(m.writes);
     if (hooks_) hooks_->Character(*rows);
     QuestCor();
 }
@@ -358,7 +360,7 @@ void LodingState::CharacterSetting(const backend::Reply& reply) {
 void LodingState::QuestListSetting(const backend::Reply& reply) {
     std::string error;
     auto rows = RowsOf(reply, &error);
-    MirrorResult m = rows ? MirrorQuestList(*rows) : MirrorResult::Fail(error);
+    MirrorResult m = rows ? loading::MirrorQuestList(*rows) : MirrorResult::Fail(error);
     if (!m.ok) return Fail("LodingQuestCor", m.error);
     if (hooks_) {
         auto now = ServerNow();
@@ -367,17 +369,17 @@ void LodingState::QuestListSetting(const backend::Reply& reply) {
         if (hooks_->QuestReset(*rows, *now, [this] { QuestCor(); })) return;
     }
     NewProgress(0.9f);
-    ApplyStoreWrites(m.writes);
+    loading::ApplyStoreWrites(m.writes);
     CharacterRankCor();
 }
 
 void LodingState::CharacterRankSetting(const backend::Reply& reply) {
     std::string error;
     auto rows = RowsOf(reply, &error);
-    MirrorResult m = rows ? MirrorCharacterRank(*rows) : MirrorResult::Fail(error);
+    MirrorResult m = rows ? loading::MirrorCharacterRank(*rows) : MirrorResult::Fail(error);
     if (!m.ok) return Fail("LodingCharacterRankCor", m.error);
     NewProgress(1.0f);
-    ApplyStoreWrites(m.writes);
+    loading::ApplyStoreWrites(m.writes);
     if (hooks_) hooks_->CharacterRank(*rows);
     // Prologue for a first login or a player who has no nickname yet.
     auto& store = engine::Store();

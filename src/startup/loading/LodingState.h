@@ -112,11 +112,15 @@ class LodingState : public engine::Behaviour {
     std::vector<ReplyRow> costumeRows_;
 };
 
+namespace loading {
 // Applies collected writes to the local store, in order.
 void ApplyStoreWrites(const StoreWrites& writes);
+
 // The service's time in a server-time reply; none when the reply failed or has no readable time.
 std::optional<culture::DateTime> ServerTimeOf(const backend::Reply& reply);
+
 // The daily reset's input as the loading and the home scene's watcher read it: the row keys from
 // the local store, the daily quests from the quest chart. The caller sets the concert counts.
 resets::DailyResetInput StoredDailyResetInput(std::vector<ReplyRow> questRows,
                                               const culture::DateTime& now);
+}  // namespace loading

@@ -26,7 +26,7 @@ bool Convert(const std::string& key, const std::string& column, T type, const Re
     }
     switch (type) {
         case T::Int: {
-            auto v = ParseInt32(cell.text);
+            auto v = loading::ParseInt32(cell.text);
             if (!v) {
                 error = "column " + column + " is not an integer: " + cell.text;
                 return false;
@@ -35,7 +35,7 @@ bool Convert(const std::string& key, const std::string& column, T type, const Re
             return true;
         }
         case T::Float: {
-            auto v = ParseFloat32(cell.text);
+            auto v = loading::ParseFloat32(cell.text);
             if (!v) {
                 error = "column " + column + " is not a number: " + cell.text;
                 return false;
@@ -261,6 +261,7 @@ MirrorResult MirrorOneRow(const std::vector<ReplyRow>& rows, const char* table,
 
 }  // namespace
 
+namespace loading {
 MirrorResult MirrorCostumeInform(const std::vector<ReplyRow>& rows) {
     std::string error;
     StoreWrites out;
@@ -468,3 +469,4 @@ MirrorResult MirrorPhotoCardGradeChart(const std::vector<ChartRow>& rows) {
     r.writes = std::move(out);
     return r;
 }
+}  // namespace loading

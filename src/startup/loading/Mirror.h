@@ -36,13 +36,21 @@ struct MirrorStamps {
 // One row of a chart: column name to text cell.
 using ChartRow = std::map<std::string, std::string>;
 
+namespace loading {
 MirrorResult MirrorCostumeInform(const std::vector<ReplyRow>& rows);
+
 MirrorResult MirrorProducerInform(const std::vector<ReplyRow>& rows, const MirrorStamps& stamps);
+
 MirrorResult MirrorResourceInform(const std::vector<ReplyRow>& rows);
+
 MirrorResult MirrorContentInform(const std::vector<ReplyRow>& rows, const MirrorStamps& stamps);
+
 MirrorResult MirrorCharacter(const std::vector<ReplyRow>& rows);
+
 MirrorResult MirrorQuestList(const std::vector<ReplyRow>& rows);
+
 MirrorResult MirrorCharacterRank(const std::vector<ReplyRow>& rows);
+
 MirrorResult MirrorCollection(const std::vector<ReplyRow>& rows);
 
 // The costume routine: clears the lock keys of every costume of the data table, writes the owned
@@ -58,3 +66,4 @@ MirrorResult MirrorPhotoCardInform(const std::vector<ReplyRow>& rows,
 
 // The grade values of the chart `PhotoCardGradeInform`.
 MirrorResult MirrorPhotoCardGradeChart(const std::vector<ChartRow>& rows);
+}  // namespace loading

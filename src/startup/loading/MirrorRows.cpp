@@ -3,13 +3,9 @@
 #include <cctype>
 #include <charconv>
 
-namespace {
+#include "ui/UiKit.h"
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    return s;
-}
+namespace {
 
 // The text of a number cell as the reply writes it.
 std::optional<std::string> NumberText(const nlohmann::json& v) {
@@ -23,7 +19,7 @@ std::optional<std::string> NumberText(const nlohmann::json& v) {
 // A number of type T that is the whole text but for blanks around it and a leading '+'.
 template <class T>
 std::optional<T> ParseWhole(std::string_view text) {
-    text = Trim(text);
+    text = ui::Trim(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return std::nullopt;
     T v{};
@@ -34,6 +30,7 @@ std::optional<T> ParseWhole(std::string_view text) {
 
 }  // namespace
 
+namespace loading {
 std::optional<int> ParseInt32(std::string_view text) { return ParseWhole<int>(text); }
 
 std::optional<float> ParseFloat32(std::string_view text) { return ParseWhole<float>(text); }
@@ -93,6 +90,7 @@ std::optional<std::vector<ReplyRow>> ParseReplyRows(const nlohmann::json& body,
     }
     return out;
 }
+}  // namespace loading
 
 StoreWrite StoreWrite::Int(std::string key, int v) {
     StoreWrite w;

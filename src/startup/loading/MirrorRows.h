@@ -19,14 +19,18 @@ struct ReplyCell {
 
 using ReplyRow = std::map<std::string, ReplyCell>;
 
+namespace loading {
 // The "rows" array of a reply body. Nothing on a malformed body; `error` says why.
 std::optional<std::vector<ReplyRow>> ParseReplyText(std::string_view body, std::string* error);
+
 std::optional<std::vector<ReplyRow>> ParseReplyRows(const nlohmann::json& body, std::string* error);
 
 // A 32-bit signed decimal, surrounding blanks allowed, nothing else.
 std::optional<int> ParseInt32(std::string_view text);
+
 // A single-precision decimal number, surrounding blanks allowed.
 std::optional<float> ParseFloat32(std::string_view text);
+}  // namespace loading
 
 // One change to the local store, collected first and applied only when a whole reply was read.
 struct StoreWrite {

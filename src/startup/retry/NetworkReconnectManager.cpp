@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "startup/retry/PopupParts.h"
 #include "ui/CSVReader.h"
+#include "ui/PopupTemplates.h"
+#include "ui/UiKit.h"
 
 class NetworkReconnectManager::StoreView : public RetryStore {
   public:
@@ -60,9 +61,9 @@ engine::Task NetworkReconnectManager::DelayCor() {
     engine::SceneObject* popup = MakePopup();
     if (!popup) co_return;
     infoPopUp = popup;
-    SetNthText(popup, 1, kBusyText);
-    AddNthButtonAction(popup, 0, [this] { PopUpDown(); });
-    AddNthButtonAction(popup, 1, [this] { PopUpDown(); });
+    ui::SetNthText(popup, 1, kBusyText);
+    ui::AddNthButtonAction(popup, 0, [this] { PopUpDown(); });
+    ui::AddNthButtonAction(popup, 1, [this] { PopUpDown(); });
 }
 
 void NetworkReconnectManager::PopUpDown() {
@@ -87,14 +88,14 @@ void NetworkReconnectManager::AfterOneFrame(std::function<void()> run) {
 engine::SceneObject* NetworkReconnectManager::MakePopup() {
     if (!infoPref || !prefParent) return nullptr;
     engine::SceneObject& popup = engine::Instantiate(infoPref, prefParent);
-    ShowPopup(popup);
+    ui::ShowPopup(popup);
     return &popup;
 }
 
 const std::string* NetworkReconnectManager::RetryText() {
     if (!textRead_) {
         textRead_ = true;
-        CSVTable rows = CSVReader::Parse(LoadTextAsset("TableList/DT_Text_UI"));
+        CSVTable rows = CSVReader::Parse(ui::LoadTextAsset("TableList/DT_Text_UI"));
         if (const CSVRow* row = CSVReader::Find(rows, "ID", "System_MSS_38")) {
             retryText_ = row->Text("Lang_Ko");
             hasRetryText_ = true;
@@ -108,9 +109,9 @@ void NetworkReconnectManager::OpenRetryPopup(int id, std::function<void()> onRet
     if (!popup) return;
     infoPopUp = popup;  // a popup already open stays on screen
     retryPopups_.emplace_back(id, popup);
-    if (const std::string* text = RetryText()) SetNthText(popup, 1, *text);
+    if (const std::string* text = RetryText()) ui::SetNthText(popup, 1, *text);
     // The first button keeps whatever the template gives it.
-    AddNthButtonAction(popup, 1, std::move(onRetry));
+    ui::AddNthButtonAction(popup, 1, std::move(onRetry));
 }
 
 void NetworkReconnectManager::CloseRetryPopup(int id) {
@@ -122,3 +123,25 @@ void NetworkReconnectManager::CloseRetryPopup(int id) {
     if (popup == infoPopUp) infoPopUp = nullptr;
     engine::Destroy(popup);
 }
+
+namespace retry {
+
+NetworkReconnectManager& AddReconnectManager(engine::Scene& scene, engine::SceneObject& popups) {
+    auto& net = scene.CreateObject("NetworkReconnectManager").Add<NetworkReconnectManager>();
+    net.infoPref = ui::InfoPopupTemplate();
+    net.prefParent = &popups;
+    return net;
+}
+
+NetworkReconnectManager& AddRetry(engine::Scene& scene, ui::SceneWiring& wiring) {
+    NetworkReconnectManager& net = AddReconnectManager(scene, wiring.PopupParent());
+    NetworkReconnectManager* retry = &net;
+    wiring.retry.reconnectSet3 = [retry] { retry->ReconnectSet3(); };
+    wiring.retry.delaySet = [retry] { retry->DelaySet(); };
+    wiring.retry.registerStep = [retry](const BadgeRetryStep& row) {
+        retry->Register(row.key, row.table, row.step);
+    };
+    return net;
+}
+
+}  // namespace retry

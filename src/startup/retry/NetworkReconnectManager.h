@@ -11,6 +11,7 @@
 
 #include "platform/engine.h"
 #include "startup/retry/RetryRegistry.h"
+#include "ui/SceneWiring.h"
 
 class NetworkReconnectManager : public engine::Behaviour, private RetrySceneHost {
   public:
@@ -72,3 +73,13 @@ class NetworkReconnectManager : public engine::Behaviour, private RetrySceneHost
     std::string retryText_;
     bool hasRetryText_ = false;
 };
+
+namespace retry {
+
+// The scene's retry scheme, its popups under `popups`.
+NetworkReconnectManager& AddReconnectManager(engine::Scene& scene, engine::SceneObject& popups);
+// The same under the wiring's popup parent; fills the wiring's retry hooks, so the parts added
+// after it fail into this scheme and register their steps with it.
+NetworkReconnectManager& AddRetry(engine::Scene& scene, ui::SceneWiring& wiring);
+
+}  // namespace retry

@@ -259,6 +259,8 @@ std::vector<RetryRow> Rows() {
 
 }  // namespace
 
+namespace retry {
+
 const std::vector<RetryRow>& RetryCatalog() {
     static const std::vector<RetryRow> rows = Rows();
     return rows;
@@ -269,3 +271,5 @@ const RetryRow* FindRetryRow(std::string_view key) {
         if (r.key == key) return &r;
     return nullptr;
 }
+
+}  // namespace retry

@@ -19,6 +19,8 @@ struct RetryRow {
     std::vector<RetryArg> args;
 };
 
+namespace retry {
 const std::vector<RetryRow>& RetryCatalog();
 // The row of a key, or none.
 const RetryRow* FindRetryRow(std::string_view key);
+}  // namespace retry

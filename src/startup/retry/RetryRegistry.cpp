@@ -33,7 +33,7 @@ bool RetryRegistry::Register(std::string key, int table, std::vector<RetryArg> a
         return false;
     }
     // A key of the game's rows must sit in its table with its argument keys.
-    if (const RetryRow* row = FindRetryRow(key)) {
+    if (const RetryRow* row = retry::FindRetryRow(key)) {
         bool same = row->table == table && row->args.size() == args.size();
         for (std::size_t i = 0; same && i < args.size(); ++i)
             same = row->args[i].key == args[i].key && row->args[i].type == args[i].type;

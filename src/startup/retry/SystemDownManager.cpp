@@ -1,8 +1,8 @@
 #include "startup/retry/SystemDownManager.h"
 
-#include "startup/retry/PopupParts.h"
 #include "ui/CSVReader.h"
 #include "ui/EffectSoundManager.h"
+#include "ui/UiKit.h"
 
 void SystemDownManager::Update() {
     if (!engine::BackPressedThisFrame()) return;
@@ -21,17 +21,17 @@ void SystemDownManager::Update() {
 void SystemDownManager::ExitConfirm() {
     if (!exitPref || !exitParent) return;
     // Read afresh for every popup: nothing is kept between popups.
-    CSVTable rows = CSVReader::Parse(LoadTextAsset("TableList/DT_Text_UI"));
+    CSVTable rows = CSVReader::Parse(ui::LoadTextAsset("TableList/DT_Text_UI"));
     exitPopUp = &engine::Instantiate(exitPref, exitParent);
-    ShowPopup(*exitPopUp);
+    ui::ShowPopup(*exitPopUp);
     const char* ids[] = {"ConfirmPopUp_Common_Title_Text", "System_MSS_6",
                          "ConfirmPopUp_Common_BtnCancle_Text", "ConfirmPopUp_Common_BtnOK_Text"};
     for (int i = 0; i < 4; ++i)
         if (const CSVRow* row = CSVReader::Find(rows, "ID", ids[i]))
-            SetNthText(exitPopUp, i, row->Text("Lang_Ko"));
-    AddNthButtonAction(exitPopUp, 0, [this] { PopUpCancel(); });
-    AddNthButtonAction(exitPopUp, 1, [this] { PopUpCancel(); });
-    AddNthButtonAction(exitPopUp, 2, [this] { PopUpConfirm(); });
+            ui::SetNthText(exitPopUp, i, row->Text("Lang_Ko"));
+    ui::AddNthButtonAction(exitPopUp, 0, [this] { PopUpCancel(); });
+    ui::AddNthButtonAction(exitPopUp, 1, [this] { PopUpCancel(); });
+    ui::AddNthButtonAction(exitPopUp, 2, [this] { PopUpConfirm(); });
 }
 
 void SystemDownManager::PopUpCancel() {
@@ -52,3 +52,15 @@ void SystemDownManager::PopUpConfirm() {
 void SystemDownManager::PlaySound(const char* id) {
     if (effectSoundManager) effectSoundManager->SoundCheck(id);
 }
+
+namespace retry {
+
+SystemDownManager& AddSystemDown(engine::Scene& scene, const ui::SceneWiring& wiring) {
+    auto& exit = scene.CreateObject("SystemDownManager").Add<SystemDownManager>();
+    exit.exitPref = wiring.exitPopup;
+    exit.exitParent = &wiring.PopupParent();
+    exit.effectSoundManager = wiring.effectSoundManager;
+    return exit;
+}
+
+}  // namespace retry

@@ -3,6 +3,7 @@
 // StartSystemDownManager serves the title scene, SystemDownManager the home scene.
 
 #include "platform/engine.h"
+#include "ui/SceneWiring.h"
 
 class EffectSoundManager;
 
@@ -31,3 +32,11 @@ class StartSystemDownManager : public SystemDownManager {
   protected:
     bool PopupOpen() const override { return messageCheck; }
 };
+
+namespace retry {
+
+// "SystemDownManager": the home scene's exit popup on the back key, under the wiring's popup
+// parent.
+SystemDownManager& AddSystemDown(engine::Scene& scene, const ui::SceneWiring& wiring);
+
+}  // namespace retry

@@ -6,26 +6,18 @@
 #include "platform/culture.h"
 #include "startup/loading/LodingState.h"
 #include "startup/retry/NetworkReconnectManager.h"
-#include "startup/retry/PopupParts.h"
 #include "startup/title/BuildSettings.h"
 #include "startup/title/CredentialStore.h"
 #include "startup/title/PlayerTables.h"
 #include "startup/title/StartupPlatform.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/OptionManager.h"
+#include "ui/UiKit.h"
 
 namespace {
 
 constexpr const char* kChecking = "데이터 정보 체크중";
 constexpr const char* kWiping = "데이터 초기화중";
-
-std::string Trim(std::string s) {
-    auto blank = [](unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!s.empty() && blank(static_cast<unsigned char>(s.back()))) s.pop_back();
-    size_t i = 0;
-    while (i < s.size() && blank(static_cast<unsigned char>(s[i]))) ++i;
-    return s.substr(i);
-}
 
 engine::LocalStore& Store() { return engine::Store(); }
 
@@ -133,8 +125,8 @@ void LoginManager::InitializeBackend(const backend::Reply& reply) {
         if (Store().GetInt("PolicyCheck") == 1) GoogleLogin();
     } else if (*status == 2) {
         gameOutObj = &engine::Instantiate(gameOutPref, gameOutParent);
-        ShowPopup(*gameOutObj);
-        AddNthButtonAction(gameOutObj, 0, [this] { OutReSetting(); });
+        ui::ShowPopup(*gameOutObj);
+        ui::AddNthButtonAction(gameOutObj, 0, [this] { OutReSetting(); });
     }
 }
 
@@ -306,7 +298,7 @@ void LoginManager::BacVersionCheck(const backend::Reply& reply) {
         return;
     }
     StartTask(LoginPageStart());
-    if (!Trim(Store().GetText("LoginIDKey")).empty()) {
+    if (!ui::Trim(Store().GetText("LoginIDKey")).empty()) {
         if (loginChoisObj != nullptr) loginChoisObj->SetActive(false);
         LoginChois();
     } else if (loginChoisObj != nullptr) {
@@ -358,7 +350,7 @@ void LoginManager::LoginChois() {
     if (!loginCheck) return;
     if (accountCheckStarted_ || (!claim_.empty() && claim_.rfind("guest:", 0) != 0)) return;
     loginCheck = false;
-    const std::string id = Trim(Store().GetText("LoginIDKey"));
+    const std::string id = std::string(ui::Trim(Store().GetText("LoginIDKey")));
     if (id.empty()) {
         NewGuest();
         return;
@@ -641,7 +633,7 @@ void LoginManager::ChainStep(std::size_t index) {
         // The last step stamps the account with the service's time; no time, no stamps: the step
         // failed.
         backend::Reply t = Client().GetServerTimeSync();
-        const std::optional<culture::DateTime> now = ServerTimeOf(t);
+        const std::optional<culture::DateTime> now = loading::ServerTimeOf(t);
         if (!now) {
             if (!Busy(t)) Fail(name);
             return;

@@ -38,6 +38,8 @@ engine::Template UpdatePopup() {
 
 }  // namespace
 
+namespace title {
+
 void BuildSplash(engine::Scene& scene, PlayGamesPlatform* games, PlayGamesRecords* records,
                  const BuildSettings& settings) {
     SceneObject& canvas = scene.CreateObject("Canvas");
@@ -100,3 +102,5 @@ void BuildSplash(engine::Scene& scene, PlayGamesPlatform* games, PlayGamesRecord
         ->OnClick()
         .Add([&check] { check.Call_PlayStoreVersionCheck(); });
 }
+
+}  // namespace title

@@ -9,5 +9,7 @@ class PlayGamesPlatform;
 class PlayGamesRecords;
 
 // Fills `scene`; `records` may be null (the demo then keeps its own for the scene's life).
+namespace title {
 void BuildSplash(engine::Scene& scene, PlayGamesPlatform* games, PlayGamesRecords* records,
                  const BuildSettings& settings);
+}  // namespace title

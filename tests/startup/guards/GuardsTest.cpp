@@ -2,7 +2,7 @@
 
 #include "startup/guards/LoginCheckManager.h"
 #include "startup/guards/NetTimeCheckManager.h"
-#include "support/ResetsWorld.h"
+#include "support/World.h"
 
 namespace {
 
@@ -37,22 +37,27 @@ engine::Template DownPopup() {
 }
 
 struct Guards : ::testing::Test {
-    ResetsWorld w;
-    SceneObject& canvas = w.e.CurrentScene().CreateObject("Canvas");
+    support::World w;
+    SceneObject& canvas = w.Engine().CurrentScene().CreateObject("Canvas");
     std::vector<std::string> loaded;
     Guards() {
         canvas.Add<engine::Rect>(engine::Vec2{360, 640}, engine::Vec2{720, 1280});
-        w.e.RegisterScene("LoginStart", [this](engine::Scene&) { loaded.push_back("LoginStart"); });
+        w.Engine().RegisterScene("LoginStart",
+                                 [this](engine::Scene&) { loaded.push_back("LoginStart"); });
         w.SignUp();
     }
     LoginCheckManager& AddLoginCheck() {
-        auto& m = w.e.CurrentScene().CreateObject("LoginCheckManager").Add<LoginCheckManager>();
+        auto& m =
+            w.Engine().CurrentScene().CreateObject("LoginCheckManager").Add<LoginCheckManager>();
         m.infoPref = InfoPopup();
         m.prefParent = &canvas;
         return m;
     }
     NetTimeCheckManager& AddStatusPoll() {
-        auto& m = w.e.CurrentScene().CreateObject("NetTimeCheckManager").Add<NetTimeCheckManager>();
+        auto& m = w.Engine()
+                      .CurrentScene()
+                      .CreateObject("NetTimeCheckManager")
+                      .Add<NetTimeCheckManager>();
         m.gameOutPref = DownPopup();
         m.gameOutParent = &canvas;
         return m;
@@ -61,7 +66,7 @@ struct Guards : ::testing::Test {
 
 TEST_F(Guards, ExpiredTokenShowsTheQuitPopupAfterTenSeconds) {
     auto& m = AddLoginCheck();
-    w.svc.FailNext("TokenCheck", 1, "401");
+    w.Service().FailNext("TokenCheck", 1, "401");
     w.Seconds(9.9);
     EXPECT_EQ(canvas.Find("InfoPopup"), nullptr);
     w.Seconds(0.3);
@@ -72,25 +77,28 @@ TEST_F(Guards, ExpiredTokenShowsTheQuitPopupAfterTenSeconds) {
     EXPECT_EQ(popup->Find("Title")->Get<engine::Text>()->text, "알림");
     EXPECT_EQ(popup->Find("Message")->Get<engine::Text>()->text,
               "로그인 정보가 만료되었습니다.\r\n게임을 다시 시작해 주세요.");
-    EXPECT_FALSE(w.e.QuitRequested());
-    ASSERT_TRUE(w.e.Tap("InfoPopup/CancelButton"));
+    EXPECT_FALSE(w.Engine().QuitRequested());
+    ASSERT_TRUE(w.Engine().Tap("InfoPopup/CancelButton"));
     w.Frames(1);
-    EXPECT_TRUE(w.e.QuitRequested());
+    EXPECT_TRUE(w.Engine().QuitRequested());
     EXPECT_TRUE(m.infoPopUp);
 }
 
 TEST(GuardCases, OtherTokenAnswersLeaveTheGameRunning) {
     for (const char* status : {"", "500", "403"}) {
-        ResetsWorld world;
+        support::World world;
         world.SignUp();
-        if (*status) world.svc.FailNext("TokenCheck", 1, status);
-        auto& canvas2 = world.e.CurrentScene().CreateObject("Canvas");
-        auto& m = world.e.CurrentScene().CreateObject("LoginCheckManager").Add<LoginCheckManager>();
+        if (*status) world.Service().FailNext("TokenCheck", 1, status);
+        auto& canvas2 = world.Engine().CurrentScene().CreateObject("Canvas");
+        auto& m = world.Engine()
+                      .CurrentScene()
+                      .CreateObject("LoginCheckManager")
+                      .Add<LoginCheckManager>();
         m.infoPref = InfoPopup();
         m.prefParent = &canvas2;
         world.Seconds(12);
         EXPECT_EQ(canvas2.Find("InfoPopup"), nullptr) << status;
-        EXPECT_FALSE(world.e.QuitRequested()) << status;
+        EXPECT_FALSE(world.Engine().QuitRequested()) << status;
     }
 }
 
@@ -110,26 +118,29 @@ TEST_F(Guards, StatusPollEveryFiveMinutesPlusAFrame) {
 TEST(GuardCases, MaintenanceReturnsToTheTitleAndStopsPolling) {
     struct Case {
         const char* name;
-        std::function<void(ResetsWorld&)> leave;
+        std::function<void(support::World&)> leave;
     } cases[] = {
-        {"button", [](ResetsWorld& x) { ASSERT_TRUE(x.e.Tap("ServerDownPopup/ConfirmButton")); }},
-        {"back key", [](ResetsWorld& x) { x.e.Back(); }},
+        {"button",
+         [](support::World& x) { ASSERT_TRUE(x.Engine().Tap("ServerDownPopup/ConfirmButton")); }},
+        {"back key", [](support::World& x) { x.Engine().Back(); }},
     };
     for (const auto& c : cases) {
-        ResetsWorld world;
+        support::World world;
         std::vector<std::string> scenes;
-        world.e.RegisterScene("LoginStart",
-                              [&](engine::Scene&) { scenes.push_back("LoginStart"); });
-        auto& canvas2 = world.e.CurrentScene().CreateObject("Canvas");
+        world.Engine().RegisterScene("LoginStart",
+                                     [&](engine::Scene&) { scenes.push_back("LoginStart"); });
+        auto& canvas2 = world.Engine().CurrentScene().CreateObject("Canvas");
         canvas2.Add<engine::Rect>(engine::Vec2{360, 640}, engine::Vec2{720, 1280});
-        auto& m =
-            world.e.CurrentScene().CreateObject("NetTimeCheckManager").Add<NetTimeCheckManager>();
+        auto& m = world.Engine()
+                      .CurrentScene()
+                      .CreateObject("NetTimeCheckManager")
+                      .Add<NetTimeCheckManager>();
         m.gameOutPref = DownPopup();
         m.gameOutParent = &canvas2;
-        world.svc.SetServerStatus(2);
+        world.Service().SetServerStatus(2);
         world.Seconds(301);
         ASSERT_NE(canvas2.Find("ServerDownPopup"), nullptr) << c.name;
-        world.svc.SetServerStatus(0);
+        world.Service().SetServerStatus(0);
         world.Seconds(301);
         EXPECT_EQ(m.QueriesSent(), 1) << c.name;  // no query once the popup is up
         EXPECT_TRUE(scenes.empty());
@@ -141,7 +152,7 @@ TEST(GuardCases, MaintenanceReturnsToTheTitleAndStopsPolling) {
 
 TEST_F(Guards, BackKeyWithoutThePopupDoesNothing) {
     AddStatusPoll();
-    w.e.Back();
+    w.Engine().Back();
     w.Frames(2);
     EXPECT_TRUE(loaded.empty());
 }
@@ -149,12 +160,12 @@ TEST_F(Guards, BackKeyWithoutThePopupDoesNothing) {
 TEST_F(Guards, TimeScaleZeroFreezesTheChecks) {
     auto& poll = AddStatusPoll();
     AddLoginCheck();
-    w.svc.FailNext("TokenCheck", 1, "401");
-    w.e.Time().SetTimeScale(0);
+    w.Service().FailNext("TokenCheck", 1, "401");
+    w.Engine().Time().SetTimeScale(0);
     w.Seconds(400);
     EXPECT_EQ(poll.QueriesSent(), 0);
     EXPECT_EQ(canvas.Find("InfoPopup"), nullptr);
-    w.e.Time().SetTimeScale(1);
+    w.Engine().Time().SetTimeScale(1);
     w.Seconds(11);
     EXPECT_NE(canvas.Find("InfoPopup"), nullptr);
     w.Seconds(290);
@@ -167,7 +178,7 @@ namespace {
 
 TEST_F(Guards, AnUnansweredStatusQueryKeepsPolling) {
     auto& m = AddStatusPoll();
-    w.svc.FailNext("ServerStatus", 1, "500");
+    w.Service().FailNext("ServerStatus", 1, "500");
     w.Seconds(301);
     EXPECT_EQ(m.QueriesSent(), 1);
     EXPECT_EQ(canvas.Find("ServerDownPopup"), nullptr);

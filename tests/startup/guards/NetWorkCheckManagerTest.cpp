@@ -1,20 +1,23 @@
 #include <gtest/gtest.h>
 
 #include "startup/guards/NetWorkCheckManager.h"
-#include "support/ResetsWorld.h"
+#include "support/World.h"
 
 namespace {
 
 // The watcher alone: the held turn comes from the stored "QuestResetTime".
 struct Watcher : ::testing::Test {
-    ResetsWorld w;
-    engine::Text& text = w.e.CurrentScene().CreateObject("ResetTimeTx").Add<engine::Text>();
+    support::World w;
+    engine::Text& text = w.Engine().CurrentScene().CreateObject("ResetTimeTx").Add<engine::Text>();
     Watcher() {
         w.SignUp();
-        w.e.Store().SetText("QuestResetTime", "2026/03/11 05:00:00");
+        w.Engine().Store().SetText("QuestResetTime", "2026/03/11 05:00:00");
     }
     NetWorkCheckManager& Add(bool countdown) {
-        auto& m = w.e.CurrentScene().CreateObject("NetWorkCheckManager").Add<NetWorkCheckManager>();
+        auto& m = w.Engine()
+                      .CurrentScene()
+                      .CreateObject("NetWorkCheckManager")
+                      .Add<NetWorkCheckManager>();
         if (countdown) m.resetTimeTx = &text;
         return m;
     }
@@ -39,7 +42,7 @@ TEST_F(Watcher, CountdownRunsOutAtTheTurnAndResetsOnce) {
     EXPECT_EQ(m.ResetsStarted(), 0);
     w.Seconds(1.5);
     EXPECT_EQ(m.ResetsStarted(), 1);
-    EXPECT_EQ(w.e.Store().GetText("QuestResetTime"), "2026/03/12 05:00:00");
+    EXPECT_EQ(w.Engine().Store().GetText("QuestResetTime"), "2026/03/12 05:00:00");
     w.Seconds(5);
     EXPECT_EQ(m.ResetsStarted(), 1);
     EXPECT_EQ(text.text.substr(0, 3), "23:");  // counting to the next turn
@@ -58,7 +61,7 @@ TEST_F(Watcher, StepsShrinkAsTheTurnNears) {
 }
 
 TEST_F(Watcher, AFarStampStillResetsAtTheComingTurn) {
-    w.e.Store().SetText("QuestResetTime", "2026/03/14 05:00:00");
+    w.Engine().Store().SetText("QuestResetTime", "2026/03/14 05:00:00");
     w.SetServerTime(2026, 3, 11, 4, 59, 0);
     auto& m = Add(false);
     w.Seconds(90);
@@ -67,7 +70,7 @@ TEST_F(Watcher, AFarStampStillResetsAtTheComingTurn) {
 
 TEST_F(Watcher, NoServerTimeWaitsAndTriesAgain) {
     w.SetServerTime(2026, 3, 11, 4, 59, 0);
-    w.svc.FailNext("ServerTime", 1, "500");
+    w.Service().FailNext("ServerTime", 1, "500");
     auto& m = Add(false);
     w.Seconds(30);
     EXPECT_EQ(m.ResetsStarted(), 0);

@@ -2,15 +2,15 @@
 // row, and every data table and chart they read exists with its columns.
 #include <gtest/gtest.h>
 
-#include "startup/retry/PopupParts.h"
 #include "support/World.h"
 #include "ui/CSVReader.h"
+#include "ui/UiKit.h"
 
 namespace {
 
 TEST(LoadingContent, EveryTextIdHasARow) {
     support::World w;
-    CSVTable rows = CSVReader::Parse(LoadTextAsset("TableList/DT_Text_UI"));
+    CSVTable rows = CSVReader::Parse(ui::LoadTextAsset("TableList/DT_Text_UI"));
     for (const char* id :
          {"System_MSS_38", "System_MSS_6", "ConfirmPopUp_Common_Title_Text",
           "ConfirmPopUp_Common_BtnCancle_Text", "ConfirmPopUp_Common_BtnOK_Text"}) {
@@ -22,7 +22,7 @@ TEST(LoadingContent, EveryTextIdHasARow) {
 
 TEST(LoadingContent, CostumeTableHasTheColumnsTheCostumeRoutineReads) {
     support::World w;
-    CSVTable rows = CSVReader::Parse(LoadTextAsset("TableList/DT_CharacterCostume"));
+    CSVTable rows = CSVReader::Parse(ui::LoadTextAsset("TableList/DT_CharacterCostume"));
     ASSERT_FALSE(rows.empty());
     for (const char* column : {"CostumeID", "Part", "Costume_Grade", "Character_ID"})
         EXPECT_TRUE(rows.front().Has(column)) << column;

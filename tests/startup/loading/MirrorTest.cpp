@@ -60,18 +60,19 @@ int GradeKeys(const std::string& key) {
 
 MirrorResult Mirror(const std::string& table, const std::string& body) {
     std::string error;
-    auto rows = ParseReplyText(body, &error);
+    auto rows = loading::ParseReplyText(body, &error);
     if (!rows) return MirrorResult::Fail(error);
-    if (table == "CostumeInform") return MirrorCostumeInform(*rows);
-    if (table == "ProducerInform") return MirrorProducerInform(*rows, Stamps());
-    if (table == "ResourceInform") return MirrorResourceInform(*rows);
-    if (table == "ContentInform") return MirrorContentInform(*rows, Stamps());
-    if (table == "UserCostumeList") return MirrorUserCostumeList(*rows, CostumeTable());
-    if (table == "PhotoCardInform") return MirrorPhotoCardInform(*rows, GradeKeys, nullptr);
-    if (table == "character") return MirrorCharacter(*rows);
-    if (table == "QuestList") return MirrorQuestList(*rows);
-    if (table == "CharacterRankInform") return MirrorCharacterRank(*rows);
-    if (table == "CollectionInform") return MirrorCollection(*rows);
+    if (table == "CostumeInform") return loading::MirrorCostumeInform(*rows);
+    if (table == "ProducerInform") return loading::MirrorProducerInform(*rows, Stamps());
+    if (table == "ResourceInform") return loading::MirrorResourceInform(*rows);
+    if (table == "ContentInform") return loading::MirrorContentInform(*rows, Stamps());
+    if (table == "UserCostumeList") return loading::MirrorUserCostumeList(*rows, CostumeTable());
+    if (table == "PhotoCardInform")
+        return loading::MirrorPhotoCardInform(*rows, GradeKeys, nullptr);
+    if (table == "character") return loading::MirrorCharacter(*rows);
+    if (table == "QuestList") return loading::MirrorQuestList(*rows);
+    if (table == "CharacterRankInform") return loading::MirrorCharacterRank(*rows);
+    if (table == "CollectionInform") return loading::MirrorCollection(*rows);
     return MirrorResult::Fail("unknown table " + table);
 }
 
@@ -281,11 +282,11 @@ INSTANTIATE_TEST_SUITE_P(Mirror, MirrorRefuses, ::testing::ValuesIn(kBad),
 
 TEST(Mirror, AbsentStampWithoutServerTimeIsRefused) {
     std::string error;
-    auto rows = ParseReplyText(R"({"rows":[{"inDate":{"S":"pi"}}]})", &error);
+    auto rows = loading::ParseReplyText(R"({"rows":[{"inDate":{"S":"pi"}}]})", &error);
     ASSERT_TRUE(rows);
     MirrorStamps none{[] { return std::optional<std::string>(); },
                       [] { return std::optional<std::string>(); }};
-    MirrorResult r = MirrorProducerInform(*rows, none);
+    MirrorResult r = loading::MirrorProducerInform(*rows, none);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.writes.empty());
 }
@@ -295,14 +296,14 @@ TEST(Mirror, GradeChartValues) {
                                     {"Level_Value", "3"},
                                     {"Awaken_Value", "10"},
                                     {"Awaken_Level", "5"}}};
-    MirrorResult r = MirrorPhotoCardGradeChart(chart);
+    MirrorResult r = loading::MirrorPhotoCardGradeChart(chart);
     ASSERT_TRUE(r.ok);
     auto store = Apply(r.writes);
     EXPECT_EQ(store["LvValue2"], Value(3));
     EXPECT_EQ(store["AwakeValue2"], Value(10));
     EXPECT_EQ(store["Awaken_Level2"], Value(5));
     chart[0]["Level_Value"] = "three";
-    EXPECT_FALSE(MirrorPhotoCardGradeChart(chart).ok);
+    EXPECT_FALSE(loading::MirrorPhotoCardGradeChart(chart).ok);
 }
 
 }  // namespace

@@ -202,7 +202,7 @@ struct CollectionPath : ::testing::Test {
     static support::WorldOptions Options() {
         support::WorldOptions o = At(Kst(2026, 12, 26, 10));
         o.scenes = [](engine::Engine& e) {
-            RegisterGameScenes(e);
+            app::RegisterGameScenes(e);
             e.RegisterScene("CollectionTest", [](engine::Scene& scene) {
                 auto& net =
                     scene.CreateObject("NetworkReconnectManager").Add<NetworkReconnectManager>();
@@ -210,7 +210,7 @@ struct CollectionPath : ::testing::Test {
                 l.enabled = false;  // no chain
                 l.netReconnectManager = &net;
                 l.RegisterRetrySteps(net);
-                l.SetHooks(MakeLoadingResets(l, net));
+                l.SetHooks(loading::MakeLoadingResets(l, net));
             });
         };
         return o;

@@ -7,12 +7,12 @@
 #include <fstream>
 #include <string>
 
-#include "app/PopupTemplates.h"
 #include "startup/retry/NetworkReconnectManager.h"
-#include "startup/retry/PopupParts.h"
 #include "support/TempDir.h"
 #include "support/World.h"
 #include "ui/CSVReader.h"
+#include "ui/PopupTemplates.h"
+#include "ui/UiKit.h"
 
 namespace {
 
@@ -59,8 +59,8 @@ support::WorldOptions RetryScene(int table) {
     support::WorldOptions o;
     o.scenes = [table](engine::Engine& e) {
         e.RegisterScene("RetryTest", [table](engine::Scene& scene) {
-            engine::SceneObject& canvas = AddCanvas(scene);
-            auto& net = AddReconnectManager(scene, AddPopupParent(canvas));
+            engine::SceneObject& canvas = ui::AddCanvas(scene);
+            auto& net = retry::AddReconnectManager(scene, ui::AddPopupParent(canvas));
             auto& probe = scene.CreateObject("Probe").Add<RetryProbe>();
             probe.net = &net;
             net.Register("ProbeStatus", table,
@@ -81,7 +81,7 @@ Scene Get(support::World& w) {
 std::size_t Popups(support::World& w) { return w.FindAll("InfoPopUp").size(); }
 
 std::string TextUi(const std::string& id) {
-    CSVTable rows = CSVReader::Parse(LoadTextAsset("TableList/DT_Text_UI"));
+    CSVTable rows = CSVReader::Parse(ui::LoadTextAsset("TableList/DT_Text_UI"));
     const CSVRow* row = CSVReader::Find(rows, "ID", id);
     return row ? row->Text("Lang_Ko") : "<no row " + id + ">";
 }

@@ -9,7 +9,7 @@ namespace {
 
 TEST(RetryCatalog, NoKeyTwiceAndEveryTableOneToThree) {
     std::set<std::string_view> keys;
-    for (const auto& row : RetryCatalog()) {
+    for (const auto& row : retry::RetryCatalog()) {
         EXPECT_TRUE(keys.insert(row.key).second) << row.key;
         EXPECT_GE(row.table, 1) << row.key;
         EXPECT_LE(row.table, 3) << row.key;
@@ -46,7 +46,7 @@ TEST(RetryCatalog, SpotRows) {
         {"ShopPremiumPostSet", 1, "ShopGroupManager", "PremiumPostSet", {"UtcTime"}},
     };
     for (const auto& s : spots) {
-        const RetryRow* row = FindRetryRow(s.key);
+        const RetryRow* row = retry::FindRetryRow(s.key);
         ASSERT_NE(row, nullptr) << s.key;
         EXPECT_EQ(row->table, s.table) << s.key;
         EXPECT_EQ(row->owner, s.owner) << s.key;
@@ -55,8 +55,8 @@ TEST(RetryCatalog, SpotRows) {
         for (const auto& a : row->args) args.push_back(a.key);
         EXPECT_EQ(args, s.args) << s.key;
     }
-    EXPECT_EQ(FindRetryRow("ShopPremiumPostSet")->args[0].type, RetryArgType::Date);
-    EXPECT_EQ(FindRetryRow("NoSuchStep"), nullptr);
+    EXPECT_EQ(retry::FindRetryRow("ShopPremiumPostSet")->args[0].type, RetryArgType::Date);
+    EXPECT_EQ(retry::FindRetryRow("NoSuchStep"), nullptr);
 }
 
 }  // namespace

@@ -11,37 +11,39 @@
 #include "startup/title/PlayGamesRecords.h"
 #include "startup/title/Splash.h"
 #include "startup/title/StartMain.h"
+#include "support/ContentFolder.h"
 #include "support/LocalHttpServer.h"
-#include "support/ResetsWorld.h"
 #include "support/TempDir.h"
+#include "support/World.h"
 
 namespace {
 
 struct Splash : ::testing::Test {
     support::TempDir dir{"bellu-splash"};
-    ResetsWorld w;
+    support::World w;
     PlayGamesPlatform games{dir.path, backend::NewSecret()};
     PlayGamesRecords records{[this] { return games.IsAuthenticated(); }};
-    BuildSettings settings = BuildSettings::Load(ResetsWorld::Content());
+    BuildSettings settings = BuildSettings::Load(support::ContentFolder());
 
     Splash() {
         games.SetSimulatedTime(true);
-        w.e.AddDeliveryHook([this] { games.DeliverCompleted(); });
-        w.e.RegisterScene("Splash",
-                          [this](engine::Scene& s) { BuildSplash(s, &games, &records, settings); });
-        w.e.StartScene("Splash");
+        w.Engine().AddDeliveryHook([this] { games.DeliverCompleted(); });
+        w.Engine().RegisterScene("Splash", [this](engine::Scene& s) {
+            title::BuildSplash(s, &games, &records, settings);
+        });
+        w.Engine().StartScene("Splash");
     }
-    engine::SceneObject* Nick() { return w.e.CurrentScene().Find("Canvas/NickNamePopup"); }
+    engine::SceneObject* Nick() { return w.Engine().CurrentScene().Find("Canvas/NickNamePopup"); }
     CGooglePlayerServiceManager& Demo() {
-        return *w.e.CurrentScene().Find("Splash")->Get<CGooglePlayerServiceManager>();
+        return *w.Engine().CurrentScene().Find("Splash")->Get<CGooglePlayerServiceManager>();
     }
     void SignIn() {
         games.WriteProfile({"player-1", "프로듀서"});
         w.Seconds(3);
-        ASSERT_TRUE(w.e.Tap("ClickButton")) << w.e.InputError();
+        ASSERT_TRUE(w.Engine().Tap("ClickButton")) << w.Engine().InputError();
         w.Frames(3);
         ASSERT_TRUE(games.IsAuthenticated());
-        ASSERT_TRUE(w.e.Tap("NickNamePopup/CloseButton"));
+        ASSERT_TRUE(w.Engine().Tap("NickNamePopup/CloseButton"));
         w.Frames(3);
         records = PlayGamesRecords([this] { return games.IsAuthenticated(); });  // clicks from here
         Demo()._clickCount = 0;
@@ -51,14 +53,14 @@ struct Splash : ::testing::Test {
 TEST_F(Splash, PressesCountOnlyAfterTwoAndAHalfSeconds) {
     games.WriteProfile({"player-1", "프로듀서"});
     w.Frames(1);
-    EXPECT_TRUE(w.e.CurrentScene().Find("Canvas/SplashImage")->ActiveSelf());
+    EXPECT_TRUE(w.Engine().CurrentScene().Find("Canvas/SplashImage")->ActiveSelf());
     w.Seconds(2.4);
-    ASSERT_TRUE(w.e.Tap("ClickButton"));
+    ASSERT_TRUE(w.Engine().Tap("ClickButton"));
     w.Frames(3);
     EXPECT_FALSE(games.IsAuthenticated());
     EXPECT_FALSE(Nick()->ActiveSelf());
     w.Seconds(0.2);
-    ASSERT_TRUE(w.e.Tap("AchievementButton"));  // any press, a control's too
+    ASSERT_TRUE(w.Engine().Tap("AchievementButton"));  // any press, a control's too
     w.Frames(3);
     EXPECT_TRUE(games.IsAuthenticated());
     EXPECT_TRUE(Nick()->ActiveSelf());
@@ -66,8 +68,8 @@ TEST_F(Splash, PressesCountOnlyAfterTwoAndAHalfSeconds) {
 
 TEST_F(Splash, FailedSignInShowsNothing) {
     w.Seconds(2.6);
-    w.e.PressAt({360, 1200});
-    w.e.ReleaseAt({360, 1200});
+    w.Engine().PressAt({360, 1200});
+    w.Engine().ReleaseAt({360, 1200});
     w.Frames(3);
     EXPECT_FALSE(games.IsAuthenticated());
     EXPECT_FALSE(Nick()->ActiveSelf());
@@ -78,7 +80,7 @@ TEST_F(Splash, ClicksReportScoresAndTheirBandsAchievement) {
     std::vector<int> achievementAt;
     for (int click = 1; click <= 60; ++click) {
         const std::size_t before = records.Reports().size();
-        ASSERT_TRUE(w.e.Tap("ClickButton"));
+        ASSERT_TRUE(w.Engine().Tap("ClickButton"));
         w.Frames(1);
         const auto& r = records.Reports();
         ASSERT_GT(r.size(), before);
@@ -96,7 +98,7 @@ TEST_F(Splash, ClicksReportScoresAndTheirBandsAchievement) {
     for (int i = 1; i <= 5; ++i)
         EXPECT_TRUE(records.IsUnlocked(settings.Get("PlayGamesAchievement" + std::to_string(i))));
     EXPECT_EQ(records.BestScore(settings.Get("PlayGamesLeaderboard")), 60);
-    ASSERT_TRUE(w.e.Tap("LeaderboardButton"));
+    ASSERT_TRUE(w.Engine().Tap("LeaderboardButton"));
     w.Frames(1);
     EXPECT_EQ(records.ScreensShown().back(), "Leaderboard");
 }
@@ -110,11 +112,11 @@ TEST(SplashBands, AchievementBands) {
 
 // The store-page check in a bare scene: the manager, its text and a popup parent.
 struct VersionCheck : ::testing::Test {
-    ResetsWorld w;
-    engine::SceneObject& canvas = w.e.CurrentScene().CreateObject("Canvas");
+    support::World w;
+    engine::SceneObject& canvas = w.Engine().CurrentScene().CreateObject("Canvas");
     engine::Text& text = canvas.AddChild("VersionText").Add<engine::Text>("old");
     CVersionCheckMgr& check =
-        w.e.CurrentScene().CreateObject("VersionCheckManager").Add<CVersionCheckMgr>();
+        w.Engine().CurrentScene().CreateObject("VersionCheckManager").Add<CVersionCheckMgr>();
     VersionCheck() {
         check._textVersion = &text;
         check._transformPopup = &canvas;
@@ -179,7 +181,7 @@ TEST_F(VersionCheck, AFailedRequestShowsItsErrorAndNoPopup) {
 }
 
 TEST_F(VersionCheck, TheEmbeddedDefaultReadsThePageFile) {
-    check.pageFile = BuildSettings::Load(ResetsWorld::Content()).Get("StorePageFile");
+    check.pageFile = BuildSettings::Load(support::ContentFolder()).Get("StorePageFile");
     ASSERT_FALSE(check.pageFile.empty());
     Run();
     EXPECT_TRUE(check.isSamePlayStoreVersion);

@@ -1,10 +1,10 @@
 // The home scene stand-in carries the badges and the locks of a new player.
 #include <gtest/gtest.h>
 
+#include "home/HomeMenu.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "support/Accounts.h"
 #include "support/World.h"
-#include "ui/SharedServices.h"
 
 namespace {
 

@@ -1,12 +1,14 @@
-#include "app/LoadingScene.h"
+#include "startup/loading/LoadingScene.h"
 
-#include "app/PopupTemplates.h"
 #include "startup/loading/LoadingResets.h"
 #include "startup/loading/LodingState.h"
 #include "startup/retry/NetworkReconnectManager.h"
+#include "ui/UiKit.h"
+
+namespace loading {
 
 void BuildLoadingScene(engine::Scene& scene) {
-    engine::SceneObject& canvas = AddCanvas(scene);
+    engine::SceneObject& canvas = ui::AddCanvas(scene);
     engine::SceneObject& bg = canvas.AddChild("LoadingBG");
     bg.Add<engine::Rect>(engine::Vec2{0, 0},
                          engine::Vec2{engine::kScreenWidth, engine::kScreenHeight});
@@ -23,9 +25,9 @@ void BuildLoadingScene(engine::Scene& scene) {
     auto& text = label.Add<engine::Text>("0%");
     text.raycastTarget = false;
 
-    engine::SceneObject& popups = AddPopupParent(canvas);
+    engine::SceneObject& popups = ui::AddPopupParent(canvas);
 
-    auto& net = AddReconnectManager(scene, popups);
+    auto& net = retry::AddReconnectManager(scene, popups);
 
     auto& loding = scene.CreateObject("LodingState").Add<LodingState>();
     loding.progressBar = &fill;
@@ -34,3 +36,5 @@ void BuildLoadingScene(engine::Scene& scene) {
     loding.RegisterRetrySteps(net);
     loding.SetHooks(MakeLoadingResets(loding, net));
 }
+
+}  // namespace loading

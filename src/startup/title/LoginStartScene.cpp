@@ -1,23 +1,18 @@
-#include "app/LoginStartScene.h"
+#include "startup/title/LoginStartScene.h"
 
-#include "app/PopupTemplates.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "startup/retry/SystemDownManager.h"
 #include "startup/title/LoginManager.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/OptionManager.h"
+#include "ui/PopupTemplates.h"
+#include "ui/UiKit.h"
+
+namespace title {
 
 namespace {
 
 using engine::Vec2;
-
-engine::SceneObject& Panel(engine::SceneObject& parent, const char* name, Vec2 pos, Vec2 size,
-                           const char* sprite) {
-    engine::SceneObject& o = parent.AddChild(name);
-    o.Add<engine::Rect>(pos, size);
-    o.Add<engine::Image>(sprite).raycastTarget = false;
-    return o;
-}
 
 engine::Toggle& ToggleAt(engine::SceneObject& parent, const char* name, const char* caption,
                          Vec2 pos) {
@@ -25,74 +20,77 @@ engine::Toggle& ToggleAt(engine::SceneObject& parent, const char* name, const ch
     o.Add<engine::Rect>(pos, Vec2{80, 80});
     o.Add<engine::Image>("UI/Common/Toggle_Box");
     auto& t = o.Add<engine::Toggle>();
-    AddLabel(o, "Caption", caption, {250, 0}, {400, 80});
+    ui::AddLabel(o, "Caption", caption, {250, 0}, {400, 80});
     return t;
 }
 
 }  // namespace
 
 void BuildLoginStartScene(engine::Scene& scene) {
-    engine::SceneObject& canvas = AddCanvas(scene);
+    engine::SceneObject& canvas = ui::AddCanvas(scene);
     const Vec2 full{engine::kScreenWidth, engine::kScreenHeight};
 
     // Title page: the image fades in, the call-to-touch text blinks; a tap starts the version
     // check.
-    engine::SceneObject& main = Panel(canvas, "MainImg", {0, 0}, full, "UI/Title/Title_Main");
+    engine::SceneObject& main =
+        ui::AddPanel(canvas, "MainImg", {0, 0}, full, "UI/Title/Title_Main");
     auto& mainImg = *main.Get<engine::Image>();
     mainImg.color = engine::Color::White(0);
     engine::SceneObject& touch = canvas.AddChild("TouchStart");
     touch.Add<engine::Rect>(Vec2{0, 0}, full);
     auto& touchButton = touch.Add<engine::Button>();
-    auto& touchTx = AddLabel(touch, "TouchTx", "화면을 터치해 주세요", {0, -420}, {600, 60});
+    auto& touchTx = ui::AddLabel(touch, "TouchTx", "화면을 터치해 주세요", {0, -420}, {600, 60});
     touchTx.color = engine::Color::Black(0);
 
     // Spinner and status line.
-    engine::SceneObject& lodingBG = Panel(canvas, "LodingBG", {0, 0}, full, "UI/Title/Loding_BG");
+    engine::SceneObject& lodingBG =
+        ui::AddPanel(canvas, "LodingBG", {0, 0}, full, "UI/Title/Loding_BG");
     lodingBG.Get<engine::Image>()->color = engine::Color::Black(0.4f);
     lodingBG.Get<engine::Image>()->raycastTarget = true;  // keeps taps off the title while it turns
     engine::SceneObject& lodingDeco =
-        Panel(lodingBG, "LodingDeco", {0, 0}, {120, 120}, "UI/Title/Loding_Deco");
-    auto& lodingTx = AddLabel(lodingBG, "LodingTx", "", {0, -120}, {600, 60});
+        ui::AddPanel(lodingBG, "LodingDeco", {0, 0}, {120, 120}, "UI/Title/Loding_Deco");
+    auto& lodingTx = ui::AddLabel(lodingBG, "LodingTx", "", {0, -120}, {600, 60});
     lodingBG.SetActive(false);
 
     // Login choice.
     engine::SceneObject& choice =
-        Panel(canvas, "LoginChois", {0, -300}, {640, 300}, "UI/Title/LoginChois_BG");
-    auto& guestButton = AddButton(choice, "GuestButton", "게스트 로그인", {0, 60}, {260, 90});
-    auto& googleButton = AddButton(choice, "GoogleButton", "Google 로그인", {0, -60}, {260, 90});
+        ui::AddPanel(canvas, "LoginChois", {0, -300}, {640, 300}, "UI/Title/LoginChois_BG");
+    auto& guestButton = ui::AddButton(choice, "GuestButton", "게스트 로그인", {0, 60}, {260, 90});
+    auto& googleButton =
+        ui::AddButton(choice, "GoogleButton", "Google 로그인", {0, -60}, {260, 90});
     choice.SetActive(false);
 
     // Consent panel.
     engine::SceneObject& policy =
-        Panel(canvas, "PolicyGroup", {0, 0}, {680, 900}, "UI/Title/Policy_BG");
+        ui::AddPanel(canvas, "PolicyGroup", {0, 0}, {680, 900}, "UI/Title/Policy_BG");
     policy.Get<engine::Image>()->raycastTarget = true;
-    AddLabel(policy, "TitleTx", "서비스 이용 동의", {0, 380}, {600, 60});
+    ui::AddLabel(policy, "TitleTx", "서비스 이용 동의", {0, 380}, {600, 60});
     auto& policyTo1 = ToggleAt(policy, "PolicyToggle1", "이용약관 동의", {-250, 160});
-    auto& terms = AddButton(policy, "TermsButton", "보기", {250, 160}, {120, 70});
+    auto& terms = ui::AddButton(policy, "TermsButton", "보기", {250, 160}, {120, 70});
     auto& policyTo2 = ToggleAt(policy, "PolicyToggle2", "개인정보 처리방침 동의", {-250, 40});
-    auto& privacy = AddButton(policy, "PrivacyButton", "보기", {250, 40}, {120, 70});
-    auto& allAgree = AddButton(policy, "AllAgreeButton", "모두 동의", {0, -140}, {260, 90});
-    auto& agree = AddButton(policy, "AgreeButton", "확인", {0, -300}, {260, 90});
+    auto& privacy = ui::AddButton(policy, "PrivacyButton", "보기", {250, 40}, {120, 70});
+    auto& allAgree = ui::AddButton(policy, "AllAgreeButton", "모두 동의", {0, -140}, {260, 90});
+    auto& agree = ui::AddButton(policy, "AgreeButton", "확인", {0, -300}, {260, 90});
     policy.SetActive(false);
 
     // Update popup.
     engine::SceneObject& version =
-        Panel(canvas, "VersionCheck", {0, 0}, {600, 420}, "UI/Common/PopUp_BG");
+        ui::AddPanel(canvas, "VersionCheck", {0, 0}, {600, 420}, "UI/Common/PopUp_BG");
     version.Get<engine::Image>()->raycastTarget = true;
-    AddLabel(version, "TitleTx", "업데이트", {0, 160}, {560, 60});
-    AddLabel(version, "MessageTx", "새 버전이 있습니다.<br>업데이트 후 이용해 주세요.", {0, 40},
-             {560, 160});
-    auto& updateButton = AddButton(version, "UpdateButton", "업데이트", {130, -140});
-    auto& quitButton = AddButton(version, "QuitButton", "종료", {-130, -140});
+    ui::AddLabel(version, "TitleTx", "업데이트", {0, 160}, {560, 60});
+    ui::AddLabel(version, "MessageTx", "새 버전이 있습니다.<br>업데이트 후 이용해 주세요.", {0, 40},
+                 {560, 160});
+    auto& updateButton = ui::AddButton(version, "UpdateButton", "업데이트", {130, -140});
+    auto& quitButton = ui::AddButton(version, "QuitButton", "종료", {-130, -140});
     version.SetActive(false);
 
-    engine::SceneObject& gameOutParent = AddPopupParent(canvas, "GameOutParent");
-    engine::SceneObject& popups = AddPopupParent(canvas);
+    engine::SceneObject& gameOutParent = ui::AddPopupParent(canvas, "GameOutParent");
+    engine::SceneObject& popups = ui::AddPopupParent(canvas);
 
     // Headline banner.
     engine::SceneObject& headLine =
-        Panel(canvas, "HeadLineBG", {0, 420}, {640, 90}, "UI/Common/HeadLine_BG");
-    auto& headLineTx = AddLabel(headLine, "HeadLineTx", "", {0, 0}, {620, 80});
+        ui::AddPanel(canvas, "HeadLineBG", {0, 420}, {640, 90}, "UI/Common/HeadLine_BG");
+    auto& headLineTx = ui::AddLabel(headLine, "HeadLineTx", "", {0, 0}, {620, 80});
     headLine.SetActive(false);
 
     // Managers.
@@ -104,10 +102,10 @@ void BuildLoginStartScene(engine::Scene& scene) {
     auto& effect = sounds.Add<EffectSoundManager>();
     effect.effAudio = &sounds.Add<engine::AudioSource>();
 
-    auto& net = AddReconnectManager(scene, popups);
+    auto& net = retry::AddReconnectManager(scene, popups);
 
     auto& exit = scene.CreateObject("StartSystemDownManager").Add<StartSystemDownManager>();
-    exit.exitPref = ExitPopupTemplate();
+    exit.exitPref = ui::ExitPopupTemplate();
     exit.exitParent = &popups;
     exit.effectSoundManager = &effect;
 
@@ -116,13 +114,13 @@ void BuildLoginStartScene(engine::Scene& scene) {
     login.touchTx = &touchTx;
     login.lodingTx = &lodingTx;
     login.versionCheckObj = &version;
-    login.gameOutPref = GameOutPopupTemplate();
+    login.gameOutPref = ui::GameOutPopupTemplate();
     login.gameOutParent = &gameOutParent;
     login.lodingBG = &lodingBG;
     login.lodingDeco = &lodingDeco;
     login.loginChoisObj = &choice;
     login.policyGroup = &policy;
-    login.infoPref = InfoPopupTemplate();
+    login.infoPref = ui::InfoPopupTemplate();
     login.prefParent = &popups;
     login.auSource = &scene.CreateObject("TitleMusic").Add<engine::AudioSource>();
     login.policyTo1 = &policyTo1;
@@ -143,3 +141,5 @@ void BuildLoginStartScene(engine::Scene& scene) {
     updateButton.OnClick().Add([lm] { lm->VersionCheckConfirm(); });
     quitButton.OnClick().Add([lm] { lm->GameStop(); });
 }
+
+}  // namespace title

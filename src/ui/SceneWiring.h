@@ -1,0 +1,42 @@
+#pragma once
+// What the rooms' builders hand each other while a scene is assembled: the scene builder is a list
+// of `AddXxx(scene, wiring)` calls, each reading what earlier ones made and recording what it made.
+#include "platform/engine.h"
+#include "ui/RetryHooks.h"
+
+class ContentsLockManager;
+class DBListManager;
+class EffectSoundManager;
+class NotiManager;
+class OptionManager;
+class ToolTipManager;
+
+namespace ui {
+
+struct SceneWiring {
+    engine::SceneObject* canvas = nullptr;       // the scene's UI root (a Rect)
+    engine::SceneObject* popupParent = nullptr;  // where popups go; none: the canvas
+    engine::Template infoPopup;                  // two texts, two buttons (retry, expired token)
+    engine::Template exitPopup;  // 4 texts, 2 cancel buttons, then OK (exit, insert failure)
+    EffectSoundManager* effectSoundManager = nullptr;
+    OptionManager* optionManager = nullptr;
+    RetryHooks retry;  // the scene's retry scheme, once the retry room has joined
+    NotiManager* noti = nullptr;
+    ContentsLockManager* locks = nullptr;
+    ToolTipManager* toolTip = nullptr;
+    DBListManager* dbList = nullptr;
+
+    engine::SceneObject& PopupParent() const { return popupParent ? *popupParent : *canvas; }
+};
+
+// "EffectSoundManager" with the source it plays into.
+EffectSoundManager& AddEffectSounds(engine::Scene& scene, SceneWiring& wiring);
+// "OptionManager" with the three headline banners under the canvas ("HeadLineBG",
+// "KeyHeadLineBG", "PopHeadLineBG", each with its text, hidden while idle).
+OptionManager& AddOptions(engine::Scene& scene, SceneWiring& wiring);
+// The managers of the object "SharedServices" (a scene root): badges, locks, reward tooltip and
+// insert with audit. The badges take the retry hooks and offer their steps; the controls the
+// badges and locks act on come from the scene's menu.
+void AddSharedServices(engine::Scene& scene, SceneWiring& wiring);
+
+}  // namespace ui
