@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <sstream>
 
 #include "app/GamesCommand.h"
 #include "app/Scenes.h"
@@ -32,6 +33,32 @@ struct GameServices {
 GameServices& Services() {
     static GameServices services;
     return services;
+}
+
+// The service's own list of its commands, as "service ..." lines.
+std::vector<std::string> ServiceHelpLines(backend::EmbeddedService& service) {
+    std::istringstream in(backend::RunServiceCommand(service, {"help"}));
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("  ", 0) != 0) continue;  // the heading
+        lines.push_back("service " + line.substr(2));
+    }
+    if (lines.empty()) lines.push_back("service help       the service's commands");
+    return lines;
+}
+
+// The fault plan as one line; empty when none is active.
+std::string ActiveFaults(backend::EmbeddedService& service) {
+    std::istringstream in(service.DescribeFaults());
+    std::string line, all;
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        if (line.rfind("reply delay ", 0) == 0 && service.ReplyDelay() == 0) continue;
+        if (!all.empty()) all += "; ";
+        all += line;
+    }
+    return all;
 }
 
 }  // namespace
@@ -73,18 +100,27 @@ void SetUpGame(engine::Engine& engine, Terminal& terminal, const ProgramOptions&
     RegisterGameScenes(engine);
 
     backend::EmbeddedService* service = g.service.get();
+    Terminal* t = &terminal;
     terminal.AddCommand(
-        "service",
-        "service status N | version TEXT | clock ... | fail OP COUNT STATUS [TABLE] | delay FRAMES "
-        "| ...",
-        [service](const std::vector<std::string>& words, std::ostream& out) {
+        "service", "service COMMAND... (service help lists them)",
+        [service, t](const std::vector<std::string>& words, std::ostream& out) {
             if (words.empty()) return false;
-            out << backend::RunServiceCommand(*service, words);
+            const std::string printed = backend::RunServiceCommand(*service, words);
+            out << printed;
+            // a word the service did not take fails a script, as a bad command does
+            if (printed.rfind("usage:", 0) == 0 || printed.rfind("unknown", 0) == 0)
+                t->CountFailure();
             return true;
         },
         -1);
+    terminal.Describe("service", CommandGroup::Service, ServiceHelpLines(*service));
     AddScriptChecks(terminal, engine, *g.client);
     AddGamesCommand(terminal, g.standIns->Games());
+
+    // A fault plan or reply delay left in the data folder by an earlier session or by
+    // `bellu service` steers this run too: say so before the first screen.
+    if (std::string faults = ActiveFaults(*service); !faults.empty())
+        terminal.Out() << "service faults active: " << faults << "\n";
 }
 
 }  // namespace app
