@@ -108,7 +108,8 @@ class Terminal {
         std::string handle;              // "b3"
         std::string label;               // the visible label, without marks
         std::vector<std::string> parts;  // its caption lines
-        std::string over;                // an overlay without a line: the handle it lies over
+        std::string over;  // an overlay without a line of its own: the handle it lies over
+        engine::Handle<engine::SceneObject> under;  // what lies on top of it, when named
     };
     void AddBuiltins();
     void Wait(double seconds);
