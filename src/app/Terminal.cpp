@@ -598,10 +598,9 @@ std::string Terminal::Screen() {
         std::vector<Item> items;
     };
     std::vector<Layer> layers;
-    std::unordered_map<const engine::SceneObject*, std::pair<int, int>> where;
 
-    std::function<void(engine::SceneObject&, Layer&, int, bool)> visit =
-        [&](engine::SceneObject& o, Layer& layer, int li, bool descend) {
+    std::function<void(engine::SceneObject&, Layer&, bool)> visit =
+        [&](engine::SceneObject& o, Layer& layer, bool descend) {
             if (!Shows(o)) return;
             if (IsControl(o)) {
                 Item it;
@@ -626,9 +625,12 @@ std::string Terminal::Screen() {
                 if (it.kind == 's') Append(it.label, {" ", v});
                 if (auto* f = o.Get<engine::InputField>()) {
                     auto lines = ShownLines(f->Text());
-                    Append(it.label, {": ", lines.empty() ? "" : Join(lines, " / ")});
+                    if (lines.empty()) {
+                        it.label += " (empty)";
+                    } else {
+                        Append(it.label, {": ", Join(lines, " / ")});
+                    }
                 }
-                where[&o] = {li, static_cast<int>(layer.items.size())};
                 layer.items.push_back(std::move(it));
                 if (!layer.items.back().container) return;
             } else if (auto* t = VisibleText(o)) {
@@ -649,53 +651,46 @@ std::string Terminal::Screen() {
                 }
             }
             if (!descend) return;
-            for (std::size_t i = 0; i < o.ChildCount(); ++i) visit(o.Child(i), layer, li, true);
+            for (std::size_t i = 0; i < o.ChildCount(); ++i) visit(o.Child(i), layer, true);
         };
     // Layers: each root's own elements, then each of its children, drawn in that order.
     for (std::size_t r = 0; r < scene.RootCount(); ++r) {
         auto& root = scene.Root(r);
         if (!Shows(root)) continue;
         layers.emplace_back();
-        visit(root, layers.back(), static_cast<int>(layers.size() - 1), false);
+        visit(root, layers.back(), false);
         if (layers.back().items.empty()) layers.pop_back();
         if (IsControl(root)) continue;
         for (std::size_t i = 0; i < root.ChildCount(); ++i) {
             layers.emplace_back();
-            visit(root.Child(i), layers.back(), static_cast<int>(layers.size() - 1), true);
+            visit(root.Child(i), layers.back(), true);
             if (layers.back().items.empty()) layers.pop_back();
         }
     }
-    // Rebuild the map: layers that stayed empty were dropped, so indexes may have moved.
-    where.clear();
-    for (std::size_t li = 0; li < layers.size(); ++li)
-        for (std::size_t k = 0; k < layers[li].items.size(); ++k)
-            if (layers[li].items[k].control)
-                where[layers[li].items[k].object] = {static_cast<int>(li), static_cast<int>(k)};
 
-    // What a finger at each control's centre would touch: a control on top of it in its own
-    // layer (a lock overlay) is named on its line; popups above are their own layers.
-    for (std::size_t li = 0; li < layers.size(); ++li) {
-        for (auto& it : layers[li].items) {
+    // A control drawn later in the same layer over a control's centre lies on top of it (a lock
+    // overlay): it is named on that control's line, and one that covers it exactly has no line
+    // of its own. Popups above are their own layers. A control that nothing at its centre would
+    // take a touch for is out of reach (clipped by a scrolled view).
+    for (auto& layer : layers) {
+        auto& items = layer.items;
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            Item& it = items[k];
             if (!it.control) continue;
             auto* rect = it.object->Get<engine::Rect>();
             if (!rect) continue;
-            engine::SceneObject* hit = engine_.HitTest(rect->WorldCenter());
-            if (!hit) {
-                it.unreachable = true;
-                continue;
-            }
-            if (IsWithin(hit, it.object)) continue;
-            for (auto* p = hit; p; p = p->Parent()) {
-                auto w = where.find(p);
-                if (w == where.end()) continue;
-                if (w->second.first == static_cast<int>(li) && !IsWithin(it.object, p)) {
-                    it.under = w->second.second;
-                    Item& top = layers[li].items[static_cast<std::size_t>(it.under)];
-                    auto* tr = top.object->Get<engine::Rect>();
-                    if (tr && tr->WorldCenter() == rect->WorldCenter() &&
-                        tr->WorldSize() == rect->WorldSize())
-                        top.overlay = true;
-                }
+            const engine::Vec2 centre = rect->WorldCenter();
+            if (!engine_.HitTest(centre)) it.unreachable = true;
+            for (std::size_t j = items.size(); j-- > k + 1;) {
+                Item& top = items[j];
+                if (!top.control || IsWithin(top.object, it.object) ||
+                    IsWithin(it.object, top.object))
+                    continue;
+                auto* tr = top.object->Get<engine::Rect>();
+                if (!tr || !tr->enabled || !tr->Contains(centre)) continue;
+                it.under = static_cast<int>(j);
+                if (tr->WorldCenter() == centre && tr->WorldSize() == rect->WorldSize())
+                    top.overlay = true;
                 break;
             }
         }
