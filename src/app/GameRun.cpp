@@ -65,6 +65,11 @@ std::string ActiveFaults(backend::EmbeddedService& service) {
 
 void SetUpGame(engine::Engine& engine, Terminal& terminal, const ProgramOptions& options) {
     GameServices& g = Services();
+    // a second run in one process: the old services go in the order they were made
+    g.standIns.reset();
+    backend::SetCurrent(nullptr);
+    g.client.reset();
+    g.service.reset();
     std::filesystem::path content = options.contentFolder;
     std::filesystem::path data = options.dataFolder;
     auto serviceOptions = backend::ServiceOptions::ForDataFolder(data, content);
