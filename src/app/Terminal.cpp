@@ -591,6 +591,8 @@ std::string Terminal::Screen() {
         std::string label, state;
         std::vector<std::string> parts;
         bool dot = false, disabled = false, container = false, unreachable = false;
+        bool rect = false;  // has a place on the screen: its centre and size
+        engine::Vec2 centre, size;
         bool overlay = false;  // lies exactly over a control of its layer: shown on that line
         int under = -1;        // index of the control lying on top of this one, in its layer
     };
@@ -670,27 +672,35 @@ std::string Terminal::Screen() {
 
     // A control drawn later in the same layer over a control's centre lies on top of it (a lock
     // overlay): it is named on that control's line, and one that covers it exactly has no line
-    // of its own. Popups above are their own layers. A control that nothing at its centre would
-    // take a touch for is out of reach (clipped by a scrolled view).
+    // of its own. Popups above are their own layers. A control whose centre a mask above it
+    // clips (a scrolled view) is out of reach.
     for (auto& layer : layers) {
         auto& items = layer.items;
+        for (auto& it : items) {
+            if (!it.control) continue;
+            if (auto* rect = it.object->Get<engine::Rect>(); rect && rect->enabled) {
+                it.rect = true;
+                it.centre = rect->WorldCenter();
+                it.size = rect->WorldSize();
+                for (auto* a = it.object->Parent(); a && !it.unreachable; a = a->Parent())
+                    if (auto* m = a->Get<engine::Mask>(); m && m->enabled)
+                        if (auto* r = a->Get<engine::Rect>(); r && !r->Contains(it.centre))
+                            it.unreachable = true;
+            }
+        }
         for (std::size_t k = 0; k < items.size(); ++k) {
             Item& it = items[k];
-            if (!it.control) continue;
-            auto* rect = it.object->Get<engine::Rect>();
-            if (!rect) continue;
-            const engine::Vec2 centre = rect->WorldCenter();
-            if (!engine_.HitTest(centre)) it.unreachable = true;
+            if (!it.control || !it.rect) continue;
             for (std::size_t j = items.size(); j-- > k + 1;) {
                 Item& top = items[j];
-                if (!top.control || IsWithin(top.object, it.object) ||
-                    IsWithin(it.object, top.object))
+                if (!top.control || !top.rect) continue;
+                const engine::Vec2 d = it.centre - top.centre;
+                if (d.x < -top.size.x / 2 || d.x > top.size.x / 2 || d.y < -top.size.y / 2 ||
+                    d.y > top.size.y / 2)
                     continue;
-                auto* tr = top.object->Get<engine::Rect>();
-                if (!tr || !tr->enabled || !tr->Contains(centre)) continue;
+                if (IsWithin(top.object, it.object) || IsWithin(it.object, top.object)) continue;
                 it.under = static_cast<int>(j);
-                if (tr->WorldCenter() == centre && tr->WorldSize() == rect->WorldSize())
-                    top.overlay = true;
+                if (top.centre == it.centre && top.size == it.size) top.overlay = true;
                 break;
             }
         }
