@@ -1067,13 +1067,13 @@ int RunProgram(const std::vector<std::string>& args, const ProgramSetup& setup, 
         engine::Engine engine(eo);
         Terminal terminal(engine, out);
         terminal.SetLog(log);
+        if (!script) out << "bellu: data folder " << opts->dataFolder << ", log bellu.log there\n";
         if (setup) setup(engine, terminal, *opts);
         if (!engine.HasScene(opts->startScene)) {
             quietStderr.reset();
             err << "bellu: no scene \"" << opts->startScene << "\" is registered\n";
             return 2;
         }
-        if (!script) out << "bellu: data folder " << opts->dataFolder << ", log bellu.log there\n";
         engine.StartScene(opts->startScene);
         return script ? terminal.RunScript(*script) : terminal.RunInteractive(0);
     } catch (const std::exception& e) {
