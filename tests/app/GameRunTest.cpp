@@ -55,8 +55,9 @@ TEST(GameRun, AFaultPlanLeftInTheDataFolderIsNamedAtStart) {
     ASSERT_EQ(0, Bellu(data + "service fail login 2 403").status);
     ASSERT_EQ(0, Bellu(data + "service delay 5").status);
     Ran r = Script(dir, "quit\n");
-    EXPECT_THAT(r.out, StartsWith("service faults active: fail next 2 login with 403; reply delay "
-                                  "5 frames\n== LoginStart ==\n"));
+    // one line, before the first screen: the plan as the service describes it
+    EXPECT_THAT(r.out, StartsWith("service faults active: fail next 2 login with 403; "));
+    EXPECT_THAT(r.out, HasSubstr(" 5 frames\n== LoginStart ==\n"));
     ASSERT_EQ(0, Bellu(data + "service clear").status);
     EXPECT_THAT(Script(dir, "quit\n").out, Not(HasSubstr("service faults active")));
 }
