@@ -42,7 +42,9 @@ std::vector<std::string> ServiceHelpLines(backend::EmbeddedService& service) {
     std::string line;
     while (std::getline(in, line)) {
         if (line.rfind("  ", 0) != 0) continue;  // the heading
-        lines.push_back("service " + line.substr(2));
+        // a line that goes on from the one before keeps its column
+        const bool more = line.size() > 2 && line[2] == ' ';
+        lines.push_back((more ? "        " : "service ") + line.substr(2));
     }
     if (lines.empty()) lines.push_back("service help       the service's commands");
     return lines;
