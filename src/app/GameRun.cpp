@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <sstream>
 
 #include "app/GamesCommand.h"
 #include "app/Scenes.h"
@@ -34,10 +35,43 @@ GameServices& Services() {
     return services;
 }
 
+// The service's own list of its commands, as "service ..." lines.
+std::vector<std::string> ServiceHelpLines(backend::EmbeddedService& service) {
+    std::istringstream in(backend::RunServiceCommand(service, {"help"}));
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("  ", 0) != 0) continue;  // the heading
+        // a line that goes on from the one before keeps its column
+        const bool more = line.size() > 2 && line[2] == ' ';
+        lines.push_back((more ? "        " : "service ") + line.substr(2));
+    }
+    if (lines.empty()) lines.push_back("service help       the service's commands");
+    return lines;
+}
+
+// The fault plan as one line; empty when none is active.
+std::string ActiveFaults(backend::EmbeddedService& service) {
+    std::istringstream in(service.DescribeFaults());
+    std::string line, all;
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        if (line.rfind("reply delay ", 0) == 0 && service.ReplyDelay() == 0) continue;
+        if (!all.empty()) all += "; ";
+        all += line;
+    }
+    return all;
+}
+
 }  // namespace
 
 void SetUpGame(engine::Engine& engine, Terminal& terminal, const ProgramOptions& options) {
     GameServices& g = Services();
+    // a second run in one process: the old services go in the order they were made
+    g.standIns.reset();
+    backend::SetCurrent(nullptr);
+    g.client.reset();
+    g.service.reset();
     std::filesystem::path content = options.contentFolder;
     std::filesystem::path data = options.dataFolder;
     auto serviceOptions = backend::ServiceOptions::ForDataFolder(data, content);
@@ -73,18 +107,27 @@ void SetUpGame(engine::Engine& engine, Terminal& terminal, const ProgramOptions&
     RegisterGameScenes(engine);
 
     backend::EmbeddedService* service = g.service.get();
+    Terminal* t = &terminal;
     terminal.AddCommand(
-        "service",
-        "service status N | version TEXT | clock ... | fail OP COUNT STATUS [TABLE] | delay FRAMES "
-        "| ...",
-        [service](const std::vector<std::string>& words, std::ostream& out) {
+        "service", "service COMMAND... (service help lists them)",
+        [service, t](const std::vector<std::string>& words, std::ostream& out) {
             if (words.empty()) return false;
-            out << backend::RunServiceCommand(*service, words);
+            const std::string printed = backend::RunServiceCommand(*service, words);
+            out << printed;
+            // a word the service did not take fails a script, as a bad command does
+            if (printed.rfind("usage:", 0) == 0 || printed.rfind("unknown", 0) == 0)
+                t->CountFailure();
             return true;
         },
         -1);
+    terminal.Describe("service", CommandGroup::Service, ServiceHelpLines(*service));
     AddScriptChecks(terminal, engine, *g.client);
     AddGamesCommand(terminal, g.standIns->Games());
+
+    // A fault plan or reply delay left in the data folder by an earlier session or by
+    // `bellu service` steers this run too: say so before the first screen.
+    if (std::string faults = ActiveFaults(*service); !faults.empty())
+        terminal.Out() << "service faults active: " << faults << "\n";
 }
 
 }  // namespace app

@@ -39,6 +39,10 @@ void AddGamesCommand(Terminal& terminal, PlayGamesPlatform& games) {
             return false;
         },
         -1);
+    terminal.Describe("games", CommandGroup::Service,
+                      {"games              the Play Games account on this device",
+                       "games account ID NAME   put a Play Games account on this device",
+                       "games none         take it away (and sign out)"});
 }
 
 }  // namespace app

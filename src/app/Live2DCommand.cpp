@@ -1,5 +1,6 @@
 #include "app/Live2DCommand.h"
 
+#include <filesystem>
 #include <ostream>
 #include <random>
 
@@ -10,8 +11,35 @@ namespace app {
 namespace {
 
 constexpr const char* kUsage =
-    "live2d MEMBER MOTION [SECONDS] [FACE]  (MEMBER 1-5; MOTION an animation ID such as "
-    "Body_Happy_01, a motion path, or idle; FACE an expression ID or path)";
+    "live2d MEMBER MOTION [SECONDS] [FACE]  (MEMBER 1-5 or a name such as Midra; MOTION an "
+    "animation ID such as Body_Happy_01, a motion path, or idle; FACE an expression ID or path)";
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+// A member by number (1-5) or by name: the Korean name, the model's file name (Midra) or the name
+// her costume rows carry (Fenfen for the fifth), Latin letters in either case; 0 when none.
+int MemberOf(const std::string& word, const CSVTable& members, const CSVTable& costumes) {
+    if (word.size() == 1 && word[0] >= '1' && word[0] <= '5') return word[0] - '0';
+    const std::string key = Lower(word);
+    for (std::size_t i = 0; i < members.size() && i < 5; ++i) {
+        const CSVRow& row = members[i];
+        std::string model = std::filesystem::path(row.Text("Moc_Path")).stem().string();
+        if (key == Lower(row.Text("Name_Text")) || (!model.empty() && key == Lower(model)))
+            return static_cast<int>(i) + 1;
+    }
+    int found = 0;
+    for (const CSVRow& row : costumes) {
+        const int id = row.Int("Character_ID");
+        if (id < 1 || id > 5 || Lower(row.Text("Character_name")) != key) continue;
+        if (found != 0 && found != id) return 0;  // a name two members share names neither
+        found = id;
+    }
+    return found;
+}
 
 // An animation row's path for an ID; anything else is taken as a path.
 std::string AnimationPath(const CSVTable& animations, const std::string& idOrPath) {
@@ -56,20 +84,30 @@ void AddLive2DCommand(engine::Engine& engine, Terminal& terminal) {
     });
 
     terminal.AddCommand(
-        "live2d", kUsage, [&engine](const std::vector<std::string>& args, std::ostream& out) {
+        "live2d", kUsage,
+        [&engine, &terminal](const std::vector<std::string>& args, std::ostream& out) {
             if (args.size() < 2 || args.size() > 4) return false;
-            int member = 0;
             double seconds = 3;
             try {
-                member = std::stoi(args[0]);
-                if (args.size() > 2) seconds = std::stod(args[2]);
+                std::size_t used = 0;
+                if (args.size() > 2) seconds = std::stod(args[2], &used);
+                if (args.size() > 2 && used != args[2].size()) return false;
             } catch (const std::exception&) {
                 return false;
             }
-            if (member < 1 || member > 5 || !(seconds > 0 && seconds <= 60)) return false;
+            if (!(seconds > 0 && seconds <= 60)) return false;
 
             const CSVTable members = CSVReader::Parse(
                 engine.Resources().LoadText("TableList/DT_Character").value_or(""));
+            const CSVTable costumes = CSVReader::Parse(
+                engine.Resources().LoadText("TableList/DT_CharacterCostume").value_or(""));
+            const int member = MemberOf(args[0], members, costumes);
+            if (member == 0) {
+                out << "live2d: no member \"" << args[0]
+                    << "\"; give 1-5 or a name (Midra, Tovel, Peyra, Osku, Lavo)\n";
+                terminal.CountFailure();
+                return true;
+            }
             const CSVTable animations = CSVReader::Parse(
                 engine.Resources().LoadText("TableList/DT_CharacterAnimationSet").value_or(""));
             if (static_cast<int>(members.size()) < member) {
@@ -105,6 +143,12 @@ void AddLive2DCommand(engine::Engine& engine, Terminal& terminal) {
             out << (report.empty() ? "live2d: " + error + "\n" : report);
             return true;
         });
+    terminal.Describe(
+        "live2d", CommandGroup::Player,
+        {"live2d MEMBER MOTION [SECONDS] [FACE]   a member (1-5, Midra, Tovel, Peyra, "
+         "Osku or Lavo)",
+         "                   plays a motion (Body_Happy_01, idle, ...); prints her "
+         "parameters over time"});
 }
 
 }  // namespace app

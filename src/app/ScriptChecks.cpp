@@ -47,9 +47,11 @@ void AddScriptChecks(app::Terminal& terminal, engine::Engine& engine, backend::C
     engine::Engine* e = &engine;
     backend::Client* c = &client;
     app::Terminal* t = &terminal;
-    auto fail = [](std::ostream& out, const std::string& why) {
+    // a check that does not hold says what differed and fails the run; no usage line follows
+    auto fail = [t](std::ostream& out, const std::string& why) {
         out << "check failed: " << why << "\n";
-        return false;
+        t->CountFailure();
+        return true;
     };
     terminal.AddCommand(
         "expect", "expect scene|text|active|gone|store|nostore|rows|cell|quit ...",
@@ -143,4 +145,11 @@ void AddScriptChecks(app::Terminal& terminal, engine::Engine& engine, backend::C
             return true;
         },
         -1);
+    terminal.Describe("expect", app::CommandGroup::Check,
+                      {"expect scene NAME | text PATH TEXT... | active PATH | gone PATH",
+                       "expect store KEY VALUE... | nostore KEY | quit",
+                       "expect rows TABLE N | cell TABLE ROW COLUMN VALUE..."});
+    terminal.Describe(
+        "waitfor", app::CommandGroup::Check,
+        {"waitfor scene NAME SECONDS | active PATH SECONDS", "waitfor text PATH SECONDS TEXT..."});
 }

@@ -4,9 +4,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,9 +19,38 @@
 
 namespace app {
 
+// The program's log: one time-stamped line at a time, appended to a file in the data folder.
+// Lines may come from any thread (the backend client logs from its send queue).
+class LogFile {
+  public:
+    // Opens for appending; a file grown past a few megabytes is moved aside to "<path>.old" first.
+    explicit LogFile(std::filesystem::path path);
+    ~LogFile();
+    LogFile(const LogFile&) = delete;
+    LogFile& operator=(const LogFile&) = delete;
+
+    bool IsOpen() const { return file_ != nullptr; }
+    const std::filesystem::path& Path() const { return path_; }
+    int Descriptor() const;
+    void Write(const std::string& line);
+    // The last `count` lines of the file.
+    std::vector<std::string> Last(std::size_t count);
+
+  private:
+    std::filesystem::path path_;
+    std::FILE* file_ = nullptr;
+    std::mutex mutex_;
+};
+
+enum class CommandGroup { Player, Service, Check };
+
 class Terminal {
   public:
     static constexpr double kFrame = 1.0 / 30;
+    // A change is printed once the screen has been still this long (real time), or at the latest
+    // this long after the first change while it keeps changing.
+    static constexpr double kSettleSeconds = 0.25;
+    static constexpr double kHoldSeconds = 1.0;
 
     Terminal(engine::Engine& engine, std::ostream& out);
 
@@ -27,8 +60,15 @@ class Terminal {
     using Handler = std::function<bool(const std::vector<std::string>& args, std::ostream& out)>;
     // `wordsBeforeRest` >= 0: after that many words, the rest of the line is one last word.
     void AddCommand(std::string word, std::string usage, Handler handler, int wordsBeforeRest = -1);
+    // Where `help` lists a word, and its lines there (none: its usage).
+    void Describe(const std::string& word, CommandGroup group, std::vector<std::string> lines = {});
+    // A handler that printed why it failed (a check that did not hold) counts the failure here
+    // and returns true, so no usage line follows.
+    void CountFailure() { ++failures_; }
     // Runs one frame after a command that gave input, so it is dispatched before the next line.
     void AfterInput();
+    std::ostream& Out() { return out_; }
+    void SetLog(std::shared_ptr<LogFile> log) { log_ = std::move(log); }
 
     // Runs one command line; false once the program should end. Blank lines and lines starting
     // with '#' do nothing.
@@ -38,17 +78,20 @@ class Terminal {
     // Commands from the terminal while frames run in real time.
     int RunInteractive(int inputFd);
 
-    // The visible screen: scene name, then popups on top, texts, buttons, toggles, sliders and
-    // input fields by name.
-    std::string Screen() const;
-    // Prints the screen when it differs from the last one printed.
-    void PrintIfChanged();
-    // One frame of kFrame, then a print if the screen changed.
+    // The visible screen, built now: scene name, then the layers from the top (popups) down,
+    // texts and every control with its handle and visible label. The handles it gives are the
+    // ones commands take until the next build.
+    std::string Screen();
+    // Prints a change that has not been printed yet.
+    void Flush();
+    // One frame of kFrame, then a print once a change has settled.
     void Frame();
 
     bool Ended() const { return ended_; }
     // Commands that failed (unknown word or name, wrong arguments); a script with any exits 1.
     int Failures() const { return failures_; }
+    // Times the screen text was built (rebuilt only after a change).
+    std::uint64_t Builds() const { return builds_; }
     bool simulated = true;  // wait runs frames without sleeping
 
   private:
@@ -56,13 +99,40 @@ class Terminal {
         std::string usage;
         Handler handler;
         int wordsBeforeRest;
+        CommandGroup group = CommandGroup::Player;
+        std::vector<std::string> help;
+    };
+    // A control as the last screen showed it.
+    struct Shown {
+        engine::Handle<engine::SceneObject> object;
+        std::string handle;              // "b3"
+        std::string label;               // the visible label, without marks
+        std::vector<std::string> parts;  // its caption lines
+        std::string over;  // an overlay without a line of its own: the handle it lies over
+        engine::Handle<engine::SceneObject> under;  // what lies on top of it, when named
     };
     void AddBuiltins();
     void Wait(double seconds);
+    void PrintScreen();
+    void PrintHelp(std::ostream& out) const;
+    // The object a command names: a handle, a name path or name, or a visible label; none with
+    // a message on `out`.
+    engine::SceneObject* Target(const std::string& name, std::ostream& out);
+    // The label of the control that holds `o`, or the name of its layer.
+    std::string Receiver(engine::SceneObject* o) const;
+    bool Finger(const std::string& name, std::ostream& out, std::optional<engine::Vec2> to);
+
     engine::Engine& engine_;
     std::ostream& out_;
     std::map<std::string, Command> commands_;
+    std::vector<Shown> shown_;
     std::string lastScreen_;
+    std::uint64_t seenVersion_ = 0;
+    const engine::Scene* seenScene_ = nullptr;
+    bool pending_ = true;
+    double firstChange_ = 0, lastChange_ = 0;
+    std::uint64_t builds_ = 0;
+    std::shared_ptr<LogFile> log_;
     bool ended_ = false;
     int failures_ = 0;
 };
@@ -70,16 +140,19 @@ class Terminal {
 // Settings of one run of the program, from its command line.
 struct ProgramOptions {
     std::string script;      // empty: interactive
-    std::string dataFolder;  // the local store and the embedded service's database
+    std::string dataFolder;  // the local store, the embedded service's database and the log
     std::string contentFolder;
     std::string startScene = "LoginStart";
     std::optional<std::uint64_t> seed;
     std::optional<std::chrono::system_clock::time_point> clockStart;  // script mode only
+    bool help = false;
 };
 
 // Parses the command line; none (and a message on `err`) for a bad one.
 std::optional<ProgramOptions> ParseProgramOptions(const std::vector<std::string>& args,
                                                   std::ostream& err);
+// What `bellu --help` prints.
+std::string ProgramHelp();
 
 // What a part of the game adds to a run: scenes on the engine, command words on the terminal.
 using ProgramSetup = std::function<void(engine::Engine&, Terminal&, const ProgramOptions&)>;
@@ -87,5 +160,8 @@ using ProgramSetup = std::function<void(engine::Engine&, Terminal&, const Progra
 // The whole program: parse, make the engine, set up, start the first scene, run.
 int RunProgram(const std::vector<std::string>& args, const ProgramSetup& setup, std::ostream& out,
                std::ostream& err);
+
+// True when `text` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool IsUtf8(const std::string& text);
 
 }  // namespace app

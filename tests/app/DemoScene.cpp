@@ -48,6 +48,11 @@ class DemoManager : public Behaviour {
             popup.Reset();
         }
     }
+    Text* lockTx = nullptr;
+    Text* burstTx = nullptr;
+    void MailBu() { Store().SetInt("MailCount", Store().GetInt("MailCount") + 1); }
+    void LockBu() { lockTx->text = "우편은 잠겨 있습니다"; }
+    void BurstBu() { StartTask(BurstCor()); }
     void CountBu() {
         int n = Store().GetInt("DemoCount") + 1;
         Store().SetInt("DemoCount", n);
@@ -64,6 +69,13 @@ class DemoManager : public Behaviour {
     }
 
   private:
+    // a text that changes on four frames running, as a reply and its follow-ups do
+    Task BurstCor() {
+        for (int i = 1; i <= 4; ++i) {
+            burstTx->text = "단계 " + std::to_string(i);
+            co_await NextFrame();
+        }
+    }
     Task ReadyCor() {
         co_await WaitSeconds(1.0);
         timerTx->text = "준비 완료";
@@ -100,6 +112,29 @@ void BuildDemoScene(Scene& scene) {
     auto& in = page.AddChild("NickInput");
     in.Add<Rect>(Vec2{0, -200}, Vec2{400, 60});
     in.Add<InputField>().characterLimit = 8;
+
+    // a menu button with a badge dot, and the lock overlay drawn over it
+    auto& mail = ButtonAt(page, "MailButton", "우편", {-200, -300});
+    mail.Get<Button>()->OnClick().Add([&m] { m.MailBu(); });
+    auto& dot = mail.AddChild("MailNoti");
+    dot.Add<Rect>(Vec2{110, 30}, Vec2{20, 20});
+    dot.Add<Text>("●").raycastTarget = false;
+    auto& lock = page.AddChild("MailLock");
+    lock.Add<Rect>(Vec2{-200, -300}, Vec2{240, 80});
+    lock.Add<Image>().color = Color::Black(0.8f);
+    lock.Add<Button>().OnClick().Add([&m] { m.LockBu(); });
+    Label(lock, "Caption", "잠김", {0, 0});
+    m.lockTx = &Label(page, "LockTx", "", {0, -580});
+
+    // two controls with one label, rich text, and a text that changes on frames running
+    ButtonAt(page, "ShowA", "보기", {200, -300});
+    ButtonAt(page, "ShowB", "보기", {200, -400});
+    Label(page, "NoticeTx", "<color=#ff6060>알림</color><br>오늘은 <size=28>공연</size> 날",
+          {0, 580});
+    ButtonAt(page, "BurstButton", "연속", {-200, -400}).Get<Button>()->OnClick().Add([&m] {
+        m.BurstBu();
+    });
+    m.burstTx = &Label(page, "BurstTx", "", {0, -480});
 }
 
 }  // namespace demo

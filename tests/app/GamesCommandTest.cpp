@@ -34,7 +34,8 @@ TEST(GamesCommand, RefusesOverlongOrMalformedAccountsWithAClearMessage) {
                     setup, out, err);
     const std::string o = out.str();
     EXPECT_THAT(o, HasSubstr("games: the ID is longer than 128 characters\n"));
-    EXPECT_THAT(o, HasSubstr("games: the ID is not valid UTF-8\n"));
+    // the terminal refuses text that is not UTF-8 before any word sees it
+    EXPECT_THAT(o, HasSubstr("this line is not valid UTF-8 text; nothing was done\n"));
     EXPECT_THAT(o, HasSubstr("games: the name is longer than 128 characters\n"));
     EXPECT_THAT(o, HasSubstr("no Play Games account\n"));  // the refusals wrote nothing
     EXPECT_THAT(o, HasSubstr("Play Games account g-2 (Producer Kim)\n"));

@@ -72,4 +72,23 @@ TEST(Live2DCommand, IdleMotionAndBadArguments) {
     EXPECT_THAT(r.out, HasSubstr("live2d: cannot load Body_Nope"));
 }
 
+TEST(Live2DCommand, AMemberByName) {
+    struct Case {
+        const char* word;
+        const char* shows;
+    };
+    const Case cases[] = {{"Midra", "member 1 미드라"}, {"tovel", "member 2 토벨"},
+                          {"PEYRA", "member 3 페이라"}, {"Osku", "member 4 오스쿠"},
+                          {"Lavo", "member 5 라보"},    {"fenfen", "member 5 라보"},
+                          {"라보", "member 5 라보"}};
+    for (const Case& c : cases) {
+        CommandRun r = RunScript(std::string("live2d ") + c.word + " idle 0.1\nquit\n");
+        EXPECT_EQ(r.status, 0) << c.word << "\n" << r.out;
+        EXPECT_THAT(r.out, HasSubstr(c.shows)) << c.word;
+    }
+    CommandRun r = RunScript("live2d Nobody idle\nquit\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_THAT(r.out, HasSubstr("live2d: no member \"Nobody\"; give 1-5 or a name"));
+}
+
 }  // namespace

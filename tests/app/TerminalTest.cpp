@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,9 +8,14 @@
 
 #include "DemoScene.h"
 #include "app/Terminal.h"
+#include "platform/backend.h"
 #include "support/TempDir.h"
 
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
 struct TempDir : support::TempDir {
     TempDir() : support::TempDir("bellu-app") {}
 };
@@ -34,15 +40,68 @@ ScriptRun RunScript(const TempDir& dir, const std::string& script, app::ProgramS
     return {status, out.str(), err.str()};
 }
 
-// One screen of the demo scene as the terminal prints it; a popup's lines stand above the page.
-std::string DemoScreen(int count, const std::string& status, const std::string& slider,
-                       const std::string& nick, const std::string& popup = "") {
-    return "== Demo ==\n" + popup + "벨루 데모\n눌린 횟수 " + std::to_string(count) + "\n" +
-           status +
-           "\n[CountButton] 누르기\n[OpenButton] 공지 열기\n[QuitButton] 종료\n"
-           "[x] SoundToggle 소리\n<BgmSlider " +
-           slider + ">\n{NickInput: " + nick + "}\n";
+// The demo scene at the terminal, frame by frame, on an in-memory store.
+struct DemoTerminal {
+    static engine::EngineOptions Options() {
+        engine::EngineOptions o;
+        o.logToStderr = false;
+        return o;
+    }
+    engine::Engine engine{Options()};
+    std::ostringstream out;
+    app::Terminal terminal{engine, out};
+
+    DemoTerminal() {
+        engine.RegisterScene("Demo", demo::BuildDemoScene);
+        engine.StartScene("Demo");
+        Frames(40);  // past the timed text
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) terminal.Frame();
+    }
+    // What one command line printed.
+    std::string Run(const std::string& line) {
+        out.str("");
+        terminal.Execute(line);
+        return out.str();
+    }
+    std::string Printed() {
+        std::string s = out.str();
+        out.str("");
+        return s;
+    }
+    int Store(const char* key) { return engine.Store().GetInt(key); }
+    std::string TextOf(const char* path) {
+        return engine.CurrentScene().Find(path)->Get<engine::Text>()->text;
+    }
+};
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
 }
+
+// The demo's page as the terminal prints it; a popup's lines stand above it.
+std::string DemoScreen(int count, const std::string& status, const std::string& slider,
+                       const std::string& nick, const std::string& lock = "",
+                       const std::string& popup = "") {
+    int b = popup.empty() ? 1 : 2;
+    auto h = [&b] { return "[b" + std::to_string(b++) + "] "; };
+    std::string s = "== Demo ==\n" + popup + "벨루 데모\n눌린 횟수 " + std::to_string(count) +
+                    "\n" + status + "\n";
+    s += h() + "누르기\n";
+    s += h() + "공지 열기\n";
+    s += h() + "종료\n";
+    s += "[t1] [x] 소리\n[s1] BgmSlider " + slider + "\n[i1] NickInput" +
+         (nick.empty() ? " (empty)" : ": " + nick) + "\n";
+    s += h() + "우편 ● (under 잠김)\n" + lock;
+    s += h() + "보기\n";
+    s += h() + "보기\n알림\n오늘은 공연 날\n";
+    s += h() + "연속\n";
+    return s;
+}
+
 }  // namespace
 
 TEST(Terminal, ScriptPlaysTheDemoSceneDeterministically) {
@@ -58,34 +117,192 @@ wait 1
 quit
 )";
     ScriptRun r = RunScript(dir, script);
-    EXPECT_EQ(1, r.status) << "the covered tap is a failed command";
+    EXPECT_EQ(0, r.status) << r.out;
     const std::string waiting = "기다리는 중", ready = "준비 완료", nick = "벨루 프로듀서";
-    const std::string popup = "공지 / 뒤로 가기로 닫습니다\n[OkButton] 확인\n--\n";
+    const std::string popup = "공지\n뒤로 가기로 닫습니다\n[b1] 확인\n--\n";
     EXPECT_EQ(DemoScreen(0, waiting, "1.00", "") + "> tap CountButton\n" +
                   DemoScreen(1, waiting, "1.00", "") + "> type NickInput 벨루 프로듀서\n" +
                   DemoScreen(1, waiting, "1.00", nick) + "> drag BgmSlider 260 540\n" +
                   DemoScreen(1, waiting, "0.25", nick) + "> tap OpenButton\n" +
-                  DemoScreen(1, waiting, "0.25", nick, popup) + "> tap CountButton\n" +
-                  "cannot tap CountButton: \"Canvas/Page/CountButton\" is covered by "
-                  "\"Canvas/NoticePopUp\"\n"
+                  DemoScreen(1, waiting, "0.25", nick, "", popup) + "> tap CountButton\n" +
+                  "(NoticePopUp lies on top and took it)\n"
                   "> back\n" +
                   DemoScreen(1, waiting, "0.25", nick) + "> wait 1\n" +
                   DemoScreen(1, ready, "0.25", nick) + "> quit\n",
               r.out);
+    EXPECT_EQ("", r.err);
     // The same script gives the same screens again, from the store the first run left.
     ScriptRun again = RunScript(dir, script);
-    EXPECT_NE(std::string::npos, again.out.find("눌린 횟수 2"));
+    EXPECT_THAT(again.out, HasSubstr("눌린 횟수 2"));
 }
 
-TEST(Terminal, UnknownCommandsNamesAndBadArgumentsSayWhatIsWrong) {
+TEST(Terminal, TapTakesAHandleALabelOrANamePathInEitherCase) {
+    const char* names[] = {"b1",
+                           "B1",
+                           "누르기",
+                           "CountButton",
+                           "countbutton",
+                           "Page/CountButton",
+                           "canvas/page/COUNTBUTTON"};
+    for (const char* name : names) {
+        DemoTerminal d;
+        EXPECT_EQ("", d.Run(std::string("tap ") + name)) << name;
+        EXPECT_EQ(1, d.Store("DemoCount")) << name;
+    }
+    // A label of two words, and a handle of another kind.
+    DemoTerminal d;
+    EXPECT_EQ("", d.Run("tap 공지 열기"));
+    EXPECT_NE(nullptr, d.engine.CurrentScene().Find("Canvas/NoticePopUp"));
+    d.Run("tap t1");
+    EXPECT_TRUE(
+        d.engine.CurrentScene().Find("Canvas/Page/SoundToggle")->Get<engine::Toggle>()->IsOn())
+        << "the popup lies over the toggle";
+    d.Run("back");
+    d.Frames(15);
+    d.Run("tap t1");
+    EXPECT_FALSE(
+        d.engine.CurrentScene().Find("Canvas/Page/SoundToggle")->Get<engine::Toggle>()->IsOn());
+}
+
+TEST(Terminal, ATapReachesWhatLiesOnTop) {
+    DemoTerminal d;
+    // The menu button under its lock overlay: the overlay takes the tap, as under a finger, and
+    // its line says what lies over it.
+    EXPECT_THAT(d.Printed(), HasSubstr("[b4] 우편 ● (under 잠김)\n"));
+    for (const char* name : {"우편", "b4", "MailButton", "잠김"}) {
+        d.Run(std::string("tap ") + name);
+        EXPECT_EQ(0, d.Store("MailCount")) << name;
+        EXPECT_EQ("우편은 잠겨 있습니다", d.TextOf("Canvas/Page/LockTx")) << name;
+    }
+    // An open popup takes a tap meant for the page below it; the terminal says so.
+    d.Run("tap 공지 열기");
+    d.Frames(15);
+    EXPECT_EQ("(NoticePopUp lies on top and took it)\n", d.Run("tap 누르기"));
+    EXPECT_EQ(0, d.Store("DemoCount"));
+    EXPECT_THAT(d.Run("tap 확인"), Not(HasSubstr("cannot")));
+    d.Frames(1);
+    EXPECT_EQ(nullptr, d.engine.CurrentScene().Find("Canvas/NoticePopUp"));
+    EXPECT_EQ(0, d.terminal.Failures());
+}
+
+TEST(Terminal, NamesThatMissOrMatchSeveralSaySoAndTapNothing) {
+    struct Case {
+        const char* line;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"tap 보기",
+         "cannot tap 보기: \"보기\" is on 2 controls: [b5], [b6]; tap one by its handle\n"},
+        {"tap Caption", "cannot tap Caption: \"Caption\" names"},
+        {"tap b99", "cannot tap b99: nothing on the screen is called \"b99\""},
+        {"tap Nobody", "cannot tap Nobody: nothing on the screen is called \"Nobody\""},
+        {"tap", "usage: tap NAME"},
+        {"drag CountButton x 1", "usage: drag NAME X Y"},
+        {"focus sideways", "usage: focus off|on"},
+        {"dance", "unknown command \"dance\"; type help for the commands"},
+    };
+    for (const Case& c : cases) {
+        DemoTerminal d;
+        EXPECT_THAT(d.Run(c.line), HasSubstr(c.says)) << c.line;
+        EXPECT_EQ(1, d.terminal.Failures()) << c.line;
+        EXPECT_EQ(0, d.Store("DemoCount") + d.Store("MailCount")) << c.line;
+    }
+}
+
+TEST(Terminal, HandlesFollowTheScreenLastPrinted) {
+    DemoTerminal d;
+    d.Run("tap 공지 열기");
+    d.Frames(15);
+    EXPECT_THAT(d.Printed(), HasSubstr("[b1] 확인\n--\n"));
+    d.Run("tap b1");  // the popup's OK button closes it
+    d.Frames(15);
+    EXPECT_THAT(d.Printed(), HasSubstr("\n[b1] 누르기\n"));
+    d.Run("tap b1");
+    EXPECT_EQ(1, d.Store("DemoCount"));
+}
+
+TEST(Terminal, TheScreenIsBuiltAndPrintedOnceAfterAChange) {
+    DemoTerminal d;
+    d.Printed();
+    const auto builds = d.terminal.Builds();
+    // Nothing changes: the screen text is not built again.
+    d.Frames(60);
+    EXPECT_EQ(builds, d.terminal.Builds());
+    EXPECT_EQ("", d.Printed());
+    // A text that changes on four frames running is printed once, as it ends.
+    d.Run("tap 연속");
+    d.Frames(30);
+    std::string printed = d.Printed();
+    EXPECT_EQ(1u, Count(printed, "== Demo ==")) << printed;
+    EXPECT_THAT(printed, HasSubstr("\n단계 4\n"));
+    EXPECT_THAT(printed, Not(HasSubstr("단계 1")));
+    EXPECT_LE(d.terminal.Builds(), builds + 2);
+    // A change that leaves the screen as it was prints nothing.
+    d.engine.CurrentScene().Find("Canvas/Page/LockTx")->SetActive(true);
+    d.Frames(30);
+    EXPECT_EQ("", d.Printed());
+}
+
+TEST(Terminal, RichTextReadsAsText) {
+    struct Case {
+        const char* markup;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"<color=#ff0000>빨강</color> 글자", "빨강 글자\n"},
+        {"첫 줄<br>둘째 줄", "첫 줄\n둘째 줄\n"},
+        {"<size=30>크게</size> <b>굵게</b> <i>기울게</i>", "크게 굵게 기울게\n"},
+        {"CR LF\r\n다음", "CR LF\n다음\n"},
+        {"LF CR\n\r다음", "LF CR\n다음\n"},
+        {"1 < 2 > 0 <unknown>", "1 < 2 > 0 <unknown>\n"},
+    };
+    for (const Case& c : cases) {
+        DemoTerminal d;
+        d.engine.CurrentScene().Find("Canvas/Page/TitleTx")->Get<engine::Text>()->text = c.markup;
+        EXPECT_THAT(d.Run("look"), HasSubstr(std::string("== Demo ==\n") + c.shown + "눌린 횟수"))
+            << c.markup;
+    }
+}
+
+TEST(Terminal, LinesThatAreNotUtf8ChangeNothing) {
+    const char* lines[] = {"type NickInput \xff\xfe", "tap \xc3", "tap b1 \xed\xa0\x80",
+                           "\xe0\x80\xaf", "type NickInput \xf4\x90\x80\x80"};
+    for (const char* line : lines) {
+        DemoTerminal d;
+        EXPECT_EQ("this line is not valid UTF-8 text; nothing was done\n", d.Run(line));
+        EXPECT_EQ(1, d.terminal.Failures());
+        d.Frames(1);
+        EXPECT_EQ(0, d.Store("DemoCount"));
+        EXPECT_EQ("", d.engine.CurrentScene()
+                          .Find("Canvas/Page/NickInput")
+                          ->Get<engine::InputField>()
+                          ->Text());
+    }
+    EXPECT_TRUE(app::IsUtf8("벨루 ● abc"));
+}
+
+TEST(Terminal, LogLinesGoToTheLogFileAndLogShowsTheLast) {
     TempDir dir;
-    ScriptRun r = RunScript(dir, "dance\ntap Nobody\ndrag CountButton x 1\nfocus sideways\nlook\n");
-    EXPECT_EQ(1, r.status);
-    EXPECT_NE(std::string::npos,
-              r.out.find("unknown command \"dance\"; type help for the commands"));
-    EXPECT_NE(std::string::npos, r.out.find("cannot tap Nobody: no object named \"Nobody\""));
-    EXPECT_NE(std::string::npos, r.out.find("usage: drag NAME X Y"));
-    EXPECT_NE(std::string::npos, r.out.find("usage: focus off|on"));
+    ScriptRun r = RunScript(dir, "tap CountButton\nlog 2\n",
+                            [](engine::Engine& e, app::Terminal&, const app::ProgramOptions&) {
+                                e.AddLog("engine line");
+                                backend::Log("service line");
+                                engine::LoadText("TableList/DT_Nothing");
+                            });
+    EXPECT_EQ(0, r.status) << r.out;
+    EXPECT_EQ("", r.err);
+    std::ifstream in(dir.path / "data/bellu.log");
+    std::stringstream file;
+    file << in.rdbuf();
+    EXPECT_THAT(file.str(), HasSubstr(" engine line\n"));
+    EXPECT_THAT(file.str(), HasSubstr(" backend: service line\n"));
+    EXPECT_THAT(file.str(), HasSubstr("TableList/DT_Nothing"));
+    // On the screen only through the log command, after the command line.
+    auto logAt = r.out.find("> log 2\n");
+    ASSERT_NE(std::string::npos, logAt);
+    EXPECT_EQ(std::string::npos, r.out.substr(0, logAt).find("engine line"));
+    EXPECT_THAT(r.out.substr(logAt), HasSubstr("backend: service line\n"));
+    EXPECT_THAT(r.out.substr(logAt), HasSubstr("TableList/DT_Nothing\n"));
 }
 
 TEST(Terminal, GameQuitEndsTheScriptAndLaterPartsAddCommandWords) {
@@ -103,20 +320,49 @@ TEST(Terminal, GameQuitEndsTheScriptAndLaterPartsAddCommandWords) {
                   });
     EXPECT_EQ(0, r.status);
     EXPECT_EQ((std::vector<std::string>{"fail", "login", "2"}), seen);
-    EXPECT_NE(std::string::npos, r.out.find("service: ok"));
-    EXPECT_NE(std::string::npos, r.out.find("(the game quit)"));
-    EXPECT_EQ(std::string::npos, r.out.find("> tap CountButton"));
+    EXPECT_THAT(r.out, HasSubstr("service: ok"));
+    EXPECT_THAT(r.out, HasSubstr("(the game quit)"));
+    EXPECT_THAT(r.out, Not(HasSubstr("> tap CountButton")));
 }
 
-TEST(Terminal, ProgramOptionsAndMissingScene) {
+TEST(Terminal, HelpGroupsTheWordsOneALine) {
+    DemoTerminal d;
+    d.terminal.AddCommand("service", "service ...", [](auto&, auto&) { return true; });
+    d.terminal.Describe("service", app::CommandGroup::Service,
+                        {"service status N   server status", "service clear      no faults"});
+    d.terminal.AddCommand("expect", "expect ...", [](auto&, auto&) { return true; });
+    d.terminal.Describe("expect", app::CommandGroup::Check, {"expect scene NAME"});
+    std::string help = d.Run("help");
+    auto player = help.find("player commands:\n"), service = help.find("service commands"),
+         checks = help.find("script checks");
+    ASSERT_NE(std::string::npos, player);
+    ASSERT_NE(std::string::npos, service);
+    ASSERT_NE(std::string::npos, checks);
+    EXPECT_LT(player, service);
+    EXPECT_LT(service, checks);
+    for (const char* line : {"\n  tap NAME ", "\n  drag NAME X Y ", "\n  log [N] ", "\n  quit ",
+                             "\n  service status N   server status\n",
+                             "\n  service clear      no faults\n", "\n  expect scene NAME\n"})
+        EXPECT_THAT(help, HasSubstr(line));
+}
+
+TEST(Terminal, ProgramOptionsHelpAndMissingScene) {
     std::ostringstream err;
     EXPECT_FALSE(app::ParseProgramOptions({"bellu", "--bogus"}, err));
     EXPECT_FALSE(app::ParseProgramOptions({"bellu", "--clock", "tomorrow"}, err));
+    EXPECT_FALSE(app::ParseProgramOptions({"bellu", "--seed", "-3"}, err));
     auto o = app::ParseProgramOptions({"bellu", "--data", "/tmp/x", "--content", "/tmp/c"}, err);
     ASSERT_TRUE(o);
     EXPECT_EQ("LoginStart", o->startScene);
     EXPECT_EQ("/tmp/x", o->dataFolder);
     EXPECT_TRUE(o->script.empty());
+
+    std::ostringstream out;
+    EXPECT_EQ(0, app::RunProgram({"bellu", "--help"}, {}, out, err));
+    for (const char* part :
+         {"--data DIR", "--content DIR", "--scene NAME", "--seed N", "--script FILE", "--clock",
+          "bellu service", "bellu.log", "start over as a new player", "rm -r"})
+        EXPECT_THAT(out.str(), HasSubstr(part));
 
     // The real program starts at "LoginStart"; without it registered it says so.
     // This test program sits in <build>/tests/app; the program in <build>/src/app.
@@ -151,6 +397,6 @@ TEST(Terminal, InteractiveRunsRealTimeFramesAndReadsCommandLines) {
     close(fds[1]);
     EXPECT_EQ(0, t.RunInteractive(fds[0]));
     close(fds[0]);
-    EXPECT_NE(std::string::npos, out.str().find("눌린 횟수 1"));
+    EXPECT_EQ(1, e.Store().GetInt("DemoCount"));
     EXPECT_TRUE(t.Ended());
 }

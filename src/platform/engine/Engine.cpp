@@ -116,6 +116,7 @@ void LogLine(std::string line) {
 
 void Engine::AddLog(std::string line) {
     if (options_.logToStderr) std::cerr << line << '\n';
+    if (options_.logSink) options_.logSink(line);
     logs_.push_back(std::move(line));
 }
 

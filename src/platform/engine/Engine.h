@@ -36,6 +36,7 @@ struct EngineOptions {
     std::chrono::minutes localOffset{9 * 60};  // device time zone, Korea (UTC+9) by default
     std::string appVersion = "1.0.0";
     bool logToStderr = true;
+    std::function<void(const std::string&)> logSink;  // also gets every log line, when set
 };
 
 // Calendar fields of a device-local time.

@@ -88,6 +88,7 @@ bool SceneObject::ActiveInHierarchy() const {
 void SceneObject::SetActive(bool active) {
     if (active_ == active) return;
     active_ = active;
+    TouchScreen();
     if (active && ActiveInHierarchy()) scene_->OwnerEngine().AwakeTree(*this);
 }
 
@@ -105,6 +106,7 @@ void SceneObject::SetSiblingIndex(std::size_t i) {
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(from));
     i = std::min(i, list.size());
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(i), std::move(self));
+    TouchScreen();
 }
 
 void SceneObject::SetAsLastSibling() {
@@ -122,10 +124,12 @@ void SceneObject::SetParent(SceneObject* parent) {
     parent_ = parent;
     auto& to = parent_ ? parent_->children_ : scene_->roots_;
     to.push_back(std::move(self));
+    TouchScreen();
     if (ActiveInHierarchy()) scene_->OwnerEngine().AwakeTree(*this);
 }
 
 SceneObject& SceneObject::AddChild(std::string name) {
+    TouchScreen();
     children_.push_back(
         std::unique_ptr<SceneObject>(new SceneObject(*scene_, this, std::move(name))));
     return *children_.back();
@@ -144,6 +148,7 @@ void SceneObject::Attach(std::unique_ptr<Behaviour> c) {
     Behaviour& b = *c;
     b.object_ = this;
     components_.push_back(std::move(c));
+    TouchScreen();
     scene_->Register(b);
     b.Attached();
     auto& eng = scene_->OwnerEngine();
@@ -156,6 +161,7 @@ void SceneObject::Attach(std::unique_ptr<Behaviour> c) {
 void SceneObject::Destroy() {
     if (destroyPending_) return;
     destroyPending_ = true;
+    TouchScreen();
     scene_->destroyQueue_.push_back(this);
 }
 
@@ -166,6 +172,7 @@ Scene::Scene(Engine& engine, std::string name) : engine_(&engine), name_(std::mo
 Scene::~Scene() { Teardown(); }
 
 SceneObject& Scene::CreateObject(std::string name) {
+    TouchScreen();
     roots_.push_back(
         std::unique_ptr<SceneObject>(new SceneObject(*this, nullptr, std::move(name))));
     return *roots_.back();
@@ -214,6 +221,7 @@ void Scene::Register(Behaviour& b) { behaviours_.push_back(&b); }
 
 // Calls OnDestroy on the subtree, ends its tasks and frees it.
 void Scene::DestroyNow(SceneObject& o) {
+    TouchScreen();
     std::vector<SceneObject*> order;
     std::function<void(SceneObject&)> collect = [&](SceneObject& x) {
         order.push_back(&x);

@@ -1,6 +1,8 @@
 // Object tree: scenes own objects, objects own ordered children and components.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +17,37 @@ namespace engine {
 class Engine;
 class Scene;
 class SceneObject;
+
+// Moves whenever something a screen shows may have changed: objects made, moved, renamed, shown,
+// hidden or destroyed, components added, texts, enabled and interactable flags, control values.
+// A front end that prints the screen rebuilds it only when this moved. Geometry is not counted.
+namespace detail {
+inline std::atomic<std::uint64_t> screenVersion{0};
+}
+inline std::uint64_t ScreenVersion() {
+    return detail::screenVersion.load(std::memory_order_relaxed);
+}
+inline void TouchScreen() { detail::screenVersion.fetch_add(1, std::memory_order_relaxed); }
+
+// A field whose changes move the screen version; it reads as its value.
+template <class T>
+class Watched {
+  public:
+    Watched() = default;
+    explicit Watched(T v) : value_(std::move(v)) {}
+    Watched& operator=(T v) {
+        if (!(value_ == v)) {
+            value_ = std::move(v);
+            TouchScreen();
+        }
+        return *this;
+    }
+    operator const T&() const { return value_; }  // NOLINT: reads as its value
+    const T& Value() const { return value_; }
+
+  private:
+    T value_{};
+};
 
 // A list of actions; invoking runs a copy, so an action may add or clear actions.
 template <class... Args>
@@ -49,7 +82,7 @@ class Behaviour {
     virtual void OnFocus(bool /*focused*/) {}
 
     SceneObject& Object() const { return *object_; }
-    bool enabled = true;
+    Watched<bool> enabled{true};
     bool ActiveAndEnabled() const;
 
     // Runs the task at once up to its first wait; the task ends at the latest with this behaviour.
@@ -98,7 +131,10 @@ class SceneObject {
     ~SceneObject();
 
     const std::string& Name() const { return name_; }
-    void SetName(std::string n) { name_ = std::move(n); }
+    void SetName(std::string n) {
+        name_ = std::move(n);
+        TouchScreen();
+    }
     // Path of names from the scene root, "Canvas/Popup/OkButton".
     std::string Path() const;
 

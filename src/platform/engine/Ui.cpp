@@ -53,6 +53,7 @@ namespace engine {
 void Toggle::SetIsOn(bool on) {
     if (on_ == on) return;
     on_ = on;
+    TouchScreen();
     Show();
     changed_.Invoke(on_);
 }
@@ -81,6 +82,7 @@ void Slider::SetValue(float v) {
     v = Clamp(v);
     if (v == value_) return;
     value_ = v;
+    TouchScreen();
     changed_.Invoke(value_);
 }
 
@@ -152,7 +154,9 @@ std::string InputField::Limit(std::string t) const {
 }
 
 void InputField::SetTextWithoutNotify(std::string t) {
-    text_ = Limit(std::move(t));
+    std::string limited = Limit(std::move(t));
+    if (limited != text_) TouchScreen();
+    text_ = std::move(limited);
     if (textComponent) textComponent->text = text_;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/Object.h"
@@ -113,12 +114,46 @@ class Graphic : public Behaviour {
     bool raycastTarget = true;
 };
 
+// A text that moves the screen version when an assignment changes it; reads as a std::string.
+class ShownText : public std::string {
+  public:
+    ShownText() = default;
+    ShownText(std::string s) : std::string(std::move(s)) {}  // NOLINT: holds a text
+    ShownText(const char* s) : std::string(s) {}             // NOLINT: holds a text
+    ShownText(const ShownText&) = default;
+    ShownText& operator=(const ShownText& s) { return Set(s); }
+    ShownText& operator=(const std::string& s) { return Set(s); }
+    ShownText& operator=(std::string&& s) {
+        if (!(static_cast<const std::string&>(*this) == s)) {
+            std::string::operator=(std::move(s));
+            TouchScreen();
+        }
+        return *this;
+    }
+    ShownText& operator=(const char* s) { return Set(std::string_view(s)); }
+    ShownText& operator=(std::string_view s) { return Set(s); }
+    ShownText& operator+=(std::string_view s) {
+        append(s);
+        if (!s.empty()) TouchScreen();
+        return *this;
+    }
+
+  private:
+    ShownText& Set(std::string_view s) {
+        if (std::string_view(*this) != s) {
+            assign(s);
+            TouchScreen();
+        }
+        return *this;
+    }
+};
+
 // Rich-text markup is kept as text.
 class Text : public Graphic {
   public:
     Text() = default;
     explicit Text(std::string t) : text(std::move(t)) {}
-    std::string text;
+    ShownText text;
 };
 
 class Image : public Graphic {
@@ -147,13 +182,13 @@ class Camera : public Behaviour {
 class CanvasGroup : public Behaviour {
   public:
     float alpha = 1;
-    bool interactable = true;
+    Watched<bool> interactable{true};
     bool blocksRaycasts = true;
 };
 
 class Selectable : public Behaviour {
   public:
-    bool interactable = true;
+    Watched<bool> interactable{true};
     // Interactable here and in every enabled canvas group above.
     bool IsInteractable() const;
 };
@@ -174,6 +209,7 @@ class Toggle : public Selectable, public ClickHandler {
     bool IsOn() const { return on_; }
     void SetIsOn(bool on);
     void SetIsOnWithoutNotify(bool on) {
+        if (on_ != on) TouchScreen();
         on_ = on;
         Show();
     }
@@ -201,7 +237,11 @@ class Slider : public Selectable,
     float Value() const { return value_; }
     float NormalizedValue() const;
     void SetValue(float v);
-    void SetValueWithoutNotify(float v) { value_ = Clamp(v); }
+    void SetValueWithoutNotify(float v) {
+        float c = Clamp(v);
+        if (c != value_) TouchScreen();
+        value_ = c;
+    }
     Event<float>& OnValueChanged() { return changed_; }
     void OnPointerDown(const PointerEvent& e) override;
     void OnDragBegin(const PointerEvent& e) override;

@@ -1,0 +1,82 @@
+// The whole `bellu` program on the shipped content: what a run finds in its data folder, and the
+// words the game adds to the terminal.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "support/TempDir.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
+
+struct Ran {
+    int status;
+    std::string out;
+};
+
+// This test program sits in <build>/tests/app; the program in <build>/src/app.
+std::filesystem::path Bellu() {
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "../../src/app/bellu";
+}
+
+Ran Bellu(const std::string& args) {
+    std::string cmd = Bellu().string() + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return {-1, ""};
+    char buf[512];
+    std::string text;
+    while (fgets(buf, sizeof buf, p)) text += buf;
+    int status = pclose(p);
+    return {WEXITSTATUS(status), text};
+}
+
+Ran Script(const support::TempDir& dir, const std::string& script) {
+    std::ofstream(dir.path / "script.txt") << script;
+    return Bellu("--script " + (dir.path / "script.txt").string() + " --data " +
+                 (dir.path / "data").string() + " --clock 2026-12-26T01:00:00Z");
+}
+
+}  // namespace
+
+TEST(GameRun, AFaultPlanLeftInTheDataFolderIsNamedAtStart) {
+    if (!std::filesystem::exists(Bellu())) GTEST_SKIP() << Bellu();
+    support::TempDir dir{"bellu-run"};
+    const std::string data = "--data " + (dir.path / "data").string() + " ";
+    EXPECT_EQ(0, Script(dir, "quit\n").status);
+    EXPECT_THAT(Script(dir, "quit\n").out, Not(HasSubstr("service faults active")));
+
+    ASSERT_EQ(0, Bellu(data + "service fail login 2 403").status);
+    ASSERT_EQ(0, Bellu(data + "service delay 5").status);
+    Ran r = Script(dir, "quit\n");
+    // one line, before the first screen: the plan as the service describes it
+    EXPECT_THAT(r.out, StartsWith("service faults active: fail next 2 login with 403; "));
+    EXPECT_THAT(r.out, HasSubstr(" 5 frames\n== LoginStart ==\n"));
+    ASSERT_EQ(0, Bellu(data + "service clear").status);
+    EXPECT_THAT(Script(dir, "quit\n").out, Not(HasSubstr("service faults active")));
+}
+
+TEST(GameRun, BadTextAndFailedChecksSayOnlyWhatIsWrong) {
+    if (!std::filesystem::exists(Bellu())) GTEST_SKIP() << Bellu();
+    support::TempDir dir{"bellu-run"};
+    Ran r = Script(dir,
+                   "games account g-1 \xff\xfe\n"
+                   "games\n"
+                   "expect scene Nowhere\n"
+                   "service sing\n"
+                   "quit\n");
+    EXPECT_EQ(1, r.status) << r.out;
+    EXPECT_THAT(r.out, HasSubstr("> games account g-1 ??\n"
+                                 "this line is not valid UTF-8 text; nothing was done\n"
+                                 "> games\nno Play Games account\n"));
+    EXPECT_THAT(r.out, HasSubstr("> expect scene Nowhere\n"
+                                 "check failed: scene is LoginStart, not Nowhere\n> "));
+    EXPECT_THAT(r.out, HasSubstr("unknown service command \"sing\""));
+    EXPECT_THAT(r.out, Not(HasSubstr("usage: expect")));
+}
