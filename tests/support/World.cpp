@@ -43,8 +43,10 @@ std::chrono::system_clock::time_point WorldOptions::DefaultStart() {
 World::World(WorldOptions options) : options_(std::move(options)) {
     content_ = options_.content;
     if (content_.empty()) content_ = ContentFolder();
-    service_ =
-        std::make_unique<backend::EmbeddedService>(backend::ServiceOptions::ForTests(content_));
+    auto serviceOptions = backend::ServiceOptions::ForTests(content_);
+    if (!options_.databasePath.empty())
+        serviceOptions.databasePath = options_.databasePath.string();
+    service_ = std::make_unique<backend::EmbeddedService>(serviceOptions);
     if (options_.recordAudit) {
         recorder_ = std::make_unique<AuditRecorder>(*service_);
         client_ = std::make_unique<backend::Client>(*recorder_);

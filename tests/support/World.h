@@ -29,6 +29,8 @@ struct WorldOptions {
     // Service clock and device clock at game time 0; both move with simulated time.
     std::chrono::system_clock::time_point start = DefaultStart();
     double frameTime = 1.0 / 30;
+    // The service's database file; empty: in memory. For tests that must damage stored rows.
+    std::filesystem::path databasePath;
     // Registers the game's scenes; empty: the game's own list.
     std::function<void(engine::Engine&)> scenes;
     // The service's requests pass a recorder that keeps the audit rows (insert-log requests),

@@ -22,7 +22,9 @@ struct Statement {
 LocalStore::LocalStore(const std::filesystem::path& folder) {
     std::string file = ":memory:";
     if (!folder.empty()) {
-        std::filesystem::create_directories(folder);
+        // The player's own data (store, credentials, service): owner-only where it is made.
+        if (std::filesystem::create_directories(folder))
+            std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
         file = (folder / "local.db").string();
     }
     if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) {

@@ -123,8 +123,20 @@ void NetWorkCheckManager::QuestSetting(const backend::Reply& reply) {
     const resets::DailyResetPlan plan = resets::PlanDailyReset(in);
     loading::ApplyStoreWrites(plan.local);
     // One transaction: the turn's writes land together or not at all.
-    backend::Current().TransactionWrite(Life(), plan.steps, [](const backend::Reply& r) {
-        if (!r.IsSuccess())
-            engine::Log("NetWorkCheckManager: reset write failed (", r.Describe(), ")");
+    SendReset(backend::Write::Transaction(plan.steps));
+}
+
+void NetWorkCheckManager::SendReset(backend::Write write) {
+    backend::Current().Send(Life(), write, [this, write](const backend::Reply& r) {
+        if (r.IsSuccess()) return;
+        engine::Log("NetWorkCheckManager: reset write failed (", r.Describe(), ")");
+        const std::string& code = r.GetStatusCode();
+        // Its operation id makes a second arrival harmless; a refused write stays refused.
+        if (code == "0" || code == "403" || code.rfind('5', 0) == 0) StartTask(ResendLater(write));
     });
+}
+
+engine::Task NetWorkCheckManager::ResendLater(backend::Write write) {
+    co_await engine::WaitSeconds{kRetryWait};
+    SendReset(write);
 }

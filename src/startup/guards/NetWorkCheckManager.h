@@ -34,6 +34,9 @@ class NetWorkCheckManager : public engine::Behaviour {
     std::optional<culture::DateTime> ServerNow();
     // Seconds to the held turn (taken from "QuestResetTime" first, then moved on at each reset).
     double TimeLeft(const culture::DateTime& now);
+    // Sends a turn's reset; one that may not have landed is sent again, unchanged, a while later.
+    void SendReset(backend::Write write);
+    engine::Task ResendLater(backend::Write write);
 
     std::optional<resets::Moment> turn_;
     int resets_ = 0;

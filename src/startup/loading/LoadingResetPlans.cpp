@@ -4,6 +4,12 @@ namespace resets {
 
 using Json = nlohmann::json;
 
+namespace {
+const std::string* ChartCell(const backend::ChartRow& row, const std::string& column) {
+    return row.Has(column) ? &row.Get(column) : nullptr;
+}
+}  // namespace
+
 Moment ToMoment(const culture::DateTime& t) {
     return MakeMoment(t.year, t.month, t.day, t.hour, t.minute, t.second) +
            std::chrono::milliseconds{t.millisecond};
@@ -118,11 +124,15 @@ ContentPlan PlanContent(const ReplyRow& row, const culture::DateTime& now) {
 std::vector<CharacterChartRow> CharacterChartRows(const backend::Chart* chart) {
     std::vector<CharacterChartRow> out;
     if (!chart) return out;
-    for (const auto& r : chart->rows) {
+    for (std::size_t i = 0; i < chart->rows.size(); ++i) {
+        const auto& r = chart->rows[i];
         CharacterChartRow c;
-        c.characterId = r.Get("CharacterID");
-        c.growth = loading::ParseInt32(r.Get("Growth_Value")).value_or(0);
-        c.base = loading::ParseInt32(r.Get("Base_Value")).value_or(0);
+        c.characterId = loading::ChartText(chart->name, std::to_string(i + 1), "CharacterID",
+                                           ChartCell(r, "CharacterID"));
+        c.growth = loading::ChartNumber(chart->name, c.characterId, "Growth_Value",
+                                        ChartCell(r, "Growth_Value"));
+        c.base = loading::ChartNumber(chart->name, c.characterId, "Base_Value",
+                                      ChartCell(r, "Base_Value"));
         out.push_back(std::move(c));
     }
     return out;
@@ -179,8 +189,13 @@ RankPlan PlanRankPoints(const std::vector<ReplyRow>& rows, const PerMember& rank
 std::vector<std::string> DailyQuestIds(const backend::Chart* chart) {
     std::vector<std::string> ids;
     if (!chart) return ids;
-    for (const auto& r : chart->rows)
-        if (r.Get("QuestType") == "Daily") ids.push_back(r.Get("QuestID"));
+    for (std::size_t i = 0; i < chart->rows.size(); ++i) {
+        const auto& r = chart->rows[i];
+        if (r.Get("QuestType") != "Daily") continue;
+        std::string id = loading::ChartText(chart->name, std::to_string(i + 1), "QuestID",
+                                            ChartCell(r, "QuestID"));
+        if (!id.empty()) ids.push_back(std::move(id));
+    }
     return ids;
 }
 
@@ -234,7 +249,9 @@ int32_t ChartInt(const backend::Chart* chart, const std::string& keyColumn, cons
                  const std::string& column) {
     if (!chart) return 0;
     for (const auto& r : chart->rows)
-        if (r.Get(keyColumn) == key) return loading::ParseInt32(r.Get(column)).value_or(0);
+        if (r.Get(keyColumn) == key)
+            return loading::ChartNumber(chart->name, key, column, ChartCell(r, column));
+    loading::ChartNumber(chart->name, key, column, nullptr);
     return 0;
 }
 

@@ -40,6 +40,12 @@ void LoadingResets::Fail(const backend::Reply& reply, const std::string& key) {
     net_.ReconnectSet();
 }
 
+void LoadingResets::FailWrite(const backend::Reply& reply, const std::string& key,
+                              const backend::Write& write) {
+    if (reply.GetStatusCode() != "403") net_.HoldWrite(write);
+    Fail(reply, key);
+}
+
 void LoadingResets::Producer(const ReplyRow& row, const culture::DateTime& now) {
     auto& store = engine::Store();
     const int32_t score = resets::RankingScore(StoredPerMember("ChTotalUpPopularityCh"));
@@ -47,12 +53,17 @@ void LoadingResets::Producer(const ReplyRow& row, const culture::DateTime& now) 
     loading::ApplyStoreWrites(plan.local);
     backend::Current().Update(state_.Life(), "ProducerInform", store.GetText("PlayUserIndate"),
                               plan.writeBack, Ignore);
-    if (plan.mailExpiry) PremiumPostSet(*plan.mailExpiry);
+    if (plan.mailExpiry) PremiumPostSet(*plan.mailExpiry, nullptr);
 }
 
-void LoadingResets::PremiumPostSet(const culture::DateTime& utcTime) {
+void LoadingResets::PremiumPostSet(const culture::DateTime& utcTime, const backend::Write* held) {
     if (mailInFlight_ || mailDone_) return;
     const std::string expiry = resets::MomentStamp(utcTime);
+    if (held) {
+        // The mail a failed run sent: the same write again, so it arrives at most once.
+        SendPremiumMail(*held, expiry);
+        return;
+    }
     auto& store = engine::Store();
     AuditGem(state_.Life(), "Send");
 
@@ -74,33 +85,39 @@ void LoadingResets::PremiumPostSet(const culture::DateTime& utcTime) {
         backend::WriteStep::Update("ProducerInform", store.GetText("PlayUserIndate"),
                                    Json{{"PremiumAcquire", dayKey}}),
     };
-    mailInFlight_ = true;
-    backend::Current().TransactionWrite(state_.Life(), std::move(steps),
-                                        [this, expiry](const backend::Reply& reply) {
-                                            mailInFlight_ = false;
-                                            if (reply.IsSuccess()) {
-                                                mailDone_ = true;
-                                                engine::Store().DeleteKey("ConnectCount");
-                                                AuditGem(state_.Life(), "Get");
-                                                return;
-                                            }
-                                            if (reply.GetStatusCode() != "403")
-                                                engine::Store().SetText("UtcTime", expiry);
-                                            Fail(reply, "PremiumPostSet");
-                                        });
+    SendPremiumMail(backend::Write::Transaction(steps), expiry);
 }
 
-void LoadingResets::PremiumAcquireCheck(const std::string& dayKey) {
-    backend::Current().Update(
-        state_.Life(), "ProducerInform", engine::Store().GetText("PlayUserIndate"),
-        Json{{"PremiumAcquire", dayKey}}, [this, dayKey](const backend::Reply& r) {
-            if (r.IsSuccess()) {
-                engine::Store().DeleteKey("ConnectCount");
-                return;
-            }
-            if (r.GetStatusCode() != "403") engine::Store().SetText("DayKey", dayKey);
-            Fail(r, "PremiumAcquireCheck");
-        });
+void LoadingResets::SendPremiumMail(backend::Write write, std::string expiry) {
+    mailInFlight_ = true;
+    backend::Current().Send(state_.Life(), write,
+                            [this, write, expiry](const backend::Reply& reply) {
+                                mailInFlight_ = false;
+                                if (reply.IsSuccess()) {
+                                    mailDone_ = true;
+                                    engine::Store().DeleteKey("ConnectCount");
+                                    AuditGem(state_.Life(), "Get");
+                                    return;
+                                }
+                                if (reply.GetStatusCode() != "403")
+                                    engine::Store().SetText("UtcTime", expiry);
+                                FailWrite(reply, "PremiumPostSet", write);
+                            });
+}
+
+void LoadingResets::PremiumAcquireCheck(const std::string& dayKey, const backend::Write* held) {
+    const backend::Write write =
+        held ? *held
+             : backend::Write::Update("ProducerInform", engine::Store().GetText("PlayUserIndate"),
+                                      Json{{"PremiumAcquire", dayKey}});
+    backend::Current().Send(state_.Life(), write, [this, dayKey, write](const backend::Reply& r) {
+        if (r.IsSuccess()) {
+            engine::Store().DeleteKey("ConnectCount");
+            return;
+        }
+        if (r.GetStatusCode() != "403") engine::Store().SetText("DayKey", dayKey);
+        FailWrite(r, "PremiumAcquireCheck", write);
+    });
 }
 
 void LoadingResets::Resource(const ReplyRow& row) {
@@ -146,14 +163,32 @@ bool LoadingResets::QuestReset(const std::vector<ReplyRow>& rows, const culture:
     in.concertCounts = {c, c, c};
     const resets::DailyResetPlan plan = resets::PlanDailyReset(in);
     loading::ApplyStoreWrites(plan.local);
-    // The quest list is read again only once the reset's writes have answered, so the re-read
-    // never brings the counts from before the reset back.
-    backend::Current().TransactionWrite(
-        state_.Life(), plan.steps, [again = std::move(again)](const backend::Reply& r) {
-            if (!r.IsSuccess()) engine::Log("daily reset write failed: ", r.Describe());
-            again();
-        });
+    SendQuestReset(backend::Write::Transaction(plan.steps), std::move(again));
     return true;
+}
+
+void LoadingResets::ResendQuestReset(const backend::Write& held, std::function<void()> again) {
+    SendQuestReset(held, std::move(again));
+}
+
+void LoadingResets::SendQuestReset(backend::Write write, std::function<void()> again) {
+    // The quest list is read again only once the reset's writes have answered, so the re-read
+    // never brings the counts from before the reset back. A reset that did not land is sent again
+    // by the quest read's retry, as it was.
+    backend::Current().Send(
+        state_.Life(), write, [this, write, again = std::move(again)](const backend::Reply& r) {
+            // Only a write that may not have landed is sent again; one the
+            // service refused would be refused again.
+            const std::string& code = r.GetStatusCode();
+            const bool resend = code == "0" || code == "403" || code.rfind('5', 0) == 0;
+            if (r.IsSuccess() || !resend) {
+                if (!r.IsSuccess()) engine::Log("daily reset refused: ", r.Describe());
+                again();
+                return;
+            }
+            engine::Log("daily reset write failed: ", r.Describe());
+            FailWrite(r, "LodingQuestCor", write);
+        });
 }
 
 void LoadingResets::CharacterRank(const std::vector<ReplyRow>& rows) {
@@ -187,10 +222,15 @@ void LoadingResets::CollectionSetting(const backend::Reply& reply) {
         collectionFilled_ = true;
         const CSVTable table =
             CSVReader::Parse(engine::LoadText("TableList/DT_Collection").value_or(""));
-        for (const CSVRow& row : table)
-            backend::Current().InsertSync(
-                "CollectionInform",
-                Json{{"CollID", row.Text("CollectionID")}, {"CollComplete", 0}});
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            const std::string id = table[i].Text("CollectionID");
+            if (loading::ChartText("TableList/DT_Collection", std::to_string(i + 1), "CollectionID",
+                                   table[i].Has("CollectionID") ? &id : nullptr)
+                    .empty())
+                continue;
+            backend::Current().InsertSync("CollectionInform",
+                                          Json{{"CollID", id}, {"CollComplete", 0}});
+        }
         CollCor();
         return;
     }

@@ -21,13 +21,19 @@ class LoadingResets : public LoadingHooks {
     bool QuestReset(const std::vector<ReplyRow>& rows, const culture::DateTime& now,
                     std::function<void()> again) override;
     void CharacterRank(const std::vector<ReplyRow>& rows) override;
-    void PremiumPostSet(const culture::DateTime& utcTime) override;
-    void PremiumAcquireCheck(const std::string& dayKey) override;
+    void PremiumPostSet(const culture::DateTime& utcTime, const backend::Write* held) override;
+    void PremiumAcquireCheck(const std::string& dayKey, const backend::Write* held) override;
+    void ResendQuestReset(const backend::Write& held, std::function<void()> again) override;
     void CollCor() override;
 
   private:
     void CollectionSetting(const backend::Reply& reply);
     void Fail(const backend::Reply& reply, const std::string& key);
+    // The same, holding the write for the step's re-run.
+    void FailWrite(const backend::Reply& reply, const std::string& key,
+                   const backend::Write& write);
+    void SendPremiumMail(backend::Write write, std::string expiry);
+    void SendQuestReset(backend::Write write, std::function<void()> again);
 
     LodingState& state_;
     NetworkReconnectManager& net_;

@@ -106,7 +106,14 @@ void LodingState::RegisterRetrySteps(NetworkReconnectManager& retry) {
     retry.Register("LodingUserCostumeCor", 1, [this] { UserCostumeCor(); });
     retry.Register("LodingPhotoCardCor", 1, [this] { PhotoCardCor(); });
     retry.Register("LodingCharacterCor", 1, [this] { CharacterCor(); });
-    retry.Register("LodingQuestCor", 1, [this] { QuestCor(); });
+    // A daily reset that failed is re-sent as it was before the list is read again.
+    retry.Register("LodingQuestCor", 1, {}, [this](const RetryArgs& a) {
+        if (const backend::Write* w = a.HeldWrite(); w && hooks_) {
+            hooks_->ResendQuestReset(*w, [this] { QuestCor(); });
+        } else {
+            QuestCor();
+        }
+    });
     retry.Register("LodingCharacterRankCor", 1, [this] { CharacterRankCor(); });
     retry.Register("LodingCollCor", 1, [this] { CollCor(); });
     retry.Register("PremiumPostSet", 1, {{"UtcTime", RetryArgType::Date}},
@@ -116,10 +123,10 @@ void LodingState::RegisterRetrySteps(NetworkReconnectManager& retry) {
                            engine::Log("loading: unreadable UtcTime for PremiumPostSet");
                            return;
                        }
-                       PremiumPostSet(*when);
+                       PremiumPostSet(*when, a.HeldWrite());
                    });
     retry.Register("PremiumAcquireCheck", 1, {{"DayKey", RetryArgType::Text}},
-                   [this](const RetryArgs& a) { PremiumAcquireCheck(a.Text(0)); });
+                   [this](const RetryArgs& a) { PremiumAcquireCheck(a.Text(0), a.HeldWrite()); });
 }
 
 void LodingState::SetHooks(std::unique_ptr<LoadingHooks> hooks) { hooks_ = std::move(hooks); }
@@ -304,9 +311,14 @@ void LodingState::UserCostumeSetting(const backend::Reply& reply) {
     // Checked now, written by the costume routine in the next frame.
     std::vector<resets::CostumeTableRow> table;
     CSVTable dt = CSVReader::Parse(ui::LoadTextAsset("TableList/DT_CharacterCostume"));
-    for (const auto& r : dt)
-        table.push_back(
-            {r.Text("CostumeID"), r.Text("Part"), r.Int("Costume_Grade"), r.Text("Character_ID")});
+    for (const auto& r : dt) {
+        const std::string id = r.Text("CostumeID");
+        const std::string grade = r.Text("Costume_Grade");
+        table.push_back({id, r.Text("Part"),
+                         loading::ChartNumber("TableList/DT_CharacterCostume", id, "Costume_Grade",
+                                              r.Has("Costume_Grade") ? &grade : nullptr),
+                         r.Text("Character_ID")});
+    }
     MirrorResult m = loading::MirrorUserCostumeList(*rows, table);
     if (!m.ok) return Fail("LodingUserCostumeCor", m.error);
     NewProgress(0.6f);
@@ -390,12 +402,12 @@ void LodingState::CharacterRankSetting(const backend::Reply& reply) {
 
 // ---- Steps of the resets at loading ---------------------------------------------------------
 
-void LodingState::PremiumPostSet(const culture::DateTime& utcTime) {
-    if (hooks_) hooks_->PremiumPostSet(utcTime);
+void LodingState::PremiumPostSet(const culture::DateTime& utcTime, const backend::Write* held) {
+    if (hooks_) hooks_->PremiumPostSet(utcTime, held);
 }
 
-void LodingState::PremiumAcquireCheck(const std::string& dayKey) {
-    if (hooks_) hooks_->PremiumAcquireCheck(dayKey);
+void LodingState::PremiumAcquireCheck(const std::string& dayKey, const backend::Write* held) {
+    if (hooks_) hooks_->PremiumAcquireCheck(dayKey, held);
 }
 
 void LodingState::CollCor() {

@@ -37,8 +37,15 @@ class LoadingHooks {
         return false;
     }
     virtual void CharacterRank(const std::vector<ReplyRow>& /*rows*/) {}
-    virtual void PremiumPostSet(const culture::DateTime& /*utcTime*/) {}
-    virtual void PremiumAcquireCheck(const std::string& /*dayKey*/) {}
+    // `held`: the write a failed run sent, re-sent unchanged by the retry (none: built anew).
+    virtual void PremiumPostSet(const culture::DateTime& /*utcTime*/,
+                                const backend::Write* /*held*/ = nullptr) {}
+    virtual void PremiumAcquireCheck(const std::string& /*dayKey*/,
+                                     const backend::Write* /*held*/ = nullptr) {}
+    // A daily reset whose write failed: sends that write again, then calls `again`.
+    virtual void ResendQuestReset(const backend::Write& /*held*/, std::function<void()> again) {
+        again();
+    }
     virtual void CollCor() {}
 };
 
@@ -72,8 +79,8 @@ class LodingState : public engine::Behaviour {
     void QuestCor();
     void CharacterRankCor();
     // Steps of the resets at loading, re-run by their retry keys.
-    void PremiumPostSet(const culture::DateTime& utcTime);
-    void PremiumAcquireCheck(const std::string& dayKey);
+    void PremiumPostSet(const culture::DateTime& utcTime, const backend::Write* held = nullptr);
+    void PremiumAcquireCheck(const std::string& dayKey, const backend::Write* held = nullptr);
     void CollCor();
 
     // Members 1..5's album points summed by the photo-card step.

@@ -448,21 +448,23 @@ MirrorResult MirrorPhotoCardInform(const std::vector<ReplyRow>& rows,
 }
 
 MirrorResult MirrorPhotoCardGradeChart(const std::vector<ChartRow>& rows) {
+    // A cell that cannot be read is logged and counts 0; the rest of the chart still holds.
     StoreWrites out;
-    for (const auto& row : rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const ChartRow& row = rows[i];
         auto id = row.find("CardGradeID");
-        if (id == row.end())
-            return MirrorResult::Fail("PhotoCardGradeInform row lacks CardGradeID");
+        if (id == row.end() || id->second.empty()) {
+            ChartText("PhotoCardGradeInform", std::to_string(i + 1), "CardGradeID", nullptr);
+            continue;
+        }
         const std::pair<const char*, const char*> cols[] = {{"LvValue", "Level_Value"},
                                                             {"AwakeValue", "Awaken_Value"},
                                                             {"Awaken_Level", "Awaken_Level"}};
         for (const auto& [key, column] : cols) {
             auto cell = row.find(column);
-            auto v = cell == row.end() ? std::optional<int>(0) : ParseInt32(cell->second);
-            if (!v)
-                return MirrorResult::Fail(std::string("PhotoCardGradeInform ") + column +
-                                          " is not an integer");
-            out.push_back(StoreWrite::Int(key + id->second, *v));
+            const int v = ChartNumber("PhotoCardGradeInform", id->second, column,
+                                      cell == row.end() ? nullptr : &cell->second);
+            out.push_back(StoreWrite::Int(key + id->second, v));
         }
     }
     MirrorResult r;

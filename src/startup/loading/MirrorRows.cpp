@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "platform/engine.h"
 #include "ui/UiKit.h"
 
 namespace {
@@ -34,6 +35,24 @@ namespace loading {
 std::optional<int> ParseInt32(std::string_view text) { return ParseWhole<int>(text); }
 
 std::optional<float> ParseFloat32(std::string_view text) { return ParseWhole<float>(text); }
+
+int ChartNumber(std::string_view chart, std::string_view row, std::string_view column,
+                const std::string* cell, int fallback) {
+    if (cell)
+        if (auto v = ParseInt32(*cell)) return *v;
+    engine::Log("chart ", chart, " row ", row, " column ", column, ": ",
+                cell ? "\"" + *cell + "\" is no number" : std::string("missing"), "; using ",
+                fallback);
+    return fallback;
+}
+
+std::string ChartText(std::string_view chart, std::string_view row, std::string_view column,
+                      const std::string* cell, std::string fallback) {
+    if (cell && !cell->empty()) return *cell;
+    engine::Log("chart ", chart, " row ", row, " column ", column, ": ", cell ? "empty" : "missing",
+                "; using \"", fallback, "\"");
+    return fallback;
+}
 
 std::optional<std::vector<ReplyRow>> ParseReplyText(std::string_view body, std::string* error) {
     nlohmann::json doc = nlohmann::json::parse(body, nullptr, false);

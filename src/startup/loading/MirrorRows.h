@@ -30,6 +30,14 @@ std::optional<int> ParseInt32(std::string_view text);
 
 // A single-precision decimal number, surrounding blanks allowed.
 std::optional<float> ParseFloat32(std::string_view text);
+
+// A number the game needs from a chart or data table: the cell's value, or `fallback` with a log
+// line naming the chart, row and column when the cell is missing (null) or no number.
+int ChartNumber(std::string_view chart, std::string_view row, std::string_view column,
+                const std::string* cell, int fallback = 0);
+// The same for a text cell that must not be empty.
+std::string ChartText(std::string_view chart, std::string_view row, std::string_view column,
+                      const std::string* cell, std::string fallback = "");
 }  // namespace loading
 
 // One change to the local store, collected first and applied only when a whole reply was read.

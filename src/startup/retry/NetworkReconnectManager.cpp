@@ -40,6 +40,10 @@ void NetworkReconnectManager::HoldSecret(std::string secret) {
     scheme_.HoldSecret(std::move(secret));
 }
 
+void NetworkReconnectManager::HoldWrite(backend::Write write) {
+    scheme_.HoldWrite(std::move(write));
+}
+
 void NetworkReconnectManager::ReconnectSet() { scheme_.Failure(1); }
 void NetworkReconnectManager::ReconnectSet2() { scheme_.Failure(2); }
 void NetworkReconnectManager::ReconnectSet3() { scheme_.Failure(3); }

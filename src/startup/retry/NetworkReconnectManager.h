@@ -34,6 +34,9 @@ class NetworkReconnectManager : public engine::Behaviour, private RetrySceneHost
     // The guest password of the failure about to be reported: held in memory with that pending
     // step only, handed to the step as RetryArgs::Secret(), never stored.
     void HoldSecret(std::string secret);
+    // The write of the failure about to be reported: held in memory with that pending step only
+    // and handed to the step as RetryArgs::HeldWrite(), so a re-run re-sends it unchanged.
+    void HoldWrite(backend::Write write);
 
     // Failure entry points of tables 1, 2 and 3.
     void ReconnectSet();

@@ -100,12 +100,14 @@ void RetryRegistry::Restore(const PendingRetry& p, RetryStore& store) const {
     }
 }
 
-bool RetryRegistry::Dispatch(int table, RetryStore& store, const std::string& secret) const {
+bool RetryRegistry::Dispatch(int table, RetryStore& store, const std::string& secret,
+                             const std::optional<backend::Write>& write) const {
     std::string key = store.GetText(kConnectKey);
     auto it = entries_.find(key);
     if (it == entries_.end() || it->second.table != table) return false;
     RetryArgs args;
     args.secret_ = secret;
+    args.write_ = write;
     for (const auto& a : it->second.args) {
         RetryArgs::Value v{a.type, {}, 0};
         if (a.type == RetryArgType::Integer)
@@ -123,6 +125,8 @@ bool RetryRegistry::Dispatch(int table, RetryStore& store, const std::string& se
 void RetryScheme::Failure(int table) {
     PendingRetry p = registry_.Capture(table, host_.Store(), std::move(heldSecret_));
     heldSecret_.clear();
+    p.write = std::move(heldWrite_);
+    heldWrite_.reset();
     RetryStore& store = host_.Store();
     int count = store.GetInt(kConnectCount);
     if (count < 2) {
@@ -147,7 +151,7 @@ void RetryScheme::Confirm(int table) {
         popups_.erase(newest);
         host_.CloseRetryPopup(id);
         registry_.Restore(p, host_.Store());
-        registry_.Dispatch(table, host_.Store(), p.secret);
+        registry_.Dispatch(table, host_.Store(), p.secret, p.write);
         return;
     }
     registry_.Dispatch(table, host_.Store(), {});
@@ -177,5 +181,5 @@ void RetryScheme::RetryFromPopup(int id) {
 
 void RetryScheme::Run(const PendingRetry& p) {
     registry_.Restore(p, host_.Store());
-    registry_.Dispatch(p.table, host_.Store(), p.secret);
+    registry_.Dispatch(p.table, host_.Store(), p.secret, p.write);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/culture.h"
 
 enum class RetryArgType { Text, Integer, Date };
@@ -31,6 +32,9 @@ class RetryArgs {
     std::optional<culture::DateTime> Date(std::size_t i) const;
     // A secret the failing callback handed over in memory (the guest password), or empty.
     const std::string& Secret() const { return secret_; }
+    // The write the failing callback sent, held in memory: a re-run sends exactly it again (same
+    // operation id) instead of building it anew. None after a restart.
+    const backend::Write* HeldWrite() const { return write_ ? &*write_ : nullptr; }
 
   private:
     friend class RetryRegistry;
@@ -41,6 +45,7 @@ class RetryArgs {
     };
     std::vector<Value> values_;
     std::string secret_;
+    std::optional<backend::Write> write_;
 };
 
 using RetryStep = std::function<void(const RetryArgs&)>;
@@ -72,10 +77,14 @@ struct PendingRetry {
     std::string key;
     std::vector<Stored> args;
     std::string secret;
+    std::optional<backend::Write> write;
 
-    // Same step with the same arguments: re-running it once serves both.
+    // Same step with the same arguments (and the same write): re-running it once serves both.
     bool SameStep(const PendingRetry& o) const {
-        return table == o.table && key == o.key && args == o.args && secret == o.secret;
+        const std::string id = write ? write->operationId : std::string();
+        const std::string otherId = o.write ? o.write->operationId : std::string();
+        return table == o.table && key == o.key && args == o.args && secret == o.secret &&
+               id == otherId;
     }
 };
 
@@ -96,8 +105,9 @@ class RetryRegistry {
     // Puts a captured failure back into the store, as its callback had stored it.
     void Restore(const PendingRetry& p, RetryStore& store) const;
     // Compares "ConnectKey" with the keys of `table`; at a match reads its arguments back and runs
-    // the step. False when nothing ran.
-    bool Dispatch(int table, RetryStore& store, const std::string& secret) const;
+    // the step with the secret and write held for it. False when nothing ran.
+    bool Dispatch(int table, RetryStore& store, const std::string& secret,
+                  const std::optional<backend::Write>& write = std::nullopt) const;
 
   private:
     struct Entry {
@@ -133,6 +143,8 @@ class RetryScheme {
 
     // The guest password of the failure about to be reported; kept in memory with that step only.
     void HoldSecret(std::string secret) { heldSecret_ = std::move(secret); }
+    // The write of the failure about to be reported; kept in memory with that step only.
+    void HoldWrite(backend::Write write) { heldWrite_ = std::move(write); }
     // Entry point of table 1..3 (ReconnectSet, ReconnectSet2, ReconnectSet3).
     void Failure(int table);
     // Dispatcher of table 1..3 (ConfirmBu, ConfirmBu2, ConfirmBu3): closes the newest retry popup
@@ -152,6 +164,7 @@ class RetryScheme {
     const RetryRegistry& registry_;
     RetrySceneHost& host_;
     std::string heldSecret_;
+    std::optional<backend::Write> heldWrite_;
     std::vector<PendingRetry> queued_;
     std::map<int, PendingRetry> popups_;  // by popup id, newest last
     int nextPopup_ = 1;

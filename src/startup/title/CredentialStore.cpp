@@ -32,8 +32,8 @@ void InitSodium() {
 
 CredentialStore::CredentialStore(std::filesystem::path file) : file_(std::move(file)) {}
 
-std::map<std::string, std::string, std::less<>> CredentialStore::Load() const {
-    std::map<std::string, std::string, std::less<>> entries;
+CredentialStore::Entries CredentialStore::Load() const {
+    Entries entries;
     int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return entries;
     struct stat st {};
@@ -59,7 +59,7 @@ std::map<std::string, std::string, std::less<>> CredentialStore::Load() const {
     return entries;
 }
 
-bool CredentialStore::Save(const std::map<std::string, std::string, std::less<>>& entries) const {
+bool CredentialStore::Save(const Entries& entries) const {
     std::error_code ec;
     if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
     nlohmann::json json = nlohmann::json::object();
@@ -80,6 +80,7 @@ bool CredentialStore::Save(const std::map<std::string, std::string, std::less<>>
 }
 
 std::optional<std::string> CredentialStore::Get(std::string_view id) const {
+    if (id == kNewGuest) return std::nullopt;
     auto entries = Load();
     auto it = entries.find(id);
     if (it == entries.end()) return std::nullopt;
@@ -87,12 +88,37 @@ std::optional<std::string> CredentialStore::Get(std::string_view id) const {
 }
 
 bool CredentialStore::Put(std::string_view id, std::string_view secret) {
+    if (id == kNewGuest) return false;
     auto entries = Load();
     entries[std::string(id)] = std::string(secret);
     return Save(entries);
 }
 
+bool CredentialStore::PutNewGuest(std::string_view id, std::string_view secret) {
+    if (id == kNewGuest) return false;
+    auto entries = Load();
+    entries[std::string(id)] = std::string(secret);
+    entries[std::string(kNewGuest)] = std::string(id);
+    return Save(entries);
+}
+
+std::optional<std::string> CredentialStore::NewGuest() const {
+    auto entries = Load();
+    auto mark = entries.find(kNewGuest);
+    if (mark == entries.end() || entries.find(mark->second) == entries.end()) return std::nullopt;
+    return mark->second;
+}
+
+bool CredentialStore::ConfirmGuest(std::string_view id) {
+    auto entries = Load();
+    auto mark = entries.find(kNewGuest);
+    if (mark == entries.end() || mark->second != id) return true;
+    entries.erase(mark);
+    return Save(entries);
+}
+
 bool CredentialStore::Remove(std::string_view id) {
+    if (id == kNewGuest) return false;
     auto entries = Load();
     auto it = entries.find(id);
     if (it == entries.end()) return true;

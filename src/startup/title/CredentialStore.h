@@ -16,11 +16,23 @@ class CredentialStore {
     bool Put(std::string_view id, std::string_view secret);
     bool Remove(std::string_view id);
 
+    // A new guest's secret, written in the same file write as the mark that it has not logged in
+    // yet: a restart that finds the mark and no stored ID logs in with it instead of making another
+    // account.
+    bool PutNewGuest(std::string_view id, std::string_view secret);
+    // The marked guest's ID, when it is marked and its secret is here.
+    std::optional<std::string> NewGuest() const;
+    // Clears the mark once the guest's ID is kept elsewhere (nothing when another ID is marked).
+    bool ConfirmGuest(std::string_view id);
+
     const std::filesystem::path& File() const { return file_; }
 
   private:
-    std::map<std::string, std::string, std::less<>> Load() const;
-    bool Save(const std::map<std::string, std::string, std::less<>>& entries) const;
+    using Entries = std::map<std::string, std::string, std::less<>>;
+    // The mark's entry; never a valid account ID.
+    static constexpr std::string_view kNewGuest = "#newGuest";
+    Entries Load() const;
+    bool Save(const Entries& entries) const;
 
     std::filesystem::path file_;
 };

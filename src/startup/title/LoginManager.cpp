@@ -228,6 +228,12 @@ void LoginManager::Fail(const std::string& key) {
     netReconnectManager->ReconnectSet();
 }
 
+void LoginManager::FailWrite(const std::string& key, const backend::Write& write) {
+    Store().SetText(kConnectKey, key);
+    netReconnectManager->HoldWrite(write);
+    netReconnectManager->ReconnectSet();
+}
+
 void LoginManager::FailGuest(const std::string& key, const std::string& id,
                              const std::string& password) {
     Store().SetText(kConnectKey, key);
@@ -265,12 +271,27 @@ void LoginManager::RegisterRetrySteps(NetworkReconnectManager& retry) {
     };
     retry.Register("SignAsync", 1, {{"idTx", RetryArgType::Text}}, guest(true));
     retry.Register("LoginAsync", 1, {{"idTx", RetryArgType::Text}}, guest(false));
+    // A chain or wipe step that failed after building its write re-sends that write (same
+    // operation id, so a write the service applied is not applied twice); after a restart there is
+    // none and the step is built again.
     const auto& steps = PlayerTables::CreationStepNames();
     for (size_t i = 0; i < steps.size(); ++i)
-        plain(std::string(steps[i]), [this, i] { ChainStep(i); });
+        retry.Register(std::string(steps[i]), 1, {}, [this, i](const RetryArgs& args) {
+            if (const backend::Write* w = args.HeldWrite()) {
+                SendChainStep(i, *w);
+            } else {
+                ChainStep(i);
+            }
+        });
     const auto& wipe = PlayerTables::AccountWipe();
     for (size_t i = 0; i < wipe.size(); ++i)
-        plain(std::string(wipe[i].name), [this, i] { WipeStep(i); });
+        retry.Register(std::string(wipe[i].name), 1, {}, [this, i](const RetryArgs& args) {
+            if (const backend::Write* w = args.HeldWrite()) {
+                ResendWipeDelete(i, *w);
+            } else {
+                WipeStep(i);
+            }
+        });
 }
 
 // ---- Sign-in ----------------------------------------------------------------------------------
@@ -329,7 +350,10 @@ std::optional<std::string> LoginManager::StoredPassword(const std::string& id) {
 void LoginManager::NewGuest() {
     std::string id = GuestCredentials::NewId();
     std::string password = GuestCredentials::NewPassword();
-    if (!Credentials().Put(id, password)) engine::Log("title: credential storage not writable");
+    // Kept before the sign-up: a kill before "LoginIDKey" is stored must not leave an account
+    // that this device can never sign in to again.
+    if (!Credentials().PutNewGuest(id, password))
+        engine::Log("title: credential storage not writable");
     SignAsync(id, password);
 }
 
@@ -352,6 +376,15 @@ void LoginManager::LoginChois() {
     loginCheck = false;
     const std::string id = std::string(ui::Trim(Store().GetText("LoginIDKey")));
     if (id.empty()) {
+        // A guest made by an earlier run that never got as far as storing its ID: that account
+        // first (signed up when the service does not know it).
+        if (auto guest = Credentials().NewGuest()) {
+            if (auto password = Credentials().Get(*guest)) {
+                unconfirmedGuest_ = *guest;
+                LoginAsync(*guest, *password);
+                return;
+            }
+        }
         NewGuest();
         return;
     }
@@ -391,8 +424,14 @@ void LoginManager::LoginAsync(std::string id, std::string password) {
             pendingAccount_ = "guest:" + id;
             testCheck = true;
         } else if (r.GetStatusCode() == "401") {
-            // This device's account is gone or its password wrong: it starts a new one.
             Release("guest:" + id);
+            if (id == unconfirmedGuest_) {
+                // The earlier run was stopped before its sign-up reached the service.
+                unconfirmedGuest_.clear();
+                SignAsync(id, password);
+                return;
+            }
+            // This device's account is gone or its password wrong: it starts a new one.
             NewGuest();
         } else {
             Release("guest:" + id);
@@ -402,6 +441,10 @@ void LoginManager::LoginAsync(std::string id, std::string password) {
 }
 
 void LoginManager::ReLogin() {
+    // "LoginIDKey" was committed with the frame that stored it: the guest needs no mark now.
+    if (pendingAccount_.rfind("guest:", 0) == 0 &&
+        !Credentials().ConfirmGuest(pendingAccount_.substr(6)))
+        engine::Log("title: credential storage not writable");
     Client().TokenLogin(Life(), [this](const backend::Reply&) { SignedIn(pendingAccount_); });
 }
 
@@ -584,9 +627,15 @@ void LoginManager::DefaultCostumeSet(const backend::Reply& reply) {
     }
     const backend::Json* mark =
         rows.empty() ? nullptr : backend::Column(rows.front(), PlayerTables::CompleteMark);
-    // A mark that is no number is a bad reply, never a reason to wipe the account.
-    if (mark != nullptr && (!mark->is_object() || !mark->contains("N"))) {
-        engine::Log("title: completion mark of the wrong type");
+    // The chain writes the mark with the row itself, so a row without a readable number there is
+    // a row the check cannot read: the check failed, never a reason to wipe the account.
+    std::optional<std::int64_t> markValue;
+    if (mark != nullptr && mark->is_object() && mark->contains("N"))
+        markValue = backend::ReadInt(*mark);
+    if (!rows.empty() && !markValue) {
+        engine::Log("title: ", PlayerTables::ProducerInform, " row ",
+                    backend::InDateOf(rows.front()), " column ", PlayerTables::CompleteMark,
+                    " cannot be read");
         Fail("LoginCheck");
         return;
     }
@@ -601,7 +650,7 @@ void LoginManager::DefaultCostumeSet(const backend::Reply& reply) {
         }
         return;
     }
-    if (mark != nullptr && backend::ReadInt(*mark).value_or(0) == 1) {
+    if (*markValue == 1) {
         engine::LoadScene("LoadingScene");
         return;
     }
@@ -651,19 +700,37 @@ void LoginManager::ChainStep(std::size_t index) {
         for (auto& ins : step.inserts)
             writes.push_back(backend::WriteStep::Insert(ins.table, backend::Json(ins.row)));
     }
-    Client().TransactionWrite(Life(), std::move(writes),
-                              [this, index, name](const backend::Reply& r) {
-                                  if (r.IsSuccess()) {
-                                      Store().DeleteKey(kConnectCount);
-                                      if (index + 1 < PlayerTables::CreationStepNames().size()) {
-                                          ChainStep(index + 1);
-                                      } else {
-                                          engine::LoadScene("LoadingScene");
-                                      }
-                                  } else if (!Busy(r)) {
-                                      Fail(name);
-                                  }
-                              });
+    SendChainStep(index, backend::Write::Transaction(writes));
+}
+
+void LoginManager::SendChainStep(std::size_t index, backend::Write write) {
+    const auto& names = PlayerTables::CreationStepNames();
+    if (index >= names.size()) return;
+    const std::string name(names[index]);
+    Client().Send(Life(), write, [this, index, name, write](const backend::Reply& r) {
+        if (r.IsSuccess()) {
+            Store().DeleteKey(kConnectCount);
+            if (index + 1 < PlayerTables::CreationStepNames().size()) {
+                ChainStep(index + 1);
+            } else {
+                engine::LoadScene("LoadingScene");
+            }
+        } else if (!Busy(r)) {
+            FailWrite(name, write);
+        }
+    });
+}
+
+void LoginManager::ResendWipeDelete(std::size_t index, backend::Write write) {
+    const auto& steps = PlayerTables::AccountWipe();
+    if (index >= steps.size()) return;
+    backend::Reply d = Client().SendSync(write);
+    if (!d.IsSuccess()) {
+        if (!Busy(d)) FailWrite(std::string(steps[index].name), write);
+        return;
+    }
+    deleted_.insert(write.args.value("inDate", std::string()));
+    WipeStep(index);
 }
 
 void LoginManager::WipeStep(std::size_t index) {
@@ -703,9 +770,10 @@ void LoginManager::WipeStep(std::size_t index) {
                     Fail(std::string(step.name));
                     return;
                 }
-                backend::Reply d = Client().DeleteSync(std::string(step.table), key);
+                const backend::Write del = backend::Write::Delete(std::string(step.table), key);
+                backend::Reply d = Client().SendSync(del);
                 if (!d.IsSuccess()) {
-                    if (!Busy(d)) Fail(std::string(step.name));
+                    if (!Busy(d)) FailWrite(std::string(step.name), del);
                     return;
                 }
                 deleted_.insert(key);

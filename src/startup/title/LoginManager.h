@@ -106,6 +106,8 @@ class LoginManager : public engine::Behaviour {
 
     // Retry convention: stores the key (and, for the guest steps, the id) and enters table 1.
     void Fail(const std::string& key);
+    // The same, holding the step's write so that its re-run sends it again unchanged.
+    void FailWrite(const std::string& key, const backend::Write& write);
     void FailGuest(const std::string& key, const std::string& id, const std::string& password);
     bool Busy(const backend::Reply& reply);
     void NewGuest();
@@ -116,6 +118,9 @@ class LoginManager : public engine::Behaviour {
     void SignedIn(const std::string& account);
     void SwitchAccount(const std::string& account);
     void StartChain();
+    void SendChainStep(std::size_t index, backend::Write write);
+    // A wipe step's delete that failed, sent again; then the step reads its table again.
+    void ResendWipeDelete(std::size_t index, backend::Write write);
 
     // One sign-in at a time: a road claims the sign-in ("guest:<id>" or "google") before it sends
     // its request and gives it back when that road fails, so the other road never switches the
@@ -127,5 +132,6 @@ class LoginManager : public engine::Behaviour {
     bool accountCheckStarted_ = false;  // one account check per visit of the title
     bool wiped_ = false;                // the chain's tables were cleared during this visit
     std::string pendingAccount_;        // account of a guest login waiting for its token login
+    std::string unconfirmedGuest_;      // a guest an earlier run made but never stored the ID of
     std::set<std::string> deleted_;     // row keys the current wipe step deleted
 };

@@ -302,8 +302,6 @@ TEST(Mirror, GradeChartValues) {
     EXPECT_EQ(store["LvValue2"], Value(3));
     EXPECT_EQ(store["AwakeValue2"], Value(10));
     EXPECT_EQ(store["Awaken_Level2"], Value(5));
-    chart[0]["Level_Value"] = "three";
-    EXPECT_FALSE(loading::MirrorPhotoCardGradeChart(chart).ok);
 }
 
 }  // namespace
