@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +40,20 @@ TEST(LocalStore, TypedValuesAndDefaults) {
     EXPECT_FALSE(s.HasKey("Count"));
     s.DeleteAll();
     EXPECT_FALSE(s.HasKey("BGMValue"));
+}
+
+// The data folder holds the player's credentials and store: made for its owner alone; a folder
+// that exists already keeps its mode.
+TEST(LocalStore, DataFolderItMakesIsOwnerOnly) {
+    TempDir dir;
+    struct stat st {};
+    { LocalStore s(dir.path / "data" / "bellu"); }
+    ASSERT_EQ(::stat((dir.path / "data" / "bellu").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(::chmod(dir.path.c_str(), 0750), 0);
+    { LocalStore s(dir.path); }
+    ASSERT_EQ(::stat(dir.path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0750u);
 }
 
 TEST(LocalStore, PersistsCommitsAndDeletesAcrossReopen) {

@@ -144,20 +144,62 @@ TEST(ResetsAtLoading, ALoadingBeforeFiveResetsForTheComingTurn) {
     EXPECT_EQ(w.Store().GetText("LoginTimeData"), "Common");
 }
 
+enum class WriteFault { Fails, ReplyLost, NeverAnswered };
+
+void Arm(support::World& w, WriteFault fault, const std::string& table) {
+    switch (fault) {
+        case WriteFault::Fails:
+            w.Service().FailNext("Transaction", 1, "500", table);
+            break;
+        case WriteFault::ReplyLost:
+            w.Service().LoseNext("Transaction", 1, table);
+            break;
+        case WriteFault::NeverAnswered:
+            // The mail is the loading's first transaction.
+            w.Service().DelayNext(1, 0, w.Client().Timeout() + 5, "Transaction");
+            break;
+    }
+}
+
+// The pass's mail whose write failed, or whose reply was lost or never came: sent again as it was,
+// it mails once.
 TEST(ResetsAtLoading, AFailedMailWriteIsRetriedAndMailsOnce) {
-    support::World w(At(Kst(2026, 12, 26, 10)));
-    ASSERT_TRUE(support::NewPlayer(w));
-    Player p{w};
-    p.GivePass("2026/12/25 오후 11:00:00", "2027/01/20 오전 05:00:00");
-    w.Service().FailNext("Transaction", 1, "500");
-    ASSERT_TRUE(p.LoadToHome());
-    w.Seconds(5);
-    ASSERT_EQ(p.Mail().size(), 1u);
-    const auto acquired = culture::ParseDate(Cell(p.Row("ProducerInform"), "PremiumAcquire"));
-    ASSERT_TRUE(acquired);
-    EXPECT_EQ(acquired->day, 26);
-    ASSERT_TRUE(p.LoadToHome());
-    EXPECT_EQ(p.Mail().size(), 1u);
+    for (WriteFault fault : {WriteFault::Fails, WriteFault::ReplyLost, WriteFault::NeverAnswered}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        support::World w(At(Kst(2026, 12, 26, 10)));
+        ASSERT_TRUE(support::NewPlayer(w));
+        Player p{w};
+        p.GivePass("2026/12/25 오후 11:00:00", "2027/01/20 오전 05:00:00");
+        Arm(w, fault, "PostInform");
+        ASSERT_TRUE(p.LoadToHome());
+        w.Seconds(w.Client().Timeout() + 5);
+        ASSERT_EQ(p.Mail().size(), 1u);
+        const auto acquired = culture::ParseDate(Cell(p.Row("ProducerInform"), "PremiumAcquire"));
+        ASSERT_TRUE(acquired);
+        EXPECT_EQ(acquired->day, 26);
+        ASSERT_TRUE(p.LoadToHome());
+        EXPECT_EQ(p.Mail().size(), 1u);
+    }
+}
+
+// The daily reset at loading whose write failed or whose reply was lost: the quest read's retry
+// sends it again, so the service's quests are reset all the same.
+TEST(ResetsAtLoading, AFailedDailyResetIsSentAgain) {
+    for (WriteFault fault : {WriteFault::Fails, WriteFault::ReplyLost}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        support::World w(At(Kst(2026, 12, 27, 3)));
+        ASSERT_TRUE(support::NewPlayer(w));
+        Player p{w};
+        p.Update("ProducerInform", p.Row("ProducerInform"),
+                 {{"QuestResetTime", "2026/12/26 05:00:00"}});
+        p.SetQuest("Daily_Mission_02", 2, 1);
+        Arm(w, fault, "QuestList");
+        ASSERT_TRUE(p.LoadToHome());
+        EXPECT_EQ(w.Store().GetText("ConnectKey"), "LodingQuestCor");
+        EXPECT_EQ(Cell(p.Quest("Daily_Mission_02"), "QuestCount"), "0");
+        EXPECT_EQ(Cell(p.Row("ProducerInform"), "QuestResetTime"), "2026/12/27 05:00:00");
+        EXPECT_EQ(w.Store().GetInt("QuestCountDaily_Mission_02"), 0);
+    }
 }
 
 TEST(ResetsAtLoading, AnEndedPassIsTurnedOff) {

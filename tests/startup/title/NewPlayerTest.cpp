@@ -1,9 +1,13 @@
 // A new guest from the title to the loading scene: the creation chain, its failures and the wipe.
+#include <sqlite3.h>
 #include <sys/stat.h>
+
+#include <algorithm>
 
 #include "platform/backend.h"
 #include "startup/title/TitleFixture.h"
 #include "support/Accounts.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -211,3 +215,42 @@ TEST_F(TitleTest, GiftStampMadeAfterNoonStillMeansFiveInTheMorning) {
 }
 
 }  // namespace
+
+// A producer row the check cannot read (its stored text cut by one byte, or its mark gone) is the
+// account check's failure: retried, then the retry popup, and the account is never wiped.
+TEST_F(TitleTest, UnreadableProducerRowNeverWipesTheAccount) {
+    const char* damages[] = {
+        "UPDATE rows SET doc = substr(doc, 1, length(doc) - 1) WHERE tbl = 'ProducerInform'",
+        "UPDATE rows SET doc = json_remove(doc, '$.AllTableCheck') WHERE tbl = 'ProducerInform'",
+    };
+    for (const char* damage : damages) {
+        SCOPED_TRACE(damage);
+        support::TempDir dir;
+        support::WorldOptions options;
+        options.databasePath = dir.path / "service.db";
+        Make(options);
+        ASSERT_TRUE(support::NewPlayer(W(), "0000000044"));
+        const std::string key = backend::InDateOf(W().Rows("ProducerInform").at(0));
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(options.databasePath.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, damage, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+
+        Store().SetText("LoginIDKey", "0000000044");
+        ASSERT_TRUE(StandIns().Credentials().Put("0000000044", "pw-for-tests"));
+        Store().SetInt("PolicyCheck", 1);
+        Start();
+        TouchTitle();
+        ASSERT_TRUE(
+            W().RunUntil([&] { return W().IsActive("Canvas/PopupParent/InfoPopUp"); }, 300));
+        EXPECT_EQ(Store().GetText("ConnectKey"), "LoginCheck");
+        EXPECT_EQ(W().SceneName(), "LoginStart");
+        EXPECT_FALSE(Store().HasKey("FirstLogin"));
+        auto counts = RowCounts();
+        EXPECT_EQ(counts, NewPlayerCounts());
+        const auto& logs = W().Engine().Logs();
+        EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [&](const std::string& l) {
+            return Contains(l, "ProducerInform row " + key + " column AllTableCheck");
+        }));
+    }
+}

@@ -1,5 +1,9 @@
 // Sign-in on the title: the guest road's status codes, retries, the stored password, the two
 // roads in one visit and the switch to another account.
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
 #include "platform/backend.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "startup/title/LoginManager.h"
@@ -156,3 +160,47 @@ TEST_F(TitleTest, AnotherAccountClearsThePreviousAccountsKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+// Account IDs the credential file holds.
+std::vector<std::string> StoredIds(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<std::string> ids;
+    auto json = nlohmann::json::parse(text.str(), nullptr, false);
+    if (!json.is_object()) return ids;
+    for (auto it = json.begin(); it != json.end(); ++it)
+        if (it.key().rfind('#', 0) != 0) ids.push_back(it.key());
+    return ids;
+}
+
+}  // namespace
+
+// The game stopped between making a guest and storing its ID (the sign-up reached the service or
+// not): the next start signs in as that guest, never a second one.
+TEST_F(TitleTest, GuestMadeByAStoppedRunIsTheOneThatSignsIn) {
+    for (bool signUpReached : {true, false}) {
+        SCOPED_TRACE(signUpReached);
+        Make({});
+        Store().SetInt("PolicyCheck", 1);
+        Start();
+        TouchTitle();
+        if (!signUpReached) W().Service().FailNext("SignUp", 1, "500");
+        TapGuest();
+        const auto guest = StandIns().Credentials().NewGuest();
+        ASSERT_TRUE(guest.has_value());
+        ASSERT_TRUE(Store().GetText("LoginIDKey").empty());
+        // The next start: a new scene, whatever the first one was waiting for is gone with it.
+        Start();
+        TouchTitle();
+        ASSERT_TRUE(W().IsActive("Canvas/LoginChois"));
+        TapGuest();
+        ASSERT_TRUE(ReachLoading());
+        EXPECT_EQ(Store().GetText("LoginIDKey"), *guest);
+        EXPECT_EQ(StoredIds(StandIns().Credentials().File()), std::vector<std::string>{*guest});
+        EXPECT_FALSE(StandIns().Credentials().NewGuest().has_value());
+        EXPECT_EQ(RowCounts(), NewPlayerCounts());
+    }
+}
