@@ -313,6 +313,41 @@ TEST_F(RetryScheme, HeldSecretReachesTheStepAndNeverTheStore) {
     EXPECT_EQ(got, "0012345678/");
 }
 
+// A step's write goes with its failure through the silent retries and the popup, and reaches the
+// re-run unchanged; two failures with different writes are two re-runs; a re-run from the stored
+// key alone (as after a restart) has none and builds its write anew.
+TEST_F(RetryScheme, HeldWriteGoesWithItsFailureToTheReRun) {
+    std::vector<std::string> got;  // the held write's operation id per run, "-" for none
+    s.net->Register("ProbeWrite", 1, {}, [&](const RetryArgs& a) {
+        got.push_back(a.HeldWrite() ? a.HeldWrite()->operationId : "-");
+    });
+    const backend::Write first = backend::Write::Insert("QuestList", {{"QuestID", "A"}});
+    const backend::Write second = backend::Write::Insert("QuestList", {{"QuestID", "B"}});
+    auto fail = [&](const backend::Write& write) {
+        w.Store().SetText("ConnectKey", "ProbeWrite");
+        s.net->HoldWrite(write);
+        s.net->ReconnectSet();
+    };
+    fail(first);
+    w.Frames(2);
+    fail(first);
+    w.Frames(2);
+    fail(first);  // the third: the popup
+    w.Frames(2);
+    ASSERT_EQ(Popups(w), 1u);
+    ASSERT_TRUE(w.Tap("InfoPopUp/Window/ConfirmButton"));
+    w.Frames(2);
+    fail(first);
+    fail(second);
+    w.Frames(3);
+    s.net->ConfirmBu();
+    w.Frames(2);
+    const std::vector<std::string> expect = {first.operationId,  first.operationId,
+                                             first.operationId,  first.operationId,
+                                             second.operationId, "-"};
+    EXPECT_EQ(got, expect);
+}
+
 TEST_F(RetryScheme, DateArgumentReadsBackToTheSecond) {
     std::optional<culture::DateTime> got;
     s.net->Register("PremiumProbe", 1, {{"UtcTime", RetryArgType::Date}},
