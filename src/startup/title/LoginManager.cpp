@@ -725,7 +725,8 @@ void LoginManager::ResendWipeDelete(std::size_t index, backend::Write write) {
     const auto& steps = PlayerTables::AccountWipe();
     if (index >= steps.size()) return;
     backend::Reply d = Client().SendSync(write);
-    if (!d.IsSuccess()) {
+    // "404": the row is gone, which is what the delete was for.
+    if (!d.IsSuccess() && d.GetStatusCode() != "404") {
         if (!Busy(d)) FailWrite(std::string(steps[index].name), write);
         return;
     }
