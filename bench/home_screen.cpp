@@ -36,7 +36,7 @@ struct Home {
             client.DeliverDue();
             standIns.Pump();
         });
-        RegisterGameScenes(engine);
+        app::RegisterGameScenes(engine);
         engine.StartScene("Scene_Main");
         for (int i = 0; i < 90; ++i) terminal.Frame();  // the badges and locks settle
         out.str("");
