@@ -3,7 +3,8 @@
 // notices, admin mail, ranking boards, settings) from files under content/Service/ (see
 // content_loader.cpp for the layout).
 //
-// Operation names (Request::op, also the names the fault plan takes):
+// Operation names (Request::op, also the names the fault plan takes; the table of operations is
+// in embedded_service.cpp, the handlers by concern in service_*.cpp):
 //   Initialize ServerStatus LatestVersion Policy ServerTime
 //   SignUp Login Federation TokenLogin RefreshToken TokenCheck CreateNickname UpdateNickname
 //   PushToken GetRows Insert Update UpdateAdd Delete Transaction InsertLog Charts RankTop MyRank
@@ -110,8 +111,10 @@ class EmbeddedService : public Service {
     const Secret& IdTokenSecret() const { return secret_; }
     const std::string& DatabasePath() const { return options_.databasePath; }
 
-  private:
+    // The service's state, shared by its files (service_impl.h).
     struct Impl;
+
+  private:
     std::unique_ptr<Impl> impl_;
     ServiceOptions options_;
     Secret secret_;

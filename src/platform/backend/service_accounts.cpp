@@ -1,0 +1,207 @@
+// Accounts and sessions: sign-up, login, federation, tokens, nicknames, push tokens.
+#include <regex>
+
+#include "platform/backend/service_impl.h"
+
+namespace backend {
+
+std::string EmbeddedService::Impl::HashToken(const std::string& token) {
+    unsigned char h[32];
+    crypto_generichash(h, sizeof h, reinterpret_cast<const unsigned char*>(token.data()),
+                       token.size(), nullptr, 0);
+    return std::string(reinterpret_cast<char*>(h), sizeof h);
+}
+
+std::string EmbeddedService::Impl::RandomToken() {
+    unsigned char b[32];
+    randombytes_buf(b, sizeof b);
+    char out[sodium_base64_ENCODED_LEN(32, sodium_base64_VARIANT_URLSAFE_NO_PADDING)];
+    sodium_bin2base64(out, sizeof out, b, sizeof b, sodium_base64_VARIANT_URLSAFE_NO_PADDING);
+    return out;
+}
+
+void EmbeddedService::Impl::StoreToken(const std::string& token, std::int64_t account, int kind,
+                                       std::int64_t expires) {
+    static const char* sql =
+        "INSERT OR REPLACE INTO tokens(hash, account_id, kind, expires_ms) VALUES(?, ?, ?, ?)";
+    const std::string h = HashToken(token);
+    auto s = Q(sql);
+    s.BindBlob(1, h.data(), static_cast<int>(h.size()))
+        .Bind(2, account)
+        .Bind(3, kind)
+        .Bind(4, expires);
+    s.Run();
+    if (kind == 1) sessions[h] = {account, expires};
+}
+
+Reply EmbeddedService::Impl::SignedIn(std::int64_t account, std::string refresh) {
+    const std::int64_t now = ToMs(Now());
+    {
+        static const char* sql = "DELETE FROM tokens WHERE account_id = ? AND expires_ms <= ?";
+        auto s = Q(sql);
+        s.Bind(1, account).Bind(2, now).Run();
+    }
+    std::string access = RandomToken();
+    StoreToken(access, account, 1, now + accessSeconds * 1000);
+    if (refresh.empty()) {
+        refresh = RandomToken();
+        StoreToken(refresh, account, 2, now + refreshSeconds * 1000);
+    }
+    Reply r = Reply::Success();
+    r.SetSessionTokens({std::move(access), std::move(refresh)});
+    return r;
+}
+
+// The account of a valid token of `kind`, or nothing.
+std::optional<std::int64_t> EmbeddedService::Impl::TokenAccount(const std::string& token,
+                                                                int kind) {
+    if (token.empty() || token.size() > 512) return std::nullopt;
+    const std::string h = HashToken(token);
+    const std::int64_t now = ToMs(Now());
+    if (kind == 1) {
+        auto it = sessions.find(h);
+        if (it != sessions.end()) {
+            if (it->second.second > now) return it->second.first;
+            return std::nullopt;
+        }
+    }
+    static const char* sql =
+        "SELECT account_id, expires_ms FROM tokens WHERE hash = ? AND kind = ?";
+    auto s = Q(sql);
+    s.BindBlob(1, h.data(), static_cast<int>(h.size())).Bind(2, kind);
+    if (!s.Step()) return std::nullopt;
+    std::int64_t account = s.Int(0), expires = s.Int(1);
+    if (kind == 1) sessions[h] = {account, expires};
+    if (expires <= now) return std::nullopt;
+    return account;
+}
+
+std::optional<std::string> EmbeddedService::Impl::Nickname(std::int64_t account) {
+    static const char* sql = "SELECT nickname FROM accounts WHERE id = ?";
+    auto s = Q(sql);
+    s.Bind(1, account);
+    if (!s.Step() || s.IsNull(0)) return std::nullopt;
+    return s.Text(0);
+}
+
+namespace {
+
+bool ValidLoginId(const std::string& id) {
+    static const std::regex rule("^[A-Za-z0-9_.@-]{1,64}$");
+    return std::regex_match(id, rule);
+}
+
+bool ValidNickname(const std::string& name) {
+    if (name.empty() || name.size() > 80 || Utf8Length(name) > 20) return false;
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7F) return false;
+    return name.find_first_not_of(' ') != std::string::npos;
+}
+
+Reply SignUp(EmbeddedService::Impl& d, const Call& c) {
+    const Json& a = c.args;
+    std::string id = ArgText(a, "id"), pw = ArgText(a, "password");
+    if (!ValidLoginId(id)) return Bad("BadId", "the id must be 1 to 64 letters or digits");
+    if (pw.empty() || pw.size() > 256) return Bad("BadPassword", "bad password length");
+    auto s = d.Q("SELECT 1 FROM accounts WHERE login_id = ?");
+    s.Bind(1, id);
+    if (s.Step()) return Reply::Failure("409", "DuplicatedId", "the id is taken");
+    char hash[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(hash, pw.data(), pw.size(), d.opsLimit, d.memLimit) != 0)
+        return Reply::Failure("500", "HashFailed", "password hashing failed");
+    {
+        auto ins =
+            d.Q("INSERT INTO accounts(login_id, pw_hash, extra, created) VALUES(?, "
+                "?, ?, ?)");
+        ins.Bind(1, id).Bind(2, std::string_view(hash)).Bind(3, ArgText(a, "extra"));
+        ins.Bind(4, FormatUtc(d.Now())).Run();
+    }
+    return d.SignedIn(sqlite3_last_insert_rowid(d.db));
+}
+
+Reply Login(EmbeddedService::Impl& d, const Call& c) {
+    const Json& a = c.args;
+    std::string id = ArgText(a, "id"), pw = ArgText(a, "password");
+    auto s = d.Q("SELECT id, pw_hash FROM accounts WHERE login_id = ?");
+    s.Bind(1, id);
+    if (!s.Step() || s.IsNull(1) || pw.size() > 256)
+        return Reply::Failure("401", "BadCredentials", "unknown id or wrong password");
+    std::int64_t account = s.Int(0);
+    std::string hash = s.Text(1);
+    if (crypto_pwhash_str_verify(hash.c_str(), pw.data(), pw.size()) != 0)
+        return Reply::Failure("401", "BadCredentials", "unknown id or wrong password");
+    return d.SignedIn(account);
+}
+
+Reply Federation(EmbeddedService::Impl& d, const Call& c) {
+    const Json& a = c.args;
+    std::string type = ArgText(a, "federationType");
+    if (!IsIdentifier(type)) return Bad("BadFederation", "bad federation type");
+    auto subject = VerifyIdToken(*d.secret, ArgText(a, "idToken"));
+    if (!subject) return Reply::Failure("401", "BadIdToken", "the ID token was not accepted");
+    std::string key = type + ":" + *subject;
+    std::int64_t account = 0;
+    {
+        auto s = d.Q("SELECT id FROM accounts WHERE federation = ?");
+        s.Bind(1, key);
+        if (s.Step()) account = s.Int(0);
+    }
+    if (!account) {
+        auto ins = d.Q("INSERT INTO accounts(federation, extra, created) VALUES(?, ?, ?)");
+        ins.Bind(1, key).Bind(2, ArgText(a, "extra")).Bind(3, FormatUtc(d.Now())).Run();
+        account = sqlite3_last_insert_rowid(d.db);
+    }
+    return d.SignedIn(account);
+}
+
+Reply RefreshToken(EmbeddedService::Impl& d, const Call& c) {
+    const Json& a = c.args;
+    std::string refresh = ArgText(a, "refreshToken");
+    auto account = d.TokenAccount(refresh, 2);
+    if (!account) return Reply::Failure("401", "BadRefreshToken", "sign in again");
+    return d.SignedIn(*account, refresh);
+}
+
+Reply Signed(EmbeddedService::Impl&, const Call&) { return Reply::Success(); }
+
+Reply Nickname(EmbeddedService::Impl& d, const Call& c) {
+    const Json& a = c.args;
+    std::string name = ArgText(a, "nickname");
+    if (!ValidNickname(name)) return Bad("BadNickname", "bad nickname");
+    {
+        auto s = d.Q("SELECT id FROM accounts WHERE nickname = ?");
+        s.Bind(1, name);
+        if (s.Step()) {
+            if (s.Int(0) == c.player) return Reply::Success();
+            return Reply::Failure("409", "DuplicatedNickname", "the nickname is taken");
+        }
+    }
+    auto u = d.Q("UPDATE accounts SET nickname = ? WHERE id = ?");
+    u.Bind(1, name).Bind(2, c.player).Run();
+    return Reply::Success();
+}
+
+Reply PushToken(EmbeddedService::Impl& d, const Call& c) {
+    const Json& a = c.args;
+    std::string token = ArgText(a, "pushToken");
+    if (token.empty() || token.size() > 4096) return Bad("BadPushToken", "bad push token");
+    auto u = d.Q("UPDATE accounts SET push_token = ? WHERE id = ?");
+    u.Bind(1, token).Bind(2, c.player).Run();
+    return Reply::Success();
+}
+
+}  // namespace
+
+void AddAccountOperations(Operations& ops) {
+    ops["SignUp"] = {SignUp, Operation::Access::Open};
+    ops["Login"] = {Login, Operation::Access::Open};
+    ops["Federation"] = {Federation, Operation::Access::Open};
+    ops["RefreshToken"] = {RefreshToken, Operation::Access::Open};
+    ops["TokenLogin"] = {Signed, Operation::Access::Player};
+    ops["TokenCheck"] = {Signed, Operation::Access::Player};
+    ops["CreateNickname"] = {Nickname, Operation::Access::Player};
+    ops["UpdateNickname"] = {Nickname, Operation::Access::Player};
+    ops["PushToken"] = {PushToken, Operation::Access::Player};
+}
+
+}  // namespace backend

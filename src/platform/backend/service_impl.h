@@ -1,0 +1,373 @@
+// Inside of the embedded service, shared by its files: the SQLite plumbing, the request helpers,
+// the service state (EmbeddedService::Impl) and the table of operations. Not for game code.
+#pragma once
+
+#include <sodium.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/backend/embedded_service.h"
+#include "platform/backend/service_content.h"
+
+namespace backend {
+
+using TimePoint = std::chrono::system_clock::time_point;
+
+constexpr std::size_t kMaxTextBytes = 16 * 1024;
+constexpr std::size_t kMaxRowBytes = 256 * 1024;
+constexpr std::size_t kMaxColumns = 256;
+constexpr int kMaxDepth = 8;
+constexpr int kMaxLimit = 100;
+constexpr std::size_t kMaxSteps = 100;
+
+// The game's player tables. Rows of any other name are refused.
+inline const char* const kTables[] = {
+    "ResourceInform",  "ContentInform",  "ProducerInform",      "character",
+    "QuestList",       "GiftList",       "UserCostumeList",     "CostumeInform",
+    "PhotoCardInform", "PostInform",     "ShopInform",          "CollectionInform",
+    "InfinityStage",   "RewardItemList", "CharacterRankInform", "GameLog",
+    "SkillInform",     "AlbumInform",    "LiveInform",          "SkillCardList"};
+
+inline bool IsTable(std::string_view name) {
+    return std::any_of(std::begin(kTables), std::end(kTables),
+                       [&](const char* t) { return name == t; });
+}
+
+// Column names and log types: a letter or underscore, then letters, digits, underscores.
+inline bool IsIdentifier(std::string_view name) {
+    if (name.empty() || name.size() > 64) return false;
+    auto alpha = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    };
+    if (!alpha(name[0])) return false;
+    return std::all_of(name.begin(), name.end(),
+                       [&](char c) { return alpha(c) || (c >= '0' && c <= '9'); });
+}
+
+inline std::int64_t ToMs(TimePoint t) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+}
+
+inline Reply Bad(const std::string& code, const std::string& message) {
+    return Reply::Failure("400", code, message);
+}
+
+inline std::size_t Utf8Length(const std::string& s) {
+    std::size_t n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+// A plain value written by the game -> the service's typed cell.
+std::optional<Json> ToCell(const Json& v, int depth, std::string& error);
+// Validates the columns of a write and turns them into typed cells.
+std::optional<Reply> TypedColumns(const Json& columns, Json& out);
+
+inline std::string ArgText(const Json& args, const char* name) {
+    if (!args.is_object()) return "";
+    auto it = args.find(name);
+    return it != args.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+class Stmt {
+  public:
+    explicit Stmt(sqlite3_stmt* s) : s_(s) {}
+    ~Stmt() {
+        sqlite3_reset(s_);
+        sqlite3_clear_bindings(s_);
+    }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+    Stmt& Bind(int i, std::string_view text) {
+        sqlite3_bind_text(s_, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Stmt& Bind(int i, std::int64_t v) {
+        sqlite3_bind_int64(s_, i, v);
+        return *this;
+    }
+    Stmt& BindBlob(int i, const void* data, int n) {
+        sqlite3_bind_blob(s_, i, data, n, SQLITE_TRANSIENT);
+        return *this;
+    }
+    Stmt& BindNull(int i) {
+        sqlite3_bind_null(s_, i);
+        return *this;
+    }
+    // true: a row is ready; false: done. Throws on error.
+    bool Step() {
+        int rc = sqlite3_step(s_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        throw ServiceError(std::string("database: ") + sqlite3_errmsg(sqlite3_db_handle(s_)));
+    }
+    void Run() {
+        while (Step()) {
+        }
+    }
+    std::string Text(int i) const {
+        auto p = reinterpret_cast<const char*>(sqlite3_column_text(s_, i));
+        return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(s_, i))) : "";
+    }
+    std::string_view TextView(int i) const {
+        auto p = reinterpret_cast<const char*>(sqlite3_column_text(s_, i));
+        return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(s_, i)))
+                 : std::string_view();
+    }
+    bool IsNull(int i) const { return sqlite3_column_type(s_, i) == SQLITE_NULL; }
+    std::int64_t Int(int i) const { return sqlite3_column_int64(s_, i); }
+
+  private:
+    sqlite3_stmt* s_;
+};
+
+struct Fault {
+    enum class Kind { Fail, Lose, Delay };
+    Kind kind = Kind::Fail;
+    std::string op;  // Delay: empty for any operation
+    std::string table;
+    int count = 0;
+    std::string status;  // Fail
+    int frames = 0;      // Delay
+    double seconds = 0;  // Delay
+};
+
+inline const char* KindName(Fault::Kind k) {
+    switch (k) {
+        case Fault::Kind::Fail:
+            return "fail";
+        case Fault::Kind::Lose:
+            return "lose";
+        case Fault::Kind::Delay:
+            return "delay";
+    }
+    return "fail";
+}
+
+// Operation ids are remembered at least this long of service time.
+constexpr std::int64_t kOperationKeepMs = 48LL * 3600 * 1000;
+
+struct EmbeddedService::Impl {
+    sqlite3* db = nullptr;
+    std::unordered_map<const char*, sqlite3_stmt*> stmts;
+    mutable std::mutex mutex;
+    ServiceContent content;
+    std::shared_ptr<const Json> chartsBody;
+    EmbeddedService::Clock clock;
+    std::int64_t offsetMs = 0;
+    int status = 0;
+    std::string version;
+    int pageSize = 10;
+    std::int64_t accessSeconds = 86400;
+    std::int64_t refreshSeconds = 90 * 86400;
+    std::vector<Fault> faults;
+    int replyDelay = 0;
+    std::int64_t nextSeq = 1;
+    std::mt19937_64 rng;
+    unsigned long long opsLimit = crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    std::size_t memLimit = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+    const Secret* secret = nullptr;
+    // Access-token hash -> (account, expiry), filled from the tokens table on first use.
+    std::unordered_map<std::string, std::pair<std::int64_t, std::int64_t>> sessions;
+    std::optional<std::int64_t> lastPruneMs;
+
+    ~Impl() {
+        for (auto& kv : stmts) sqlite3_finalize(kv.second);
+        if (db) sqlite3_close(db);
+    }
+    // Statements are cached by the address of their (static) SQL text.
+    Stmt Q(const char* sql) {
+        auto it = stmts.find(sql);
+        if (it == stmts.end()) {
+            sqlite3_stmt* s = nullptr;
+            if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) !=
+                SQLITE_OK)
+                throw ServiceError(std::string("database: ") + sqlite3_errmsg(db));
+            it = stmts.emplace(sql, s).first;
+        }
+        return Stmt(it->second);
+    }
+    void Exec(const char* sql) {
+        char* err = nullptr;
+        if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+            std::string msg = err ? err : "unknown error";
+            sqlite3_free(err);
+            throw ServiceError("database: " + msg);
+        }
+    }
+    TimePoint Now() const {
+        TimePoint base = clock ? clock() : std::chrono::system_clock::now();
+        return base + std::chrono::milliseconds(offsetMs);
+    }
+    std::string Setting(const char* key) {
+        static const char* sql = "SELECT value FROM settings WHERE key = ?";
+        auto s = Q(sql);
+        s.Bind(1, std::string_view(key));
+        return s.Step() ? s.Text(0) : std::string();
+    }
+    bool HasSetting(const char* key) {
+        static const char* sql = "SELECT 1 FROM settings WHERE key = ?";
+        auto s = Q(sql);
+        s.Bind(1, std::string_view(key));
+        return s.Step();
+    }
+    void PutSetting(const char* key, const std::string& value) {
+        static const char* sql =
+            "INSERT INTO settings(key, value) VALUES(?, ?) "
+            "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+        auto s = Q(sql);
+        s.Bind(1, std::string_view(key)).Bind(2, value).Run();
+    }
+    std::string NewInDate() {
+        std::int64_t seq = nextSeq++;
+        char buf[24];
+        std::snprintf(buf, sizeof buf, "-%08lld", static_cast<long long>(seq));
+        return FormatUtc(Now()) + buf;
+    }
+
+    // Runs `body` in one write transaction; a failed reply or an exception rolls it back.
+    template <typename F>
+    Reply InTransaction(F&& body) {
+        static const char* begin = "BEGIN IMMEDIATE";
+        static const char* commit = "COMMIT";
+        static const char* rollback = "ROLLBACK";
+        const std::int64_t seqBefore = nextSeq;
+        Q(begin).Run();
+        Reply r;
+        try {
+            r = body();
+        } catch (...) {
+            Q(rollback).Run();
+            nextSeq = seqBefore;
+            throw;
+        }
+        if (r.IsSuccess()) {
+            Q(commit).Run();
+        } else {
+            Q(rollback).Run();
+            nextSeq = seqBefore;
+        }
+        return r;
+    }
+
+    // ---- Accounts and sessions (service_accounts.cpp).
+    static std::string HashToken(const std::string& token);
+    static std::string RandomToken();
+    void StoreToken(const std::string& token, std::int64_t account, int kind, std::int64_t expires);
+    Reply SignedIn(std::int64_t account, std::string refresh = "");
+    // The account of a valid token of `kind`, or nothing.
+    std::optional<std::int64_t> TokenAccount(const std::string& token, int kind);
+    std::optional<std::string> Nickname(std::int64_t account);
+
+    // ---- Player tables (service_tables.cpp).
+    struct RowStamp {
+        std::int64_t seq;
+        std::string inDate;
+        std::string text;
+        bool operator==(const RowStamp&) const = default;
+    };
+    // A page of rows as last served, with the sequence number and stored text of each row.
+    struct CachedPage {
+        std::vector<RowStamp> stamps;
+        std::shared_ptr<const Json> body;
+    };
+    std::unordered_map<std::string, CachedPage> pageCache;
+    // Parsed rows by sequence number, each with the stored text it was parsed from: a row whose
+    // stored text differs (written since, or by another process) is parsed afresh.
+    struct CachedRow {
+        std::string text;
+        std::string inDate;
+        Json row;
+    };
+    std::unordered_map<std::int64_t, CachedRow> rowCache;
+    Reply GetRows(std::int64_t player, const std::string& table, int limit);
+    Json DecodedRow(std::int64_t seq, std::string_view inDate, std::string_view text);
+    Reply Insert(std::int64_t player, const std::string& table, const Json& columns);
+    // Loads a player's row; nullopt when it is not the player's or does not exist.
+    std::optional<std::pair<std::int64_t, Json>> LoadRow(std::int64_t player,
+                                                         const std::string& table,
+                                                         const std::string& inDate);
+    std::optional<Reply> StoreRow(std::int64_t seq, const Json& doc);
+    Reply NotFound(const std::string& table, const std::string& inDate);
+    Reply Update(std::int64_t player, const std::string& table, const std::string& inDate,
+                 const Json& columns);
+    Reply UpdateAdd(std::int64_t player, const std::string& table, const std::string& inDate,
+                    const Json& amounts);
+    Reply Delete(std::int64_t player, const std::string& table, const std::string& inDate);
+    std::optional<Reply> RecordedReply(std::int64_t player, const std::string& id);
+    void RecordReply(std::int64_t player, const std::string& id, const Reply& reply);
+    // nullopt when every condition of the step holds on the row; else the reply that refuses the
+    // transaction ("412" unmet, "400" malformed).
+    static std::optional<Reply> Unmet(const Json& doc, const Json& conditions);
+
+    // ---- Content: mail, notices, coupons (service_mail.cpp).
+    static std::string NormalTime(const Json& item, const char* column, const char* fallback);
+    void SyncContent();
+
+    // ---- Charts, ranks, draws (service_charts.cpp).
+    struct Entry {
+        std::int64_t player = 0;
+        std::int64_t score = 0;
+        Json row;
+    };
+    void BuildChartsBody();
+    std::vector<Entry> BoardEntries(const RankBoard& board);
+    Json BoardRow(const RankBoard& board, const Entry& e, std::size_t rank);
+    const RankBoard* Board(const std::string& id) const;
+
+    // ---- Fault plan (service_faults.cpp): kept in the settings so that `bellu service fail ...`
+    // reaches the next session on the same data folder.
+    // What the fault plan does to one call: fail it before it applies, lose its reply after it
+    // applied, hold its reply back.
+    struct Planned {
+        std::optional<Reply> failure;
+        bool lose = false;
+        int delayFrames = 0;
+        double delaySeconds = 0;
+    };
+    void SaveFaults();
+    void LoadFaults();
+    Planned PlannedFaults(const Request& req);
+    // Status, version and clock as another process (a service command) may have stored them.
+    void RefreshSettings();
+};
+
+// ---- The table of operations -------------------------------------------------------------------
+
+// One call as a handler sees it. `player` is the signed-in player (0 when the operation needs
+// none and the caller has no session).
+struct Call {
+    const Request& req;
+    const Json& args;
+    std::int64_t player = 0;
+    bool signedIn = false;
+};
+
+using Handler = Reply (*)(EmbeddedService::Impl&, const Call&);
+
+struct Operation {
+    enum class Access { Open, Player, OptionalPlayer };
+    Handler handle = nullptr;
+    Access access = Access::Player;
+};
+
+using Operations = std::unordered_map<std::string_view, Operation>;
+
+void AddAccountOperations(Operations& ops);
+void AddTableOperations(Operations& ops);
+void AddMailOperations(Operations& ops);
+void AddChartOperations(Operations& ops);
+
+}  // namespace backend

@@ -1,0 +1,260 @@
+// Admin mail, notices and coupons: from content at start and from operator commands.
+#include "platform/backend/service_impl.h"
+
+namespace backend {
+
+std::string EmbeddedService::Impl::NormalTime(const Json& item, const char* column,
+                                              const char* fallback) {
+    auto t = ParseUtc(TextOf(item, column, fallback));
+    if (!t) {
+        Log(std::string("service content: bad time in \"") + column +
+            "\": " + TextOf(item, column));
+        t = ParseUtc(fallback);
+    }
+    return FormatUtc(*t);
+}
+
+void EmbeddedService::Impl::SyncContent() {
+    for (const auto& m : content.mail) {
+        if (!m.is_object() || !m.contains("id")) continue;
+        static const char* sql =
+            "INSERT INTO admin_posts(key, in_date, title, content, item_type, item_id, "
+            "item_count, "
+            "expires) VALUES(?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(key) DO UPDATE SET "
+            "title = excluded.title, content = excluded.content, item_type = "
+            "excluded.item_type, "
+            "item_id = excluded.item_id, item_count = excluded.item_count, expires = "
+            "excluded.expires";
+        auto s = Q(sql);
+        s.Bind(1, "content:" + TextOf(m, "id"))
+            .Bind(2, NewInDate())
+            .Bind(3, TextOf(m, "title"))
+            .Bind(4, TextOf(m, "content"))
+            .Bind(5, TextOf(m, "itemType", "Normal"))
+            .Bind(6, TextOf(m, "itemId"))
+            .Bind(7, IntOf(m, "count", 1))
+            .Bind(8, NormalTime(m, "expirationDate", "2099-12-31T00:00:00.000Z"))
+            .Run();
+    }
+    for (const auto& n : content.notices) {
+        if (!n.is_object() || !n.contains("id")) continue;
+        static const char* sql =
+            "INSERT INTO notices(key, in_date, title, content, posting_date, image_key) "
+            "VALUES(?, ?, ?, ?, ?, ?) ON CONFLICT(key) DO UPDATE SET title = excluded.title, "
+            "content = excluded.content, posting_date = excluded.posting_date, "
+            "image_key = excluded.image_key";
+        auto s = Q(sql);
+        s.Bind(1, "content:" + TextOf(n, "id"))
+            .Bind(2, NewInDate())
+            .Bind(3, TextOf(n, "title"))
+            .Bind(4, TextOf(n, "content"))
+            .Bind(5, TextOf(n, "postingDate", FormatUtc(Now())));
+        if (HasColumn(n, "imageKey"))
+            s.Bind(6, TextOf(n, "imageKey"));
+        else
+            s.BindNull(6);
+        s.Run();
+    }
+    for (const auto& c : content.coupons) {
+        if (!c.is_object() || TextOf(c, "code").empty()) continue;
+        static const char* sql =
+            "INSERT INTO coupons(code, item_type, item_id, item_count, expires) "
+            "VALUES(?, ?, ?, ?, ?) ON CONFLICT(code) DO UPDATE SET item_type = "
+            "excluded.item_type, "
+            "item_id = excluded.item_id, item_count = excluded.item_count, expires = "
+            "excluded.expires";
+        auto s = Q(sql);
+        s.Bind(1, TextOf(c, "code"))
+            .Bind(2, TextOf(c, "itemType", "Normal"))
+            .Bind(3, TextOf(c, "itemId"))
+            .Bind(4, IntOf(c, "count", 1));
+        if (HasColumn(c, "expires"))
+            s.Bind(5, NormalTime(c, "expires", "2099-12-31T00:00:00.000Z"));
+        else
+            s.BindNull(5);
+        s.Run();
+    }
+}
+
+std::string EmbeddedService::PostAdminMail(const std::string& title, const std::string& content,
+                                           const std::string& itemType, const std::string& itemId,
+                                           int count,
+                                           std::chrono::system_clock::time_point expires) {
+    std::lock_guard lock(impl_->mutex);
+    Impl& d = *impl_;
+    static const char* sql =
+        "INSERT INTO admin_posts(seq, key, in_date, title, content, item_type, item_id, "
+        "item_count, "
+        "expires) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    const std::int64_t seq = d.nextSeq;
+    std::string inDate = d.NewInDate();
+    auto s = d.Q(sql);
+    s.Bind(1, seq)
+        .Bind(2, "posted:" + inDate)
+        .Bind(3, inDate)
+        .Bind(4, title)
+        .Bind(5, content)
+        .Bind(6, itemType)
+        .Bind(7, itemId)
+        .Bind(8, static_cast<std::int64_t>(count))
+        .Bind(9, FormatUtc(expires))
+        .Run();
+    return inDate;
+}
+
+void EmbeddedService::AddNotice(const std::string& title, const std::string& content,
+                                const std::string& imageKey) {
+    std::lock_guard lock(impl_->mutex);
+    Impl& d = *impl_;
+    static const char* sql =
+        "INSERT INTO notices(seq, key, in_date, title, content, posting_date, image_key) "
+        "VALUES(?, ?, ?, ?, ?, ?, ?)";
+    const std::int64_t seq = d.nextSeq;
+    std::string inDate = d.NewInDate();
+    auto s = d.Q(sql);
+    s.Bind(1, seq).Bind(2, "posted:" + inDate).Bind(3, inDate).Bind(4, title).Bind(5, content);
+    s.Bind(6, FormatUtc(d.Now()));
+    if (imageKey.empty())
+        s.BindNull(7);
+    else
+        s.Bind(7, imageKey);
+    s.Run();
+}
+
+void EmbeddedService::AddCoupon(const std::string& code, const std::string& itemType,
+                                const std::string& itemId, int count) {
+    std::lock_guard lock(impl_->mutex);
+    static const char* sql =
+        "INSERT INTO coupons(code, item_type, item_id, item_count, expires) VALUES(?, ?, ?, ?, "
+        "NULL) "
+        "ON CONFLICT(code) DO UPDATE SET item_type = excluded.item_type, "
+        "item_id = excluded.item_id, item_count = excluded.item_count";
+    auto s = impl_->Q(sql);
+    s.Bind(1, code)
+        .Bind(2, itemType)
+        .Bind(3, itemId)
+        .Bind(4, static_cast<std::int64_t>(count))
+        .Run();
+}
+
+namespace {
+
+Reply Posts(EmbeddedService::Impl& d, const Call& c) {
+    const Json& a = c.args;
+    const std::string& op = c.req.op;
+    const std::string now = FormatUtc(d.Now());
+    struct Post {
+        std::string key, inDate, title, content, type, id, expires;
+        std::int64_t count;
+    };
+    std::vector<Post> posts;
+    {
+        auto s =
+            d.Q("SELECT key, in_date, title, content, item_type, item_id, "
+                "item_count, expires "
+                "FROM admin_posts p WHERE expires > ? AND NOT EXISTS (SELECT 1 "
+                "FROM post_receipts r "
+                "WHERE r.player = ? AND r.post_key = p.key) ORDER BY seq");
+        s.Bind(1, now).Bind(2, c.player);
+        while (s.Step())
+            posts.push_back({s.Text(0), s.Text(1), s.Text(2), s.Text(3), s.Text(4), s.Text(5),
+                             s.Text(7), s.Int(6)});
+    }
+    auto itemOf = [](const Post& p) {
+        return Json{{"item",
+                     {{"M",
+                       {{"Item_Type", {{"S", p.type}}},
+                        {"Item_ID", {{"S", p.id}}},
+                        {"Item_Count", {{"S", std::to_string(p.count)}}}}}}},
+                    {"itemCount", {{"N", std::to_string(p.count)}}}};
+    };
+    auto receive = [&](const Post& p) {
+        auto s = d.Q("INSERT OR IGNORE INTO post_receipts(player, post_key) VALUES(?, ?)");
+        s.Bind(1, c.player).Bind(2, p.key).Run();
+    };
+    if (op == "PostList") {
+        Json list = Json::array();
+        for (const auto& p : posts) {
+            Json j = itemOf(p);
+            j["title"] = {{"S", p.title}};
+            j["content"] = {{"S", p.content}};
+            j["expirationDate"] = {{"S", p.expires}};
+            j["inDate"] = {{"S", p.inDate}};
+            list.push_back(std::move(j));
+        }
+        return Reply::Success({{"fromAdmin", std::move(list)}, {"fromUser", Json::array()}});
+    }
+    if (op == "ReceivePost") {
+        const std::string inDate = ArgText(a, "inDate");
+        for (const auto& p : posts)
+            if (p.inDate == inDate) {
+                receive(p);
+                return Reply::Success(itemOf(p));
+            }
+        return Reply::Failure("404", "NoSuchPost", "no such post to receive");
+    }
+    return d.InTransaction([&] {
+        Json items = Json::array();
+        for (const auto& p : posts) {
+            receive(p);
+            items.push_back(itemOf(p));
+        }
+        return Reply::Success({{"items", std::move(items)}});
+    });
+}
+
+Reply Notices(EmbeddedService::Impl& d, const Call&) {
+    Json rows = Json::array();
+    auto s =
+        d.Q("SELECT in_date, title, content, posting_date, image_key FROM notices "
+            "ORDER BY seq");
+    while (s.Step()) {
+        Json row = {{"inDate", {{"S", s.Text(0)}}},
+                    {"title", {{"S", s.Text(1)}}},
+                    {"content", {{"S", s.Text(2)}}},
+                    {"postingDate", {{"S", s.Text(3)}}}};
+        if (!s.IsNull(4)) row["imageKey"] = {{"S", s.Text(4)}};
+        rows.push_back(std::move(row));
+    }
+    return Reply::Success({{"rows", std::move(rows)}});
+}
+
+Reply Coupon(EmbeddedService::Impl& d, const Call& c) {
+    const Json& a = c.args;
+    std::string code = ArgText(a, "code");
+    if (code.empty() || code.size() > 64)
+        return Reply::Failure("404", "NoSuchCoupon", "no such coupon");
+    std::string type, id, expires;
+    std::int64_t count = 0;
+    {
+        auto s =
+            d.Q("SELECT item_type, item_id, item_count, expires FROM coupons WHERE "
+                "code = ?");
+        s.Bind(1, code);
+        if (!s.Step()) return Reply::Failure("404", "NoSuchCoupon", "no such coupon");
+        type = s.Text(0);
+        id = s.Text(1);
+        count = s.Int(2);
+        if (!s.IsNull(3)) expires = s.Text(3);
+    }
+    if (!expires.empty() && expires <= FormatUtc(d.Now()))
+        return Reply::Failure("404", "CouponExpired", "the coupon has expired");
+    auto ins = d.Q("INSERT OR IGNORE INTO coupon_uses(code, player) VALUES(?, ?)");
+    ins.Bind(1, code).Bind(2, c.player).Run();
+    if (sqlite3_changes(d.db) == 0)
+        return Reply::Failure("409", "CouponUsed", "the coupon was used already");
+    return Reply::Success({{"items", {{"Item_Type", {{"S", type}}}, {"Item_ID", {{"S", id}}}}},
+                           {"itemsCount", {{"N", std::to_string(count)}}}});
+}
+
+}  // namespace
+
+void AddMailOperations(Operations& ops) {
+    ops["PostList"] = {Posts, Operation::Access::Player};
+    ops["ReceivePost"] = {Posts, Operation::Access::Player};
+    ops["ReceiveAllPosts"] = {Posts, Operation::Access::Player};
+    ops["Notices"] = {Notices, Operation::Access::Player};
+    ops["Coupon"] = {Coupon, Operation::Access::Player};
+}
+
+}  // namespace backend

@@ -1,0 +1,440 @@
+// Player tables: rows, writes applied once per operation id, transactions with conditions, logs.
+#include "platform/backend/service_impl.h"
+
+namespace backend {
+
+// A plain value written by the game -> the service's typed cell.
+std::optional<Json> ToCell(const Json& v, int depth, std::string& error) {
+    if (depth > kMaxDepth) {
+        error = "value nested too deeply";
+        return std::nullopt;
+    }
+    if (v.is_string()) {
+        if (v.get_ref<const std::string&>().size() > kMaxTextBytes) {
+            error = "text value too large";
+            return std::nullopt;
+        }
+        return Json{{"S", v}};
+    }
+    if (v.is_number_integer() || v.is_number_unsigned()) return Json{{"N", v.dump()}};
+    if (v.is_number_float()) {
+        if (!std::isfinite(v.get<double>())) {
+            error = "number is not finite";
+            return std::nullopt;
+        }
+        return Json{{"N", v.dump()}};
+    }
+    if (v.is_boolean()) return Json{{"BOOL", v}};
+    if (v.is_null()) return Json{{"NULL", true}};
+    if (v.is_object()) {
+        Json m = Json::object();
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            if (it.key().empty() || it.key().size() > 64) {
+                error = "bad map key";
+                return std::nullopt;
+            }
+            auto c = ToCell(it.value(), depth + 1, error);
+            if (!c) return std::nullopt;
+            m[it.key()] = std::move(*c);
+        }
+        return Json{{"M", std::move(m)}};
+    }
+    if (v.is_array()) {
+        Json l = Json::array();
+        for (const auto& e : v) {
+            auto c = ToCell(e, depth + 1, error);
+            if (!c) return std::nullopt;
+            l.push_back(std::move(*c));
+        }
+        return Json{{"L", std::move(l)}};
+    }
+    error = "unsupported value";
+    return std::nullopt;
+}
+
+// Validates the columns of a write and turns them into typed cells.
+std::optional<Reply> TypedColumns(const Json& columns, Json& out) {
+    if (!columns.is_object()) return Bad("BadColumns", "columns must be an object");
+    if (columns.size() > kMaxColumns) return Bad("TooManyColumns", "too many columns");
+    out = Json::object();
+    for (auto it = columns.begin(); it != columns.end(); ++it) {
+        if (!IsIdentifier(it.key()))
+            return Bad("BadColumnName", "bad column name \"" + it.key().substr(0, 64) + "\"");
+        if (it.key() == "inDate")
+            return Bad("BadColumnName", "\"inDate\" is the service's row key");
+        std::string error;
+        auto cell = ToCell(it.value(), 0, error);
+        if (!cell) return Bad("BadValue", "column " + it.key() + ": " + error);
+        out[it.key()] = std::move(*cell);
+    }
+    return std::nullopt;
+}
+
+Reply EmbeddedService::Impl::GetRows(std::int64_t player, const std::string& table, int limit) {
+    static const char* sql =
+        "SELECT seq, in_date, doc FROM rows WHERE player = ? AND tbl = ? ORDER BY seq LIMIT ?";
+    if (limit <= 0) limit = pageSize;
+    limit = std::min(limit, kMaxLimit);
+    std::vector<RowStamp> stamps;
+    {
+        auto s = Q(sql);
+        s.Bind(1, player).Bind(2, table).Bind(3, limit);
+        while (s.Step()) stamps.push_back({s.Int(0), s.Text(1), s.Text(2)});
+    }
+    // The page served last time is served again while every row still has its stored text.
+    std::string pageKey = std::to_string(player) + '/' + table + '/' + std::to_string(limit);
+    auto cached = pageCache.find(pageKey);
+    if (cached != pageCache.end() && cached->second.stamps == stamps)
+        return Reply::SuccessShared(cached->second.body);
+    Json rows = Json::array();
+    for (const auto& st : stamps) rows.push_back(DecodedRow(st.seq, st.inDate, st.text));
+    auto body = std::make_shared<const Json>(Json{{"rows", std::move(rows)}});
+    if (pageCache.size() >= 1024) pageCache.clear();  // a bound, not an LRU
+    pageCache[std::move(pageKey)] = CachedPage{std::move(stamps), body};
+    return Reply::SuccessShared(std::move(body));
+}
+
+Json EmbeddedService::Impl::DecodedRow(std::int64_t seq, std::string_view inDate,
+                                       std::string_view text) {
+    auto it = rowCache.find(seq);
+    if (it != rowCache.end() && it->second.text == text && it->second.inDate == inDate)
+        return it->second.row;
+    Json row = Json::parse(text, nullptr, false);
+    if (!row.is_object()) row = Json::object();
+    row["inDate"] = Json{{"S", inDate}};
+    if (rowCache.size() >= 4096) rowCache.clear();  // a bound, not an LRU: reads refill it
+    rowCache[seq] = CachedRow{std::string(text), std::string(inDate), row};
+    return row;
+}
+
+Reply EmbeddedService::Impl::Insert(std::int64_t player, const std::string& table,
+                                    const Json& columns) {
+    Json doc;
+    if (auto bad = TypedColumns(columns, doc)) return *bad;
+    std::string text = doc.dump();
+    if (text.size() > kMaxRowBytes) return Bad("RowTooLarge", "row too large");
+    static const char* sql =
+        "INSERT INTO rows(seq, player, tbl, in_date, doc) VALUES(?, ?, ?, ?, ?)";
+    const std::int64_t seq = nextSeq;
+    std::string inDate = NewInDate();
+    auto s = Q(sql);
+    s.Bind(1, seq).Bind(2, player).Bind(3, table).Bind(4, inDate).Bind(5, text).Run();
+    return Reply::Success(Json{{"inDate", inDate}});
+}
+
+// Loads a player's row; nullopt when it is not the player's or does not exist.
+std::optional<std::pair<std::int64_t, Json>> EmbeddedService::Impl::LoadRow(
+    std::int64_t player, const std::string& table, const std::string& inDate) {
+    static const char* sql =
+        "SELECT seq, doc FROM rows WHERE player = ? AND tbl = ? AND in_date = ?";
+    auto s = Q(sql);
+    s.Bind(1, player).Bind(2, table).Bind(3, inDate);
+    if (!s.Step()) return std::nullopt;
+    Json doc = Json::parse(s.TextView(1), nullptr, false);
+    if (!doc.is_object()) doc = Json::object();
+    return std::make_pair(s.Int(0), std::move(doc));
+}
+
+std::optional<Reply> EmbeddedService::Impl::StoreRow(std::int64_t seq, const Json& doc) {
+    std::string text = doc.dump();
+    if (text.size() > kMaxRowBytes) return Bad("RowTooLarge", "row too large");
+    if (doc.size() > kMaxColumns) return Bad("TooManyColumns", "too many columns");
+    static const char* sql = "UPDATE rows SET doc = ? WHERE seq = ?";
+    auto s = Q(sql);
+    s.Bind(1, text).Bind(2, seq).Run();
+    return std::nullopt;
+}
+
+Reply EmbeddedService::Impl::NotFound(const std::string& table, const std::string& inDate) {
+    return Reply::Failure("404", "NotFound",
+                          "no row " + inDate.substr(0, 64) + " of the player in " + table);
+}
+
+Reply EmbeddedService::Impl::Update(std::int64_t player, const std::string& table,
+                                    const std::string& inDate, const Json& columns) {
+    Json cells;
+    if (auto bad = TypedColumns(columns, cells)) return *bad;
+    auto row = LoadRow(player, table, inDate);
+    if (!row) return NotFound(table, inDate);
+    for (auto it = cells.begin(); it != cells.end(); ++it) row->second[it.key()] = it.value();
+    if (auto bad = StoreRow(row->first, row->second)) return *bad;
+    return Reply::Success();
+}
+
+Reply EmbeddedService::Impl::UpdateAdd(std::int64_t player, const std::string& table,
+                                       const std::string& inDate, const Json& amounts) {
+    if (!amounts.is_object() || amounts.empty())
+        return Bad("BadColumns", "amounts must be a non-empty object");
+    for (auto it = amounts.begin(); it != amounts.end(); ++it) {
+        if (!IsIdentifier(it.key()) || it.key() == "inDate")
+            return Bad("BadColumnName", "bad column name \"" + it.key().substr(0, 64) + "\"");
+        if (!it.value().is_number() ||
+            (it.value().is_number_float() && !std::isfinite(it.value().get<double>())))
+            return Bad("BadValue", "column " + it.key() + ": an amount must be a number");
+    }
+    auto row = LoadRow(player, table, inDate);
+    if (!row) return NotFound(table, inDate);
+    Json& doc = row->second;
+    for (auto it = amounts.begin(); it != amounts.end(); ++it) {
+        Json current = Json{{"N", "0"}};
+        if (doc.contains(it.key())) current = doc[it.key()];
+        if (!current.is_object() || !current.contains("N"))
+            return Bad("WrongCellType", "column " + it.key() + " holds no number");
+        auto asInt = ReadInt(current);
+        if (asInt && it.value().is_number_integer()) {
+            std::int64_t result = 0;
+            if (__builtin_add_overflow(*asInt, it.value().get<std::int64_t>(), &result))
+                return Bad("BadValue", "column " + it.key() + ": the sum overflows");
+            doc[it.key()] = Json{{"N", std::to_string(result)}};
+        } else {
+            auto asFloat = ReadFloat(current);
+            if (!asFloat) return Bad("WrongCellType", "column " + it.key() + " holds no number");
+            doc[it.key()] = Json{{"N", Json(*asFloat + it.value().get<double>()).dump()}};
+        }
+    }
+    if (auto bad = StoreRow(row->first, doc)) return *bad;
+    return Reply::Success();
+}
+
+Reply EmbeddedService::Impl::Delete(std::int64_t player, const std::string& table,
+                                    const std::string& inDate) {
+    static const char* sql = "DELETE FROM rows WHERE player = ? AND tbl = ? AND in_date = ?";
+    {
+        auto s = Q(sql);
+        s.Bind(1, player).Bind(2, table).Bind(3, inDate).Run();
+    }
+    if (sqlite3_changes(db) == 0) return NotFound(table, inDate);
+    return Reply::Success();
+}
+
+std::optional<Reply> EmbeddedService::Impl::RecordedReply(std::int64_t player,
+                                                          const std::string& id) {
+    static const char* sql = "SELECT reply FROM operations WHERE player = ? AND op_id = ?";
+    auto s = Q(sql);
+    s.Bind(1, player).Bind(2, id);
+    if (!s.Step()) return std::nullopt;
+    Json stored = Json::parse(s.TextView(0), nullptr, false);
+    if (!stored.is_object()) return Reply::Success();
+    return Reply::Success(stored.contains("body") ? stored["body"] : Json::object(),
+                          TextOf(stored, "status", "200"));
+}
+
+void EmbeddedService::Impl::RecordReply(std::int64_t player, const std::string& id,
+                                        const Reply& reply) {
+    const std::int64_t now = ToMs(Now());
+    if (!lastPruneMs || now < *lastPruneMs || now - *lastPruneMs >= 3600 * 1000) {
+        static const char* prune = "DELETE FROM operations WHERE created_ms < ?";
+        auto p = Q(prune);
+        p.Bind(1, now - kOperationKeepMs).Run();
+        lastPruneMs = now;
+    }
+    static const char* sql =
+        "INSERT OR REPLACE INTO operations(player, op_id, reply, created_ms) "
+        "VALUES(?, ?, ?, ?)";
+    const std::string text =
+        Json{{"status", reply.GetStatusCode()}, {"body", reply.GetBody()}}.dump();
+    auto s = Q(sql);
+    s.Bind(1, player).Bind(2, id).Bind(3, text).Bind(4, now).Run();
+}
+
+// nullopt when every condition of the step holds on the row; else the reply that refuses the
+// transaction ("412" unmet, "400" malformed).
+std::optional<Reply> EmbeddedService::EmbeddedService::Impl::Unmet(const Json& doc,
+                                                                   const Json& conditions) {
+    if (!conditions.is_array()) return Bad("BadCondition", "conditions must be a list");
+    for (const auto& c : conditions) {
+        const std::string column = TextOf(c, "column"), test = TextOf(c, "test");
+        if (!c.is_object() || !IsIdentifier(column) || !c.contains("value"))
+            return Bad("BadCondition", "a condition needs a column, a test and a value");
+        const Json& want = c["value"];
+        const Json* cell = doc.contains(column) ? &doc[column] : nullptr;
+        if (test == "equal") {
+            bool equal = false;
+            if (!cell) {
+                equal = want.is_null();
+            } else if (want.is_number()) {
+                auto have = ReadFloat(*cell);
+                auto haveInt = ReadInt(*cell);
+                if (haveInt && want.is_number_integer())
+                    equal = *haveInt == want.get<std::int64_t>();
+                else
+                    equal = have && *have == want.get<double>();
+            } else {
+                std::string error;
+                auto typed = ToCell(want, 0, error);
+                equal = typed && *typed == *cell;
+            }
+            if (!equal)
+                return Reply::Failure("412", "ConditionUnmet",
+                                      column + " does not equal " + want.dump());
+            continue;
+        }
+        if (test != "atLeast" && test != "below")
+            return Bad("BadCondition", "unknown condition test \"" + test.substr(0, 16) + "\"");
+        if (!want.is_number())
+            return Bad("BadCondition", "column " + column + ": compare with a number");
+        const Json zero = Json{{"N", "0"}};
+        const Json& current = cell ? *cell : zero;
+        if (!current.is_object() || !current.contains("N"))
+            return Bad("WrongCellType", "column " + column + " holds no number");
+        bool holds = false;
+        auto haveInt = ReadInt(current);
+        if (haveInt && want.is_number_integer()) {
+            const std::int64_t w = want.get<std::int64_t>();
+            holds = test == "atLeast" ? *haveInt >= w : *haveInt < w;
+        } else {
+            auto have = ReadFloat(current);
+            if (!have) return Bad("WrongCellType", "column " + column + " holds no number");
+            const double w = want.get<double>();
+            holds = test == "atLeast" ? *have >= w : *have < w;
+        }
+        if (!holds)
+            return Reply::Failure(
+                "412", "ConditionUnmet",
+                column + (test == "atLeast" ? " is below " : " is not below ") + want.dump());
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+template <typename F>
+Reply Once(EmbeddedService::Impl& d, std::int64_t player, const Json& args, F&& apply) {
+    std::string id;
+    if (args.is_object() && args.contains("operationId")) {
+        const Json& v = args["operationId"];
+        const bool ok = v.is_string() && !v.get_ref<const std::string&>().empty() &&
+                        v.get_ref<const std::string&>().size() <= 64 &&
+                        std::all_of(v.get_ref<const std::string&>().begin(),
+                                    v.get_ref<const std::string&>().end(), [](char c) {
+                                        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+                                               (c >= 'A' && c <= 'Z') || c == '-' || c == '_';
+                                    });
+        if (!ok)
+            return Bad("BadOperationId", "an operation id is 1 to 64 letters, digits, '-' or '_'");
+        id = v.get<std::string>();
+    }
+    return d.InTransaction([&]() -> Reply {
+        if (!id.empty())
+            if (auto first = d.RecordedReply(player, id)) return *first;
+        Reply r = apply();
+        if (r.IsSuccess() && !id.empty()) d.RecordReply(player, id, r);
+        return r;
+    });
+}
+
+}  // namespace
+
+namespace {
+
+Reply RowOperation(EmbeddedService::Impl& d, const Call& c) {
+    const Json& a = c.args;
+    const std::string& op = c.req.op;
+    {
+        std::string table = ArgText(a, "table");
+        if (!IsTable(table))
+            return Bad("UnknownTable", "unknown table \"" + table.substr(0, 64) + "\"");
+        const Json empty = Json::object();
+        const Json& columns = a.contains("columns") ? a["columns"] : empty;
+        if (op == "GetRows") {
+            int limit = 0;
+            if (a.contains("limit") && a["limit"].is_number_integer())
+                limit = static_cast<int>(
+                    std::clamp<std::int64_t>(a["limit"].get<std::int64_t>(), 0, kMaxLimit));
+            return d.GetRows(c.player, table, limit);
+        }
+        return Once(d, c.player, a, [&]() -> Reply {
+            if (op == "Insert") return d.Insert(c.player, table, columns);
+            std::string inDate = ArgText(a, "inDate");
+            if (inDate.empty()) return Bad("NoRowKey", "the row key \"inDate\" is missing");
+            if (op == "Delete") return d.Delete(c.player, table, inDate);
+            return op == "Update" ? d.Update(c.player, table, inDate, columns)
+                                  : d.UpdateAdd(c.player, table, inDate, columns);
+        });
+    }
+}
+
+Reply Transaction(EmbeddedService::Impl& d, const Call& c) {
+    const Json& a = c.args;
+    if (!a.contains("steps") || !a["steps"].is_array() || a["steps"].empty())
+        return Bad("BadSteps", "a transaction needs a list of steps");
+    if (a["steps"].size() > kMaxSteps) return Bad("TooManySteps", "too many steps");
+    return Once(d, c.player, a, [&]() -> Reply {
+        Json inDates = Json::array();
+        std::size_t n = 0;
+        for (const auto& step : a["steps"]) {
+            ++n;
+            const std::string kind = ArgText(step, "kind"), table = ArgText(step, "table"),
+                              inDate = ArgText(step, "inDate");
+            const Json& columns = step.contains("columns") ? step["columns"] : Json::object();
+            Reply r = Reply::Success();
+            if (!IsTable(table)) {
+                r = Bad("UnknownTable", "unknown table \"" + table.substr(0, 64) + "\"");
+            } else if (step.contains("conditions")) {
+                if (kind == "insert") {
+                    r = Bad("BadCondition", "an insert step has no row to test");
+                } else if (auto row = d.LoadRow(c.player, table, inDate)) {
+                    if (auto unmet = EmbeddedService::Impl::Unmet(row->second, step["conditions"]))
+                        r = *unmet;
+                } else {
+                    r = d.NotFound(table, inDate);
+                }
+            }
+            if (!r.IsSuccess()) {
+            } else if (kind == "insert") {
+                r = d.Insert(c.player, table, columns);
+                if (r.IsSuccess()) inDates.push_back(r.GetBody()["inDate"]);
+            } else if (kind == "update") {
+                r = d.Update(c.player, table, inDate, columns);
+                if (r.IsSuccess()) inDates.push_back(inDate);
+            } else if (kind == "add") {
+                r = d.UpdateAdd(c.player, table, inDate, columns);
+                if (r.IsSuccess()) inDates.push_back(inDate);
+            } else if (kind == "delete") {
+                r = d.Delete(c.player, table, inDate);
+                if (r.IsSuccess()) inDates.push_back(inDate);
+            } else {
+                r = Bad("BadStep", "unknown step kind");
+            }
+            if (!r.IsSuccess())
+                return Reply::Failure(
+                    r.GetStatusCode(), r.GetErrorCode(),
+                    "step " + std::to_string(n) + ": " + r.GetMessage() + "; nothing was written");
+        }
+        return Reply::Success({{"inDates", std::move(inDates)}});
+    });
+}
+
+Reply InsertLog(EmbeddedService::Impl& d, const Call& c) {
+    const Json& a = c.args;
+    std::string type = ArgText(a, "logType");
+    // A failed sign-in has no player yet: its "LoginFail" audit row is kept without one.
+    if (!c.signedIn && type != "LoginFail")
+        return Reply::Failure("401", "NotSignedIn", "no valid session");
+    if (!IsIdentifier(type)) return Bad("BadLogType", "bad log type");
+    Json doc;
+    if (auto bad = TypedColumns(a.contains("columns") ? a["columns"] : Json(), doc)) return *bad;
+    std::string text = doc.dump();
+    if (text.size() > kMaxRowBytes) return Bad("RowTooLarge", "log row too large");
+    const std::int64_t seq = d.nextSeq;
+    std::string inDate = d.NewInDate();
+    auto s =
+        d.Q("INSERT INTO logs(seq, player, log_type, in_date, doc) VALUES(?, ?, ?, "
+            "?, ?)");
+    s.Bind(1, seq).Bind(2, c.player).Bind(3, type).Bind(4, inDate).Bind(5, text).Run();
+    return Reply::Success({{"inDate", inDate}});
+}
+
+}  // namespace
+
+void AddTableOperations(Operations& ops) {
+    ops["GetRows"] = {RowOperation, Operation::Access::Player};
+    ops["Insert"] = {RowOperation, Operation::Access::Player};
+    ops["Update"] = {RowOperation, Operation::Access::Player};
+    ops["UpdateAdd"] = {RowOperation, Operation::Access::Player};
+    ops["Delete"] = {RowOperation, Operation::Access::Player};
+    ops["Transaction"] = {Transaction, Operation::Access::Player};
+    ops["InsertLog"] = {InsertLog, Operation::Access::OptionalPlayer};
+}
+
+}  // namespace backend
