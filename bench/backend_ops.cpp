@@ -74,8 +74,8 @@ struct RawWorld {
     sqlite3_stmt* begin = nullptr;
     sqlite3_stmt* commit = nullptr;
     std::string doc = StoredDoc(0);
-    RawWorld() {
-        sqlite3_open((dir / "raw.db").c_str(), &db);
+    explicit RawWorld(bool inMemory = false) {
+        sqlite3_open(inMemory ? ":memory:" : (dir / "raw.db").c_str(), &db);
         sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;", nullptr, nullptr,
                      nullptr);
         sqlite3_exec(
@@ -164,6 +164,21 @@ void BM_Client_GetRows10_AfterChange(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Client_GetRows10_AfterChange)->UseManualTime();
+
+// The raw read right after a raw change of one row (the change is not timed), in memory as the
+// client's.
+void BM_Raw_GetRows10_AfterChange(benchmark::State& state) {
+    RawWorld w(true);
+    int i = 0;
+    for (auto _ : state) {
+        w.Write(++i);
+        auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(w.Read());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+}
+BENCHMARK(BM_Raw_GetRows10_AfterChange)->UseManualTime();
 
 void BM_Raw_GetRows10(benchmark::State& state) {
     RawWorld w;

@@ -281,7 +281,7 @@ struct EmbeddedService::Impl {
     // A page of rows as last served, with the sequence number and stored text of each row.
     struct CachedPage {
         std::vector<RowStamp> stamps;
-        std::shared_ptr<const Json> body;
+        std::shared_ptr<Json> body;  // handed out as const; patched only while no reply holds it
     };
     std::unordered_map<std::string, CachedPage> pageCache;
     // Parsed rows by sequence number, each with the stored text it was parsed from: a row whose
@@ -294,6 +294,8 @@ struct EmbeddedService::Impl {
     std::unordered_map<std::int64_t, CachedRow> rowCache;
     Reply GetRows(std::int64_t player, const std::string& table, int limit);
     Json DecodedRow(std::int64_t seq, std::string_view inDate, std::string_view text);
+    void RememberRow(std::int64_t seq, std::string_view inDate, std::string_view text,
+                     const Json& row);
     Reply Insert(std::int64_t player, const std::string& table, const Json& columns);
     // Loads a player's row; nullopt when it is not the player's or does not exist.
     std::optional<std::pair<std::int64_t, Json>> LoadRow(std::int64_t player,

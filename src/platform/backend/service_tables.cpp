@@ -75,23 +75,61 @@ Reply EmbeddedService::Impl::GetRows(std::int64_t player, const std::string& tab
         "SELECT seq, in_date, doc FROM rows WHERE player = ? AND tbl = ? ORDER BY seq LIMIT ?";
     if (limit <= 0) limit = pageSize;
     limit = std::min(limit, kMaxLimit);
-    std::vector<RowStamp> stamps;
-    {
-        auto s = Q(sql);
-        s.Bind(1, player).Bind(2, table).Bind(3, limit);
-        while (s.Step()) stamps.push_back({s.Int(0), s.Text(1), s.Text(2)});
-    }
-    // The page served last time is served again while every row still has its stored text.
     std::string pageKey = std::to_string(player) + '/' + table + '/' + std::to_string(limit);
-    auto cached = pageCache.find(pageKey);
-    if (cached != pageCache.end() && cached->second.stamps == stamps)
-        return Reply::SuccessShared(cached->second.body);
-    Json rows = Json::array();
-    for (const auto& st : stamps) rows.push_back(DecodedRow(st.seq, st.inDate, st.text));
-    auto body = std::make_shared<const Json>(Json{{"rows", std::move(rows)}});
-    if (pageCache.size() >= 1024) pageCache.clear();  // a bound, not an LRU
-    pageCache[std::move(pageKey)] = CachedPage{std::move(stamps), body};
-    return Reply::SuccessShared(std::move(body));
+    if (pageCache.size() >= 1024 && !pageCache.count(pageKey))
+        pageCache.clear();  // a bound, not an LRU
+    CachedPage& page = pageCache[pageKey];
+    // The page served last time is served again while every row still has its stored text; a
+    // row whose text changed is patched in; rows added, removed or moved rebuild the page.
+    try {
+        bool rebuild = !page.body;
+        std::vector<std::size_t> changed;
+        std::size_t n = 0;
+        {
+            auto s = Q(sql);
+            s.Bind(1, player).Bind(2, table).Bind(3, limit);
+            for (; s.Step(); ++n) {
+                const std::int64_t seq = s.Int(0);
+                const std::string_view inDate = s.TextView(1), text = s.TextView(2);
+                if (n < page.stamps.size() && page.stamps[n].seq == seq &&
+                    page.stamps[n].inDate == inDate) {
+                    if (page.stamps[n].text != text) {
+                        page.stamps[n].text = text;
+                        changed.push_back(n);
+                    }
+                    continue;
+                }
+                rebuild = true;
+                RowStamp stamp{seq, std::string(inDate), std::string(text)};
+                if (n < page.stamps.size())
+                    page.stamps[n] = std::move(stamp);
+                else
+                    page.stamps.push_back(std::move(stamp));
+            }
+        }
+        if (n != page.stamps.size()) {
+            rebuild = true;
+            page.stamps.resize(n);
+        }
+        if (rebuild) {
+            Json rows = Json::array();
+            for (const auto& st : page.stamps)
+                rows.push_back(DecodedRow(st.seq, st.inDate, st.text));
+            page.body = std::make_shared<Json>(Json{{"rows", std::move(rows)}});
+        } else if (!changed.empty()) {
+            // Replies still held keep the page they were given.
+            if (page.body.use_count() > 1) page.body = std::make_shared<Json>(*page.body);
+            Json& rows = (*page.body)["rows"];
+            for (std::size_t i : changed) {
+                const RowStamp& st = page.stamps[i];
+                rows[i] = DecodedRow(st.seq, st.inDate, st.text);
+            }
+        }
+        return Reply::SuccessShared(page.body);
+    } catch (...) {
+        pageCache.erase(pageKey);
+        throw;
+    }
 }
 
 Json EmbeddedService::Impl::DecodedRow(std::int64_t seq, std::string_view inDate,
@@ -102,9 +140,19 @@ Json EmbeddedService::Impl::DecodedRow(std::int64_t seq, std::string_view inDate
     Json row = Json::parse(text, nullptr, false);
     if (!row.is_object()) row = Json::object();
     row["inDate"] = Json{{"S", inDate}};
-    if (rowCache.size() >= 4096) rowCache.clear();  // a bound, not an LRU: reads refill it
-    rowCache[seq] = CachedRow{std::string(text), std::string(inDate), row};
+    RememberRow(seq, inDate, text, row);
     return row;
+}
+
+void EmbeddedService::Impl::RememberRow(std::int64_t seq, std::string_view inDate,
+                                        std::string_view text, const Json& row) {
+    if (rowCache.size() >= 4096 && !rowCache.count(seq))
+        rowCache.clear();  // a bound, not an LRU: reads refill it
+    CachedRow& c = rowCache[seq];
+    c.text = text;
+    c.inDate = inDate;
+    c.row = row;
+    c.row["inDate"] = Json{{"S", inDate}};
 }
 
 Reply EmbeddedService::Impl::Insert(std::int64_t player, const std::string& table,
@@ -119,6 +167,7 @@ Reply EmbeddedService::Impl::Insert(std::int64_t player, const std::string& tabl
     std::string inDate = NewInDate();
     auto s = Q(sql);
     s.Bind(1, seq).Bind(2, player).Bind(3, table).Bind(4, inDate).Bind(5, text).Run();
+    RememberRow(seq, inDate, text, doc);
     return Reply::Success(Json{{"inDate", inDate}});
 }
 
@@ -142,6 +191,9 @@ std::optional<Reply> EmbeddedService::Impl::StoreRow(std::int64_t seq, const Jso
     static const char* sql = "UPDATE rows SET doc = ? WHERE seq = ?";
     auto s = Q(sql);
     s.Bind(1, text).Bind(2, seq).Run();
+    // The next read finds the row decoded (a write rolled back fails the text check there).
+    auto cached = rowCache.find(seq);
+    if (cached != rowCache.end()) RememberRow(seq, cached->second.inDate, text, doc);
     return std::nullopt;
 }
 

@@ -208,3 +208,66 @@ TEST_F(Tables, InsertLogIsWrittenAndNeverRead) {
 
 }  // namespace
 }  // namespace backend::test
+
+namespace backend::test {
+namespace {
+
+// Reads after changes of every kind see exactly the stored rows; a reply already given keeps the
+// rows it was given.
+TEST_F(Tables, ReadsAfterChangesSeeTheStoredRowsAndHeldRepliesKeepTheirs) {
+    std::vector<std::string> keys;
+    for (int i = 0; i < 4; ++i) keys.push_back(InsertRow("QuestList", {{"Count", i}}));
+    auto counts = [](const Reply& r) {
+        std::vector<std::int64_t> out;
+        for (const auto& row : r.Rows()) out.push_back(IntOf(row, "Count", -1));
+        return out;
+    };
+    Reply held = client->GetRowsSync("QuestList");
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::int64_t> rows;
+    };
+    const Step steps[] = {
+        {"update",
+         [&] {
+             client->UpdateSync("QuestList", keys[1], {{"Count", 10}});
+         },
+         {0, 10, 2, 3}},
+        {"addition",
+         [&] {
+             client->UpdateAddSync("QuestList", keys[3], {{"Count", 5}});
+         },
+         {0, 10, 2, 8}},
+        {"nothing", [] {}, {0, 10, 2, 8}},
+        {"delete", [&] { client->DeleteSync("QuestList", keys[0]); }, {10, 2, 8}},
+        {"insert",
+         [&] {
+             keys.push_back(InsertRow("QuestList", {{"Count", 7}}));
+         },
+         {10, 2, 8, 7}},
+        {"failed transaction",
+         [&] {
+             client->TransactionWriteSync(
+                 {WriteStep::Update("QuestList", keys[2], {{"Count", 99}}),
+                  WriteStep::Add("QuestList", keys[3], {{"Count", 1}}).IfBelow("Count", 0)});
+         },
+         {10, 2, 8, 7}},
+        {"transaction",
+         [&] {
+             client->TransactionWriteSync({WriteStep::Update("QuestList", keys[2], {{"Count", 1}}),
+                                           WriteStep::Add("QuestList", keys[4], {{"Count", 1}})});
+         },
+         {10, 1, 8, 8}},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        EXPECT_EQ(counts(client->GetRowsSync("QuestList")), s.rows);
+        EXPECT_EQ(counts(client->GetRowsSync("QuestList")), s.rows);  // served again
+    }
+    EXPECT_EQ(counts(held), (std::vector<std::int64_t>{0, 1, 2, 3}));
+}
+
+}  // namespace
+}  // namespace backend::test
