@@ -180,6 +180,16 @@ void BM_Raw_GetRows10_AfterChange(benchmark::State& state) {
 }
 BENCHMARK(BM_Raw_GetRows10_AfterChange)->UseManualTime();
 
+// The same read with nothing changed since the last (the cached page served again), in memory.
+void BM_Client_GetRows10_Unchanged(benchmark::State& state) {
+    ClientWorld w(true);
+    for (auto _ : state) {
+        auto r = w.client->GetRowsSync("ResourceInform", 10);
+        benchmark::DoNotOptimize(r.Rows().size());
+    }
+}
+BENCHMARK(BM_Client_GetRows10_Unchanged);
+
 void BM_Raw_GetRows10(benchmark::State& state) {
     RawWorld w;
     for (auto _ : state) benchmark::DoNotOptimize(w.Read());

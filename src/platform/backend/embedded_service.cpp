@@ -90,7 +90,8 @@ EmbeddedService::EmbeddedService(ServiceOptions options)
     d.rng.seed(randombytes_random() | (static_cast<std::uint64_t>(randombytes_random()) << 32));
 
     const std::string& path = options_.databasePath;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    // Every use of the connection holds the service's mutex: SQLite need not lock again.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &d.db, flags, nullptr) != SQLITE_OK) {
         std::string msg = d.db ? sqlite3_errmsg(d.db) : "cannot open";
         throw ServiceError("backend: cannot open the service database " + path + ": " + msg);

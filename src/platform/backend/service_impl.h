@@ -294,14 +294,15 @@ struct EmbeddedService::Impl {
     std::unordered_map<std::int64_t, CachedRow> rowCache;
     Reply GetRows(std::int64_t player, const std::string& table, int limit);
     Json DecodedRow(std::int64_t seq, std::string_view inDate, std::string_view text);
-    void RememberRow(std::int64_t seq, std::string_view inDate, std::string_view text,
-                     const Json& row);
+    void RememberRow(std::int64_t seq, std::string_view inDate, std::string_view text, Json row);
+    // The decoded row moved out of the cache (a page keeps it from then on), or parsed.
+    Json TakeRow(std::int64_t seq, std::string_view inDate, std::string_view text);
     Reply Insert(std::int64_t player, const std::string& table, const Json& columns);
     // Loads a player's row; nullopt when it is not the player's or does not exist.
     std::optional<std::pair<std::int64_t, Json>> LoadRow(std::int64_t player,
                                                          const std::string& table,
                                                          const std::string& inDate);
-    std::optional<Reply> StoreRow(std::int64_t seq, const Json& doc);
+    std::optional<Reply> StoreRow(std::int64_t seq, const std::string& inDate, Json doc);
     Reply NotFound(const std::string& table, const std::string& inDate);
     Reply Update(std::int64_t player, const std::string& table, const std::string& inDate,
                  const Json& columns);

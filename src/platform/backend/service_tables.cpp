@@ -122,7 +122,7 @@ Reply EmbeddedService::Impl::GetRows(std::int64_t player, const std::string& tab
             Json& rows = (*page.body)["rows"];
             for (std::size_t i : changed) {
                 const RowStamp& st = page.stamps[i];
-                rows[i] = DecodedRow(st.seq, st.inDate, st.text);
+                rows[i] = TakeRow(st.seq, st.inDate, st.text);
             }
         }
         return Reply::SuccessShared(page.body);
@@ -145,14 +145,24 @@ Json EmbeddedService::Impl::DecodedRow(std::int64_t seq, std::string_view inDate
 }
 
 void EmbeddedService::Impl::RememberRow(std::int64_t seq, std::string_view inDate,
-                                        std::string_view text, const Json& row) {
+                                        std::string_view text, Json row) {
     if (rowCache.size() >= 4096 && !rowCache.count(seq))
         rowCache.clear();  // a bound, not an LRU: reads refill it
     CachedRow& c = rowCache[seq];
     c.text = text;
     c.inDate = inDate;
-    c.row = row;
+    c.row = std::move(row);
     c.row["inDate"] = Json{{"S", inDate}};
+}
+
+Json EmbeddedService::Impl::TakeRow(std::int64_t seq, std::string_view inDate,
+                                    std::string_view text) {
+    auto it = rowCache.find(seq);
+    if (it == rowCache.end() || it->second.text != text || it->second.inDate != inDate)
+        return DecodedRow(seq, inDate, text);
+    Json row = std::move(it->second.row);
+    rowCache.erase(it);
+    return row;
 }
 
 Reply EmbeddedService::Impl::Insert(std::int64_t player, const std::string& table,
@@ -167,7 +177,7 @@ Reply EmbeddedService::Impl::Insert(std::int64_t player, const std::string& tabl
     std::string inDate = NewInDate();
     auto s = Q(sql);
     s.Bind(1, seq).Bind(2, player).Bind(3, table).Bind(4, inDate).Bind(5, text).Run();
-    RememberRow(seq, inDate, text, doc);
+    RememberRow(seq, inDate, text, std::move(doc));
     return Reply::Success(Json{{"inDate", inDate}});
 }
 
@@ -184,7 +194,8 @@ std::optional<std::pair<std::int64_t, Json>> EmbeddedService::Impl::LoadRow(
     return std::make_pair(s.Int(0), std::move(doc));
 }
 
-std::optional<Reply> EmbeddedService::Impl::StoreRow(std::int64_t seq, const Json& doc) {
+std::optional<Reply> EmbeddedService::Impl::StoreRow(std::int64_t seq, const std::string& inDate,
+                                                     Json doc) {
     std::string text = doc.dump();
     if (text.size() > kMaxRowBytes) return Bad("RowTooLarge", "row too large");
     if (doc.size() > kMaxColumns) return Bad("TooManyColumns", "too many columns");
@@ -192,8 +203,7 @@ std::optional<Reply> EmbeddedService::Impl::StoreRow(std::int64_t seq, const Jso
     auto s = Q(sql);
     s.Bind(1, text).Bind(2, seq).Run();
     // The next read finds the row decoded (a write rolled back fails the text check there).
-    auto cached = rowCache.find(seq);
-    if (cached != rowCache.end()) RememberRow(seq, cached->second.inDate, text, doc);
+    RememberRow(seq, inDate, text, std::move(doc));
     return std::nullopt;
 }
 
@@ -209,7 +219,7 @@ Reply EmbeddedService::Impl::Update(std::int64_t player, const std::string& tabl
     auto row = LoadRow(player, table, inDate);
     if (!row) return NotFound(table, inDate);
     for (auto it = cells.begin(); it != cells.end(); ++it) row->second[it.key()] = it.value();
-    if (auto bad = StoreRow(row->first, row->second)) return *bad;
+    if (auto bad = StoreRow(row->first, inDate, std::move(row->second))) return *bad;
     return Reply::Success();
 }
 
@@ -244,7 +254,7 @@ Reply EmbeddedService::Impl::UpdateAdd(std::int64_t player, const std::string& t
             doc[it.key()] = Json{{"N", Json(*asFloat + it.value().get<double>()).dump()}};
         }
     }
-    if (auto bad = StoreRow(row->first, doc)) return *bad;
+    if (auto bad = StoreRow(row->first, inDate, std::move(doc))) return *bad;
     return Reply::Success();
 }
 
