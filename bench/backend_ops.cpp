@@ -46,11 +46,10 @@ struct ClientWorld {
     explicit ClientWorld(bool inMemory = false) {
         auto opts = backend::ServiceOptions::ForDataFolder(dir, {});
         if (inMemory) opts.databasePath = ":memory:";
-        opts.pwOpsLimit = backend::ServiceOptions::ForTests().pwOpsLimit;
-        opts.pwMemLimit = backend::ServiceOptions::ForTests().pwMemLimit;
         service = std::make_unique<backend::EmbeddedService>(opts);
         client = std::make_unique<backend::Client>(*service);
-        client->SignUp(backend::NoOwner, "8000000001", "bench-password", "", nullptr);
+        client->SignUp(backend::NoOwner, "8000000001", "bench-password-0123456789abcdef01", "",
+                       nullptr);
         client->DeliverDue();
         for (int i = 0; i < 10; ++i) {
             auto r = client->InsertSync("ResourceInform", ResourceRow(i));

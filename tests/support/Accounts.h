@@ -10,7 +10,7 @@ namespace support {
 // Signs up and logs in a custom account on the world's service (runs frames until both answer).
 // False when either fails.
 bool SignIn(World& w, const std::string& id = "0012345678",
-            const std::string& password = "pw-for-tests");
+            const std::string& password = "pw-for-tests-0123456789abcdef0123");
 
 // Writes the new player's rows (the creation chain's inserts, in order) for the signed-in account,
 // with stamps of the service's clock. False when a write fails.

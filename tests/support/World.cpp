@@ -94,7 +94,7 @@ World::World(WorldOptions options) : options_(std::move(options)) {
     if (options_.signedIn) {
         client_->Initialize([](const backend::Reply&) {});
         bool signedIn = false;
-        client_->SignUp(backend::NoOwner, "ui_tester", "ui-test-pass", "",
+        client_->SignUp(backend::NoOwner, "ui_tester", "ui-test-pass-0123456789abcdef0123", "",
                         [&](const backend::Reply& r) { signedIn = r.IsSuccess(); });
         Frames(2);
         EXPECT_TRUE(signedIn) << "sign-up of the test player";
@@ -182,7 +182,8 @@ std::vector<backend::Json> World::Rows(const std::string& table) {
 }
 
 void World::SignUp(const std::string& id) {
-    client_->SignUp(backend::NoOwner, id, "pw-for-tests-1", "", [](const backend::Reply&) {});
+    client_->SignUp(backend::NoOwner, id, "pw-for-tests-1-0123456789abcdef01", "",
+                    [](const backend::Reply&) {});
     Frames(2);
 }
 

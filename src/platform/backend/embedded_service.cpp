@@ -53,8 +53,6 @@ ServiceOptions ServiceOptions::ForTests(std::filesystem::path contentDir) {
     ServiceOptions o;
     o.databasePath = ":memory:";
     o.contentDir = std::move(contentDir);
-    o.pwOpsLimit = crypto_pwhash_OPSLIMIT_MIN;
-    o.pwMemLimit = crypto_pwhash_MEMLIMIT_MIN;
     return o;
 }
 
@@ -85,8 +83,6 @@ EmbeddedService::EmbeddedService(ServiceOptions options)
     secret_ = options_.idTokenSecret.empty() ? NewSecret() : options_.idTokenSecret;
     Impl& d = *impl_;
     d.secret = &secret_;
-    if (options_.pwOpsLimit) d.opsLimit = options_.pwOpsLimit;
-    if (options_.pwMemLimit) d.memLimit = options_.pwMemLimit;
     d.rng.seed(randombytes_random() | (static_cast<std::uint64_t>(randombytes_random()) << 32));
 
     const std::string& path = options_.databasePath;

@@ -34,12 +34,9 @@ struct ServiceOptions {
     std::string databasePath = ":memory:";
     // content/ (the loader reads content/Service/...); empty: no content.
     std::filesystem::path contentDir;
-    // Verifies federation ID tokens. Empty: a fresh random secret (see IdTokenSecret()).
+    // Verifies federation ID tokens and keys the password hashes. Empty: a fresh random secret
+    // (see IdTokenSecret()).
     Secret idTokenSecret;
-    // Password hashing cost (libsodium crypto_pwhash_str). Interactive by default; tests pass the
-    // minimum so that they stay fast.
-    unsigned long long pwOpsLimit = 0;  // 0: crypto_pwhash_OPSLIMIT_INTERACTIVE
-    std::size_t pwMemLimit = 0;         // 0: crypto_pwhash_MEMLIMIT_INTERACTIVE
     static ServiceOptions ForTests(std::filesystem::path contentDir = {});
     // The file service of a data folder: "<dataDir>/service.db", secret from the data folder.
     static ServiceOptions ForDataFolder(const std::filesystem::path& dataDir,

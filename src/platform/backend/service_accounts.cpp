@@ -84,6 +84,33 @@ std::optional<std::string> EmbeddedService::Impl::Nickname(std::int64_t account)
     return s.Text(0);
 }
 
+// New accounts: "b2k$" and the hex of a BLAKE2b hash keyed with the install secret. A password
+// is a random secret of 128 bits or more, so a slow hash adds nothing. Accounts made before keep
+// their argon2id hash ("$argon2id$...") and still sign in with it.
+namespace {
+constexpr std::string_view kKeyedPrefix = "b2k$";
+}  // namespace
+
+std::string EmbeddedService::Impl::PasswordHash(const std::string& password) const {
+    unsigned char h[crypto_generichash_BYTES];
+    crypto_generichash(h, sizeof h, reinterpret_cast<const unsigned char*>(password.data()),
+                       password.size(), secret->data(), secret->size());
+    char hex[sizeof h * 2 + 1];
+    sodium_bin2hex(hex, sizeof hex, h, sizeof h);
+    sodium_memzero(h, sizeof h);
+    return std::string(kKeyedPrefix) + hex;
+}
+
+bool EmbeddedService::Impl::PasswordMatches(const std::string& stored,
+                                            const std::string& password) const {
+    if (stored.rfind(kKeyedPrefix, 0) == 0) {
+        const std::string want = PasswordHash(password);
+        return want.size() == stored.size() &&
+               sodium_memcmp(want.data(), stored.data(), want.size()) == 0;
+    }
+    return crypto_pwhash_str_verify(stored.c_str(), password.data(), password.size()) == 0;
+}
+
 namespace {
 
 bool ValidLoginId(const std::string& id) {
@@ -102,18 +129,17 @@ Reply SignUp(EmbeddedService::Impl& d, const Call& c) {
     const Json& a = c.args;
     std::string id = ArgText(a, "id"), pw = ArgText(a, "password");
     if (!ValidLoginId(id)) return Bad("BadId", "the id must be 1 to 64 letters or digits");
-    if (pw.empty() || pw.size() > 256) return Bad("BadPassword", "bad password length");
+    if (pw.size() < kMinPasswordBytes || pw.size() > 256)
+        return Bad("BadPassword", "a password is 32 to 256 characters");
     auto s = d.Q("SELECT 1 FROM accounts WHERE login_id = ?");
     s.Bind(1, id);
     if (s.Step()) return Reply::Failure("409", "DuplicatedId", "the id is taken");
-    char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, pw.data(), pw.size(), d.opsLimit, d.memLimit) != 0)
-        return Reply::Failure("500", "HashFailed", "password hashing failed");
+    const std::string hash = d.PasswordHash(pw);
     {
         auto ins =
             d.Q("INSERT INTO accounts(login_id, pw_hash, extra, created) VALUES(?, "
                 "?, ?, ?)");
-        ins.Bind(1, id).Bind(2, std::string_view(hash)).Bind(3, ArgText(a, "extra"));
+        ins.Bind(1, id).Bind(2, hash).Bind(3, ArgText(a, "extra"));
         ins.Bind(4, FormatUtc(d.Now())).Run();
     }
     return d.SignedIn(sqlite3_last_insert_rowid(d.db));
@@ -127,8 +153,7 @@ Reply Login(EmbeddedService::Impl& d, const Call& c) {
     if (!s.Step() || s.IsNull(1) || pw.size() > 256)
         return Reply::Failure("401", "BadCredentials", "unknown id or wrong password");
     std::int64_t account = s.Int(0);
-    std::string hash = s.Text(1);
-    if (crypto_pwhash_str_verify(hash.c_str(), pw.data(), pw.size()) != 0)
+    if (!d.PasswordMatches(s.Text(1), pw))
         return Reply::Failure("401", "BadCredentials", "unknown id or wrong password");
     return d.SignedIn(account);
 }

@@ -30,6 +30,8 @@ constexpr std::size_t kMaxColumns = 256;
 constexpr int kMaxDepth = 8;
 constexpr int kMaxLimit = 100;
 constexpr std::size_t kMaxSteps = 100;
+// Passwords are random secrets: a guest's is 128 bits as 32 hex characters.
+constexpr std::size_t kMinPasswordBytes = 32;
 
 // The game's player tables. Rows of any other name are refused.
 inline const char* const kTables[] = {
@@ -176,8 +178,6 @@ struct EmbeddedService::Impl {
     int replyDelay = 0;
     std::int64_t nextSeq = 1;
     std::mt19937_64 rng;
-    unsigned long long opsLimit = crypto_pwhash_OPSLIMIT_INTERACTIVE;
-    std::size_t memLimit = crypto_pwhash_MEMLIMIT_INTERACTIVE;
     const Secret* secret = nullptr;
     // Access-token hash -> (account, expiry), filled from the tokens table on first use.
     std::unordered_map<std::string, std::pair<std::int64_t, std::int64_t>> sessions;
@@ -263,6 +263,9 @@ struct EmbeddedService::Impl {
     }
 
     // ---- Accounts and sessions (service_accounts.cpp).
+    std::string PasswordHash(const std::string& password) const;
+    // Constant-time for the keyed hash; argon2id for accounts of older databases.
+    bool PasswordMatches(const std::string& stored, const std::string& password) const;
     static std::string HashToken(const std::string& token);
     static std::string RandomToken();
     void StoreToken(const std::string& token, std::int64_t account, int kind, std::int64_t expires);

@@ -1,3 +1,5 @@
+#include <sodium.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -11,28 +13,31 @@ using namespace std::chrono_literals;
 
 class Accounts : public BackendTest {};
 
+const std::string kSecret = "0123456789abcdef0123456789abcdef";  // 32 characters
+
 TEST_F(Accounts, SignUpThenLoginAndTheTakenIdIsRefused) {
-    Reply up = Await(
-        [&](Callback cb) { client->SignUp(NoOwner, "0123456789", "secret-pw", "qatester", cb); });
+    Reply up =
+        Await([&](Callback cb) { client->SignUp(NoOwner, "0123456789", kSecret, "qatester", cb); });
     ASSERT_TRUE(up.IsSuccess()) << up.Describe();
     EXPECT_TRUE(client->IsSignedIn());
 
     Client other(*service);
     std::optional<Reply> again;
-    other.SignUp(NoOwner, "0123456789", "another", "qatester", [&](const Reply& r) { again = r; });
+    other.SignUp(NoOwner, "0123456789", kSecret + "-another", "qatester",
+                 [&](const Reply& r) { again = r; });
     other.DeliverDue();
     ASSERT_TRUE(again);
     EXPECT_EQ(again->GetStatusCode(), "409");
 
     struct Case {
         const char* id;
-        const char* password;
+        std::string password;
         const char* status;
     };
-    const Case cases[] = {{"0123456789", "secret-pw", "200"},
-                          {"0123456789", "wrong", "401"},
-                          {"9999999999", "secret-pw", "401"},
-                          {"", "", "401"}};
+    const Case cases[] = {
+        {"0123456789", kSecret, "200"},       {"0123456789", kSecret.substr(1) + "X", "401"},
+        {"0123456789", kSecret + "0", "401"}, {"0123456789", "wrong", "401"},
+        {"9999999999", kSecret, "401"},       {"", "", "401"}};
     for (const auto& c : cases) {
         std::optional<Reply> got;
         other.Login(NoOwner, c.id, c.password, [&](const Reply& r) { got = r; });
@@ -42,27 +47,97 @@ TEST_F(Accounts, SignUpThenLoginAndTheTakenIdIsRefused) {
     }
 }
 
-TEST_F(Accounts, PasswordsAreStoredOnlyAsSlowHashes) {
-    SignIn(*client, "5555555555");
-    // Reach the database file through a file-backed service to read what it stores.
+TEST_F(Accounts, SignUpTakesPasswordsOf32To256Characters) {
+    struct Case {
+        std::size_t length;
+        const char* status;
+    };
+    int n = 0;
+    for (const Case c : {Case{0, "400"}, Case{12, "400"}, Case{31, "400"}, Case{32, "200"},
+                         Case{256, "200"}, Case{257, "400"}}) {
+        const std::string id = "20000000" + std::to_string(10 + n++);
+        Client fresh(*service);
+        std::optional<Reply> got;
+        fresh.SignUp(NoOwner, id, std::string(c.length, 'k'), "", [&](const Reply& r) { got = r; });
+        fresh.DeliverDue();
+        ASSERT_TRUE(got);
+        EXPECT_EQ(got->GetStatusCode(), c.status) << c.length;
+        if (std::string(c.status) == "400") {
+            EXPECT_EQ(got->GetErrorCode(), "BadPassword");
+            EXPECT_FALSE(fresh.IsSignedIn());
+        }
+    }
+}
+
+// New accounts keep a keyed hash, never the password; accounts of an older database keep their
+// argon2id hash and still sign in with it, short password and all.
+TEST_F(Accounts, PasswordsAreStoredAsKeyedHashesAndOldHashesStillVerify) {
     auto dir = std::filesystem::temp_directory_path() / ("bellu_pw_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    auto opts = ServiceOptions::ForTests();
+    opts.databasePath = (dir / "service.db").string();
+    opts.idTokenSecret = NewSecret();
     {
-        auto opts = ServiceOptions::ForTests();
-        opts.databasePath = (dir / "service.db").string();
         EmbeddedService file(opts);
         Client c(file);
         SignIn(c, "7777777777");
     }
-    std::ifstream in(dir / "service.db", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (const char* wal : {"service.db-wal"}) {
-        std::ifstream w(dir / wal, std::ios::binary);
-        bytes.append((std::istreambuf_iterator<char>(w)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    for (const char* name : {"service.db", "service.db-wal"}) {
+        std::ifstream in(dir / name, std::ios::binary);
+        bytes.append((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
-    EXPECT_EQ(bytes.find("pw-7777777777"), std::string::npos);
-    EXPECT_NE(bytes.find("$argon2id$"), std::string::npos);
+    EXPECT_EQ(bytes.find(PasswordOf("7777777777")), std::string::npos);
+    EXPECT_NE(bytes.find("b2k$"), std::string::npos);
+    EXPECT_EQ(bytes.find("$argon2id$"), std::string::npos);
+
+    // An account as an older version of the service stored it.
+    char old[crypto_pwhash_STRBYTES];
+    ASSERT_EQ(
+        crypto_pwhash_str(old, "old-pw", 6, crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN),
+        0);
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir / "service.db").c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO accounts(login_id, pw_hash, created) VALUES('0000000099', "
+                           "?, '2026-01-01T00:00:00.000Z')",
+                           -1, &s, nullptr);
+        sqlite3_bind_text(s, 1, old, -1, SQLITE_TRANSIENT);
+        EXPECT_EQ(sqlite3_step(s), SQLITE_DONE);
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+    }
+    EmbeddedService file(opts);
+    struct Case {
+        const char* id;
+        std::string password;
+        const char* status;
+    };
+    const Case cases[] = {{"0000000099", "old-pw", "200"},
+                          {"0000000099", "old-pX", "401"},
+                          {"7777777777", PasswordOf("7777777777"), "200"},
+                          {"7777777777", PasswordOf("7777777776"), "401"}};
+    for (const auto& c : cases) {
+        Client client(file);
+        std::optional<Reply> got;
+        client.Login(NoOwner, c.id, c.password, [&](const Reply& r) { got = r; });
+        client.DeliverDue();
+        ASSERT_TRUE(got);
+        EXPECT_EQ(got->GetStatusCode(), c.status) << c.id << "/" << c.password;
+    }
+    // Another install's secret does not verify this install's hashes.
+    auto foreign = opts;
+    foreign.idTokenSecret = NewSecret();
+    EmbeddedService elsewhere(foreign);
+    Client client(elsewhere);
+    std::optional<Reply> got;
+    client.Login(NoOwner, "7777777777", PasswordOf("7777777777"), [&](const Reply& r) { got = r; });
+    client.DeliverDue();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->GetStatusCode(), "401");
     std::filesystem::remove_all(dir);
 }
 

@@ -19,12 +19,17 @@ inline std::filesystem::path ContentDir() {
 
 inline std::chrono::system_clock::time_point At(const char* iso) { return *ParseUtc(iso); }
 
+// The password of a test account (the service takes random secrets of 32 characters or more).
+inline std::string PasswordOf(const std::string& id) {
+    return "pw-" + id + "-for-the-backend-tests";
+}
+
 class BackendTest : public ::testing::Test {
   public:
     // Signs `c` up (and in) as a new guest `id`.
     static void SignIn(Client& c, const std::string& id) {
         std::optional<Reply> got;
-        c.SignUp(NoOwner, id, "pw-" + id, "qatester", [&](const Reply& r) { got = r; });
+        c.SignUp(NoOwner, id, PasswordOf(id), "qatester", [&](const Reply& r) { got = r; });
         c.DeliverDue();
         ASSERT_TRUE(got && got->IsSuccess()) << (got ? got->Describe() : "no reply");
     }

@@ -223,8 +223,6 @@ TEST(OperationIdsOnFile, IdsSurviveReopeningTheFileDatabase) {
     fs::remove_all(dir);
     auto options = [&] {
         auto o = ServiceOptions::ForDataFolder(dir, ContentDir());
-        o.pwOpsLimit = ServiceOptions::ForTests().pwOpsLimit;
-        o.pwMemLimit = ServiceOptions::ForTests().pwMemLimit;
         return o;
     };
     Write w;
@@ -243,7 +241,8 @@ TEST(OperationIdsOnFile, IdsSurviveReopeningTheFileDatabase) {
     EmbeddedService service(options());
     Client client(service);
     std::optional<Reply> login;
-    client.Login(NoOwner, "7000000009", "pw-7000000009", [&](const Reply& r) { login = r; });
+    client.Login(NoOwner, "7000000009", PasswordOf("7000000009"),
+                 [&](const Reply& r) { login = r; });
     client.DeliverDue();
     ASSERT_TRUE(login && login->IsSuccess());
     Reply again = client.SendSync(w);

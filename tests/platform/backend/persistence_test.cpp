@@ -24,8 +24,6 @@ struct TempDir {
 
 ServiceOptions FileOptions(const fs::path& dir) {
     auto o = ServiceOptions::ForDataFolder(dir, ContentDir());
-    o.pwOpsLimit = ServiceOptions::ForTests().pwOpsLimit;
-    o.pwMemLimit = ServiceOptions::ForTests().pwMemLimit;
     return o;
 }
 
@@ -56,7 +54,8 @@ TEST(Persistence, RowsAccountsAndSettingsSurviveReopeningTheFile) {
     EXPECT_GT(drift, std::chrono::hours(23));
     Client client(service);
     std::optional<Reply> login;
-    client.Login(NoOwner, "6000000001", "pw-6000000001", [&](const Reply& r) { login = r; });
+    client.Login(NoOwner, "6000000001", PasswordOf("6000000001"),
+                 [&](const Reply& r) { login = r; });
     client.DeliverDue();
     ASSERT_TRUE(login && login->IsSuccess());
     Reply rows = client.GetRowsSync("ResourceInform");
@@ -108,7 +107,7 @@ TEST(Persistence, TwoServicesOnOneFileSeeEachOthersWrites) {
     Client a(first), b(second);
     BackendTest::SignIn(a, "6000000003");
     std::optional<Reply> login;
-    b.Login(NoOwner, "6000000003", "pw-6000000003", [&](const Reply& r) { login = r; });
+    b.Login(NoOwner, "6000000003", PasswordOf("6000000003"), [&](const Reply& r) { login = r; });
     b.DeliverDue();
     ASSERT_TRUE(login && login->IsSuccess());
     std::string key = TextOf(a.InsertSync("ResourceInform", {{"Coin", 1}}).GetBody(), "inDate");

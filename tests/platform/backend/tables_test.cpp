@@ -174,7 +174,8 @@ TEST_F(Tables, UpdateByAdditionIsAtomicUnderInterleaving) {
     // Two clients of the same player and the send queue all add at once.
     Client second(*service);
     std::optional<Reply> login;
-    second.Login(NoOwner, "1000000001", "pw-1000000001", [&](const Reply& r) { login = r; });
+    second.Login(NoOwner, "1000000001", PasswordOf("1000000001"),
+                 [&](const Reply& r) { login = r; });
     second.DeliverDue();
     ASSERT_TRUE(login && login->IsSuccess());
     client->StartSendQueue(false, nullptr);

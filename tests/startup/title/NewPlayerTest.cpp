@@ -141,7 +141,7 @@ TEST_F(TitleTest, LeftoverRowsAreWipedBeforeTheAccountIsCreated) {
         const bool producerRow = k.producerRow;
         SCOPED_TRACE(testing::Message() << producerRow << " " << k.failedDeletes);
         Make({});
-        ASSERT_TRUE(support::SignIn(W(), "0000000042", "old-password"));
+        ASSERT_TRUE(support::SignIn(W(), "0000000042", "old-password-0123456789abcdef0123"));
         auto& c = W().Client();
         for (int i = 0; i < 12; ++i) {
             ASSERT_TRUE(
@@ -159,7 +159,8 @@ TEST_F(TitleTest, LeftoverRowsAreWipedBeforeTheAccountIsCreated) {
                             .IsSuccess());
         }
         Store().SetText("LoginIDKey", "0000000042");
-        ASSERT_TRUE(StandIns().Credentials().Put("0000000042", "old-password"));
+        ASSERT_TRUE(
+            StandIns().Credentials().Put("0000000042", "old-password-0123456789abcdef0123"));
         Store().SetInt("PolicyCheck", 1);
         if (k.failedDeletes > 0)
             W().Service().FailNext("Delete", k.failedDeletes, "500", "QuestList");
@@ -185,7 +186,7 @@ TEST_F(TitleTest, BadCompletionMarkNeverWipesTheAccount) {
                                 backend::Json{{"AllTableCheck", "1"}})
                     .IsSuccess());
     Store().SetText("LoginIDKey", "0000000043");
-    ASSERT_TRUE(StandIns().Credentials().Put("0000000043", "pw-for-tests"));
+    ASSERT_TRUE(StandIns().Credentials().Put("0000000043", "pw-for-tests-0123456789abcdef0123"));
     Store().SetInt("PolicyCheck", 1);
     Start();
     TouchTitle();

@@ -16,7 +16,8 @@ TEST_F(TitleTest, EveryTitleRetryKeyReRunsItsStep) {
         SCOPED_TRACE(key);
         Make({});
         ASSERT_TRUE(StandIns().Games().WriteProfile({"g-1", "P"}));
-        ASSERT_TRUE(StandIns().Credentials().Put("0000000321", "pw-321"));
+        ASSERT_TRUE(
+            StandIns().Credentials().Put("0000000321", "pw-321-0123456789abcdef0123456789"));
         W().Load("LoginStart");
         W().Frames(5);
         W().Service().SetReplyDelay(100000);

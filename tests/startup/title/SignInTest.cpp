@@ -37,8 +37,9 @@ TEST_F(TitleTest, GuestSignInStatusCodes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.step << " " << c.status);
         Make({});
-        ASSERT_TRUE(support::SignIn(W(), "0000000077", "secret-77"));
-        ASSERT_TRUE(StandIns().Credentials().Put("0000000077", "secret-77"));
+        ASSERT_TRUE(support::SignIn(W(), "0000000077", "secret-77-0123456789abcdef0123456"));
+        ASSERT_TRUE(
+            StandIns().Credentials().Put("0000000077", "secret-77-0123456789abcdef0123456"));
         Store().SetInt("PolicyCheck", 1);
         Start();
         if (*c.status) W().Service().FailNext(c.op, 1, c.status);
@@ -82,7 +83,7 @@ TEST_F(TitleTest, GuestLoginRefusedMakesANewAccount) {
 // A failed guest login retries with the same id and the password from the credential storage.
 TEST_F(TitleTest, GuestLoginRetryNeverSendsAnEmptyPassword) {
     ASSERT_TRUE(support::NewPlayer(W(), "0000000055"));
-    ASSERT_TRUE(StandIns().Credentials().Put("0000000055", "pw-for-tests"));
+    ASSERT_TRUE(StandIns().Credentials().Put("0000000055", "pw-for-tests-0123456789abcdef0123"));
     Store().SetText("LoginIDKey", "0000000055");
     Store().SetInt("PolicyCheck", 1);
     Start();
@@ -100,14 +101,15 @@ TEST_F(TitleTest, GuestLoginRetryNeverSendsAnEmptyPassword) {
 TEST_F(TitleTest, OldPasswordKeyMovesToTheCredentialStorage) {
     ASSERT_TRUE(support::NewPlayer(W(), "0000000066"));
     Store().SetText("LoginIDKey", "0000000066");
-    Store().SetText("LoginPWKey0000000066", "pw-for-tests");
+    Store().SetText("LoginPWKey0000000066", "pw-for-tests-0123456789abcdef0123");
     Store().SetInt("PolicyCheck", 1);
     Start();
     TouchTitle();
     ASSERT_TRUE(ReachLoading());
     EXPECT_EQ(Store().GetText("LoginIDKey"), "0000000066");
     EXPECT_FALSE(Store().HasKey("LoginPWKey0000000066"));
-    EXPECT_EQ(StandIns().Credentials().Get("0000000066").value_or(""), "pw-for-tests");
+    EXPECT_EQ(StandIns().Credentials().Get("0000000066").value_or(""),
+              "pw-for-tests-0123456789abcdef0123");
 }
 
 // With consent stored, the Play Games road starts at once; a guest tap in the same visit reaches
@@ -122,7 +124,7 @@ TEST_F(TitleTest, FirstSignInRoadWins) {
     auto* login = W().Find("LoginManager")->Get<LoginManager>();
     login->loginCheck = true;
     login->LoginChois();
-    login->SignAsync("0000000123", "another-password");
+    login->SignAsync("0000000123", "another-password-0123456789abcdef");
     ASSERT_TRUE(ReachLoading());
     EXPECT_EQ(Store().GetText("SignInAccount"), "google:g-5150");
     EXPECT_EQ(Store().GetText("LoginIDKey"), "");
@@ -134,7 +136,7 @@ TEST_F(TitleTest, FirstSignInRoadWins) {
 // Another account on the same device: the previous account's keys go, the device's stay.
 TEST_F(TitleTest, AnotherAccountClearsThePreviousAccountsKeys) {
     ASSERT_TRUE(support::NewPlayer(W(), "0000000011"));
-    ASSERT_TRUE(StandIns().Credentials().Put("0000000011", "pw-for-tests"));
+    ASSERT_TRUE(StandIns().Credentials().Put("0000000011", "pw-for-tests-0123456789abcdef0123"));
     Store().SetText("SignInAccount", "google:g-1");
     Store().SetInt("ChTotalUpPopularityCh1", 900);
     Store().SetText("QuestIndateMain_Gift", "row-1");
