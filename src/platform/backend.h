@@ -395,8 +395,18 @@ std::optional<std::string> VerifyIdToken(
     const Secret& secret, const std::string& token,
     std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 
-// "2026-12-26T08:00:00.000Z"
+// Well-formed UTF-8: no stray or missing continuation bytes, no overlong forms, no surrogates,
+// nothing above U+10FFFF. JSON text can hold only such text.
+bool IsUtf8(std::string_view text);
+
+// "2026-12-26T08:00:00.000Z". Times read and written are UTC, years 0001 to 9999; text of any
+// other shape or year, or a day the month does not have, reads as nothing.
+using UtcMs = std::chrono::sys_time<std::chrono::milliseconds>;
 std::string FormatUtc(std::chrono::system_clock::time_point t);
+std::string FormatUtc(UtcMs t);
+std::optional<UtcMs> ParseUtcMs(std::string_view text);
+// The same as a clock time; nothing as well outside what the clock holds (about 1678 to 2261).
 std::optional<std::chrono::system_clock::time_point> ParseUtc(std::string_view text);
+bool FitsClock(UtcMs t);
 
 }  // namespace backend

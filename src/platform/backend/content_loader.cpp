@@ -26,9 +26,11 @@
 //
 // Adding a chart is adding one file to Charts/; charts are listed in file-name order.
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
+#include "platform/backend/embedded_service.h"
 #include "platform/backend/service_content.h"
 
 namespace backend {
@@ -38,10 +40,15 @@ namespace fs = std::filesystem;
 bool ParseCsvChart(const std::string& input, Chart& chart, std::string& error) {
     std::string_view text(input);
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    std::vector<std::vector<std::string>> records;
+    struct Record {
+        std::size_t line;  // where it starts, from 1
+        std::vector<std::string> cells;
+    };
+    std::vector<Record> records;
     std::vector<std::string> record;
     std::string cell;
     bool quoted = false, cellStarted = false;
+    std::size_t line = 1, recordLine = 1, quoteLine = 1;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (quoted) {
@@ -53,6 +60,7 @@ bool ParseCsvChart(const std::string& input, Chart& chart, std::string& error) {
                     quoted = false;
                 }
             } else {
+                if (c == '\n') ++line;
                 cell += c;
             }
             continue;
@@ -60,6 +68,10 @@ bool ParseCsvChart(const std::string& input, Chart& chart, std::string& error) {
         if (c == '"' && cell.empty() && !cellStarted) {
             quoted = true;
             cellStarted = true;
+            quoteLine = line;
+        } else if (c == '"') {
+            error = "line " + std::to_string(line) + ": a quote inside an unquoted cell";
+            return false;
         } else if (c == ',') {
             record.push_back(std::move(cell));
             cell.clear();
@@ -70,40 +82,45 @@ bool ParseCsvChart(const std::string& input, Chart& chart, std::string& error) {
             cell.clear();
             cellStarted = false;
             bool blank = record.size() == 1 && record[0].empty();
-            if (!blank) records.push_back(std::move(record));
+            if (!blank) records.push_back({recordLine, std::move(record)});
             record.clear();
+            ++line;
+            recordLine = line;
         } else {
             cell += c;
             cellStarted = true;
         }
     }
     if (quoted) {
-        error = "unterminated quoted cell";
+        error = "line " + std::to_string(quoteLine) + ": a quoted cell is never closed";
         return false;
     }
     if (cellStarted || !cell.empty() || !record.empty()) {
         record.push_back(std::move(cell));
-        records.push_back(std::move(record));
+        records.push_back({recordLine, std::move(record)});
     }
     if (records.empty()) {
-        error = "no header line";
+        error = "line 1: no header line";
         return false;
     }
-    chart.columns = records[0];
+    chart.columns = records[0].cells;
     for (const auto& col : chart.columns)
         if (col.empty()) {
-            error = "empty column name in the header";
+            error = "line " + std::to_string(records[0].line) + ": empty column name in the header";
             return false;
         }
     chart.rows.clear();
     for (std::size_t r = 1; r < records.size(); ++r) {
-        if (records[r].size() > chart.columns.size()) {
-            error = "line " + std::to_string(r + 1) + " has more cells than the header";
+        const auto& cells = records[r].cells;
+        if (cells.size() != chart.columns.size()) {
+            error = "line " + std::to_string(records[r].line) + ": " +
+                    std::to_string(cells.size()) + " cells where the header has " +
+                    std::to_string(chart.columns.size());
             return false;
         }
         ChartRow row;
         for (std::size_t i = 0; i < chart.columns.size(); ++i)
-            row.cells.emplace_back(chart.columns[i], i < records[r].size() ? records[r][i] : "");
+            row.cells.emplace_back(chart.columns[i], cells[i]);
         chart.rows.push_back(std::move(row));
     }
     return true;
@@ -120,20 +137,44 @@ bool ReadFile(const fs::path& path, std::string& out) {
     return true;
 }
 
-void Problem(const fs::path& path, const std::string& what) {
-    Log("service content: skipped " + path.string() + ": " + what);
+// A content file the service cannot use: it does not start on it.
+[[noreturn]] void Problem(const fs::path& path, const std::string& what) {
+    throw ServiceError("service content: " + path.string() + ": " + what +
+                       "; the service does not start on it");
 }
 
-// Parses a JSON file; reports and returns a discarded value when malformed.
+// Parses a JSON file; a syntax error names its line.
 nlohmann::ordered_json ReadJson(const fs::path& path) {
     std::string text;
-    if (!ReadFile(path, text)) {
-        Problem(path, "cannot read");
-        return nlohmann::ordered_json::value_t::discarded;
+    if (!ReadFile(path, text)) Problem(path, "cannot read");
+    try {
+        return nlohmann::ordered_json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        const std::size_t at = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
+        const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<long>(at), '\n');
+        Problem(path, "line " + std::to_string(line) + ": not valid JSON");
     }
-    auto j = nlohmann::ordered_json::parse(text, nullptr, false);
-    if (j.is_discarded()) Problem(path, "not valid JSON");
-    return j;
+}
+
+// A count of items: a whole number from 1 to 2147483647 (absent: 1).
+void CheckCount(const fs::path& path, const nlohmann::ordered_json& entry, std::size_t n) {
+    if (!entry.contains("count")) return;
+    const auto& c = entry["count"];
+    const bool ok =
+        c.is_number_integer() && c.get<std::int64_t>() >= 1 && c.get<std::int64_t>() <= 2147483647;
+    if (!ok)
+        Problem(path, "entry " + std::to_string(n) + ": \"count\" is " + c.dump() +
+                          ", not a whole number from 1 to 2147483647");
+}
+
+// A time of the service's shape ("2027-12-31T00:00:00.000Z"), when present.
+void CheckTime(const fs::path& path, const nlohmann::ordered_json& entry, const char* column,
+               std::size_t n) {
+    if (!entry.contains(column)) return;
+    const auto& t = entry[column];
+    if (!t.is_string() || !ParseUtcMs(t.get<std::string>()))
+        Problem(path, "entry " + std::to_string(n) + ": \"" + column + "\" is " + t.dump() +
+                          ", not a time like 2027-12-31T00:00:00.000Z (years 0001 to 9999)");
 }
 
 std::vector<fs::path> FilesIn(const fs::path& dir, const std::string& ext) {
@@ -165,27 +206,15 @@ void LoadCharts(const fs::path& dir, ServiceContent& out) {
         Chart chart;
         chart.name = path.stem().string();
         auto same = [&](const Chart& c) { return c.name == chart.name; };
-        if (std::any_of(out.charts.begin(), out.charts.end(), same)) {
+        if (std::any_of(out.charts.begin(), out.charts.end(), same))
             Problem(path, "a chart of that name was already read");
-            continue;
-        }
         if (path.extension() == ".csv") {
             std::string text, error;
-            if (!ReadFile(path, text)) {
-                Problem(path, "cannot read");
-                continue;
-            }
-            if (!ParseCsvChart(text, chart, error)) {
-                Problem(path, error);
-                continue;
-            }
+            if (!ReadFile(path, text)) Problem(path, "cannot read");
+            if (!ParseCsvChart(text, chart, error)) Problem(path, error);
         } else {
             auto j = ReadJson(path);
-            if (j.is_discarded()) continue;
-            if (!j.is_array()) {
-                Problem(path, "a chart file holds an array of rows");
-                continue;
-            }
+            if (!j.is_array()) Problem(path, "a chart file holds an array of rows");
             bool ok = true;
             for (const auto& r : j) {
                 if (!r.is_object()) {
@@ -197,10 +226,7 @@ void LoadCharts(const fs::path& dir, ServiceContent& out) {
                         chart.columns.end())
                         chart.columns.push_back(it.key());
             }
-            if (!ok) {
-                Problem(path, "every row is an object");
-                continue;
-            }
+            if (!ok) Problem(path, "every row is an object");
             for (const auto& r : j) {
                 ChartRow row;
                 for (const auto& col : chart.columns)
@@ -215,11 +241,8 @@ void LoadCharts(const fs::path& dir, ServiceContent& out) {
 void LoadProbability(const fs::path& dir, ServiceContent& out) {
     for (const auto& path : FilesIn(dir, ".json")) {
         auto j = ReadJson(path);
-        if (j.is_discarded()) continue;
-        if (!j.is_object() || !j.contains("elements") || !j["elements"].is_array()) {
+        if (!j.is_object() || !j.contains("elements") || !j["elements"].is_array())
             Problem(path, "needs an \"elements\" array");
-            continue;
-        }
         ProbabilityFile file;
         file.id = path.stem().string();
         file.name = j.value("name", file.id);
@@ -239,26 +262,28 @@ void LoadProbability(const fs::path& dir, ServiceContent& out) {
         }
         double total = 0;
         for (const auto& el : file.elements) total += el.weight;
-        if (!ok || total <= 0) {
+        if (!ok || total <= 0)
             Problem(
                 path,
                 "every element needs \"Reward_ID\" and a weight, and the weights a sum above 0");
-            continue;
-        }
         out.probability.push_back(std::move(file));
     }
 }
 
 Json ToPlain(const nlohmann::ordered_json& j) { return Json::parse(j.dump()); }
 
-void LoadList(const fs::path& path, Json& out) {
+// A list of entries (objects); `check` looks at each, numbered from 1.
+template <typename F>
+void LoadList(const fs::path& path, Json& out, F&& check) {
     std::error_code ec;
     if (!fs::exists(path, ec)) return;
     auto j = ReadJson(path);
-    if (j.is_discarded()) return;
-    if (!j.is_array()) {
-        Problem(path, "holds an array");
-        return;
+    if (!j.is_array()) Problem(path, "holds an array");
+    std::size_t n = 0;
+    for (const auto& e : j) {
+        ++n;
+        if (!e.is_object()) Problem(path, "entry " + std::to_string(n) + " is no object");
+        check(e, n);
     }
     out = ToPlain(j);
 }
@@ -267,17 +292,12 @@ void LoadBoards(const fs::path& path, ServiceContent& out) {
     std::error_code ec;
     if (!fs::exists(path, ec)) return;
     auto j = ReadJson(path);
-    if (j.is_discarded()) return;
-    if (!j.is_object() || !j.contains("boards") || !j["boards"].is_array()) {
+    if (!j.is_object() || !j.contains("boards") || !j["boards"].is_array())
         Problem(path, "needs a \"boards\" array");
-        return;
-    }
     for (const auto& b : j["boards"]) {
         if (!b.is_object() || !b.contains("id") || !b.contains("table") || !b.contains("column") ||
-            !b["id"].is_string() || !b["table"].is_string() || !b["column"].is_string()) {
+            !b["id"].is_string() || !b["table"].is_string() || !b["column"].is_string())
             Problem(path, "a board needs \"id\", \"table\" and \"column\"");
-            continue;
-        }
         RankBoard board;
         board.id = b["id"].get<std::string>();
         board.table = b["table"].get<std::string>();
@@ -300,25 +320,26 @@ ServiceContent LoadServiceContent(const fs::path& contentDir) {
     if (contentDir.empty()) return out;
     const fs::path dir = contentDir / "Service";
     std::error_code ec;
-    if (fs::exists(dir / "settings.json", ec)) {
-        auto j = ReadJson(dir / "settings.json");
-        if (j.is_object())
-            out.settings = ToPlain(j);
-        else if (!j.is_discarded())
-            Problem(dir / "settings.json", "holds an object");
-    }
-    if (fs::exists(dir / "policy.json", ec)) {
-        auto j = ReadJson(dir / "policy.json");
-        if (j.is_object())
-            out.policy = ToPlain(j);
-        else if (!j.is_discarded())
-            Problem(dir / "policy.json", "holds an object");
+    for (auto [name, target] :
+         {std::pair{"settings.json", &out.settings}, std::pair{"policy.json", &out.policy}}) {
+        if (!fs::exists(dir / name, ec)) continue;
+        auto j = ReadJson(dir / name);
+        if (!j.is_object()) Problem(dir / name, "holds an object");
+        *target = ToPlain(j);
     }
     LoadCharts(dir / "Charts", out);
     LoadProbability(dir / "Probability", out);
-    LoadList(dir / "coupons.json", out.coupons);
-    LoadList(dir / "notices.json", out.notices);
-    LoadList(dir / "mail.json", out.mail);
+    LoadList(dir / "coupons.json", out.coupons, [&](const auto& e, std::size_t n) {
+        CheckCount(dir / "coupons.json", e, n);
+        CheckTime(dir / "coupons.json", e, "expires", n);
+    });
+    LoadList(dir / "notices.json", out.notices, [&](const auto& e, std::size_t n) {
+        CheckTime(dir / "notices.json", e, "postingDate", n);
+    });
+    LoadList(dir / "mail.json", out.mail, [&](const auto& e, std::size_t n) {
+        CheckCount(dir / "mail.json", e, n);
+        CheckTime(dir / "mail.json", e, "expirationDate", n);
+    });
     LoadBoards(dir / "ranks.json", out);
     return out;
 }

@@ -81,6 +81,13 @@ class EmbeddedService : public Service {
     void AddCoupon(const std::string& code, const std::string& itemType, const std::string& itemId,
                    int count);
 
+    // Sets one cell of the signed-in player's row of `table` (the row with key `row`, or the
+    // player's first row of the table) to `value`, typed like the cell it replaces: a number
+    // stays a number, true/false a flag, anything else text. "The signed-in player" is the one
+    // whose session began last. Returns what it did or why it did nothing.
+    std::string SetCell(const std::string& table, const std::string& column,
+                        const std::string& value, const std::string& row = "");
+
     // ---- Fault plan (kept in memory for this process).
     // The next `count` calls of `op` (only those naming `table`, when given) fail with `status`.
     void FailNext(const std::string& op, int count, const std::string& status,
@@ -120,6 +127,7 @@ class EmbeddedService : public Service {
 // Runs one operator command on the service and returns what it printed. `words` may start with
 // "service". Commands: status N | version TEXT | clock [+-SECONDS[s|m|h|d] | set ISO] |
 // mail ITEM_ID COUNT [Normal|Gift] [DAYS] TITLE... | notice TITLE... [-- TEXT...] |
+// cell TABLE COLUMN VALUE [ROW] |
 // coupon CODE ITEM_ID COUNT [Normal|Gift] | fail OP COUNT STATUS [TABLE] | lose OP COUNT [TABLE] |
 // delay FRAMES|SECONDSs [COUNT] [OP] | faults | clear | help
 std::string RunServiceCommand(EmbeddedService& service, const std::vector<std::string>& words);

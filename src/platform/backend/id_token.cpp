@@ -1,8 +1,11 @@
 // ID tokens: "<payload>.<tag>", both base64url; the payload is {"sub", "iat", "exp"} (seconds)
 // and the tag is crypto_auth (HMAC-SHA512-256) of the payload text under the install secret.
+#include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -50,6 +53,10 @@ Secret LoadOrCreateInstallSecret(const std::filesystem::path& dataDir) {
     const auto path = dataDir / "signin.secret";
     std::error_code ec;
     if (std::filesystem::exists(path, ec)) {
+        // Owner-only, whatever it was found with.
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && (st.st_mode & 0777) != (S_IRUSR | S_IWUSR))
+            ::chmod(path.c_str(), S_IRUSR | S_IWUSR);
         std::ifstream in(path, std::ios::binary);
         std::string hex((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         while (!hex.empty() && (hex.back() == '\n' || hex.back() == '\r' || hex.back() == ' '))
@@ -69,17 +76,42 @@ Secret LoadOrCreateInstallSecret(const std::filesystem::path& dataDir) {
     std::string hex(s.size() * 2 + 1, '\0');
     sodium_bin2hex(hex.data(), hex.size(), s.data(), s.size());
     hex.resize(s.size() * 2);
+    hex += '\n';
+    // Written to a temporary file created owner-only, then renamed into place.
     const auto tmp = dataDir / "signin.secret.tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            throw std::runtime_error("backend: cannot write the sign-in secret " + path.string());
-        ::chmod(tmp.c_str(), S_IRUSR | S_IWUSR);
-        out << hex << '\n';
-        if (!out)
-            throw std::runtime_error("backend: cannot write the sign-in secret " + path.string());
+    const auto fail = [&](const char* what) {
+        const int e = errno;
+        ::unlink(tmp.c_str());
+        throw std::runtime_error(std::string("backend: cannot write the sign-in secret ") +
+                                 path.string() + " (" + what + ": " + std::strerror(e) + ")");
+    };
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0 && errno == EEXIST) {
+        ::unlink(tmp.c_str());  // left over from an interrupted start
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
     }
-    std::filesystem::rename(tmp, path);
+    if (fd < 0) {
+        const int e = errno;
+        throw std::runtime_error("backend: cannot write the sign-in secret " + path.string() +
+                                 " (" + std::strerror(e) + ")");
+    }
+    std::size_t done = 0;
+    while (done < hex.size()) {
+        const ssize_t n = ::write(fd, hex.data() + done, hex.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ::close(fd);
+            fail("write");
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        ::close(fd);
+        fail("sync");
+    }
+    if (::close(fd) != 0) fail("close");
+    if (::rename(tmp.c_str(), path.c_str()) != 0) fail("rename");
+    sodium_memzero(hex.data(), hex.size());
     return s;
 }
 

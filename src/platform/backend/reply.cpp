@@ -163,54 +163,129 @@ bool ChartRow::Has(std::string_view column) const {
     return false;
 }
 
+bool IsUtf8(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int n = 0;
+        std::uint32_t cp = 0, min = 0;
+        if ((c & 0xE0) == 0xC0) {
+            n = 1, cp = c & 0x1F, min = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            n = 2, cp = c & 0x0F, min = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            n = 3, cp = c & 0x07, min = 0x10000;
+        } else {
+            return false;
+        }
+        if (end - p <= n) return false;
+        for (int i = 1; i <= n; ++i) {
+            if ((p[i] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (p[i] & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        p += n + 1;
+    }
+    return true;
+}
+
 // ---- Time -------------------------------------------------------------------------------------
 
-std::string FormatUtc(std::chrono::system_clock::time_point t) {
+std::string FormatUtc(UtcMs t) {
     using namespace std::chrono;
-    auto ms = duration_cast<milliseconds>(t.time_since_epoch()).count();
-    auto secs = static_cast<std::time_t>(ms >= 0 ? ms / 1000 : (ms - 999) / 1000);
-    int milli = static_cast<int>(ms - static_cast<std::int64_t>(secs) * 1000);
-    std::tm tm{};
-    gmtime_r(&secs, &tm);
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900,
-                  tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, milli);
+    const sys_days day = floor<days>(t);
+    const year_month_day ymd{day};
+    const hh_mm_ss<milliseconds> tod{t - day};
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ",
+                  static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+                  static_cast<unsigned>(ymd.day()), static_cast<int>(tod.hours().count()),
+                  static_cast<int>(tod.minutes().count()), static_cast<int>(tod.seconds().count()),
+                  static_cast<int>(tod.subseconds().count()));
     return buf;
 }
 
-std::optional<std::chrono::system_clock::time_point> ParseUtc(std::string_view text) {
-    // yyyy-MM-ddTHH:mm:ss[.fff][Z]
-    int y, mo, d, h, mi, s;
-    std::string copy(text);
-    int consumed = 0;
-    if (std::sscanf(copy.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &s,
-                    &consumed) != 6)
-        return std::nullopt;
-    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60) return std::nullopt;
+std::string FormatUtc(std::chrono::system_clock::time_point t) {
+    return FormatUtc(std::chrono::floor<std::chrono::milliseconds>(t));
+}
+
+namespace {
+
+// Exactly `n` digits at the front of `s`, consumed.
+std::optional<int> Digits(std::string_view& s, std::size_t n) {
+    if (s.size() < n) return std::nullopt;
+    int v = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (s[i] < '0' || s[i] > '9') return std::nullopt;
+        v = v * 10 + (s[i] - '0');
+    }
+    s.remove_prefix(n);
+    return v;
+}
+
+bool Expect(std::string_view& s, char c) {
+    if (s.empty() || s[0] != c) return false;
+    s.remove_prefix(1);
+    return true;
+}
+
+}  // namespace
+
+std::optional<UtcMs> ParseUtcMs(std::string_view text) {
+    // yyyy-MM-ddTHH:mm:ss[.fff][Z], years 0001 to 9999
+    using namespace std::chrono;
+    std::string_view s = text;
+    auto y = Digits(s, 4);
+    if (!y || !Expect(s, '-')) return std::nullopt;
+    auto mo = Digits(s, 2);
+    if (!mo || !Expect(s, '-')) return std::nullopt;
+    auto d = Digits(s, 2);
+    if (!d || !Expect(s, 'T')) return std::nullopt;
+    auto h = Digits(s, 2);
+    if (!h || !Expect(s, ':')) return std::nullopt;
+    auto mi = Digits(s, 2);
+    if (!mi || !Expect(s, ':')) return std::nullopt;
+    auto sec = Digits(s, 2);
+    if (!sec) return std::nullopt;
     int milli = 0;
-    std::string_view rest = std::string_view(copy).substr(static_cast<std::size_t>(consumed));
-    if (!rest.empty() && rest[0] == '.') {
-        rest.remove_prefix(1);
+    if (!s.empty() && s[0] == '.') {
+        s.remove_prefix(1);
         int digits = 0;
-        while (!rest.empty() && rest[0] >= '0' && rest[0] <= '9') {
-            if (digits < 3) milli = milli * 10 + (rest[0] - '0');
+        while (!s.empty() && s[0] >= '0' && s[0] <= '9') {
+            if (digits < 3) milli = milli * 10 + (s[0] - '0');
             ++digits;
-            rest.remove_prefix(1);
+            s.remove_prefix(1);
         }
         if (digits == 0) return std::nullopt;
         for (int i = digits; i < 3; ++i) milli *= 10;
     }
-    if (!rest.empty() && rest != "Z") return std::nullopt;
-    std::tm tm{};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    tm.tm_sec = s;
-    std::time_t secs = timegm(&tm);
-    return std::chrono::system_clock::time_point(std::chrono::seconds(secs)) +
-           std::chrono::milliseconds(milli);
+    if (!s.empty() && s != "Z") return std::nullopt;
+    const year_month_day ymd{year{*y}, month{static_cast<unsigned>(*mo)},
+                             day{static_cast<unsigned>(*d)}};
+    if (*y < 1 || !ymd.ok() || *h > 23 || *mi > 59 || *sec > 59) return std::nullopt;
+    return sys_days{ymd} + hours{*h} + minutes{*mi} + seconds{*sec} + milliseconds{milli};
+}
+
+bool FitsClock(UtcMs t) {
+    using namespace std::chrono;
+    using Ms = milliseconds::rep;
+    constexpr Ms lo =
+        duration_cast<milliseconds>(system_clock::time_point::min().time_since_epoch()).count() + 1;
+    constexpr Ms hi =
+        duration_cast<milliseconds>(system_clock::time_point::max().time_since_epoch()).count() - 1;
+    const Ms v = t.time_since_epoch().count();
+    return v >= lo && v <= hi;
+}
+
+std::optional<std::chrono::system_clock::time_point> ParseUtc(std::string_view text) {
+    auto t = ParseUtcMs(text);
+    if (!t || !FitsClock(*t)) return std::nullopt;
+    return std::chrono::time_point_cast<std::chrono::system_clock::duration>(*t);
 }
 
 // ---- Current client and log -------------------------------------------------------------------

@@ -119,7 +119,7 @@ bool ValidLoginId(const std::string& id) {
 }
 
 bool ValidNickname(const std::string& name) {
-    if (name.empty() || name.size() > 80 || Utf8Length(name) > 20) return false;
+    if (name.empty() || name.size() > 80 || !IsUtf8(name) || Utf8Length(name) > 20) return false;
     for (unsigned char c : name)
         if (c < 0x20 || c == 0x7F) return false;
     return name.find_first_not_of(' ') != std::string::npos;

@@ -22,6 +22,8 @@ const char* const kHelp =
     "  delay FRAMES [COUNT] [OP]        hold the next reply (COUNT replies, of OP) back FRAMES\n"
     "                                   frames; SECONDSs (e.g. 20s) holds it back in seconds;\n"
     "                                   delay 0 ends every hold-back\n"
+    "  cell TABLE COLUMN VALUE [ROW]    set one cell of the signed-in player's row (typed like\n"
+    "                                   the column; ROW: its row key, else the table's first)\n"
     "  faults                           show the fault plan\n"
     "  clear                            clear the fault plan\n";
 
@@ -44,7 +46,25 @@ std::string Join(const std::vector<std::string>& w, std::size_t from, std::size_
     return out;
 }
 
-// "+90", "-2h", "30m", "1d" -> milliseconds.
+bool IsItemType(const std::string& s) { return s == "Normal" || s == "Gift"; }
+
+constexpr long long kMaxCount = 2'147'483'647;  // what the service stores as a count
+
+// A refusal: nothing was changed.
+struct Refused {
+    std::string message;
+};
+
+// A whole number of `what` from lo to hi, or a refusal naming the range.
+long long InRange(const std::string& word, long long lo, long long hi, const std::string& what) {
+    auto n = Number(word);
+    if (!n || *n < lo || *n > hi)
+        throw Refused{what + " must be a whole number from " + std::to_string(lo) + " to " +
+                      std::to_string(hi) + ", not \"" + word.substr(0, 32) + "\""};
+    return *n;
+}
+
+// "+90", "-2h", "30m", "1d" -> milliseconds, or nothing when it is no such form or overflows.
 std::optional<long long> Duration(std::string s) {
     long long unit = 1000;
     if (!s.empty()) {
@@ -70,24 +90,31 @@ std::optional<long long> Duration(std::string s) {
         }
     }
     auto n = Number(s);
-    if (!n) return std::nullopt;
-    return *n * unit;
+    long long ms = 0;
+    if (!n || __builtin_mul_overflow(*n, unit, &ms)) return std::nullopt;
+    return ms;
 }
 
-bool IsItemType(const std::string& s) { return s == "Normal" || s == "Gift"; }
+UtcMs NowMs(const EmbeddedService& service) {
+    return std::chrono::floor<std::chrono::milliseconds>(service.Now());
+}
 
-}  // namespace
+// A clock reading the service can hold, or a refusal.
+std::chrono::system_clock::time_point ClockTime(UtcMs t) {
+    if (!FitsClock(t))
+        throw Refused{"the service clock holds times from 1678 to 2261 only, not " + FormatUtc(t)};
+    return std::chrono::time_point_cast<std::chrono::system_clock::duration>(t);
+}
 
-std::string RunServiceCommand(EmbeddedService& service, const std::vector<std::string>& input) {
-    std::vector<std::string> w = input;
+std::string Run(EmbeddedService& service, std::vector<std::string> w) {
     if (!w.empty() && w[0] == "service") w.erase(w.begin());
     if (w.empty() || w[0] == "help") return kHelp;
-    const std::string& cmd = w[0];
+    const std::string cmd = w[0];
     const auto usage = [&](const std::string& form) { return "usage: service " + form + "\n"; };
 
     if (cmd == "status") {
         if (w.size() != 2 || !Number(w[1])) return usage("status N");
-        service.SetServerStatus(static_cast<int>(*Number(w[1])));
+        service.SetServerStatus(static_cast<int>(InRange(w[1], 0, 99, "the status")));
         return "server status is now " + std::to_string(service.ServerStatus()) + "\n";
     }
     if (cmd == "version") {
@@ -98,29 +125,34 @@ std::string RunServiceCommand(EmbeddedService& service, const std::vector<std::s
     if (cmd == "clock") {
         if (w.size() == 1) return "service clock: " + FormatUtc(service.Now()) + "\n";
         if (w[1] == "set") {
-            auto t = w.size() == 3 ? ParseUtc(w[2]) : std::nullopt;
-            if (!t) return usage("clock set 2026-12-26T08:00:00Z");
-            service.SetTime(*t);
+            auto t = w.size() == 3 ? ParseUtcMs(w[2]) : std::nullopt;
+            if (!t) return usage("clock set 2026-12-26T08:00:00Z (years 0001 to 9999)");
+            service.SetTime(ClockTime(*t));
             return "service clock set to " + FormatUtc(service.Now()) + "\n";
         }
         auto ms = w.size() == 2 ? Duration(w[1]) : std::nullopt;
         if (!ms) return usage("clock +SECONDS | -SECONDS | set TIME");
+        long long target = 0;
+        if (__builtin_add_overflow(NowMs(service).time_since_epoch().count(), *ms, &target))
+            throw Refused{"the service clock cannot move by " + w[1]};
+        ClockTime(UtcMs(std::chrono::milliseconds(target)));
         service.MoveClock(std::chrono::milliseconds(*ms));
         return "service clock moved to " + FormatUtc(service.Now()) + "\n";
     }
     if (cmd == "mail") {
-        if (w.size() < 3 || !Number(w[2]) || *Number(w[2]) <= 0)
+        if (w.size() < 3 || !Number(w[2]))
             return usage("mail ITEM_ID COUNT [Normal|Gift] [DAYS] TITLE...");
+        const long long count = InRange(w[2], 1, kMaxCount, "the count");
         std::size_t i = 3;
         std::string type = "Normal";
         if (i < w.size() && IsItemType(w[i])) type = w[i++];
         long long days = 7;
-        if (i < w.size() && Number(w[i]) && *Number(w[i]) > 0) days = *Number(w[i++]);
+        if (i < w.size() && Number(w[i])) days = InRange(w[i++], 1, 36500, "the days");
         std::string title = Join(w, i, w.size());
         if (title.empty()) title = w[1];
-        auto expires = service.Now() + std::chrono::hours(24 * days);
-        std::string key = service.PostAdminMail(title, title, type, w[1],
-                                                static_cast<int>(*Number(w[2])), expires);
+        const auto expires = ClockTime(NowMs(service) + std::chrono::days(days));
+        std::string key =
+            service.PostAdminMail(title, title, type, w[1], static_cast<int>(count), expires);
         return "posted admin mail \"" + title + "\": " + w[2] + " " + w[1] + " (" + type +
                "), expires " + FormatUtc(expires) + ", row key " + key + "\n";
     }
@@ -135,26 +167,28 @@ std::string RunServiceCommand(EmbeddedService& service, const std::vector<std::s
         return "added notice \"" + title + "\"\n";
     }
     if (cmd == "coupon") {
-        if (w.size() < 4 || w.size() > 5 || !Number(w[3]) || *Number(w[3]) <= 0 ||
-            (w.size() == 5 && !IsItemType(w[4])))
+        if (w.size() < 4 || w.size() > 5 || !Number(w[3]) || (w.size() == 5 && !IsItemType(w[4])))
             return usage("coupon CODE ITEM_ID COUNT [Normal|Gift]");
+        const long long count = InRange(w[3], 1, kMaxCount, "the count");
         std::string type = w.size() == 5 ? w[4] : "Normal";
-        service.AddCoupon(w[1], type, w[2], static_cast<int>(*Number(w[3])));
+        service.AddCoupon(w[1], type, w[2], static_cast<int>(count));
         return "added coupon " + w[1] + ": " + w[3] + " " + w[2] + " (" + type + ")\n";
     }
     if (cmd == "fail") {
-        if (w.size() < 4 || w.size() > 5 || !Number(w[2]) || *Number(w[2]) <= 0)
+        if (w.size() < 4 || w.size() > 5 || !Number(w[2]))
             return usage("fail OP COUNT STATUS [TABLE]");
+        const long long count = InRange(w[2], 1, kMaxCount, "the count");
+        InRange(w[3], 100, 599, "the status");
         std::string table = w.size() == 5 ? w[4] : "";
-        service.FailNext(w[1], static_cast<int>(*Number(w[2])), w[3], table);
+        service.FailNext(w[1], static_cast<int>(count), w[3], table);
         return "the next " + w[2] + " calls of " + w[1] + (table.empty() ? "" : " on " + table) +
                " fail with " + w[3] + "\n";
     }
     if (cmd == "lose") {
-        if (w.size() < 3 || w.size() > 4 || !Number(w[2]) || *Number(w[2]) <= 0)
-            return usage("lose OP COUNT [TABLE]");
+        if (w.size() < 3 || w.size() > 4 || !Number(w[2])) return usage("lose OP COUNT [TABLE]");
+        const long long count = InRange(w[2], 1, kMaxCount, "the count");
         std::string table = w.size() == 4 ? w[3] : "";
-        service.LoseNext(w[1], static_cast<int>(*Number(w[2])), table);
+        service.LoseNext(w[1], static_cast<int>(count), table);
         return "the next " + w[2] + " calls of " + w[1] + (table.empty() ? "" : " on " + table) +
                " apply, then their reply is lost\n";
     }
@@ -164,25 +198,25 @@ std::string RunServiceCommand(EmbeddedService& service, const std::vector<std::s
         std::string amount = w[1];
         const bool seconds = !amount.empty() && amount.back() == 's';
         if (seconds) amount.pop_back();
-        auto n = Number(amount);
-        if (!n || *n < 0) return usage(form);
-        if (*n == 0) {
+        if (!Number(amount)) return usage(form);
+        const long long n = InRange(amount, 0, kMaxCount, seconds ? "the seconds" : "the frames");
+        if (n == 0) {
             service.ClearDelays();
             return "replies are no longer held back\n";
         }
         std::size_t i = 2;
         long long count = 1;
-        if (i < w.size() && Number(w[i])) {
-            count = *Number(w[i++]);
-            if (count <= 0) return usage(form);
-        }
+        if (i < w.size() && Number(w[i])) count = InRange(w[i++], 1, kMaxCount, "the count");
         std::string op = i < w.size() ? w[i++] : "";
         if (i != w.size()) return usage(form);
-        service.DelayNext(static_cast<int>(count), seconds ? 0 : static_cast<int>(*n),
-                          seconds ? static_cast<double>(*n) : 0.0, op);
+        service.DelayNext(static_cast<int>(count), seconds ? 0 : static_cast<int>(n),
+                          seconds ? static_cast<double>(n) : 0.0, op);
         return "the next " + std::to_string(count) + " " + (op.empty() ? "replies" : op) +
-               " are held back by " + std::to_string(*n) + (seconds ? " seconds" : " frames") +
-               "\n";
+               " are held back by " + std::to_string(n) + (seconds ? " seconds" : " frames") + "\n";
+    }
+    if (cmd == "cell") {
+        if (w.size() < 4 || w.size() > 5) return usage("cell TABLE COLUMN VALUE [ROW]");
+        return service.SetCell(w[1], w[2], w[3], w.size() == 5 ? w[4] : "") + "\n";
     }
     if (cmd == "faults") return service.DescribeFaults();
     if (cmd == "clear") {
@@ -192,6 +226,21 @@ std::string RunServiceCommand(EmbeddedService& service, const std::vector<std::s
     return "unknown service command \"" + cmd + "\"\n" + std::string(kHelp);
 }
 
+}  // namespace
+
+std::string RunServiceCommand(EmbeddedService& service, const std::vector<std::string>& input) {
+    // Text is checked at the door: nothing of a command with malformed text is written.
+    for (const auto& word : input)
+        if (!IsUtf8(word)) return "refused: the command holds text that is not UTF-8\n";
+    try {
+        return Run(service, input);
+    } catch (const Refused& r) {
+        return "refused: " + r.message + "\n";
+    } catch (const ServiceError& e) {
+        return std::string("refused: ") + e.what() + "\n";
+    }
+}
+
 int RunServiceCommandLine(const std::filesystem::path& dataDir,
                           const std::filesystem::path& contentDir,
                           const std::vector<std::string>& words, std::ostream& out) {
@@ -199,7 +248,8 @@ int RunServiceCommandLine(const std::filesystem::path& dataDir,
         EmbeddedService service(ServiceOptions::ForDataFolder(dataDir, contentDir));
         std::string printed = RunServiceCommand(service, words);
         out << printed;
-        const bool failed = printed.rfind("usage:", 0) == 0 || printed.rfind("unknown", 0) == 0;
+        const bool failed = printed.rfind("usage:", 0) == 0 || printed.rfind("unknown", 0) == 0 ||
+                            printed.rfind("refused:", 0) == 0;
         return failed ? 1 : 0;
     } catch (const std::exception& e) {
         out << e.what() << "\n";

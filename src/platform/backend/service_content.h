@@ -48,12 +48,14 @@ struct ServiceContent {
     std::vector<RankBoard> boards;
 };
 
-// Reads what exists; a malformed file is reported through the backend log (with its path) and
-// skipped, never fatal.
+// Reads what exists. Throws ServiceError naming the file (and the line or entry) when a file is
+// malformed: JSON syntax, CSV quoting, a row with another number of cells than the header, a count
+// or time that is none, a file of the wrong shape.
 ServiceContent LoadServiceContent(const std::filesystem::path& contentDir);
 
 // Comma-separated text with a header line; quoted cells may hold commas, quotes ("") and line
-// breaks. Returns false (with a reason) on an unterminated quote or a row longer than the header.
+// breaks. Returns false (with "line N: reason") on an unterminated quote, a stray quote or a row
+// with another number of cells than the header.
 bool ParseCsvChart(const std::string& text, Chart& chart, std::string& error);
 
 }  // namespace backend

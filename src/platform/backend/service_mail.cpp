@@ -5,11 +5,11 @@ namespace backend {
 
 std::string EmbeddedService::Impl::NormalTime(const Json& item, const char* column,
                                               const char* fallback) {
-    auto t = ParseUtc(TextOf(item, column, fallback));
+    auto t = ParseUtcMs(TextOf(item, column, fallback));
     if (!t) {
         Log(std::string("service content: bad time in \"") + column +
             "\": " + TextOf(item, column));
-        t = ParseUtc(fallback);
+        t = ParseUtcMs(fallback);
     }
     return FormatUtc(*t);
 }

@@ -1,4 +1,6 @@
 // Player tables: rows, writes applied once per operation id, transactions with conditions, logs.
+#include <charconv>
+
 #include "platform/backend/service_impl.h"
 
 namespace backend {
@@ -497,6 +499,78 @@ void AddTableOperations(Operations& ops) {
     ops["Delete"] = {RowOperation, Operation::Access::Player};
     ops["Transaction"] = {Transaction, Operation::Access::Player};
     ops["InsertLog"] = {InsertLog, Operation::Access::OptionalPlayer};
+}
+
+}  // namespace backend
+
+namespace backend {
+
+std::string EmbeddedService::SetCell(const std::string& table, const std::string& column,
+                                     const std::string& value, const std::string& row) {
+    std::lock_guard lock(impl_->mutex);
+    Impl& d = *impl_;
+    if (!IsTable(table)) return "refused: unknown table \"" + table.substr(0, 64) + "\"";
+    if (!IsIdentifier(column) || column == "inDate")
+        return "refused: bad column name \"" + column.substr(0, 64) + "\"";
+    if (!IsUtf8(value) || value.size() > kMaxTextBytes) return "refused: bad value";
+    std::int64_t player = 0;
+    {
+        // The player whose session began last (also when another process signed them in).
+        auto s = d.Q("SELECT account_id FROM tokens WHERE kind = 1 ORDER BY rowid DESC LIMIT 1");
+        if (!s.Step()) return "refused: no player has signed in";
+        player = s.Int(0);
+    }
+    std::int64_t seq = 0;
+    std::string inDate, text;
+    {
+        static const char* byKey =
+            "SELECT seq, in_date, doc FROM rows WHERE player = ? AND tbl = ? AND in_date = ?";
+        static const char* first =
+            "SELECT seq, in_date, doc FROM rows WHERE player = ? AND tbl = ? ORDER BY seq LIMIT 1";
+        auto s = d.Q(row.empty() ? first : byKey);
+        s.Bind(1, player).Bind(2, table);
+        if (!row.empty()) s.Bind(3, row);
+        if (!s.Step())
+            return "refused: the signed-in player has no " +
+                   (row.empty() ? "row" : "row " + row.substr(0, 64)) + " in " + table;
+        seq = s.Int(0);
+        inDate = s.Text(1);
+        text = s.Text(2);
+    }
+    Json doc = Json::parse(text, nullptr, false);
+    if (!doc.is_object() || !doc.contains(column))
+        return "refused: the row " + inDate + " of " + table + " has no column " + column;
+    const Json& cell = doc[column];
+    Json typed;
+    if (cell.contains("N")) {
+        std::int64_t i = 0;
+        auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), i);
+        if (ec == std::errc() && p == value.data() + value.size()) {
+            typed = Json{{"N", std::to_string(i)}};
+        } else {
+            char* end = nullptr;
+            const double f = std::strtod(value.c_str(), &end);
+            if (value.empty() || end != value.c_str() + value.size() || !std::isfinite(f))
+                return "refused: " + table + "." + column + " holds a number, not \"" +
+                       value.substr(0, 32) + "\"";
+            typed = Json{{"N", Json(f).dump()}};
+        }
+    } else if (cell.contains("BOOL")) {
+        if (value != "true" && value != "false")
+            return "refused: " + table + "." + column + " holds true or false";
+        typed = Json{{"BOOL", value == "true"}};
+    } else if (cell.contains("S")) {
+        typed = Json{{"S", value}};
+    } else {
+        return "refused: " + table + "." + column + " holds a map, a list or nothing";
+    }
+    doc[column] = std::move(typed);
+    Reply r = d.InTransaction([&]() -> Reply {
+        if (auto bad = d.StoreRow(seq, inDate, std::move(doc))) return *bad;
+        return Reply::Success();
+    });
+    if (!r.IsSuccess()) return "refused: " + r.GetMessage();
+    return "set " + table + "." + column + " of row " + inDate + " to " + value;
 }
 
 }  // namespace backend

@@ -74,15 +74,12 @@ TEST_F(Content, ChartsLoadIntoTheCacheAndKeepTheirOrder) {
     EXPECT_EQ(client->GetChart("NoSuchChart"), nullptr);
 }
 
-TEST(ChartFiles, CsvAndJsonChartsAndMalformedOnesAreSkipped) {
+TEST(ChartFiles, CsvAndJsonChartsAreRead) {
     FixtureContent c;
     c.Write("Charts/Alpha.csv",
             "\xEF\xBB\xBFID,Name,Note\r\n1,\"Midra, the first\",\"say "
-            "\"\"hi\"\"\"\r\n2,Tovel\r\n\r\n3,\"two\nlines\",x\r\n");
+            "\"\"hi\"\"\"\r\n2,Tovel,\r\n\r\n3,\"two\nlines\",x\r\n");
     c.Write("Charts/Beta.json", R"([{"Key": "a", "Value": 1}, {"Key": "b", "Extra": "e"}])");
-    c.Write("Charts/Broken.csv", "A,B\n1,\"unterminated\n");
-    c.Write("Charts/Wide.csv", "A\n1,2\n");
-    c.Write("Charts/Bad.json", "{not json");
     ServiceContent content = LoadServiceContent(c.dir);
     std::map<std::string, Chart> byName;
     for (const auto& ch : content.charts) byName[ch.name] = ch;
@@ -99,6 +96,70 @@ TEST(ChartFiles, CsvAndJsonChartsAndMalformedOnesAreSkipped) {
     EXPECT_EQ(beta.rows[0].Get("Value"), "1");
     EXPECT_EQ(beta.rows[1].Get("Value"), "");
     EXPECT_EQ(beta.rows[1].Get("Extra"), "e");
+}
+
+// A content file the service cannot read as meant stops it at start, with the file and the line
+// (or entry) named; nothing of it is used.
+TEST(ServiceContentFiles, MalformedContentStopsTheServiceAtStart) {
+    struct Case {
+        const char* file;
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Charts/CharacterInform.csv", "ID,Name,Level,Point\n1,Midra,3,4\n1,twelve,100\n",
+         "CharacterInform.csv: line 3: 3 cells where the header has 4"},
+        {"Charts/Wide.csv", "A\n1\n1,2\n", "Wide.csv: line 3: 2 cells where the header has 1"},
+        {"Charts/Broken.csv", "A,B\n1,2\n3,\"unterminated\n4,5\n",
+         "Broken.csv: line 3: a quoted cell is never closed"},
+        {"Charts/Stray.csv", "A,B\n1,2\"x\n", "Stray.csv: line 2: a quote inside an unquoted cell"},
+        {"Charts/Bad.json", "[\n{\"A\": 1},\n{not json\n", "Bad.json: line 3: not valid JSON"},
+        {"mail.json",
+         "[{\"id\": \"welcome\", \"title\": \"t\", \"itemId\": \"Gem\", \"count\": 100,\n"
+         "  \"expirationDate\": \"2099-12-31T00:00:00.000Z\"",
+         "mail.json: line 2: not valid JSON"},
+        {"coupons.json", R"([{"code": "A", "itemId": "Gem", "count": "lots"}])",
+         "coupons.json: entry 1: \"count\" is \"lots\""},
+        {"coupons.json",
+         R"([{"code": "A", "itemId": "Gem", "count": 1}, {"code": "B", "count": 0}])",
+         "coupons.json: entry 2: \"count\" is 0"},
+        {"mail.json", R"([{"id": "m1", "itemId": "Gem", "count": 5, "expirationDate": "someday"}])",
+         "mail.json: entry 1: \"expirationDate\" is \"someday\""},
+        {"mail.json", R"([{"id": "m1", "itemId": "Gem", "count": 3000000000}])",
+         "mail.json: entry 1: \"count\" is 3000000000"},
+        {"settings.json", "[1, 2]", "settings.json: holds an object"},
+        {"ranks.json", R"({"boards": [{"id": "NoTable"}]})",
+         "ranks.json: a board needs \"id\", \"table\" and \"column\""},
+        {"Probability/Bad.json", R"({"elements": [{"Reward_ID": "Coin", "weight": -1}]})",
+         "Bad.json: every element needs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        FixtureContent fixture;
+        fixture.Write(c.file, c.text);
+        try {
+            EmbeddedService service(ServiceOptions::ForTests(fixture.dir));
+            ADD_FAILURE() << "started on " << c.text;
+        } catch (const ServiceError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("does not start"), std::string::npos);
+        }
+    }
+}
+
+// Far dates of content read right: a mail that expires at the end of 9999 is listed.
+TEST(ServiceContentFiles, MailExpiringAtTheEndOfTimeIsListed) {
+    FixtureContent c;
+    c.Write("mail.json", R"([{"id": "forever", "title": "t", "itemId": "Gem", "count": 3,
+                              "expirationDate": "9999-12-31T23:59:59.999Z"}])");
+    EmbeddedService service(ServiceOptions::ForTests(c.dir));
+    service.SetClock([] { return At("2026-12-26T08:00:00.000Z"); });
+    Client client(service);
+    BackendTest::SignIn(client, "4000000009");
+    Reply mail = client.GetPostListSync();
+    ASSERT_EQ(mail.GetBody()["fromAdmin"].size(), 1u);
+    EXPECT_EQ(TextOf(mail.GetBody()["fromAdmin"][0], "expirationDate"), "9999-12-31T23:59:59.999Z");
+    EXPECT_EQ(IntOf(mail.GetBody()["fromAdmin"][0], "itemCount"), 3);
 }
 
 TEST_F(Content, AdminMailIsListedReceivedOnceAndExpires) {
@@ -263,33 +324,6 @@ TEST_F(Content, RankBoardsRankPlayersWithTotalsAndOwnPlace) {
     EXPECT_EQ(
         Await([&](Callback cb) { client->GetRankTop(NoOwner, "Nope", 10, cb); }).GetStatusCode(),
         "404");
-}
-
-TEST(ServiceContentFiles, MalformedContentIsSkippedAndTheServiceStillStarts) {
-    FixtureContent c;
-    c.Write("settings.json", "[1, 2]");
-    c.Write("coupons.json", "{broken");
-    c.Write(
-        "mail.json",
-        R"([{"id": "m1", "title": "t", "itemId": "Gem", "count": 5, "expirationDate": "someday"}])");
-    c.Write(
-        "ranks.json",
-        R"({"boards": [{"id": "NoTable"}, {"id": "Ok", "table": "ProducerInform", "column": "X"}]})");
-    c.Write("Probability/Bad.json", R"({"elements": [{"Reward_ID": "Coin", "weight": -1}]})");
-    c.Write("Probability/Good.json", R"({"elements": [{"Reward_ID": "Coin", "weight": 1}]})");
-    std::vector<std::string> logs;
-    SetLog([&](const std::string& line) { logs.push_back(line); });
-    ServiceContent content = LoadServiceContent(c.dir);
-    EXPECT_EQ(content.boards.size(), 1u);
-    EXPECT_EQ(content.probability.size(), 1u);
-    EXPECT_TRUE(content.coupons.empty());
-    EmbeddedService service(ServiceOptions::ForTests(c.dir));
-    SetLog(nullptr);
-    EXPECT_EQ(service.ServerStatus(), 0);
-    EXPECT_GE(logs.size(), 4u);
-    bool named = false;
-    for (const auto& l : logs) named = named || l.find("coupons.json") != std::string::npos;
-    EXPECT_TRUE(named);
 }
 
 }  // namespace

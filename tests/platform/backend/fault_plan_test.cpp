@@ -41,6 +41,121 @@ TEST_F(FaultPlan, AFaultOnOneTableSparesTheOthersAndWritesNothing) {
     EXPECT_EQ(client->GetRowsSync("QuestList").Rows().size(), 1u);
 }
 
+// Every number and every text of a command is checked before anything is written: a refused
+// command changes nothing.
+TEST_F(FaultPlan, CommandsRefuseNumbersOutOfRangeAndMalformedText) {
+    const std::string before = service->DescribeFaults();
+    const auto clock = service->Now();
+    const int status = service->ServerStatus();
+    struct Case {
+        std::vector<std::string> words;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {{"coupon", "BIG", "Gem", "3000000000"}, "the count must be a whole number from 1 to"},
+        {{"mail", "Gem", "3000000000"}, "the count must be a whole number from 1 to"},
+        {{"mail", "Gem", "1", "999999999", "x"}, "the days must be a whole number from 1 to 36500"},
+        {{"fail", "Login", "3000000000", "500"}, "the count must be a whole number"},
+        {{"fail", "Login", "1", "5000"}, "the status must be a whole number from 100 to 599"},
+        {{"lose", "Insert", "99999999999"}, "the count must be a whole number"},
+        {{"delay", "99999999999"}, "the frames must be a whole number"},
+        {{"delay", "3", "3000000000"}, "the count must be a whole number"},
+        {{"status", "4294967298"}, "the status must be a whole number from 0 to 99"},
+        {{"clock", "+99999999999d"}, "the service clock"},
+        {{"clock", "+999999999999999999d"}, "usage: service clock"},
+        {{"clock", "+300y"}, "usage: service clock"},
+        {{"clock", "-400000d"}, "the service clock holds times from 1678 to 2261 only"},
+        {{"clock", "set", "1000-01-01T00:00:00Z"}, "holds times from 1678 to 2261 only"},
+        {{"clock", "set", "9999-12-31T00:00:00Z"}, "holds times from 1678 to 2261 only"},
+        {{"clock", "set", "2026-02-30T00:00:00Z"}, "usage: service clock set"},
+        {{"clock", "set", "+2026-01-01T00:00:00Z"}, "usage: service clock set"},
+        {{"fail", "Log\xffin", "1", "500"}, "not UTF-8"},
+        {{"coupon", "C\xc0\xafX", "Gem", "1"}, "not UTF-8"},
+        {{"notice", "\xed\xa0\x80"}, "not UTF-8"},
+        {{"version", "1.0\xe2\x82"}, "not UTF-8"},
+    };
+    for (const auto& c : cases) {
+        std::string out = RunServiceCommand(*service, c.words);
+        EXPECT_EQ(out.rfind(std::string(out.rfind("usage", 0) == 0 ? "usage" : "refused"), 0), 0u)
+            << out;
+        EXPECT_NE(out.find(c.printed), std::string::npos) << c.words[0] << ": " << out;
+    }
+    EXPECT_EQ(service->DescribeFaults(), before);
+    EXPECT_EQ(service->Now(), clock);
+    EXPECT_EQ(service->ServerStatus(), status);
+    EXPECT_EQ(service->LatestVersion(), "1.0.0");
+    EXPECT_EQ(client->GetNoticesSync().Rows().size(), 1u);
+    EXPECT_EQ(client->GetPostListSync().GetBody()["fromAdmin"].size(), 1u);
+    // The largest counts are stored as printed.
+    EXPECT_NE(RunServiceCommand(*service, {"coupon", "MAX", "Gem", "2147483647"}).find("added"),
+              std::string::npos);
+    Reply used = Await([&](Callback cb) { client->UseCoupon(NoOwner, "MAX", cb); });
+    EXPECT_EQ(IntOf(used.GetBody(), "itemsCount"), 2147483647);
+    RunServiceCommand(*service, {"clock", "set", "2261-12-31T00:00:00Z"});
+    EXPECT_EQ(FormatUtc(service->Now()), "2261-12-31T00:00:00.000Z");
+}
+
+// "cell" sets one cell of the signed-in player's row, typed like the column.
+TEST_F(FaultPlan, CellSetsOneCellOfTheSignedInPlayersRow) {
+    const std::string first = TextOf(
+        client->InsertSync("ResourceInform", {{"Gem", 5}, {"Name", "a"}, {"On", false}}).GetBody(),
+        "inDate");
+    const std::string second =
+        TextOf(client->InsertSync("ResourceInform", {{"Gem", 7}}).GetBody(), "inDate");
+    struct Case {
+        std::vector<std::string> words;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {{"cell", "ResourceInform", "Gem", "120"}, "set ResourceInform.Gem of row"},
+        {{"cell", "ResourceInform", "Name", "12", first}, "to 12"},
+        {{"cell", "ResourceInform", "On", "true"}, "to true"},
+        {{"cell", "ResourceInform", "Gem", "2.5", second}, "set ResourceInform.Gem of row"},
+        {{"cell", "ResourceInform", "Gem", "lots"}, "refused: ResourceInform.Gem holds a number"},
+        {{"cell", "ResourceInform", "On", "yes"}, "holds true or false"},
+        {{"cell", "ResourceInform", "Coin", "1"}, "has no column Coin"},
+        {{"cell", "ResourceInform", "Gem", "1", "no-such-row"}, "has no row no-such-row"},
+        {{"cell", "GiftList", "GiftID", "x"}, "has no row in GiftList"},
+        {{"cell", "Nope", "Gem", "1"}, "unknown table"},
+        {{"cell", "ResourceInform", "inDate", "1"}, "bad column name"},
+        {{"cell", "ResourceInform"}, "usage: service cell"},
+    };
+    for (const auto& c : cases) {
+        std::string out = RunServiceCommand(*service, c.words);
+        EXPECT_NE(out.find(c.printed), std::string::npos) << c.words[2] << ": " << out;
+    }
+    Reply rows = client->GetRowsSync("ResourceInform");
+    ASSERT_EQ(rows.Rows().size(), 2u);
+    EXPECT_EQ(rows.Rows()[0]["Gem"], Json({{"N", "120"}}));
+    EXPECT_EQ(rows.Rows()[0]["Name"], Json({{"S", "12"}}));
+    EXPECT_EQ(rows.Rows()[0]["On"], Json({{"BOOL", true}}));
+    EXPECT_EQ(rows.Rows()[1]["Gem"], Json({{"N", "2.5"}}));
+    // The player who signed in last is the one it reaches.
+    Client other(*service);
+    SignIn(other, "5000000002");
+    EXPECT_NE(RunServiceCommand(*service, {"cell", "ResourceInform", "Gem", "1"}).find("no row"),
+              std::string::npos);
+}
+
+// Nicknames are well-formed UTF-8 of 1 to 20 characters.
+TEST_F(FaultPlan, NicknamesOfMalformedTextAreRefused) {
+    struct Case {
+        std::string name;
+        const char* status;
+    };
+    const Case cases[] = {{"벨루팬", "200"},
+                          {"bad\xff", "400"},
+                          {"\xc1\xbf", "400"},          // overlong
+                          {"\xed\xb0\x80", "400"},      // a surrogate
+                          {"\xf4\x90\x80\x80", "400"},  // above U+10FFFF
+                          {"\xe2\x82", "400"},          // cut short
+                          {std::string(21, 'a'), "400"}};
+    for (const auto& c : cases) {
+        Reply r = Await([&](Callback cb) { client->UpdateNickname(NoOwner, c.name, cb); });
+        EXPECT_EQ(r.GetStatusCode(), c.status) << c.name;
+    }
+}
+
 // "delay" holds back the next calls it names, not every reply after it.
 TEST_F(FaultPlan, DelayHoldsBackOnlyTheNextCalls) {
     struct Case {
@@ -111,11 +226,11 @@ TEST_F(FaultPlan, ServiceCommandsPrintWhatTheyDid) {
         {{"faults"}, "hold back the next 1 Notices by 2 frames"},
         {{"lose", "Insert"}, "usage: service lose"},
         {{"delay", "x"}, "usage: service delay"},
-        {{"delay", "3", "0"}, "usage: service delay"},
+        {{"delay", "3", "0"}, "refused: the count must be a whole number from 1"},
         {{"status", "x"}, "usage: service status N"},
         {{"fail", "GetRows"}, "usage: service fail"},
         {{"clock", "set", "tomorrow"}, "usage: service clock set"},
-        {{"mail", "Gem", "-5"}, "usage: service mail"},
+        {{"mail", "Gem", "-5"}, "refused: the count must be a whole number from 1"},
         {{"bogus"}, "unknown service command \"bogus\""},
         {{}, "service commands:"},
     };

@@ -75,6 +75,47 @@ TEST(UtcTime, FormatAndParseRoundTrip) {
         EXPECT_FALSE(ParseUtc(bad)) << bad;
 }
 
+// Years 0001 to 9999 read and write right; the clock form refuses what the clock cannot hold.
+TEST(UtcTime, FarDatesReadRightAndOthersAreRefused) {
+    struct Case {
+        const char* text;
+        const char* formatted;  // nullptr: refused
+        bool clock;             // also a clock time
+    };
+    const Case cases[] = {
+        {"0001-01-01T00:00:00Z", "0001-01-01T00:00:00.000Z", false},
+        {"1000-01-01T00:00:00Z", "1000-01-01T00:00:00.000Z", false},
+        {"1677-01-01T00:00:00Z", "1677-01-01T00:00:00.000Z", false},
+        {"1678-01-01T00:00:00Z", "1678-01-01T00:00:00.000Z", true},
+        {"1969-12-31T23:59:59.999Z", "1969-12-31T23:59:59.999Z", true},
+        {"2024-02-29T12:00:00Z", "2024-02-29T12:00:00.000Z", true},
+        {"2261-12-31T23:59:59Z", "2261-12-31T23:59:59.000Z", true},
+        {"2263-01-01T00:00:00Z", "2263-01-01T00:00:00.000Z", false},
+        {"9999-12-31T23:59:59.999Z", "9999-12-31T23:59:59.999Z", false},
+        {"0000-12-31T00:00:00Z", nullptr, false},
+        {"10000-01-01T00:00:00Z", nullptr, false},
+        {"-001-01-01T00:00:00Z", nullptr, false},
+        {"2023-02-29T00:00:00Z", nullptr, false},
+        {"2026-04-31T00:00:00Z", nullptr, false},
+        {"2026-1-01T00:00:00Z", nullptr, false},
+        {"2026-01-01T24:00:00Z", nullptr, false},
+        {"2026-01-01T00:00:60Z", nullptr, false},
+        {"2026-01-01T00:00:00.Z", nullptr, false},
+    };
+    for (const auto& c : cases) {
+        auto ms = ParseUtcMs(c.text);
+        ASSERT_EQ(ms.has_value(), c.formatted != nullptr) << c.text;
+        if (ms) {
+            EXPECT_EQ(FormatUtc(*ms), c.formatted);
+        }
+        auto t = ParseUtc(c.text);
+        EXPECT_EQ(t.has_value(), c.clock) << c.text;
+        if (t) {
+            EXPECT_EQ(FormatUtc(*t), c.formatted);
+        }
+    }
+}
+
 TEST(IdToken, AcceptedOnlyWithTheSecretAndBeforeExpiry) {
     Secret secret = NewSecret();
     auto t0 = std::chrono::system_clock::now();
@@ -99,8 +140,24 @@ TEST(IdToken, InstallSecretIsKeptInTheDataFolder) {
     auto perms = std::filesystem::status(dir / "signin.secret").permissions();
     EXPECT_EQ(perms & std::filesystem::perms::group_all, std::filesystem::perms::none);
     EXPECT_EQ(perms & std::filesystem::perms::others_all, std::filesystem::perms::none);
+    // Found readable by others: owner-only again, the same secret.
+    std::filesystem::permissions(dir / "signin.secret", std::filesystem::perms::owner_read |
+                                                            std::filesystem::perms::owner_write |
+                                                            std::filesystem::perms::group_read |
+                                                            std::filesystem::perms::others_read);
+    EXPECT_EQ(LoadOrCreateInstallSecret(dir), a);
+    EXPECT_EQ(std::filesystem::status(dir / "signin.secret").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     { std::ofstream(dir / "signin.secret") << "not hex"; }
     EXPECT_THROW(LoadOrCreateInstallSecret(dir), std::runtime_error);
+    // A temporary file left by an interrupted start does not stop the next one.
+    std::filesystem::remove(dir / "signin.secret");
+    { std::ofstream(dir / "signin.secret.tmp") << "half"; }
+    Secret c = LoadOrCreateInstallSecret(dir);
+    EXPECT_EQ(LoadOrCreateInstallSecret(dir), c);
+    EXPECT_FALSE(std::filesystem::exists(dir / "signin.secret.tmp"));
+    EXPECT_EQ(std::filesystem::status(dir / "signin.secret").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     std::filesystem::remove_all(dir);
 }
 
