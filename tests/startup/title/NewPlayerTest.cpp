@@ -238,7 +238,8 @@ TEST_F(TitleTest, UnreadableProducerRowNeverWipesTheAccount) {
         sqlite3_close(db);
 
         Store().SetText("LoginIDKey", "0000000044");
-        ASSERT_TRUE(StandIns().Credentials().Put("0000000044", "pw-for-tests"));
+        ASSERT_TRUE(
+            StandIns().Credentials().Put("0000000044", "pw-for-tests-0123456789abcdef0123"));
         Store().SetInt("PolicyCheck", 1);
         Start();
         TouchTitle();
