@@ -2,26 +2,11 @@
 // valid date, every stamp the game writes of it reads back, and a stamp the service writes reads
 // as the same instant in local time.
 #include <chrono>
-#include <cstdio>
 #include <string>
 
 #include "FuzzCheck.h"
 #include "platform/backend.h"
 #include "platform/culture.h"
-
-namespace {
-
-// backend::ParseUtc builds a nanosecond clock value, which overflows (undefined behaviour) for
-// years before 1678 or after 2261; that reader is the backend's to mend, so stamps outside the
-// clock's range are kept from it here.
-bool InClockRange(std::string_view text) {
-    int year = 0;
-    const std::string copy(text);
-    if (std::sscanf(copy.c_str(), "%4d", &year) != 1) return true;
-    return year >= 1678 && year <= 2261;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using fuzz::Require;
@@ -38,7 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)culture::AddDuration(*t, std::chrono::hours(24));
     }
 
-    if (!InClockRange(text)) return 0;
     if (auto utc = backend::ParseUtc(text)) {
         const auto ms = std::chrono::time_point_cast<std::chrono::milliseconds>(*utc);
         const culture::DateTime local = culture::FromUtc(ms);
