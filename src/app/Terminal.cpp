@@ -1033,7 +1033,9 @@ int RunProgram(const std::vector<std::string>& args, const ProgramSetup& setup, 
         }
     }
     std::error_code ec;
-    std::filesystem::create_directories(opts->dataFolder, ec);
+    // The player's own data folder: owner-only where it is made.
+    if (std::filesystem::create_directories(opts->dataFolder, ec))
+        std::filesystem::permissions(opts->dataFolder, std::filesystem::perms::owner_all, ec);
     auto log = std::make_shared<LogFile>(std::filesystem::path(opts->dataFolder) / "bellu.log");
     if (!log->IsOpen())
         err << "bellu: cannot write " << log->Path().string() << "; log lines are dropped\n";

@@ -80,3 +80,19 @@ TEST(GameRun, BadTextAndFailedChecksSayOnlyWhatIsWrong) {
     EXPECT_THAT(r.out, HasSubstr("unknown service command \"sing\""));
     EXPECT_THAT(r.out, Not(HasSubstr("usage: expect")));
 }
+
+TEST(GameRun, ADataFolderItMakesIsTheOwnersAlone) {
+    if (!std::filesystem::exists(Bellu())) GTEST_SKIP() << Bellu();
+    namespace fs = std::filesystem;
+    // the game itself and the service command each make the folder on a first run
+    for (const std::string way : {"game", "service"}) {
+        support::TempDir dir{"bellu-run"};
+        const fs::path data = dir.path / "data";
+        if (way == "game") {
+            ASSERT_EQ(0, Script(dir, "quit\n").status);
+        } else {
+            ASSERT_EQ(0, Bellu("--data " + data.string() + " service clock").status);
+        }
+        EXPECT_EQ(fs::perms::owner_all, fs::status(data).permissions() & fs::perms::all) << way;
+    }
+}

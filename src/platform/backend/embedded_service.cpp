@@ -60,7 +60,8 @@ ServiceOptions ServiceOptions::ForDataFolder(const std::filesystem::path& dataDi
                                              std::filesystem::path contentDir) {
     ServiceOptions o;
     std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
+    if (std::filesystem::create_directories(dataDir, ec))
+        std::filesystem::permissions(dataDir, std::filesystem::perms::owner_all, ec);
     o.databasePath = (dataDir / "service.db").string();
     o.contentDir = std::move(contentDir);
     o.idTokenSecret = LoadOrCreateInstallSecret(dataDir);

@@ -71,7 +71,8 @@ Secret LoadOrCreateInstallSecret(const std::filesystem::path& dataDir) {
             throw std::runtime_error("backend: the sign-in secret is malformed: " + path.string());
         return s;
     }
-    std::filesystem::create_directories(dataDir, ec);
+    if (std::filesystem::create_directories(dataDir, ec))
+        std::filesystem::permissions(dataDir, std::filesystem::perms::owner_all, ec);
     Secret s = NewSecret();
     std::string hex(s.size() * 2 + 1, '\0');
     sodium_bin2hex(hex.data(), hex.size(), s.data(), s.size());
