@@ -118,9 +118,8 @@ void MainInformManager::QueueIni() {
     if (!backend::HasCurrent()) return;
     backend::Client& client = backend::Current();
     if (client.IsSendQueueRunning()) return;
-    client.StartSendQueue(true, [](const std::string& message) {
-        engine::Log("send queue: ", message);
-    });
+    client.StartSendQueue(true,
+                          [](const std::string& message) { engine::Log("send queue: ", message); });
 }
 
 void MainInformManager::ExceptionHandler(const std::string& message) {
@@ -376,7 +375,9 @@ void MainInformManager::PhotoGetView() {
 
 // ---- Fly effects ------------------------------------------------------------------------------
 
-void MainInformManager::TargetCoinEff(float x, float y) { Fly(effCoinIcon, targetEndCoinObj, x, y); }
+void MainInformManager::TargetCoinEff(float x, float y) {
+    Fly(effCoinIcon, targetEndCoinObj, x, y);
+}
 void MainInformManager::TargetCDEff(float x, float y) { Fly(effCDIcon, targetEndCDObj, x, y); }
 
 void MainInformManager::Fly(const engine::Template& pref, engine::SceneObject* end, float x,
@@ -546,8 +547,8 @@ void MainInformManager::GoldUp() {
     ChargeCount::Spend spend = coinCharge->SpendUnits(1, params, culture::FormatStamp(*now));
     // The payout and the spent charge are one write: never coins without the charge.
     std::vector<WriteStep> steps;
-    steps.push_back(WriteStep::Add("ResourceInform", Store().GetText("ResourceIndate"),
-                                   {{"Coin", total}}));
+    steps.push_back(
+        WriteStep::Add("ResourceInform", Store().GetText("ResourceIndate"), {{"Coin", total}}));
     for (WriteStep& s : spend.steps) steps.push_back(std::move(s));
     Collect c{backend::Write::Transaction(steps), total, after};
 
@@ -596,7 +597,8 @@ void MainInformManager::SendCollect(const Collect& c) {
                              [](const backend::Reply&) {});
             client.InsertLog(
                 backend::NoOwner, "ContentInform",
-                Json{{"Get", "GoldPop"}, {"Target", "CoinCountCheck"}, {"Count", coinCharge->count}},
+                Json{
+                    {"Get", "GoldPop"}, {"Target", "CoinCountCheck"}, {"Count", coinCharge->count}},
                 [](const backend::Reply&) {});
             catchUp();
             return;
@@ -605,7 +607,8 @@ void MainInformManager::SendCollect(const Collect& c) {
             // The service held no charge: nothing was paid, so the local payout is taken back.
             done();
             engine::Log("MainInformManager: collect refused (", r.Describe(), ")");
-            Store().SetInt("Coin", static_cast<int>(SaturatedAdd(Store().GetInt("Coin"), -c.coinUp)));
+            Store().SetInt("Coin",
+                           static_cast<int>(SaturatedAdd(Store().GetInt("Coin"), -c.coinUp)));
             SetText(coinTx, culture::FormatCount(Store().GetInt("Coin")));
             catchUpAfterCollect_ = true;
             catchUp();
@@ -631,8 +634,8 @@ engine::Task MainInformManager::GoldUpCor(std::int64_t coin, std::int64_t coinUp
     float t = 0;
     while (true) {
         t += 2 * static_cast<float>(engine::Time().DeltaTime());
-        const auto shown = static_cast<std::int64_t>(SmoothStep(
-            static_cast<float>(coin), static_cast<float>(coin + coinUpPoint), t));
+        const auto shown = static_cast<std::int64_t>(
+            SmoothStep(static_cast<float>(coin), static_cast<float>(coin + coinUpPoint), t));
         SetText(coinTx, std::to_string(shown));
         if (t >= 1) break;
         co_await engine::NextFrame();
@@ -679,15 +682,14 @@ void MainInformManager::ResultAds(ShowResult result) {
     coinCharge->count = Store().GetInt("CoinCountCheck");
     std::vector<WriteStep> steps = coinCharge->RaiseTo(5, culture::FormatStamp(*now));
     if (!steps.empty())
-        steps.push_back(
-            WriteStep::Update("ContentInform", key, {{"CoinTimeMinute", 0}, {"CoinTimeSecond", 0}}));
+        steps.push_back(WriteStep::Update("ContentInform", key,
+                                          {{"CoinTimeMinute", 0}, {"CoinTimeSecond", 0}}));
     steps.push_back(WriteStep::Add("ContentInform", key, {{"AdsCount", 1}}));
     Store().SetInt("AdsCount", Store().GetInt("AdsCount") + 1);
     ShowCoinCounters();
-    backend::Current().QueueSend(Life(), backend::Write::Transaction(steps),
-                                 [](const backend::Reply& r) {
-                                     if (!r.IsSuccess())
-                                         engine::Log("MainInformManager: video refill not written (",
-                                                     r.Describe(), ")");
-                                 });
+    backend::Current().QueueSend(
+        Life(), backend::Write::Transaction(steps), [](const backend::Reply& r) {
+            if (!r.IsSuccess())
+                engine::Log("MainInformManager: video refill not written (", r.Describe(), ")");
+        });
 }

@@ -91,9 +91,8 @@ std::int32_t TotalPopularity() {
     std::int64_t sum = 0;
     for (int n = 1; n <= 5; ++n)
         sum += engine::Store().GetInt("ChTotalUpPopularityCh" + std::to_string(n));
-    return static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
-                                 std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 ChargeParams ChargeParamsOf(const ChargeRule& rule, const backend::Chart* contentTime, bool premium,
@@ -135,8 +134,9 @@ CatchUpResult ComputeCatchUp(const ChargeRule& rule, int count, int cap, int per
     const std::int64_t earned = m / period;
     r.count = static_cast<int>(std::min<std::int64_t>(cap, count + earned));
     r.gained = r.count - count;
-    r.minute = std::max<int>(0, static_cast<int>(period - 1 - (m % period)) +
-                                    rule.catchUpExtraMinute);
+    if (r.count >= cap) return r;  // filled up: no countdown runs
+    r.minute =
+        std::max<int>(0, static_cast<int>(period - 1 - (m % period)) + rule.catchUpExtraMinute);
     r.second = static_cast<int>(60 - s);
     return r;
 }
@@ -207,9 +207,9 @@ int ChargeCount::CatchUp(const Json& row, const culture::DateTime& now) {
         stamp = now;
     else
         stamp = culture::ParseDate(stampText);
-    const int held = static_cast<int>(std::clamp<std::int64_t>(
-        backend::IntOf(row, rule->countColumn), std::numeric_limits<int>::min(),
-        std::numeric_limits<int>::max()));
+    const int held = static_cast<int>(
+        std::clamp<std::int64_t>(backend::IntOf(row, rule->countColumn),
+                                 std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     const CatchUpResult r = ComputeCatchUp(*rule, held, cap_, period_, stamp, now);
     count = r.count;
     minute = r.minute;

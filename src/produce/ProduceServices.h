@@ -13,5 +13,7 @@ class ProduceServices {
 
 class ProduceServicesStandIn : public engine::Behaviour, public ProduceServices {
   public:
-    void QuestSimpleDown() override { ui::ServiceCalls::Record("ProduceEventManager.QuestSimpleDown"); }
+    void QuestSimpleDown() override {
+        ui::ServiceCalls::Record("ProduceEventManager.QuestSimpleDown");
+    }
 };
