@@ -437,7 +437,8 @@ engine::Task MainInformManager::TouchBurst(float x, float y) {
 // ---- Royalty coins ----------------------------------------------------------------------------
 
 void MainInformManager::PointIniCheck() {
-    if (!backend::HasCurrent()) return;
+    // No player's rows were mirrored (the scene opened on its own): nothing to count from.
+    if (!backend::HasCurrent() || engine::Store().GetText("ContentIndate").empty()) return;
     backend::Current().GetRows(Life(), "ContentInform", [this](const backend::Reply& r) {
         if (!r.IsSuccess()) {
             if (r.GetStatusCode() == "403") {

@@ -341,7 +341,7 @@ TEST(TopBar, RegistersItsRetryRowsAsTheCatalogHasThem) {
     for (const char* key :
          {"MainInformPointIniCheck", "InformCoinTimeUpdate", "GoldUp", "MainInformPhotoGetView",
           "MainPointIniCheck", "ScheduleMapSceneMove"}) {
-        const RetryRow* row = FindRetryRow(key);
+        const auto* row = retry::FindRetryRow(key);
         ASSERT_NE(row, nullptr) << key;
         EXPECT_EQ(t.net->Registry().TableOf(key), row->table) << key;
     }

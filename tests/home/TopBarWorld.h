@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "home/MainInformManager.h"
 #include "home/MainPointManage.h"
@@ -72,10 +73,19 @@ class TopBarWorld {
         net = world->Find("NetworkReconnectManager")->Get<NetworkReconnectManager>();
     }
 
-    // Runs frames until the send queue has performed everything and its replies are in.
+    // Runs frames until nothing has been waiting for a reply for ten frames in a row (re-runs one
+    // frame after a failure included); the send queue's thread gets its moment while it works.
     void Settle() {
-        world->RunUntil([&] { return world->Client().PendingCallbacks() == 0; }, 200);
-        world->Frames(2);
+        int quiet = 0;
+        for (int i = 0; i < 2000 && quiet < 10; ++i) {
+            if (world->Client().PendingCallbacks() > 0) {
+                quiet = 0;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            } else {
+                ++quiet;
+            }
+            world->Frames(1);
+        }
     }
 
     backend::Json Content() { return world->Rows("ContentInform").at(0); }
