@@ -108,10 +108,9 @@ void MainInformManager::Start() {
     CharacterInformUIManager();
     QueueIni();
     if (storyServices) storyServices->UlmoNoteSet();
-    if (backend::HasCurrent()) {
-        const std::string token = Store().GetText("PushToken");
-        backend::Current().RegisterPushToken(token.empty() ? "local-device" : token);
-    }
+    // The device's push token, once a push layer has given one; its result is not looked at.
+    const std::string token = Store().GetText("PushToken");
+    if (!token.empty() && backend::HasCurrent()) backend::Current().RegisterPushToken(token);
 }
 
 void MainInformManager::QueueIni() {
