@@ -12,6 +12,7 @@ class Terminal;
 //   expect scene NAME              expect text PATH TEXT...      expect active PATH
 //   expect gone PATH               expect store KEY VALUE...     expect nostore KEY
 //   expect rows TABLE N            expect cell TABLE ROW COLUMN VALUE...
+//   expect called NAME [ARG...]    (a call a stand-in recorded, by name or last word)
 //   expect quit                    waitfor scene NAME SECONDS    waitfor active PATH SECONDS
 //   waitfor text PATH SECONDS TEXT...
 void AddScriptChecks(app::Terminal& terminal, engine::Engine& engine, backend::Client& client);

@@ -375,9 +375,11 @@ void MainLive2D::MainPlayMotion() {
 void MainLive2D::StoryKeyBonus() {
     const std::string indate = Store().GetText("ContentIndate");
     if (!indate.empty() && backend::HasCurrent()) {
-        // The bonus ignores its result: no retry, no message.
-        backend::Current().UpdateAdd(Life(), "ContentInform", indate, {{"StoryKey", 1}},
-                                     [](const backend::Reply&) {});
+        // The bonus ignores its result: no retry, no message. Its operation id makes a repeat
+        // of this one write apply once.
+        backend::Current().Send(
+            Life(), backend::Write::UpdateAdd("ContentInform", indate, {{"StoryKey", 1}}),
+            [](const backend::Reply&) {});
     }
     Store().SetInt("StoryKeyCount", Store().GetInt("StoryKeyCount") + 1);
     if (optionManager) optionManager->KeyHeadLineSet();

@@ -2,6 +2,7 @@
 
 #include "home/HomeCharacter.h"
 #include "home/HomeMenu.h"
+#include "home/TopBar.h"
 #include "startup/guards/ResetGuards.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "startup/retry/SystemDownManager.h"
@@ -32,6 +33,7 @@ void BuildMainScene(engine::Scene& scene) {
     guards::AddGuards(scene, wiring);
     ui::AddSharedServices(scene, wiring);
     AddHomeMenu(scene, wiring);
+    AddTopBar(scene, wiring);
 }
 
 }  // namespace home

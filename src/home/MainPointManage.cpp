@@ -1,0 +1,112 @@
+#include "home/MainPointManage.h"
+
+#include "home/MainLive2D.h"
+#include "produce/ProduceServices.h"
+#include "stages/StageServices.h"
+#include "startup/retry/NetworkReconnectManager.h"
+#include "ui/UiKit.h"
+
+void MainPointManage::Awake() {
+    actionCharge = &Object().Add<ChargeCount>();
+    actionCharge->Configure(*FindChargeRule("ActionPoint"));
+    actionCharge->onShow = [this] { Show(); };
+    actionCharge->onResync = [this] { PointIniCheck(); };
+    actionCharge->retry.reconnectSet3 = [this] {
+        if (netReconnectManager) netReconnectManager->ReconnectSet3();
+    };
+    actionCharge->retry.delaySet = [this] {
+        if (netReconnectManager) netReconnectManager->DelaySet();
+    };
+}
+
+void MainPointManage::Start() { PointIniCheck(); }
+
+void MainPointManage::RegisterRetries(NetworkReconnectManager& net) {
+    net.Register("MainPointIniCheck", 2, [this] { PointIniCheck(); });
+    net.Register("ScheduleMapSceneMove", 3, [this] { ScheduleMapSceneMove(); });
+}
+
+void MainPointManage::OnFocus(bool focused) {
+    engine::Time().SetTimeScale(focused ? 1.0 : 0.0);
+    // On the schedule map the map owns the points and runs their ticker.
+    if (focused && !(scheduleGroup && scheduleGroup->ActiveSelf())) PointIniCheck();
+}
+
+void MainPointManage::PointIniCheck() {
+    // No player's rows were mirrored (the scene opened on its own): nothing to count from.
+    if (!backend::HasCurrent() || engine::Store().GetText("ContentIndate").empty()) return;
+    backend::Current().GetRows(Life(), "ContentInform", [this](const backend::Reply& r) {
+        if (!r.IsSuccess()) {
+            if (r.GetStatusCode() == "403") {
+                if (netReconnectManager) netReconnectManager->DelaySet();
+                return;
+            }
+            engine::Store().SetText("ConnectKey", "MainPointIniCheck");
+            if (netReconnectManager) netReconnectManager->ReconnectSet2();
+            return;
+        }
+        engine::Store().DeleteKey("ConnectCount");
+        PointIniSetting(r);
+    });
+}
+
+void MainPointManage::PointIniSetting(const backend::Reply& reply) {
+    const auto now = ServerNow();
+    if (!now) return;
+    for (const backend::Json& row : reply.Rows()) actionCharge->CatchUp(row, *now);
+    ResourcesSetting();
+}
+
+void MainPointManage::ProduceTimeUpdate(int cap) { actionCharge->PlusOne(cap); }
+
+void MainPointManage::ResourcesSetting() {
+    gemPoint = engine::Store().GetInt("Gem");
+    if (gemTx) gemTx->text = culture::FormatCount(gemPoint);
+}
+
+void MainPointManage::Show() {
+    if (actionCountTx) actionCountTx->text = actionCharge->Label(true);
+}
+
+void MainPointManage::ScheduleMapSceneMove() {
+    if (produceEventManager) produceEventManager->QuestSimpleDown();
+    actionCharge->StopCountdown();
+    engine::LocalStore& store = engine::Store();
+    store.DeleteKey("ConcertCheckNum");
+    // Nothing reopens the infinity list on entry: the key is cleared with the concert marker.
+    store.DeleteKey("InfinityCheck");
+    if (store.GetInt("ScTutoCheck") == 1 && store.GetInt("TutoStep") <= 7) {
+        if (!backend::HasCurrent()) return;
+        backend::Current().GetRows(Life(), "ProducerInform", [this](const backend::Reply& r) {
+            if (!r.IsSuccess()) {
+                if (r.GetStatusCode() == "403") {
+                    if (netReconnectManager) netReconnectManager->DelaySet();
+                    return;
+                }
+                engine::Store().SetText("ConnectKey", "ScheduleMapSceneMove");
+                if (netReconnectManager) netReconnectManager->ReconnectSet3();
+                return;
+            }
+            engine::Store().DeleteKey("ConnectCount");
+            ui::SetActive(scheduleGroup, true);
+            for (engine::SceneObject* o : {dialObj, tabGroup, speechTargetObj, questObj})
+                ui::SetActive(o, false);
+            if (albumActManager) albumActManager->StageInformSetting(r);
+            ShowMap();
+        });
+        return;
+    }
+    ShowMap();
+}
+
+void MainPointManage::ShowMap() {
+    ui::SetActive(scheduleGroup, true);
+    for (engine::SceneObject* o : {dialObj, tabGroup, speechTargetObj, questObj})
+        ui::SetActive(o, false);
+    if (albumActManager) {
+        albumActManager->StagePointCheck();
+        albumActManager->StoryViewManager();
+        albumActManager->StageViewManager();
+    }
+    if (mainLive2D) mainLive2D->ScheduleModelSet();
+}

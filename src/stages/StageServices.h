@@ -1,0 +1,36 @@
+#pragma once
+// What other rooms call in the album-stage room (the schedule map). Until it is built,
+// StageServicesStandIn records each call and applies nothing.
+#include "platform/backend.h"
+#include "platform/engine.h"
+#include "ui/ServiceCalls.h"
+
+class StageServices {
+  public:
+    virtual ~StageServices() = default;
+    // The map's counters, story buttons and stage map.
+    virtual void StagePointCheck() = 0;
+    virtual void StoryViewManager() = 0;
+    virtual void StageViewManager() = 0;
+    // Continues the tutorial at the stage step, given the player's ProducerInform rows.
+    virtual void StageInformSetting(const backend::Reply& producerRows) = 0;
+};
+
+class StageServicesStandIn : public engine::Behaviour, public StageServices {
+  public:
+    void StagePointCheck() override {
+        ui::ServiceCalls::Record("AlbumActivityManager.StagePointCheck");
+    }
+    void StoryViewManager() override {
+        ui::ServiceCalls::Record("AlbumActivityManager.StoryViewManager");
+    }
+    void StageViewManager() override {
+        ui::ServiceCalls::Record("AlbumActivityManager.StageViewManager");
+    }
+    void StageInformSetting(const backend::Reply& producerRows) override {
+        const auto& rows = producerRows.Rows();
+        std::string tutoStep =
+            rows.empty() ? std::string() : std::to_string(backend::IntOf(rows[0], "TutoStep"));
+        ui::ServiceCalls::Record("AlbumActivityManager.StageInformSetting", {tutoStep});
+    }
+};
