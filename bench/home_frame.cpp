@@ -1,0 +1,73 @@
+// Frames of the home scene after a new guest arrived by the whole road (sign-in, creation chain,
+// loading), every manager running: the frame alone, the frame at the terminal as the `bellu`
+// program runs it (the screen text is rebuilt and printed only after the screen changed), the
+// frame that prints a change, and one build of the screen text (what every frame cost when the
+// screen was rebuilt each frame).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "GuestRoad.h"
+
+namespace {
+
+using bench_support::GameRun;
+
+// A guest at home, with the first seconds behind it (the badges, locks and greetings settle) and
+// the terminal caught up with the screen.
+void ArriveHome(GameRun& run) {
+    run.Road();
+    for (int i = 0; i < 90; ++i) run.Terminal().Frame();
+}
+
+void BM_HomeFrame(benchmark::State& state) {
+    GameRun run(bench_support::HashCost::Minimum);
+    ArriveHome(run);
+    for (auto _ : state) run.Frame();
+}
+BENCHMARK(BM_HomeFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_HomeFrameWithScreen(benchmark::State& state) {
+    GameRun run(bench_support::HashCost::Minimum);
+    ArriveHome(run);
+    const auto builds = run.Terminal().Builds();
+    for (auto _ : state) run.Terminal().Frame();
+    state.counters["screen_builds"] = static_cast<double>(run.Terminal().Builds() - builds);
+}
+BENCHMARK(BM_HomeFrameWithScreen)->Unit(benchmark::kMicrosecond);
+
+// The frame in which the terminal rebuilds and prints the screen after the player tapped the
+// character (a new line and motion): the frames before it are not timed.
+void BM_HomeFramePrintingAChange(benchmark::State& state) {
+    GameRun run(bench_support::HashCost::Minimum);
+    ArriveHome(run);
+    int unchanged = 0;
+    for (auto _ : state) {
+        if (!run.Engine().Tap("SpeechTarget")) {
+            state.SkipWithError("cannot tap the character");
+            break;
+        }
+        const auto builds = run.Terminal().Builds();
+        double seconds = 0;
+        for (int i = 0; i < 90 && run.Terminal().Builds() == builds; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            run.Terminal().Frame();
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        }
+        if (run.Terminal().Builds() == builds) ++unchanged;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["taps_unprinted"] = unchanged;
+}
+BENCHMARK(BM_HomeFramePrintingAChange)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_HomeScreenBuild(benchmark::State& state) {
+    GameRun run(bench_support::HashCost::Minimum);
+    ArriveHome(run);
+    for (auto _ : state) benchmark::DoNotOptimize(run.Terminal().Screen());
+}
+BENCHMARK(BM_HomeScreenBuild)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
