@@ -29,21 +29,16 @@ inline std::filesystem::path ContentFolder() {
     return c && *c ? c : "content";
 }
 
-// Password hashing as the program runs it (libsodium's interactive cost) or at the minimum cost
-// the tests use.
-enum class HashCost { Program, Minimum };
-
 class GameRun {
   public:
-    explicit GameRun(HashCost cost = HashCost::Program) {
+    GameRun() {
         static int runs = 0;
         data_ = std::filesystem::temp_directory_path() /
                 ("bellu-bench-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
         std::filesystem::remove_all(data_);
         std::filesystem::create_directories(data_);
-        auto options = backend::ServiceOptions::ForTests(content_);
-        if (cost == HashCost::Program) options.pwOpsLimit = options.pwMemLimit = 0;
-        service_ = std::make_unique<backend::EmbeddedService>(options);
+        service_ =
+            std::make_unique<backend::EmbeddedService>(backend::ServiceOptions::ForTests(content_));
         client_ = std::make_unique<backend::Client>(*service_);
         current_ = std::make_unique<backend::ScopedCurrent>(*client_);
         standIns_ = std::make_unique<StartupStandIns>(data_, content_, service_->IdTokenSecret());

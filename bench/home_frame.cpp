@@ -21,14 +21,14 @@ void ArriveHome(GameRun& run) {
 }
 
 void BM_HomeFrame(benchmark::State& state) {
-    GameRun run(bench_support::HashCost::Minimum);
+    GameRun run;
     ArriveHome(run);
     for (auto _ : state) run.Frame();
 }
 BENCHMARK(BM_HomeFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_HomeFrameWithScreen(benchmark::State& state) {
-    GameRun run(bench_support::HashCost::Minimum);
+    GameRun run;
     ArriveHome(run);
     const auto builds = run.Terminal().Builds();
     for (auto _ : state) run.Terminal().Frame();
@@ -39,7 +39,7 @@ BENCHMARK(BM_HomeFrameWithScreen)->Unit(benchmark::kMicrosecond);
 // The frame in which the terminal rebuilds and prints the screen after the player tapped the
 // character (a new line and motion): the frames before it are not timed.
 void BM_HomeFramePrintingAChange(benchmark::State& state) {
-    GameRun run(bench_support::HashCost::Minimum);
+    GameRun run;
     ArriveHome(run);
     int unchanged = 0;
     for (auto _ : state) {
@@ -62,7 +62,7 @@ void BM_HomeFramePrintingAChange(benchmark::State& state) {
 BENCHMARK(BM_HomeFramePrintingAChange)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_HomeScreenBuild(benchmark::State& state) {
-    GameRun run(bench_support::HashCost::Minimum);
+    GameRun run;
     ArriveHome(run);
     for (auto _ : state) benchmark::DoNotOptimize(run.Terminal().Screen());
 }
