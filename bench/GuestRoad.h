@@ -43,6 +43,7 @@ class GameRun {
         current_ = std::make_unique<backend::ScopedCurrent>(*client_);
         standIns_ = std::make_unique<StartupStandIns>(data_, content_, service_->IdTokenSecret());
         standIns_->Games().SetSimulatedTime(true);
+        client_->SetSimulatedTime(true);
 
         // 2026-12-26 10:00 in Korea; both clocks move with the simulated frames.
         using namespace std::chrono;

@@ -94,6 +94,7 @@ void SetUpGame(engine::Engine& engine, Terminal& terminal, const ProgramOptions&
     g.standIns = std::make_unique<StartupStandIns>(data, content, g.service->IdTokenSecret());
     // A script's sign-in results arrive in the same frame on every run.
     g.standIns->Games().SetSimulatedTime(!options.script.empty());
+    g.client->SetSimulatedTime(!options.script.empty());
 
     backend::Client* client = g.client.get();
     StartupStandIns* standIns = g.standIns.get();

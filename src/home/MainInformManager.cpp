@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "fandom/FandomServices.h"
+#include "home/HomeCharge.h"
 #include "home/MainLive2D.h"
 #include "produce/ProduceServices.h"
 #include "quests/QuestServices.h"
@@ -74,16 +75,9 @@ std::string Key(const char* prefix, int n) { return prefix + std::to_string(n); 
 }  // namespace
 
 void MainInformManager::Awake() {
-    coinCharge = &Object().Add<ChargeCount>();
-    coinCharge->Configure(*FindChargeRule("CoinCalculate"));
-    coinCharge->onShow = [this] { ShowCoinCounters(); };
-    coinCharge->onResync = [this] { PointIniCheck(); };
-    coinCharge->retry.reconnectSet3 = [this] {
-        if (netReconnectManager) netReconnectManager->ReconnectSet3();
-    };
-    coinCharge->retry.delaySet = [this] {
-        if (netReconnectManager) netReconnectManager->DelaySet();
-    };
+    coinCharge = &home::AddHomeCharge(
+        Object(), "CoinCalculate", [this] { ShowCoinCounters(); }, [this] { PointIniCheck(); },
+        netReconnectManager);
 }
 
 // ---- Scene start --------------------------------------------------------------------------------

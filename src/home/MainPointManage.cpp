@@ -1,5 +1,6 @@
 #include "home/MainPointManage.h"
 
+#include "home/HomeCharge.h"
 #include "home/MainLive2D.h"
 #include "produce/ProduceServices.h"
 #include "stages/StageServices.h"
@@ -7,16 +8,9 @@
 #include "ui/UiKit.h"
 
 void MainPointManage::Awake() {
-    actionCharge = &Object().Add<ChargeCount>();
-    actionCharge->Configure(*FindChargeRule("ActionPoint"));
-    actionCharge->onShow = [this] { Show(); };
-    actionCharge->onResync = [this] { PointIniCheck(); };
-    actionCharge->retry.reconnectSet3 = [this] {
-        if (netReconnectManager) netReconnectManager->ReconnectSet3();
-    };
-    actionCharge->retry.delaySet = [this] {
-        if (netReconnectManager) netReconnectManager->DelaySet();
-    };
+    actionCharge = &home::AddHomeCharge(
+        Object(), "ActionPoint", [this] { Show(); }, [this] { PointIniCheck(); },
+        netReconnectManager);
 }
 
 void MainPointManage::Start() { PointIniCheck(); }

@@ -243,6 +243,9 @@ class Client {
     // every asynchronous call (seconds, above 0; 15 by default). Set on the main thread.
     void SetClock(std::function<double()> seconds);
     void SetTimeout(double seconds);
+    // Under simulated time every delivery first waits until the send queue has performed what
+    // was queued before it, so a queued write answers in the same frame on every run.
+    void SetSimulatedTime(bool on) { simulated_ = on; }
     double Timeout() const { return timeout_; }
 
     // Start-up. The callback runs before Initialize returns; calling it again is harmless.
@@ -353,6 +356,7 @@ class Client {
     std::function<double()> clock_;
     double timeout_ = 15.0;
     bool delivering_ = false;
+    bool simulated_ = false;
     std::vector<std::unique_ptr<Pending>> pending_;
     std::vector<Chart> charts_;
     std::unique_ptr<QueueState> queue_;

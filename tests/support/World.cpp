@@ -61,6 +61,7 @@ World::World(WorldOptions options) : options_(std::move(options)) {
     std::filesystem::create_directories(data_);
     standIns_ = std::make_unique<StartupStandIns>(data_, content_, service_->IdTokenSecret());
     standIns_->Games().SetSimulatedTime(true);
+    client_->SetSimulatedTime(true);
 
     // Both clocks follow simulated real time, so a run is the same every time.
     auto start = options_.start;

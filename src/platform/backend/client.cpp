@@ -82,35 +82,28 @@ Json RowArgs(std::string table, std::string inDate, Json columns) {
 
 // ---- Writes -----------------------------------------------------------------------------------
 
-WriteStep WriteStep::Insert(std::string table, Json columns) {
+namespace {
+WriteStep MakeStep(WriteStep::Kind kind, std::string table, std::string inDate, Json columns) {
     WriteStep s;
-    s.kind = Kind::Insert;
+    s.kind = kind;
     s.table = std::move(table);
+    s.inDate = std::move(inDate);
     s.columns = std::move(columns);
     return s;
+}
+}  // namespace
+
+WriteStep WriteStep::Insert(std::string table, Json columns) {
+    return MakeStep(Kind::Insert, std::move(table), {}, std::move(columns));
 }
 WriteStep WriteStep::Update(std::string table, std::string inDate, Json columns) {
-    WriteStep s;
-    s.kind = Kind::Update;
-    s.table = std::move(table);
-    s.inDate = std::move(inDate);
-    s.columns = std::move(columns);
-    return s;
+    return MakeStep(Kind::Update, std::move(table), std::move(inDate), std::move(columns));
 }
 WriteStep WriteStep::Delete(std::string table, std::string inDate) {
-    WriteStep s;
-    s.kind = Kind::Delete;
-    s.table = std::move(table);
-    s.inDate = std::move(inDate);
-    return s;
+    return MakeStep(Kind::Delete, std::move(table), std::move(inDate), Json::object());
 }
 WriteStep WriteStep::Add(std::string table, std::string inDate, Json amounts) {
-    WriteStep s;
-    s.kind = Kind::Add;
-    s.table = std::move(table);
-    s.inDate = std::move(inDate);
-    s.columns = std::move(amounts);
-    return s;
+    return MakeStep(Kind::Add, std::move(table), std::move(inDate), std::move(amounts));
 }
 WriteStep& WriteStep::IfEqual(std::string column, Json value) {
     conditions.push_back({std::move(column), Condition::Test::Equal, std::move(value)});
@@ -189,6 +182,7 @@ struct Client::QueueState {
 
     mutable std::mutex mutex;
     std::condition_variable wake;
+    std::condition_variable idle;  // a job was performed
     std::deque<Job> jobs;
     std::vector<Done> done;
     std::vector<std::string> exceptions;
@@ -229,6 +223,7 @@ struct Client::QueueState {
             inFlight = 0;
             if (!error.empty()) exceptions.push_back(error);
             done.push_back({job.id, std::move(reply)});
+            idle.notify_all();
         }
     }
 };
@@ -281,7 +276,9 @@ void Client::DeliverDue() {
     ExceptionHandler onException;
     std::uint64_t inFlight = 0;
     {
-        std::lock_guard lock(queue_->mutex);
+        std::unique_lock lock(queue_->mutex);
+        if (simulated_ && queue_->thread.joinable())
+            queue_->idle.wait(lock, [&] { return queue_->unprocessed == 0 || queue_->stopping; });
         done.swap(queue_->done);
         exceptions.swap(queue_->exceptions);
         onException = queue_->onException;

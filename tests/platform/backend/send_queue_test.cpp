@@ -42,6 +42,21 @@ TEST_F(SendQueue, WritesRunInOrderAndCallBackOnTheMainThread) {
     for (int i = 0; i < 50; ++i) EXPECT_EQ(order[i], i + 1);
 }
 
+TEST_F(SendQueue, UnderSimulatedTimeAQueuedWriteAnswersAtTheNextDelivery) {
+    // Scripts step frames far faster than the queue's thread may run on a busy machine; each
+    // delivery waits for what was queued, so the answer comes in the same frame on every run.
+    client->SetSimulatedTime(true);
+    client->StartSendQueue(false, nullptr);
+    for (int i = 1; i <= 20; ++i) {
+        int answered = 0;
+        client->QueueUpdateAdd(NoOwner, "ResourceInform", key, {{"Coin", 1}},
+                               [&](const Reply& r) { answered += r.IsSuccess() ? 1 : 100; });
+        client->DeliverDue();
+        ASSERT_EQ(answered, 1) << "write " << i;
+    }
+    EXPECT_EQ(IntOf(client->GetRowsSync("ResourceInform").Rows()[0], "Coin"), 20);
+}
+
 TEST_F(SendQueue, CountsUnprocessedWritesUntilTheQueueHasPerformedThem) {
     // Writes queued before the queue starts wait for it.
     client->QueueUpdate(NoOwner, "ResourceInform", key, {{"Coin", 5}}, nullptr);
