@@ -184,6 +184,7 @@ class MainLive2D : public engine::Behaviour {
     void ViewSetting();
     // The home scene's start: the view's set-up, the music, the centre member, the tutorial.
     void SceneStart();
+    engine::Task TutorialHandOff(int tutoStep);
 
     // Tabs and panels.
     void ChChangeRightBu();

@@ -79,6 +79,13 @@ void MainLive2D::SceneStart() {
     // Tutorial hand-off; while the prologue plays, its end starts the tutorial.
     const int tutoStep = Store().GetInt("TutoStep");
     if (tutoStep > 3 || Shown(storyGroup)) return;
+    StartTask(TutorialHandOff(tutoStep));
+}
+
+// One frame after the start, so that the member panel finds the top bar set up, whatever order
+// the scene's components start in.
+engine::Task MainLive2D::TutorialHandOff(int tutoStep) {
+    co_await engine::NextFrame{};
     if (tutoStep == 0) {
         if (choisManager) choisManager->CharacterInform();
         if (inform) inform->ChInformBu();

@@ -9,7 +9,9 @@
 #include "home/HomeCharacter.h"
 #include "home/HomeInform.h"
 #include "home/HomeMenu.h"
+#include "home/MainInformManager.h"
 #include "home/MainLive2D.h"
+#include "home/MainPointManage.h"
 #include "home/TopBar.h"
 #include "home/TopDecoManager.h"
 #include "produce/ProduceServices.h"
@@ -153,9 +155,42 @@ void AddHomeCanvas(engine::Scene& scene, ui::SceneWiring& wiring) {
 
 namespace {
 
+// The top bar's managers behind what the home controller asks of them; the tutorial is not
+// built yet, so its call goes to the call log.
+class TopBarInform : public engine::Behaviour, public HomeInform {
+  public:
+    MainInformManager* inform = nullptr;
+    MainPointManage* points = nullptr;
+    void ChInformUI(int num) override {
+        if (inform) inform->ChInformUI(num);
+    }
+    void ChInformBu() override {
+        if (inform) inform->ChInformBu();
+    }
+    void ProfilView(int num) override {
+        if (inform) inform->ProfilView(num);
+    }
+    void ProfilDown() override {
+        if (inform) inform->ProfilDown();
+    }
+    void UserInformUIManager() override {
+        if (inform) inform->UserInformUIManager();
+    }
+    void ResourcesSetting() override {
+        if (points) points->ResourcesSetting();
+    }
+    void PointIniCheck() override {
+        if (points) points->PointIniCheck();
+    }
+    void TutoSetting() override { tutorial_.TutoSetting(); }
+
+  private:
+    HomeInformStandIn tutorial_;
+};
+
 struct StandIns {
     StoryServicesStandIn* story;
-    HomeInformStandIn* inform;
+    TopBarInform* inform;
     QuestServicesStandIn* quests;
     ProduceServicesStandIn* produce;
     StageServicesStandIn* stages;
@@ -167,8 +202,8 @@ struct StandIns {
 // The rooms not built yet. The story stand-in comes first: at the scene start it reads the
 // prologue's "StoryKey" before the view's first reaction deletes it.
 StandIns AddStandIns(engine::Scene& scene) {
-    engine::SceneObject& o = scene.CreateObject("ServiceStandIns");
-    return {&o.Add<StoryServicesStandIn>(), &o.Add<HomeInformStandIn>(),
+    engine::SceneObject& o = scene.CreateObject("HomeStandIns");
+    return {&o.Add<StoryServicesStandIn>(), &o.Add<TopBarInform>(),
             &o.Add<QuestServicesStandIn>(), &o.Add<ProduceServicesStandIn>(),
             &o.Add<StageServicesStandIn>(), &o.Add<ShopServicesStandIn>(),
             &o.Add<GiftServicesStandIn>(),  &o.Add<CollectionServicesStandIn>()};
@@ -236,7 +271,9 @@ void BuildMainScene(engine::Scene& scene) {
     guards::AddGuards(scene, wiring);
     ui::AddSharedServices(scene, wiring);
     AddHomeMenu(scene, wiring);
-    AddTopBar(scene, wiring);
+    const TopBar top = AddTopBar(scene, wiring);
+    standIns.inform->inform = top.inform;
+    standIns.inform->points = top.points;
 
     engine::SceneObject& menu = *canvas.Find("HomeMenu");
     auto& animator = menu.Add<engine::Animator>();
@@ -318,26 +355,26 @@ void BuildMainScene(engine::Scene& scene) {
     });
     v.chGroup = &Panel(canvas, "ChGroup", {0, -60}, {680, 560});
 
-    // ---- Member information panel.
-    engine::SceneObject& inform = Panel(canvas, "ChoisInformPanel", {0, -150}, {680, 560});
-    ui::AddLabel(inform, "ChoisTitleTx", "멤버 정보", {0, 230}, {400, 50});
-    auto& center = ButtonIn(inform, "CenterChBu", "센터", {200, 150}, {140, 80});
-    engine::Image* centerImg = center.Object().Get<engine::Image>();
-    centerImg->sprite = "Character/Btn_CharacterUI_Center";
-    v.centerBuImg = centerImg;
-    center.OnClick().Add([&v] { v.CenterChBu(); });
-    ButtonIn(inform, "ViewModeBu", "의상 정보", {-200, 150}, {160, 80}).OnClick().Add([&v] {
+    // ---- Member information panel: the top bar's, with the centre button and the costume view.
+    engine::SceneObject& inform = *canvas.Find("ProfilGroup");
+    engine::SceneObject& centerObj = *inform.Find("CenterSelImg");
+    v.centerBuImg = centerObj.Get<engine::Image>();
+    v.centerBuImg->raycastTarget = true;
+    centerObj.Add<engine::Button>().OnClick().Add([&v] { v.CenterChBu(); });
+    ButtonIn(inform, "ViewModeBu", "의상 정보", {100, 400}, {140, 60}).OnClick().Add([&v] {
         v.ViewMode();
     });
     v.choisInformPanel = &inform;
+    // what the member panel hides comes back when it closes
+    if (top.inform) {
+        top.inform->informUIList.push_back(&menu);
+        top.inform->informUIList.push_back(&toggleMenu);
+    }
     auto& chois = scene.CreateObject("CharacterChoisManager").Add<CharacterChoisManager>();
     chois.speechTarget = v.speechTarget;
     chois.choisInformPanel = &inform;
     chois.mainInformManager = standIns.inform;
     v.choisManager = &chois;
-    ButtonIn(inform, "InformDownBu", "닫기", {260, 230}, {120, 60}).OnClick().Add([&chois] {
-        chois.CharacterInformDown();
-    });
 
     // ---- Costume room.
     engine::SceneObject& listBar = Panel(canvas, "CostumeListBar", {0, -420}, {700, 360});
@@ -434,12 +471,12 @@ void BuildMainScene(engine::Scene& scene) {
     v.diaPopUp = &dia;
 
     // ---- Schedule group (the map's room fills it) and the producer group.
-    engine::SceneObject& schedule = Panel(canvas, "ScheduleGroup", {0, -60}, {720, 1000});
+    // the top bar's schedule group, whose return also brings the home view back
+    engine::SceneObject& schedule = *canvas.Find("ScheduleGroup");
     v.schOptionGroup = &schedule.AddChild("SchOptionGroup");
     v.schOptionGroup->Add<engine::Rect>(Vec2{0, 0}, Vec2{10, 10});
-    ButtonIn(schedule, "HomeBu", "홈으로", {0, -420}, {200, 70}).OnClick().Add([&v] {
-        v.HomeSceneMove();
-    });
+    if (engine::SceneObject* home = schedule.Find("HomeBu"))
+        home->Get<engine::Button>()->OnClick().Add([&v] { v.HomeSceneMove(); });
     v.scheduleGroup = &schedule;
     v.producerGroup = &Panel(canvas, "ProducerGroup", {0, -60}, {700, 300});
     v.bgObj = &Panel(canvas, "BgObj", {0, 0}, {720, 1280});
@@ -489,7 +526,6 @@ void BuildMainScene(engine::Scene& scene) {
     bind("CollectionBu", [&v] { v.CollectionViewBu(); });
     bind("DiaBu", [&v] { v.DiaShop(); });
     bind("GiftBu", [&v] { v.MainGiftBu(); });
-    bind("CoinBu", [&v] { v.CoinShop(); });
     bind("RankGiftTab", [&v] { v.RankListView(); });
     WireTabs(v, v.shopGroup);
 

@@ -4,11 +4,12 @@
 // Objects under the canvas (names are what taps and tests use), besides the character view
 // ("Live2DView", see HomeCharacter.h) and the menu ("HomeMenu", see HomeMenu.h, whose "MainTab",
 // "AlbumTab", "StoryTab", "ShopTo" and "ProduceTo" are the tab toggles and whose "ChTab",
-// "CostumeBu", "CollectionBu", "DiaBu", "GiftBu", "CoinBu", "RankGiftTab" open their panels):
+// "CostumeBu", "CollectionBu", "DiaBu", "GiftBu", "RankGiftTab" open their panels):
 //   "TopDeco/ChatTx" the chat ticker; "QuestObj" the quest banner;
 //   "ToggleMenuBar" with "ChLeftBu", "ChRightBu" (member switching);
 //   "ChStatusGroup" with "ChStatus1".."ChStatus5" (each "ChLvTx" and "ChNoti"), "ChStatusDownBu";
-//   "ChGroup"; "ChoisInformPanel" with "CenterChBu", "ViewModeBu", "InformDownBu";
+//   "ChGroup"; the top bar's member panel "ProfilGroup" with the centre button "CenterSelImg"
+//   and "ViewModeBu" (see TopBar.h);
 //   "CostumeListBar" with "CostumeScroll/Content" (the list), "ExerciseToggle", "DailyToggle",
 //   "StageToggle", "CostumeBackBu"; "CostumeInfo"; "CostumeRightBu", "CostumeLeftBu",
 //   "FullViewBu", "FullViewOffBu";
@@ -16,7 +17,7 @@
 //   "FavorTxImg", "FavorUpPointObject"), "GiftBackBu"; "VisitBG";
 //   "ShopGroup"; "RankManagerGroup" with "RankBackBu"; "CollListObj" with "CollTitleTx",
 //   "NormalCollBu", "AlbumCollBu", "EventCollBu", "CollExitBu"; "DiaPopUp" with "Price1".."Price6"
-//   and "DiaCloseBu"; "ScheduleGroup" with "SchOptionGroup" and "HomeBu";
+//   and "DiaCloseBu"; the top bar's "ScheduleGroup" with "SchOptionGroup";
 //   "StoryGroup" with "NicknameInput", "NicknameConfirmBu", "StoryMessageTx" (the prologue);
 //   "TrainingGroup", "TaskGroup", "ProducerGroup"; "SystemHeadLineBG/SystemHeadLineTx";
 //   "WhiteBG"; then "PopupParent".

@@ -44,9 +44,10 @@ class StoryServicesStandIn : public engine::Behaviour, public StoryServices {
         ui::ServiceCalls::Record("Live2DStorys.StartSet", {engine::Store().GetText("StoryKey")});
     }
 
-    // Runs before the home view's start, which deletes "StoryKey" with its first reaction.
+    // Runs before the home view's start, which deletes "StoryKey" with its first reaction. The
+    // prologue plays where the scene gave it its screen.
     void Start() override {
-        if (engine::Store().GetText("StoryKey") != kPrologue) return;
+        if (!storyGroup || engine::Store().GetText("StoryKey") != kPrologue) return;
         StartSet();
         playing_ = true;
         ui::SetActive(storyGroup, true);

@@ -135,8 +135,6 @@ TEST(CenterMember, TheTransferMovesFiftyAndRecordsTheCentreInOneTransaction) {
         EXPECT_EQ(s.Store().GetInt("CenterCh"), c.newCenter);
         EXPECT_EQ(s.Store().GetText("CenterCoolTime"), "2026/12/26 오후 03:20:00");
         EXPECT_EQ(s.View().centerBuImg->sprite, "Character/Btn_CharacterUI_Center2");
-        EXPECT_TRUE(
-            ServiceCalls::Called("MainInformManager.ChInformUI", {std::to_string(c.newCenter)}));
         // past the tutorial's first steps: it stays as it was
         EXPECT_EQ(Producer(s, "TutoStep"), "4");
         // the cooldown starts again
@@ -168,7 +166,7 @@ TEST(CenterMember, DuringTheFirstTutorialStepsTheChoiceContinuesTheTutorial) {
         Confirm(s);
         EXPECT_EQ(s.Store().GetInt("TutoStep"), 1) << step;
         EXPECT_EQ(Producer(s, "TutoStep"), "1") << step;
-        EXPECT_TRUE(ServiceCalls::Called("MainInformManager.ProfilDown")) << step;
+        EXPECT_FALSE(s.Active("Canvas/ProfilGroup")) << step;
         EXPECT_TRUE(ServiceCalls::Called("TutorialManager.TutoSetting", {"1"})) << step;
     }
 }

@@ -140,7 +140,7 @@ TEST(CostumeRoom, OpensOverTheHomeViewAndClosesBackToIt) {
     // the member arrows browse with wrap-around
     ASSERT_TRUE(s.W().Tap("Canvas/CostumeLeftBu"));
     EXPECT_EQ(s.Store().GetInt("CurrentCharacter"), 5);
-    EXPECT_TRUE(ServiceCalls::Called("MainInformManager.ProfilView", {"5"}));
+    EXPECT_EQ(s.Text("Canvas/ProfilGroup/ChProfilGroup/ChProfil1"), "생일: 5월 30일");
     ASSERT_TRUE(s.W().Tap("Canvas/CostumeRightBu"));
     EXPECT_EQ(s.Store().GetInt("CurrentCharacter"), 1);
 

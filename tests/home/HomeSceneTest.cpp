@@ -24,8 +24,12 @@ TEST(HomeSceneStart, TheTutorialTakesOverWhileItsFirstStepsRemain) {
     for (const Case& c : cases) {
         HomeScene s({.tutoStep = c.tutoStep});
         ASSERT_TRUE(s.Load());
-        EXPECT_EQ(s.Active("Canvas/ChoisInformPanel"), c.panelOpen) << c.tutoStep;
-        EXPECT_EQ(ServiceCalls::Called("MainInformManager.ChInformBu"), c.panelOpen) << c.tutoStep;
+        EXPECT_EQ(s.Active("Canvas/ProfilGroup"), c.panelOpen) << c.tutoStep;
+        // the panel opens on its information tab
+        if (c.panelOpen) {
+            EXPECT_TRUE(s.Active("Canvas/ProfilGroup/ChInformGroup"));
+            EXPECT_EQ(s.Text("Canvas/ProfilGroup/ChNameTx"), "미드라");
+        }
         EXPECT_EQ(ServiceCalls::Called("TutorialManager.TutoSetting"), c.tutorial) << c.tutoStep;
         EXPECT_FALSE(s.Active("Canvas/StoryGroup"));
         // the centre member (member 1 before a first centre) greets
@@ -42,7 +46,7 @@ TEST(HomeSceneStart, TheProloguePlaysBeforeTheFirstReactionAndEndsWithANickname)
     EXPECT_TRUE(s.Store().GetText("StoryKey").empty());
     EXPECT_TRUE(s.Active("Canvas/StoryGroup"));
     EXPECT_FALSE(s.Active("Canvas/Live2DView/SpeechTarget"));
-    EXPECT_FALSE(s.Active("Canvas/ChoisInformPanel"));
+    EXPECT_FALSE(s.Active("Canvas/ProfilGroup"));
     EXPECT_FALSE(ServiceCalls::Called("TutorialManager.TutoSetting"));
 
     auto& e = s.W().Engine();
@@ -60,9 +64,9 @@ TEST(HomeSceneStart, TheProloguePlaysBeforeTheFirstReactionAndEndsWithANickname)
     EXPECT_FALSE(s.Store().HasKey("FirstLogin"));
     EXPECT_FALSE(s.Store().HasKey("StoryKey"));
     EXPECT_EQ(support::Cell(s.W().Rows("ProducerInform")[0], "UserNickName"), "별빛");
-    EXPECT_TRUE(s.Active("Canvas/ChoisInformPanel"));
-    EXPECT_TRUE(ServiceCalls::Called("MainInformManager.ChInformUI", {"1"}));
-    EXPECT_TRUE(ServiceCalls::Called("MainInformManager.ChInformBu"));
+    EXPECT_TRUE(s.Active("Canvas/ProfilGroup"));
+    EXPECT_EQ(s.Text("Canvas/ProfilGroup/ChNameTx"), "미드라");
+    EXPECT_TRUE(s.Active("Canvas/ProfilGroup/ChInformGroup"));
     EXPECT_TRUE(ServiceCalls::Called("TutorialManager.TutoSetting", {"0"}));
     EXPECT_FALSE(s.Text("Canvas/TopDeco/ChatTx").empty());
 }
@@ -221,7 +225,6 @@ TEST(HomeTab, BeforeAFirstCentreMemberOneIsShownAndStored) {
     EXPECT_EQ(s.Store().GetInt("CurrentCharacter"), 1);
     EXPECT_TRUE(s.Text("Canvas/Live2DView/Live2DStatus").starts_with("캐릭터: 미드라"));
     EXPECT_TRUE(ServiceCalls::Called("QuestListManager.QuestCountReset"));
-    EXPECT_TRUE(ServiceCalls::Called("MainPointManage.ResourcesSetting"));
 }
 
 TEST(HomeMusic, EachHandlerPlaysItsMusicAtAThirdOfTheSetting) {
