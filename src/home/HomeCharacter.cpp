@@ -7,22 +7,11 @@ namespace {
 
 using engine::Vec2;
 
-// The home scene's start as far as the character is concerned: the hand-over keys of a fresh
-// scene, the view's set-up and the centre member with her greeting.
+// Runs the home scene's start of the view.
 class HomeCharacterStart : public engine::Behaviour {
   public:
     explicit HomeCharacterStart(MainLive2D& view) : view_(view) {}
-    void Start() override {
-        engine::LocalStore& store = engine::Store();
-        store.SetText("CameraKey", "Main_Tab");
-        store.SetText("SpeechType", "Main");
-        store.SetText("SpeechActionType", "Start");
-        store.SetInt("MainStartCheck", 0);
-        view_.ViewSetting();
-        int center = store.GetInt("CenterCh");
-        if (center == 0) center = 1;
-        view_.CharacterChange(center);
-    }
+    void Start() override { view_.SceneStart(); }
 
   private:
     MainLive2D& view_;

@@ -397,6 +397,11 @@ void MainLive2D::LibSetting() {
 }
 
 void MainLive2D::Update() {
+    FrameHandler();
+    ModelUpdate();
+}
+
+void MainLive2D::ModelUpdate() {
     if (!live2DModel) return;
     live2d::Model& model = *live2DModel;
     const std::int64_t now = NowMs();

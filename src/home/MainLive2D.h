@@ -1,19 +1,36 @@
-// The home character view: one member at a time as a layered 2D character, dressed in the
-// costume she wears, with body, face and breath motion queues, eye blink, hair pendulums and lip
-// sync on her voice line. Reactions take their line from the dialogue picker on the same object.
+// The home character view and the home scene's controller: one member at a time as a layered 2D
+// character, dressed in the costume she wears, with body, face and breath motion queues, eye
+// blink, hair pendulums and lip sync on her voice line; the scene start, the frame handler (back
+// key, touch effects, the result chain), the tabs, the costume room, the centre member and the
+// result dialogs. Reactions take their line from the dialogue picker on the same object.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/engine.h"
 #include "platform/live2d.h"
 #include "ui/CSVReader.h"
 
+class CharacterChoisManager;
 class CharacterDialogue;
+class CollectionServices;
+class ContentsLockManager;
+class EffectSoundManager;
+class GiftServices;
+class HomeInform;
+class NetworkReconnectManager;
+class NotiManager;
 class OptionManager;
+class ProduceServices;
+class QuestServices;
+class ShopServices;
+class StageServices;
+class StoryServices;
 
 class MainLive2D : public engine::Behaviour {
   public:
@@ -68,9 +85,180 @@ class MainLive2D : public engine::Behaviour {
     // The live camera as the set-up found it.
     float liveVecX = 0, liveVecY = 0, liveVecZ = -10, cameraSize = 5;
 
+    // ---- Home scene wiring (any reference may be absent; absent is hidden and skipped).
+    engine::SceneObject* tabBarGroup = nullptr;
+    engine::SceneObject* tabGroup = nullptr;
+    engine::SceneObject* toggleMenuBar = nullptr;
+    engine::SceneObject* questObj = nullptr;
+    engine::SceneObject* dialogueBackground = nullptr;
+    engine::SceneObject* speechTarget = nullptr;
+    engine::SceneObject* choisInformPanel = nullptr;
+    engine::SceneObject* chGroup = nullptr;
+    engine::SceneObject* scheduleGroup = nullptr;
+    engine::SceneObject* schOptionGroup = nullptr;
+    engine::SceneObject* storyGroup = nullptr;
+    engine::SceneObject* giftLists = nullptr;
+    engine::SceneObject* visitBG = nullptr;
+    engine::SceneObject* giftNoti = nullptr;
+    engine::SceneObject* diaPopUp = nullptr;
+    engine::SceneObject* collListObj = nullptr;
+    engine::SceneObject* rankManagerGroup = nullptr;
+    engine::SceneObject* shopGroup = nullptr;
+    engine::SceneObject* bgObj = nullptr;
+    engine::Toggle* homeTo = nullptr;
+    engine::Toggle* albumTo = nullptr;
+    engine::Toggle* storyTo = nullptr;
+    engine::Toggle* shopTo = nullptr;
+    engine::Toggle* produceTo = nullptr;
+    engine::Toggle* characterTo = nullptr;
+    engine::Animator* toGroupAnimator = nullptr;
+    // Touch effect templates 0 to 3.
+    std::vector<engine::Template> prefList;
+    engine::AudioSource* effAuSource = nullptr;
+    engine::AudioSource* mainBackAuSource = nullptr;
+    // The character tab's dot, the five member dots and level texts of the member status group.
+    engine::SceneObject* chTabNoti = nullptr;
+    std::vector<engine::SceneObject*> chNotiList;
+    std::vector<engine::Text*> chLvTxList;
+    // Favor bar of the gift lists, its next-level bar, level and percent texts.
+    engine::Image* favorBar = nullptr;
+    engine::Image* nextFavorBar = nullptr;
+    engine::Text* favorLvTx = nullptr;
+    engine::Text* favorPercentTx = nullptr;
+    std::vector<engine::Text*> diaPriceTxList;  // the gem popup's six prices
+    engine::Text* collTitleTx = nullptr;
+    engine::SceneObject* popupParent = nullptr;
+
+    // Costume room.
+    engine::SceneObject* costumeListBar = nullptr;
+    engine::SceneObject* costumeInfo = nullptr;
+    engine::SceneObject* costumeRightBu = nullptr;
+    engine::SceneObject* costumeLeftBu = nullptr;
+    engine::SceneObject* fullViewBu = nullptr;
+    engine::SceneObject* fullViewOffBu = nullptr;
+    engine::SceneObject* costumeScrollContent = nullptr;
+
+    // Centre member: the confirm popup, the headline of the cooldown and the centre button.
+    engine::Template confirmPref;
+    engine::SceneObject* headLineBox = nullptr;
+    engine::Text* headLineTx = nullptr;
+    engine::Image* centerBuImg = nullptr;
+
+    // Result dialogs.
+    engine::SceneObject* favorGroup = nullptr;
+    engine::SceneObject* favorUpPointObject = nullptr;
+    engine::SceneObject* favorTxImg = nullptr;
+    engine::SceneObject* trainingGroup = nullptr;
+    engine::SceneObject* taskGroup = nullptr;
+    engine::Image* whiteBG = nullptr;
+    engine::Template chLvUpPref, favorLvUpPref, miniStoryPref, favorMiniStoryPref;
+
+    // Managers and the services of other rooms.
+    EffectSoundManager* effectSoundManager = nullptr;
+    ContentsLockManager* locks = nullptr;
+    NotiManager* notiManager = nullptr;
+    NetworkReconnectManager* netReconnectManager = nullptr;
+    HomeInform* inform = nullptr;
+    CharacterChoisManager* choisManager = nullptr;
+    QuestServices* questServices = nullptr;
+    StageServices* stageServices = nullptr;
+    ShopServices* shopServices = nullptr;
+    CollectionServices* collectionServices = nullptr;
+    ProduceServices* produceServices = nullptr;
+    GiftServices* giftServices = nullptr;
+    StoryServices* storyServices = nullptr;
+
+    // ---- Controller state.
+    float touchTime = 0;
+    bool effCheck = false;
+    bool typeCheck2 = false, typeCheck3 = false, typeCheck4 = false, typeCheck5 = false,
+         typeCheck6 = false;
+    std::string chNameData;
+    CSVTable storyData;
+    engine::Handle<engine::SceneObject> confirmPopUp, chUpObjView, favorUpObjView, miniStoryObj,
+        favorMiniStoryObj;
+    engine::TaskId systemMssCor = 0;
+
     // Set-up of the view: runtime, camera memory, worn-key lists, tables, texture cache, model
     // files, voice volume, breath and eye blink.
     void ViewSetting();
+    // The home scene's start: the view's set-up, the music, the centre member, the tutorial.
+    void SceneStart();
+    engine::Task TutorialHandOff(int tutoStep);
+
+    // Tabs and panels.
+    void ChChangeRightBu();
+    void ChChangeLeftBu();
+    void HomeToggleSetting();
+    void HomeMove();
+    void AlbumToggle();
+    void AlbumMove();
+    void CostumeToggleSetting();
+    void ChPlayList();
+    void ChoisCharacterUI(int chNum);
+    void ChStatusDown();
+    void ViewMode();
+    void RankListView();
+    void RankManagerBack();
+    void MainGiftBu();
+    void GiftBack();
+    void DiaShop();
+    void DiaShopDown();
+    void CoinShop();
+    void ShopToggleSetting();
+    void CollectionViewBu();
+    void NormalCollBu();
+    void AlbumCollBu();
+    void EventCollBu();
+    void CollectionExit();
+    void HomeSceneMove();
+    void ShopInformCheck();
+    void PlayMusic(const std::string& id);
+    // "LoginTimeData" for a server hour.
+    static const char* TimeOfDay(int hour);
+
+    // Costume room.
+    void CostumeListView();
+    void CostumeBack();
+    void CostumeFullViewOn();
+    void CostumeFullViewOff();
+    void CostumeRightBu();
+    void CostumeLeftBu();
+    void ExerciseToggle();
+    void DailyToggle();
+    void StageToggle();
+    void CostumeChois(const std::string& costumeKey);
+    void ShopChois(const std::string& costumeKey);
+    void ShopRightBu();
+    void ShopLeftBu();
+    void ProduceLockCheck();
+    void ChProduceLockCheck();
+    engine::SceneObject* producerGroup = nullptr;
+
+    // Centre member.
+    void CenterChBu();
+    void ConfirmBu();
+    void ConfirmCancel();
+    engine::Task SystemMss();
+
+    // Result dialogs.
+    void ResultTap();
+    void PointUpAlarm();
+    void StepType2();
+    void StepType3();
+    void StepType4();
+    void ChLvUpPopUp();
+    void ChLvUpConfirmBu();
+    void FavorUpConfirmBu();
+    void FavorLvUpPopUp(int levelBefore, int levelReached);
+    void FavorTextRefresh();
+    void MiniStoryBu();
+    void FavorStoryBu();
+    void StorySet();
+    engine::Task FavorUpUISetting();
+    engine::Task PointUpCor();
+    engine::Task WhiteStart();
+    engine::Task EffCreate(int num, engine::Vec2 at);
 
     void CharacterChange(int chNum);
     void CostumeSetting();
@@ -87,12 +275,30 @@ class MainLive2D : public engine::Behaviour {
 
     engine::Task FaceMotionStart();
 
+    // The frame handler, then the model update.
     void Update() override;
+    void ModelUpdate();
 
     // The runtime's millisecond clock: game time.
     static std::int64_t NowMs();
 
   private:
+    void FrameHandler();
+    bool BackKeyChain();
+    void SetSet(int set);
+    void BrowseCostumeMember(int step);
+    void BrowseMember(int step);
+    std::optional<std::string> UiText(const std::string& id) const;
+    std::string MemberName(int member);
+    void ShowResultText(const std::string& text);
+    void EndResultChain();
+    void FavorBarsForGift();
+    const backend::Chart* LevelGrowth() const;
+    void SetSystemHeadLine(const std::string& text);
+    void MakeStoryOffer(const CSVRow& row, bool favor);
+
+    bool pointerWasDown_ = false;
+    int favorLevelReached_ = 0;
     void SetModelMatrix();
     void SetupHair();
     void CameraSetting();

@@ -1,15 +1,146 @@
 #include "home/MainScene.h"
 
+#include <string>
+
+#include "collection/CollectionServices.h"
+#include "gifts/GiftServices.h"
+#include "home/CharacterChoisManager.h"
+#include "home/CharacterDialogue.h"
 #include "home/HomeCharacter.h"
+#include "home/HomeInform.h"
 #include "home/HomeMenu.h"
+#include "home/MainInformManager.h"
+#include "home/MainLive2D.h"
+#include "home/MainPointManage.h"
 #include "home/TopBar.h"
+#include "home/TopDecoManager.h"
+#include "produce/ProduceServices.h"
+#include "quests/QuestServices.h"
+#include "shop/ShopServices.h"
+#include "stages/StageServices.h"
 #include "startup/guards/ResetGuards.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "startup/retry/SystemDownManager.h"
+#include "story/StoryServices.h"
+#include "ui/ContentsLockManager.h"
+#include "ui/NotiManager.h"
 #include "ui/PopupTemplates.h"
 #include "ui/UiKit.h"
 
 namespace home {
+
+namespace {
+
+using engine::Vec2;
+
+// A hidden full-width panel that takes the taps on it.
+engine::SceneObject& Panel(engine::SceneObject& parent, const char* name, Vec2 pos, Vec2 size) {
+    engine::SceneObject& o = parent.AddChild(name);
+    o.Add<engine::Rect>(pos, size);
+    o.Add<engine::Image>("UI/Common/PopUp_BG");
+    o.SetActive(false);
+    return o;
+}
+
+engine::Button& ButtonIn(engine::SceneObject& parent, const char* name, const char* caption,
+                         Vec2 pos, Vec2 size = {160, 70}) {
+    return ui::AddButton(parent, name, caption, pos, size);
+}
+
+engine::Toggle& ToggleIn(engine::SceneObject& parent, const char* name, const char* caption,
+                         Vec2 pos) {
+    engine::SceneObject& o =
+        ui::AddImage(parent, name, pos, {150, 60}, engine::Color::White(), true);
+    ui::AddLabel(o, std::string(name) + "Tx", caption, {0, 0}, {140, 50});
+    return o.Add<engine::Toggle>();
+}
+
+engine::Button* MenuButton(engine::SceneObject& menu, const char* name) {
+    engine::SceneObject* o = menu.Find(name);
+    return o ? o->Get<engine::Button>() : nullptr;
+}
+
+engine::Toggle* MenuToggle(engine::SceneObject& menu, const char* name) {
+    engine::SceneObject* o = menu.Find(name);
+    return o ? o->Get<engine::Toggle>() : nullptr;
+}
+
+engine::Template Popup(const char* name, int texts, std::vector<const char*> buttons) {
+    return {name, [texts, buttons](engine::SceneObject& root) {
+                engine::SceneObject& w = ui::AddPopupWindow(root);
+                for (int i = 0; i < texts; ++i)
+                    ui::AddLabel(w, "Text" + std::to_string(i + 1), "",
+                                 {0, 160.0f - 50.0f * float(i)}, {560, 48});
+                float x = buttons.size() > 1 ? -130 : 0;
+                for (const char* b : buttons) {
+                    ui::AddButton(w, b, nullptr, {x, -150});
+                    x += 260;
+                }
+            }};
+}
+
+}  // namespace
+
+engine::Template CenterPopupTemplate() {
+    // texts: title, message, cancel caption, OK caption; buttons: close, cancel, OK
+    return {"CenterPopUp", [](engine::SceneObject& root) {
+                engine::SceneObject& w = ui::AddPopupWindow(root);
+                ui::AddLabel(w, "TitleTx", "알림", {0, 160}, {560, 60});
+                ui::AddLabel(w, "MessageTx", "", {0, 40}, {560, 160});
+                ui::AddButton(w, "CloseButton", nullptr, {260, 170}, {60, 60});
+                ui::AddButton(w, "CancelButton", "취소", {-130, -140});
+                ui::AddButton(w, "OkButton", "확인", {130, -140});
+            }};
+}
+
+engine::Template ChLvUpPopupTemplate() {
+    // texts: level, level before, level; buttons: back, OK
+    return Popup("ChLvUpPopUp", 3, {"CloseButton", "OkButton"});
+}
+
+engine::Template FavorLvUpPopupTemplate() {
+    // the sound of the popup; texts: level, level before, level, description, OK caption
+    return {"FavorLvUpPopUp", [](engine::SceneObject& root) {
+                Popup("", 4, {"CloseButton"}).build(root);
+                engine::SceneObject& w = *root.Find("Window");
+                ui::AddButton(w, "OkButton", "", {130, -150});
+                engine::SceneObject& sound = root.AddChild("FavorSound");
+                sound.Add<engine::AudioSource>().clip =
+                    engine::LoadAudioClip("Sound/Effect/Favor_Up");
+            }};
+}
+
+engine::Template MiniStoryPopupTemplate() {
+    // texts: heading, title; buttons: play
+    return {"MiniStoryPopUp", [](engine::SceneObject& root) {
+                engine::SceneObject& w = ui::AddPopupWindow(root);
+                ui::AddLabel(w, "HeadTx", "새로운 이야기가 열렸어요!", {0, 140}, {560, 60});
+                ui::AddLabel(w, "TitleTx", "", {0, 40}, {560, 80});
+                ui::AddButton(w, "PlayButton", "보기", {0, -140});
+            }};
+}
+
+engine::Template FavorStoryPopupTemplate() {
+    return {"FavorStoryPopUp", [](engine::SceneObject& root) {
+                engine::SceneObject& w = ui::AddPopupWindow(root);
+                ui::AddLabel(w, "HeadTx", "호감도 스토리가 열렸어요!", {0, 140}, {560, 60});
+                ui::AddLabel(w, "TitleTx", "", {0, 40}, {560, 80});
+                ui::AddButton(w, "PlayButton", "보기", {0, -140});
+            }};
+}
+
+std::vector<engine::Template> TouchEffectTemplates() {
+    std::vector<engine::Template> list;
+    for (int i = 0; i < 4; ++i) {
+        const std::string sprite = "Prefabs/Touch_Eff_" + std::to_string(i);
+        list.push_back({"TouchEff" + std::to_string(i), [sprite](engine::SceneObject& root) {
+                            root.Add<engine::Rect>(Vec2{0, 0}, Vec2{120, 120});
+                            // drawn over everything, never in the way of a tap
+                            root.Add<engine::Image>(sprite).raycastTarget = false;
+                        }});
+    }
+    return list;
+}
 
 void AddHomeCanvas(engine::Scene& scene, ui::SceneWiring& wiring) {
     engine::SceneObject& canvas = ui::AddCanvas(scene);
@@ -22,18 +153,385 @@ void AddHomeCanvas(engine::Scene& scene, ui::SceneWiring& wiring) {
     wiring.exitPopup = ui::ExitPopupTemplate();
 }
 
+namespace {
+
+// The top bar's managers behind what the home controller asks of them; the tutorial is not
+// built yet, so its call goes to the call log.
+class TopBarInform : public engine::Behaviour, public HomeInform {
+  public:
+    MainInformManager* inform = nullptr;
+    MainPointManage* points = nullptr;
+    void ChInformUI(int num) override {
+        if (inform) inform->ChInformUI(num);
+    }
+    void ChInformBu() override {
+        if (inform) inform->ChInformBu();
+    }
+    void ProfilView(int num) override {
+        if (inform) inform->ProfilView(num);
+    }
+    void ProfilDown() override {
+        if (inform) inform->ProfilDown();
+    }
+    void UserInformUIManager() override {
+        if (inform) inform->UserInformUIManager();
+    }
+    void ResourcesSetting() override {
+        if (points) points->ResourcesSetting();
+    }
+    void PointIniCheck() override {
+        if (points) points->PointIniCheck();
+    }
+    void TutoSetting() override { tutorial_.TutoSetting(); }
+
+  private:
+    HomeInformStandIn tutorial_;
+};
+
+struct StandIns {
+    StoryServicesStandIn* story;
+    TopBarInform* inform;
+    QuestServicesStandIn* quests;
+    ProduceServicesStandIn* produce;
+    StageServicesStandIn* stages;
+    ShopServicesStandIn* shop;
+    GiftServicesStandIn* gifts;
+    CollectionServicesStandIn* collection;
+};
+
+// The rooms not built yet. The story stand-in comes first: at the scene start it reads the
+// prologue's "StoryKey" before the view's first reaction deletes it.
+StandIns AddStandIns(engine::Scene& scene) {
+    engine::SceneObject& o = scene.CreateObject("HomeStandIns");
+    return {&o.Add<StoryServicesStandIn>(), &o.Add<TopBarInform>(),
+            &o.Add<QuestServicesStandIn>(), &o.Add<ProduceServicesStandIn>(),
+            &o.Add<StageServicesStandIn>(), &o.Add<ShopServicesStandIn>(),
+            &o.Add<GiftServicesStandIn>(),  &o.Add<CollectionServicesStandIn>()};
+}
+
+// The tab toggles: one on at a time, a tap on the one that is on keeps it on.
+void WireTabs(MainLive2D& v, engine::SceneObject* shopGroup) {
+    struct Tab {
+        engine::Toggle* toggle;
+        const char* state;
+        std::function<void()> opened;
+    };
+    auto tabs = std::make_shared<std::vector<Tab>>(std::vector<Tab>{
+        {v.homeTo, "Home", [&v] { v.HomeToggleSetting(); }},
+        {v.albumTo, "Management", [&v] { v.AlbumToggle(); }},
+        {v.storyTo, "Management", [&v] { v.AlbumToggle(); }},
+        {v.shopTo, "Shop", [&v] { v.ShopToggleSetting(); }},
+        {v.produceTo, "Character", [] {}},
+    });
+    for (const Tab& tab : *tabs) {
+        if (!tab.toggle) continue;
+        engine::Toggle* self = tab.toggle;
+        tab.toggle->OnValueChanged().Add([tabs, self, &v, shopGroup](bool on) {
+            if (!on) {
+                bool other = false;
+                for (const Tab& t : *tabs) other = other || (t.toggle && t.toggle->IsOn());
+                if (!other) self->SetIsOnWithoutNotify(true);
+                return;
+            }
+            for (const Tab& t : *tabs) {
+                if (t.toggle == self) continue;
+                if (t.toggle) t.toggle->SetIsOnWithoutNotify(false);
+            }
+            if (self != v.shopTo) ui::SetActive(shopGroup, false);
+            for (const Tab& t : *tabs) {
+                if (t.toggle != self) continue;
+                if (v.toGroupAnimator) v.toGroupAnimator->Play(t.state);
+                t.opened();
+            }
+        });
+    }
+}
+
+}  // namespace
+
 void BuildMainScene(engine::Scene& scene) {
     ui::SceneWiring wiring;
     AddHomeCanvas(scene, wiring);
     ui::AddOptions(scene, wiring);
-    AddHomeCharacter(scene, {.canvas = wiring.canvas, .optionManager = wiring.optionManager});
+    const StandIns standIns = AddStandIns(scene);
+    engine::SceneObject& canvas = *wiring.canvas;
+
+    // Panels of other rooms the view and the dialogue picker look at.
+    engine::SceneObject& training = Panel(canvas, "TrainingGroup", {0, -100}, {680, 700});
+    engine::SceneObject& task = Panel(canvas, "TaskGroup", {0, -100}, {680, 700});
+    HomeCharacter character = AddHomeCharacter(scene, {.canvas = wiring.canvas,
+                                                       .optionManager = wiring.optionManager,
+                                                       .trainingObj = &training,
+                                                       .scheduleObj = nullptr});
+    MainLive2D& v = *character.view;
+    CharacterDialogue& dialogue = *character.dialogue;
     ui::AddEffectSounds(scene, wiring);
-    retry::AddRetry(scene, wiring);
+    NetworkReconnectManager& net = retry::AddRetry(scene, wiring);
     retry::AddSystemDown(scene, wiring);
     guards::AddGuards(scene, wiring);
     ui::AddSharedServices(scene, wiring);
     AddHomeMenu(scene, wiring);
-    AddTopBar(scene, wiring);
+    const TopBar top = AddTopBar(scene, wiring);
+    standIns.inform->inform = top.inform;
+    standIns.inform->points = top.points;
+
+    engine::SceneObject& menu = *canvas.Find("HomeMenu");
+    auto& animator = menu.Add<engine::Animator>();
+    for (const char* state : {"Home", "Management", "Shop", "Character"})
+        animator.AddClip(state, 0.3);
+
+    // ---- The view's scene references.
+    v.tabBarGroup = &menu;
+    v.tabGroup = &menu;
+    v.toGroupAnimator = &animator;
+    v.homeTo = MenuToggle(menu, "MainTab");
+    v.albumTo = MenuToggle(menu, "AlbumTab");
+    v.storyTo = MenuToggle(menu, "StoryTab");
+    v.shopTo = MenuToggle(menu, "ShopTo");
+    v.produceTo = MenuToggle(menu, "ProduceTo");
+    if (v.homeTo) v.homeTo->SetIsOnWithoutNotify(true);
+    v.chTabNoti = menu.Find("ChTab/ChTabNoti");
+    v.speechTarget = canvas.Find("Live2DView/SpeechTarget");
+    v.dialogueBackground = dialogue.dialogueBackground;
+    v.trainingGroup = &training;
+    v.taskGroup = &task;
+    v.popupParent = wiring.popupParent;
+    v.effectSoundManager = wiring.effectSoundManager;
+    v.locks = wiring.locks;
+    v.notiManager = wiring.noti;
+    v.netReconnectManager = &net;
+    v.inform = standIns.inform;
+    v.questServices = standIns.quests;
+    v.stageServices = standIns.stages;
+    v.shopServices = standIns.shop;
+    v.collectionServices = standIns.collection;
+    v.produceServices = standIns.produce;
+    v.giftServices = standIns.gifts;
+    v.storyServices = standIns.story;
+    v.prefList = TouchEffectTemplates();
+    v.confirmPref = CenterPopupTemplate();
+    v.chLvUpPref = ChLvUpPopupTemplate();
+    v.favorLvUpPref = FavorLvUpPopupTemplate();
+    v.miniStoryPref = MiniStoryPopupTemplate();
+    v.favorMiniStoryPref = FavorStoryPopupTemplate();
+    engine::SceneObject& viewObj = v.Object();
+    v.effAuSource = &viewObj.AddChild("EffectSource").Add<engine::AudioSource>();
+    v.mainBackAuSource = &viewObj.AddChild("MusicSource").Add<engine::AudioSource>();
+    net.Register("MainShopInformCheck", 2, [&v] { v.ShopInformCheck(); });
+
+    // ---- Ticker and quest banner.
+    engine::SceneObject& deco = canvas.AddChild("TopDeco");
+    deco.Add<engine::Rect>(Vec2{0, 470}, Vec2{680, 50});
+    auto& ticker = scene.CreateObject("TopDecoManager").Add<TopDecoManager>();
+    ticker.chatTx = &ui::AddLabel(deco, "ChatTx", "", {0, 0}, {660, 44});
+    engine::SceneObject& quest =
+        ui::AddImage(canvas, "QuestObj", {0, 380}, {640, 60}, engine::Color::White(), false);
+    ui::AddLabel(quest, "QuestTx", "", {0, 0}, {620, 50});
+    v.questObj = &quest;
+
+    // ---- Member switching.
+    engine::SceneObject& toggleMenu = canvas.AddChild("ToggleMenuBar");
+    toggleMenu.Add<engine::Rect>(Vec2{0, -520}, Vec2{720, 80});
+    v.toggleMenuBar = &toggleMenu;
+    ButtonIn(toggleMenu, "ChLeftBu", "◀", {-300, 0}, {90, 70}).OnClick().Add([&v] {
+        v.ChChangeLeftBu();
+    });
+    ButtonIn(toggleMenu, "ChRightBu", "▶", {300, 0}, {90, 70}).OnClick().Add([&v] {
+        v.ChChangeRightBu();
+    });
+
+    // ---- Member status group and character group.
+    engine::SceneObject& status = Panel(canvas, "ChStatusGroup", {0, -60}, {680, 560});
+    v.chStatusGroup = &status;
+    for (int m = 1; m <= MainLive2D::kMembers; ++m) {
+        auto& cell = ButtonIn(status, ("ChStatus" + std::to_string(m)).c_str(), nullptr,
+                              {0, 220.0f - 90.0f * float(m - 1)}, {600, 80});
+        cell.OnClick().Add([&v, m] { v.ChoisCharacterUI(m); });
+        v.chLvTxList.push_back(&ui::AddLabel(cell.Object(), "ChLvTx", "", {0, 0}, {200, 40}));
+        v.chNotiList.push_back(&ui::AddDot(cell.Object(), "ChNoti"));
+    }
+    ButtonIn(status, "ChStatusDownBu", "닫기", {260, -250}, {120, 60}).OnClick().Add([&v] {
+        v.ChStatusDown();
+    });
+    v.chGroup = &Panel(canvas, "ChGroup", {0, -60}, {680, 560});
+
+    // ---- Member information panel: the top bar's, with the centre button and the costume view.
+    engine::SceneObject& inform = *canvas.Find("ProfilGroup");
+    engine::SceneObject& centerObj = *inform.Find("CenterSelImg");
+    v.centerBuImg = centerObj.Get<engine::Image>();
+    v.centerBuImg->raycastTarget = true;
+    centerObj.Add<engine::Button>().OnClick().Add([&v] { v.CenterChBu(); });
+    ButtonIn(inform, "ViewModeBu", "의상 정보", {100, 400}, {140, 60}).OnClick().Add([&v] {
+        v.ViewMode();
+    });
+    v.choisInformPanel = &inform;
+    // what the member panel hides comes back when it closes
+    if (top.inform) {
+        top.inform->informUIList.push_back(&menu);
+        top.inform->informUIList.push_back(&toggleMenu);
+    }
+    auto& chois = scene.CreateObject("CharacterChoisManager").Add<CharacterChoisManager>();
+    chois.speechTarget = v.speechTarget;
+    chois.choisInformPanel = &inform;
+    chois.mainInformManager = standIns.inform;
+    v.choisManager = &chois;
+
+    // ---- Costume room.
+    engine::SceneObject& listBar = Panel(canvas, "CostumeListBar", {0, -420}, {700, 360});
+    engine::SceneObject& scrollObj = listBar.AddChild("CostumeScroll");
+    scrollObj.Add<engine::Rect>(Vec2{0, -20}, Vec2{360, 260});
+    auto& scroll = scrollObj.Add<engine::ScrollView>();
+    engine::SceneObject& content = scrollObj.AddChild("Content");
+    content.Add<engine::Rect>(Vec2{0, 0}, Vec2{340, 800});
+    scroll.content = &content;
+    v.costumeScrollContent = &content;
+    v.costumeListBar = &listBar;
+    auto setToggle = [&listBar](const char* name, const char* caption, float x) {
+        return &ToggleIn(listBar, name, caption, {x, 140});
+    };
+    v.exerciseToggle = setToggle("ExerciseToggle", "연습복", -200);
+    v.dailyToggle = setToggle("DailyToggle", "일상복", 0);
+    v.stageToggle = setToggle("StageToggle", "무대복", 200);
+    v.exerciseToggle->OnValueChanged().Add([&v](bool) { v.ExerciseToggle(); });
+    v.dailyToggle->OnValueChanged().Add([&v](bool) { v.DailyToggle(); });
+    v.stageToggle->OnValueChanged().Add([&v](bool) { v.StageToggle(); });
+    ButtonIn(listBar, "CostumeBackBu", "돌아가기", {270, -140}, {140, 60}).OnClick().Add([&v] {
+        v.CostumeBack();
+    });
+    v.costumeInfo = &Panel(canvas, "CostumeInfo", {0, 300}, {600, 120});
+    ui::AddLabel(*v.costumeInfo, "CostumeInfoTx", "의상실", {0, 0}, {560, 60});
+    auto arrow = [&canvas](const char* name, const char* caption, float x) {
+        auto& b = ButtonIn(canvas, name, caption, {x, 0}, {90, 90});
+        b.Object().SetActive(false);
+        return &b;
+    };
+    arrow("CostumeLeftBu", "◀", -310)->OnClick().Add([&v] { v.CostumeLeftBu(); });
+    arrow("CostumeRightBu", "▶", 310)->OnClick().Add([&v] { v.CostumeRightBu(); });
+    arrow("FullViewBu", "전체", 310);
+    v.costumeLeftBu = canvas.Find("CostumeLeftBu");
+    v.costumeRightBu = canvas.Find("CostumeRightBu");
+    v.fullViewBu = canvas.Find("FullViewBu");
+    ui::RectOf(*v.fullViewBu).position = {310, 200};
+    v.fullViewBu->Get<engine::Button>()->OnClick().Add([&v] { v.CostumeFullViewOn(); });
+    arrow("FullViewOffBu", "닫기", 310);
+    v.fullViewOffBu = canvas.Find("FullViewOffBu");
+    ui::RectOf(*v.fullViewOffBu).position = {310, 200};
+    v.fullViewOffBu->Get<engine::Button>()->OnClick().Add([&v] { v.CostumeFullViewOff(); });
+    standIns.collection->costumeContent = &content;
+    standIns.collection->onEquip = [&v](const std::string& id) { v.ShopChois(id); };
+
+    // ---- Gift lists with the favor bar, and the visit background.
+    v.visitBG = &Panel(canvas, "VisitBG", {0, 0}, {720, 1280});
+    engine::SceneObject& gifts = Panel(canvas, "GiftLists", {0, -380}, {700, 420});
+    v.giftLists = &gifts;
+    engine::SceneObject& favor = gifts.AddChild("FavorGroup");
+    favor.Add<engine::Rect>(Vec2{0, 150}, Vec2{660, 80});
+    v.favorGroup = &favor;
+    v.favorBar = ui::AddImage(favor, "FavorBar", {0, 0}, {400, 24}, engine::Color::White(), false)
+                     .Get<engine::Image>();
+    v.nextFavorBar =
+        ui::AddImage(favor, "NextFavorBar", {0, -20}, {400, 10}, engine::Color::White(), false)
+            .Get<engine::Image>();
+    v.favorLvTx = &ui::AddLabel(favor, "FavorLvTx", "", {-260, 0}, {120, 40});
+    v.favorPercentTx = &ui::AddLabel(favor, "FavorPercentTx", "", {260, 0}, {120, 40});
+    v.favorTxImg =
+        &ui::AddImage(favor, "FavorTxImg", {0, 30}, {200, 30}, engine::Color::White(), false);
+    v.favorUpPointObject = &ui::AddImage(favor, "FavorUpPointObject", {200, 30}, {60, 30},
+                                         engine::Color::White(), false);
+    v.favorUpPointObject->SetActive(false);
+    ButtonIn(gifts, "GiftBackBu", "돌아가기", {260, -160}, {140, 60}).OnClick().Add([&v] {
+        v.GiftBack();
+    });
+    v.giftNoti = v.giftNotiIcon;
+
+    // ---- Shop, ranking, costume book, gem popup.
+    v.shopGroup = &Panel(canvas, "ShopGroup", {0, -60}, {700, 900});
+    ui::AddLabel(*v.shopGroup, "ShopTitleTx", "상점", {0, 400}, {400, 60});
+    engine::SceneObject& rank = Panel(canvas, "RankManagerGroup", {0, -60}, {700, 900});
+    ButtonIn(rank, "RankBackBu", "닫기", {260, 400}, {120, 60}).OnClick().Add([&v] {
+        v.RankManagerBack();
+    });
+    v.rankManagerGroup = &rank;
+    engine::SceneObject& book = Panel(canvas, "CollListObj", {0, -60}, {700, 900});
+    v.collTitleTx = &ui::AddLabel(book, "CollTitleTx", "", {0, 400}, {500, 60});
+    ButtonIn(book, "NormalCollBu", "일반", {-220, 320}).OnClick().Add([&v] { v.NormalCollBu(); });
+    ButtonIn(book, "AlbumCollBu", "앨범", {0, 320}).OnClick().Add([&v] { v.AlbumCollBu(); });
+    ButtonIn(book, "EventCollBu", "이벤트", {220, 320}).OnClick().Add([&v] { v.EventCollBu(); });
+    ButtonIn(book, "CollExitBu", "닫기", {260, -400}, {120, 60}).OnClick().Add([&v] {
+        v.CollectionExit();
+    });
+    v.collListObj = &book;
+    engine::SceneObject& dia = Panel(canvas, "DiaPopUp", {0, 0}, {640, 700});
+    for (int i = 1; i <= 6; ++i)
+        v.diaPriceTxList.push_back(&ui::AddLabel(dia, "Price" + std::to_string(i), "",
+                                                 {0, 250.0f - 80.0f * float(i - 1)}, {400, 50}));
+    ButtonIn(dia, "DiaCloseBu", "닫기", {250, -300}, {120, 60}).OnClick().Add([&v] {
+        v.DiaShopDown();
+    });
+    v.diaPopUp = &dia;
+
+    // ---- Schedule group (the map's room fills it) and the producer group.
+    // the top bar's schedule group, whose return also brings the home view back
+    engine::SceneObject& schedule = *canvas.Find("ScheduleGroup");
+    v.schOptionGroup = &schedule.AddChild("SchOptionGroup");
+    v.schOptionGroup->Add<engine::Rect>(Vec2{0, 0}, Vec2{10, 10});
+    if (engine::SceneObject* home = schedule.Find("HomeBu"))
+        home->Get<engine::Button>()->OnClick().Add([&v] { v.HomeSceneMove(); });
+    v.scheduleGroup = &schedule;
+    v.producerGroup = &Panel(canvas, "ProducerGroup", {0, -60}, {700, 300});
+    v.bgObj = &Panel(canvas, "BgObj", {0, 0}, {720, 1280});
+
+    // ---- The prologue of the story room's stand-in.
+    engine::SceneObject& story = Panel(canvas, "StoryGroup", {0, 0}, {720, 1280});
+    ui::AddLabel(story, "StoryTx", "프로듀서님, 벨루에 오신 것을 환영해요! 이름을 알려 주세요.",
+                 {0, 200}, {640, 120});
+    engine::SceneObject& input =
+        ui::AddImage(story, "NicknameInput", {0, 40}, {400, 70}, engine::Color::White(), true);
+    auto& field = input.Add<engine::InputField>();
+    field.characterLimit = 12;
+    field.textComponent = &ui::AddLabel(input, "NicknameTx", "", {0, 0}, {380, 60});
+    engine::Text& message = ui::AddLabel(story, "StoryMessageTx", "", {0, -50}, {640, 50});
+    StoryServicesStandIn& prologue = *standIns.story;
+    ButtonIn(story, "NicknameConfirmBu", "확인", {0, -150}).OnClick().Add([&prologue] {
+        prologue.NicknameConfirm();
+    });
+    prologue.storyGroup = &story;
+    prologue.speechTarget = v.speechTarget;
+    prologue.nicknameInput = &field;
+    prologue.messageTx = &message;
+    HomeInform* homeInform = standIns.inform;
+    prologue.characterInform = [&chois] { chois.CharacterInform(); };
+    prologue.chInformBu = [homeInform] { homeInform->ChInformBu(); };
+    prologue.chatSet = [&ticker] { ticker.ChatSet(); };
+    prologue.tutoSetting = [homeInform] { homeInform->TutoSetting(); };
+    v.storyGroup = &story;
+
+    // ---- Headline of the centre's cooldown and the white fade.
+    engine::SceneObject& headLine = ui::AddImage(canvas, "SystemHeadLineBG", {0, 420}, {640, 90},
+                                                 engine::Color::White(), false);
+    v.headLineTx = &ui::AddLabel(headLine, "SystemHeadLineTx", "", {0, 0}, {620, 80});
+    headLine.SetActive(false);
+    v.headLineBox = &headLine;
+    engine::SceneObject& white =
+        ui::AddImage(canvas, "WhiteBG", {0, 0}, {720, 1280}, engine::Color::White(), false);
+    white.SetActive(false);
+    v.whiteBG = white.Get<engine::Image>();
+
+    // ---- The menu's controls.
+    auto bind = [&menu](const char* name, std::function<void()> action) {
+        if (engine::Button* b = MenuButton(menu, name)) b->OnClick().Add(std::move(action));
+    };
+    bind("ChTab", [&v] { v.CostumeToggleSetting(); });
+    bind("CostumeBu", [&v] { v.CostumeListView(); });
+    bind("CollectionBu", [&v] { v.CollectionViewBu(); });
+    bind("DiaBu", [&v] { v.DiaShop(); });
+    bind("GiftBu", [&v] { v.MainGiftBu(); });
+    bind("RankGiftTab", [&v] { v.RankListView(); });
+    WireTabs(v, v.shopGroup);
+
+    // popups stay drawn over every panel
+    if (wiring.popupParent && wiring.popupParent->Parent() == &canvas)
+        wiring.popupParent->SetAsLastSibling();
 }
 
 }  // namespace home

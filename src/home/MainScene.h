@@ -1,14 +1,47 @@
 #pragma once
+// "Scene_Main": the home scene, one `AddXxx(scene, wiring)` per room part.
+//
+// Objects under the canvas (names are what taps and tests use), besides the character view
+// ("Live2DView", see HomeCharacter.h) and the menu ("HomeMenu", see HomeMenu.h, whose "MainTab",
+// "AlbumTab", "StoryTab", "ShopTo" and "ProduceTo" are the tab toggles and whose "ChTab",
+// "CostumeBu", "CollectionBu", "DiaBu", "GiftBu", "RankGiftTab" open their panels):
+//   "TopDeco/ChatTx" the chat ticker; "QuestObj" the quest banner;
+//   "ToggleMenuBar" with "ChLeftBu", "ChRightBu" (member switching);
+//   "ChStatusGroup" with "ChStatus1".."ChStatus5" (each "ChLvTx" and "ChNoti"), "ChStatusDownBu";
+//   "ChGroup"; the top bar's member panel "ProfilGroup" with the centre button "CenterSelImg"
+//   and "ViewModeBu" (see TopBar.h);
+//   "CostumeListBar" with "CostumeScroll/Content" (the list), "ExerciseToggle", "DailyToggle",
+//   "StageToggle", "CostumeBackBu"; "CostumeInfo"; "CostumeRightBu", "CostumeLeftBu",
+//   "FullViewBu", "FullViewOffBu";
+//   "GiftLists" with "FavorGroup" ("FavorBar", "NextFavorBar", "FavorLvTx", "FavorPercentTx",
+//   "FavorTxImg", "FavorUpPointObject"), "GiftBackBu"; "VisitBG";
+//   "ShopGroup"; "RankManagerGroup" with "RankBackBu"; "CollListObj" with "CollTitleTx",
+//   "NormalCollBu", "AlbumCollBu", "EventCollBu", "CollExitBu"; "DiaPopUp" with "Price1".."Price6"
+//   and "DiaCloseBu"; the top bar's "ScheduleGroup" with "SchOptionGroup";
+//   "StoryGroup" with "NicknameInput", "NicknameConfirmBu", "StoryMessageTx" (the prologue);
+//   "TrainingGroup", "TaskGroup", "ProducerGroup"; "SystemHeadLineBG/SystemHeadLineTx";
+//   "WhiteBG"; then "PopupParent".
+// Popups (under the popup parent): "CenterPopUp", "ChLvUpPopUp", "FavorLvUpPopUp",
+// "MiniStoryPopUp", "FavorStoryPopUp". Touch effects are scene roots named "HitPopUp".
+#include <vector>
+
 #include "platform/engine.h"
 #include "ui/SceneWiring.h"
 
 namespace home {
 
-// "Scene_Main": the home scene as far as its rooms exist, one `AddXxx(scene, wiring)` per room.
 void BuildMainScene(engine::Scene& scene);
 
 // The canvas with the scene's title and the parent popups go under; the popup templates the
 // other rooms' parts open.
 void AddHomeCanvas(engine::Scene& scene, ui::SceneWiring& wiring);
+
+// The home controller's popups and touch effects, as it addresses them.
+engine::Template CenterPopupTemplate();
+engine::Template ChLvUpPopupTemplate();
+engine::Template FavorLvUpPopupTemplate();
+engine::Template MiniStoryPopupTemplate();
+engine::Template FavorStoryPopupTemplate();
+std::vector<engine::Template> TouchEffectTemplates();
 
 }  // namespace home

@@ -12,6 +12,8 @@ class QuestServices {
     // Quest progress +1 of a main quest (no re-read) and of any quest (with the re-read).
     virtual void MainQuestUpdateSet(std::string questIDKey) = 0;
     virtual void QuestUpdateSet(std::string questIDKey) = 0;
+    // The current main quest's progress, its badge and the home quest banner, from local counts.
+    virtual void QuestCountReset() = 0;
 };
 
 class QuestServicesStandIn : public engine::Behaviour, public QuestServices {
@@ -21,5 +23,8 @@ class QuestServicesStandIn : public engine::Behaviour, public QuestServices {
     }
     void QuestUpdateSet(std::string questIDKey) override {
         ui::ServiceCalls::Record("QuestListManager.QuestUpdateSet", {std::move(questIDKey)});
+    }
+    void QuestCountReset() override {
+        ui::ServiceCalls::Record("QuestListManager.QuestCountReset");
     }
 };

@@ -14,6 +14,8 @@ class StageServices {
     virtual void StageViewManager() = 0;
     // Continues the tutorial at the stage step, given the player's ProducerInform rows.
     virtual void StageInformSetting(const backend::Reply& producerRows) = 0;
+    // Stops the map's camera zoom-and-pan; the camera stays where it is.
+    virtual void CorStop() = 0;
 };
 
 class StageServicesStandIn : public engine::Behaviour, public StageServices {
@@ -33,4 +35,5 @@ class StageServicesStandIn : public engine::Behaviour, public StageServices {
             rows.empty() ? std::string() : std::to_string(backend::IntOf(rows[0], "TutoStep"));
         ui::ServiceCalls::Record("AlbumActivityManager.StageInformSetting", {tutoStep});
     }
+    void CorStop() override { ui::ServiceCalls::Record("ScheduleCameraEffect.CorStop"); }
 };

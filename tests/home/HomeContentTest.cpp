@@ -131,6 +131,7 @@ TEST(HomeScene, BuildsOnTheShippedContentWithoutMissingResources) {
     w.Store().SetText("LoginTimeData", "Night");
     w.Store().SetFloat("VoiceValue", 1.0f);
     w.Store().SetInt("CenterCh", 3);
+    w.Store().SetInt("TutoStep", 4);  // past the tutorial's panel on the member
     w.Load("Scene_Main");
     w.Frames(2);
     EXPECT_EQ(w.Store().GetInt("CurrentCharacter"), 3);

@@ -18,6 +18,7 @@ TEST(SharedServicesHome, ANewPlayersHomeShowsItsBadgesAndLocks) {
     store.SetInt("CoinCountCheck", 5);
     store.SetInt("LastStageCount", 0);
     store.SetInt("RankGiftCheck", 0);
+    store.SetInt("TutoStep", 4);  // past the tutorial's member panel over the menu
     ASSERT_TRUE(w.Client().LoadAllChartsSync().IsSuccess());  // the loading scene does this
     w.Load("Scene_Main");
     w.Frames(10);

@@ -66,6 +66,8 @@ class TopBarWorld {
 
     // Loads the scene and lets its start and its first reads answer.
     void Load() {
+        // past the tutorial's first step, whose member panel would cover the home view
+        if (!Store().HasKey("TutoStep")) Store().SetInt("TutoStep", 4);
         world->Load("Scene_Main");
         world->Frames(6);
         inform = world->Find("MainInformManager")->Get<MainInformManager>();

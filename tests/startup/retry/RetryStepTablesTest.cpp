@@ -109,15 +109,16 @@ TEST(RetryStepTables, TitleSceneRegistersItsRows) {
     ExpectRows(Net(w), rows);
 }
 
-TEST(RetryStepTables, HomeStandInHasTheBadgeAndTopBarRows) {
+TEST(RetryStepTables, HomeSceneHasTheBadgeTopBarAndShopRows) {
     support::World w;
     w.Load("Scene_Main");
     auto keys = Net(w).Registry().Keys();
     std::sort(keys.begin(), keys.end());
-    EXPECT_EQ(keys, (std::vector<std::string>{
-                        "GoldUp", "InformCoinTimeUpdate", "MailCheck", "MailCheck2",
-                        "MainInformPhotoGetView", "MainInformPointIniCheck", "MainPointIniCheck",
-                        "QuestNotiCheck", "QuestSetting", "ScheduleMapSceneMove"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"GoldUp", "InformCoinTimeUpdate", "MailCheck", "MailCheck2",
+                                        "MainInformPhotoGetView", "MainInformPointIniCheck",
+                                        "MainPointIniCheck", "MainShopInformCheck",
+                                        "QuestNotiCheck", "QuestSetting", "ScheduleMapSceneMove"}));
     // A key of a manager that is not in this scene re-runs nothing.
     w.Store().SetText("ConnectKey", "LodingQuestCor");
     std::size_t before = w.Client().PendingCallbacks();

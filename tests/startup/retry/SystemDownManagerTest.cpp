@@ -12,9 +12,12 @@ namespace {
 
 const char* kPopup = "Canvas/PopupParent/ExitPopUp";
 
+// The last interface sound (the home view's touch clicks play on a source of their own).
 std::string LastSound(support::World& w) {
     auto& sounds = w.Engine().Sounds();
-    return sounds.empty() ? std::string() : sounds.back().clip;
+    for (auto s = sounds.rbegin(); s != sounds.rend(); ++s)
+        if (s->source.ends_with("EffectSoundManager")) return s->clip;
+    return std::string();
 }
 
 std::string Texts(support::World& w) {

@@ -1,0 +1,17 @@
+#include "home/CharacterChoisManager.h"
+
+#include "home/HomeInform.h"
+#include "ui/UiKit.h"
+
+void CharacterChoisManager::CharacterInform() {
+    ui::SetActive(speechTarget, false);
+    ui::SetActive(choisInformPanel, true);
+    int member = engine::Store().GetInt("CurrentCharacter");
+    if (member == 0) member = 1;
+    if (mainInformManager) mainInformManager->ChInformUI(member);
+}
+
+void CharacterChoisManager::CharacterInformDown() {
+    ui::SetActive(speechTarget, true);
+    ui::SetActive(choisInformPanel, false);
+}

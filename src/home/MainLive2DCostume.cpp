@@ -1,0 +1,215 @@
+// The costume room of the home controller: browsing members and sets, preview, equip, the
+// costume shop's member arrows and the tutorial's feature locks.
+#include "collection/CollectionServices.h"
+#include "home/CharacterDialogue.h"
+#include "home/HomeInform.h"
+#include "home/MainLive2D.h"
+#include "home/MainLive2DParts.h"
+#include "produce/ProduceServices.h"
+#include "ui/ContentsLockManager.h"
+#include "ui/UiKit.h"
+
+using home::parts::IsMember;
+using home::parts::MemberOr1;
+using home::parts::Show;
+using home::parts::ShownSet;
+using home::parts::Store;
+using home::parts::Suffix;
+
+namespace {
+
+void PlaceY(engine::SceneObject* o, float y) {
+    if (o) ui::RectOf(*o).position.y = y;
+}
+
+// "PartKey", empty counting as "Body" (stored).
+std::string PartKey() {
+    std::string part = Store().GetText("PartKey");
+    if (part.empty()) {
+        part = "Body";
+        Store().SetText("PartKey", part);
+    }
+    return part;
+}
+
+}  // namespace
+
+void MainLive2D::CostumeListView() {
+    if (produceServices) produceServices->QuestSimpleDown();
+    PlayMusic("BGM_Event_1");
+    Store().SetText("SpeechType", "CostumeRoom");
+    Store().SetText("SpeechActionType", "Button_1");
+    if (collectionServices) collectionServices->CostumeIni();
+    PlaceY(dialogueBackground, -180);
+    Show(dialogueBackground, false);
+    for (engine::SceneObject* o :
+         {tabBarGroup, speechTarget, toggleMenuBar, chStatusGroup, choisInformPanel, fullViewOffBu})
+        Show(o, false);
+    for (engine::SceneObject* o :
+         {costumeListBar, costumeInfo, costumeRightBu, costumeLeftBu, fullViewBu})
+        Show(o, true);
+}
+
+void MainLive2D::CostumeBack() {
+    PlayMusic("BGM_Story_Bright1");
+    PlaceY(dialogueBackground, -245);
+    Store().SetText("SpeechType", "Main");
+    Store().SetText("SpeechActionType", "Start");
+    for (engine::SceneObject* o : {dialogueBackground, tabBarGroup, speechTarget, toggleMenuBar})
+        Show(o, true);
+    for (engine::SceneObject* o :
+         {costumeListBar, costumeInfo, costumeRightBu, costumeLeftBu, fullViewBu, fullViewOffBu})
+        Show(o, false);
+    CostumeSetting();
+}
+
+void MainLive2D::CostumeFullViewOn() {
+    Show(fullViewBu, false);
+    Show(costumeListBar, false);
+    Show(costumeInfo, false);
+    Show(fullViewOffBu, true);
+}
+
+void MainLive2D::CostumeFullViewOff() {
+    Show(fullViewBu, true);
+    Show(costumeListBar, true);
+    Show(costumeInfo, true);
+    Show(fullViewOffBu, false);
+}
+
+void MainLive2D::BrowseCostumeMember(int step) {
+    if (auSource) auSource->Stop();
+    Show(dialogueBackground, false);
+    const int next = home::parts::Step(Store().GetInt("CurrentCharacter"), step);
+    Store().SetInt("CurrentCharacter", next);
+    if (inform) {
+        inform->ChInformUI(next);
+        inform->ProfilView(next);
+    }
+    CharacterChange(next);
+}
+
+void MainLive2D::CostumeRightBu() { BrowseCostumeMember(1); }
+void MainLive2D::CostumeLeftBu() { BrowseCostumeMember(-1); }
+
+void MainLive2D::SetSet(int set) {
+    Store().SetInt("SetNum", set);
+    if (collectionServices) collectionServices->CostumeIni();
+    CharacterChange(Store().GetInt("CurrentCharacter"));
+}
+
+void MainLive2D::ExerciseToggle() {
+    if (!exerciseToggle || !exerciseToggle->IsOn() || home::parts::Shown(toggleMenuBar) ||
+        costumeCountCheck)
+        return;
+    SetSet(1);
+    if (costumeScrollContent) ui::RectOf(*costumeScrollContent).position = {0, 0};
+}
+
+void MainLive2D::DailyToggle() {
+    if (!dailyToggle || !dailyToggle->IsOn() || home::parts::Shown(toggleMenuBar) ||
+        costumeCountCheck)
+        return;
+    SetSet(2);
+    if (costumeScrollContent) ui::RectOf(*costumeScrollContent).position = {0, 0};
+}
+
+// Set 3 is shown in the worn costumes of set 1; the list keeps its scroll.
+void MainLive2D::StageToggle() {
+    if (!stageToggle || !stageToggle->IsOn() || home::parts::Shown(toggleMenuBar) ||
+        costumeCountCheck)
+        return;
+    SetSet(1);
+}
+
+void MainLive2D::CostumeChois(const std::string& costumeKey) {
+    if (Store().GetText("SpeechType").empty() || Store().GetText("SpeechActionType").empty()) {
+        Show(dialogueBackground, false);
+        return;
+    }
+    if (costumeCountCheck) return;
+    costumeCountCheck = true;
+    const int member = MemberOr1(Store().GetInt("CurrentCharacter"));
+    currentCharacter = member;
+    const std::string suffix = Suffix(member, ShownSet());
+    std::string skin = Store().GetText("Skin" + suffix);
+    std::string hair = Store().GetText("Hair" + suffix);
+    std::string body = Store().GetText("Body" + suffix);
+    const std::string part = PartKey();
+    if (part == "Skin") skin = costumeKey;
+    if (part == "Hair") hair = costumeKey;
+    if (part == "Body") body = costumeKey;
+    TextureSetting(skin, hair, body);
+    costumeCountCheck = false;
+}
+
+void MainLive2D::ShopChois(const std::string& costumeKey) {
+    Show(dialogueBackground, false);
+    const int member = Store().GetInt("CurrentCharacter");
+    const int set = ShownSet();
+    std::string part = Store().GetText("PartKey");
+
+    if (IsMember(member) && (part == "Body" || part == "Skin" || part == "Hair")) {
+        if (const CSVRow* row = CSVReader::Find(costumeData, "CostumeID", costumeKey)) {
+            const std::string path = row->Text(part + "_Texture");
+            const auto index = static_cast<std::size_t>(CacheIndex(member, set));
+            auto& list = part == "Body" ? body2dList : part == "Skin" ? skin2dList : hair2dList;
+            if (index < list.size())
+                list[index] = path.empty()
+                                  ? engine::Sprite{}
+                                  : engine::Resources().LoadSprite(path).value_or(engine::Sprite{});
+        }
+    }
+    if (part.empty()) {
+        part = "Body";
+        Store().SetText("PartKey", part);
+    }
+    if (!IsMember(member)) {
+        engine::Log("home costume: no member ", member);
+        return;
+    }
+    currentCharacter = member;
+    const std::string suffix = Suffix(member, set);
+    const bool known = part == "Body" || part == "Skin" || part == "Hair";
+    if (known && Store().GetText(part + suffix) == costumeKey) return;
+
+    Store().SetText("CostumeKey", costumeKey);
+    if (known) {
+        Store().SetText(part + suffix, costumeKey);
+        const std::string indate = Store().GetText("CostumeIndate" + suffix);
+        if (!indate.empty() && backend::HasCurrent()) {
+            // The equip ignores its result: the next loading mirrors the service row again.
+            backend::Current().Send(
+                Life(),
+                backend::Write::Update("CostumeInform", indate, {{part + "TxId", costumeKey}}),
+                [](const backend::Reply&) {});
+        }
+    }
+    TextureSetting(Store().GetText("Skin" + suffix), Store().GetText("Hair" + suffix),
+                   Store().GetText("Body" + suffix));
+}
+
+void MainLive2D::ShopRightBu() {
+    currentCharacter = currentCharacter + 1 > kMembers ? 1 : currentCharacter + 1;
+    Store().SetText("SelCostume", "");
+    CharacterChange(currentCharacter);
+}
+
+void MainLive2D::ShopLeftBu() {
+    currentCharacter = currentCharacter - 1 < 1 ? kMembers : currentCharacter - 1;
+    Store().SetText("SelCostume", "");
+    CharacterChange(currentCharacter);
+}
+
+void MainLive2D::ProduceLockCheck() {
+    if (!locks) return;
+    for (const char* id : {"PdTap", "MailBox", "Mission", "ShopTap", "GiftShop", "Gift"})
+        locks->ContentLockSet(id);
+}
+
+void MainLive2D::ChProduceLockCheck() {
+    Show(producerGroup, true);
+    if (!locks) return;
+    for (const char* id : {"PdTask", "PdDormitory", "PdFandom", "PdTV", "PdCF"})
+        locks->ContentLockSet(id);
+}
