@@ -4,8 +4,13 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
+#include "app/MainScene.h"
+#include "home/MainInformRewards.h"
+#include "home/PostTBList.h"
+#include "platform/culture.h"
 #include "platform/engine.h"
 #include "support/Accounts.h"
 #include "support/World.h"
@@ -14,8 +19,8 @@ namespace home_test {
 
 class RewardsWorld {
   public:
-    // `build` makes "Scene_Main"; none: a bare scene.
-    explicit RewardsWorld(std::function<void(engine::Scene&)> build = {}) {
+    // `build` makes "Scene_Main"; none: the game's home scene.
+    explicit RewardsWorld(std::function<void(engine::Scene&)> build = BuildMainScene) {
         support::WorldOptions wo;
         wo.scenes = [build](engine::Engine& e) {
             e.RegisterScene("Scene_Main", [build](engine::Scene& scene) {
@@ -31,7 +36,33 @@ class RewardsWorld {
         Store().SetInt("StoryKeyCount", int(Int("ContentInform", "StoryKey")));
     }
 
-    void Load() { world->Load("Scene_Main"); }
+    void Load() {
+        world->Load("Scene_Main");
+        world->Frames(1);
+    }
+    template <class T>
+    T& Get() {
+        for (std::size_t i = 0; i < world->Engine().CurrentScene().RootCount(); ++i)
+            if (T* t = world->Engine().CurrentScene().Root(i).GetInChildren<T>()) return *t;
+        throw std::logic_error("no such component in the scene");
+    }
+    MainInformRewards& Rewards() { return Get<MainInformRewards>(); }
+    PostTBList& Mail() { return Get<PostTBList>(); }
+
+    // An own mail row expiring `seconds` after the service's now.
+    std::string OwnMail(const std::string& item, int count, int seconds) {
+        const auto at = std::chrono::time_point_cast<std::chrono::milliseconds>(
+            Service().Now() + std::chrono::seconds(seconds));
+        backend::Reply r = world->Client().InsertSync(
+            "PostInform", {{"TitleData", "선물"},
+                           {"ItemID", item},
+                           {"ItemTime", culture::FormatStamp(culture::FromUtc(at))},
+                           {"Content", "선물입니다"},
+                           {"Count", count}});
+        return backend::ReadText(r.GetBody()["inDate"]).value_or("");
+    }
+    // Runs frames until no claim, grant or list read is pending.
+    void Settle(int frames = 20) { world->Frames(frames); }
     support::World& W() { return *world; }
     engine::LocalStore& Store() { return world->Store(); }
     backend::EmbeddedService& Service() { return world->Service(); }
