@@ -251,7 +251,7 @@ TEST_F(FaultPlan, ServiceCommandsPrintWhatTheyDid) {
     const Json& posted = mail.GetBody()["fromAdmin"][1];
     EXPECT_EQ(TextOf(posted, "title"), "새해 선물");
     EXPECT_EQ(TextOf(posted, "expirationDate"), "2027-01-04T05:00:00.000Z");
-    EXPECT_EQ(TextOf(client->GetNoticesSync().Rows()[1], "content"), "오늘 점검");
+    EXPECT_EQ(TextOf(client->GetNoticesSync().Rows().back(), "content"), "오늘 점검");
     EXPECT_TRUE(Await([&](Callback cb) { client->UseCoupon(NoOwner, "NEWYEAR", cb); }).IsSuccess());
     EXPECT_EQ(client->InsertSync("GiftList", {{"GiftID", "G"}}).GetErrorCode(), "ReplyLost");
     EXPECT_EQ(client->GetRowsSync("GiftList").Rows().size(), 1u);

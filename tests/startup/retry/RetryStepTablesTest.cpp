@@ -109,15 +109,13 @@ TEST(RetryStepTables, TitleSceneRegistersItsRows) {
     ExpectRows(Net(w), rows);
 }
 
-TEST(RetryStepTables, HomeStandInHasTheBadgeAndTopBarRows) {
+TEST(RetryStepTables, HomeStandInHasTheBadgeTopBarMailAndOfferRows) {
     support::World w;
     w.Load("Scene_Main");
     auto keys = Net(w).Registry().Keys();
     std::sort(keys.begin(), keys.end());
     EXPECT_EQ(keys, (std::vector<std::string>{
-                        "GoldUp", "InformCoinTimeUpdate", "MailCheck", "MailCheck2",
-                        "MainInformPhotoGetView", "MainInformPointIniCheck", "MainPointIniCheck",
-                        "QuestNotiCheck", "QuestSetting", "ScheduleMapSceneMove"}));
+                        "GoldUp", "InformCoinTimeUpdate", "MailCheck", "MailCheck2", "MainInformContentSet", "MainInformGiftSet", "MainInformPhotoGetView", "MainInformPointIniCheck", "MainInformPostReward", "MainInformResourceSet", "MainPointIniCheck", "MainShopInformSet", "MainShopItemCheck", "NextPostSet", "QuestNotiCheck", "QuestSetting", "ScheduleMapSceneMove", "ShopGroupManagerShopResourceUpdate"}));
     // A key of a manager that is not in this scene re-runs nothing.
     w.Store().SetText("ConnectKey", "LodingQuestCor");
     std::size_t before = w.Client().PendingCallbacks();
