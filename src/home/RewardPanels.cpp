@@ -60,6 +60,14 @@ engine::SceneObject& Window(engine::SceneObject& root, Vec2 size, bool backdropC
 using namespace home_panels;
 using engine::Vec2;
 
+namespace {
+// popups stay drawn over the groups the panels add to the canvas
+void PopupsOnTop(RewardsWiring& wiring) {
+    engine::SceneObject* popups = wiring.popupParent;
+    if (popups != nullptr && popups->Parent() == wiring.canvas) popups->SetAsLastSibling();
+}
+}  // namespace
+
 engine::Template RewardPopupTemplate() {
     // images 2 frame, 3 icon; texts 0 name, 1 count, 2 description, 3 title, 4 OK caption;
     // buttons 0 the backdrop, 1 OK
@@ -164,6 +172,7 @@ MainInformRewards& AddMailBox(engine::Scene& scene, RewardsWiring& wiring) {
     }
     wiring.rewards = &rewards;
     wiring.postList = &list;
+    PopupsOnTop(wiring);
     return rewards;
 }
 
@@ -210,6 +219,7 @@ NoticeTBList& AddNotices(engine::Scene&, RewardsWiring& wiring) {
     Control(group, "NoticeCloseButton", "닫기", {0, -540});
     group.SetActive(false);
     wiring.notices = &list;
+    PopupsOnTop(wiring);
     return list;
 }
 
@@ -380,6 +390,7 @@ GroupChange& AddOptionsPopup(engine::Scene& scene, RewardsWiring& wiring) {
     AddDeveloperPanel(canvas, groups);
 #endif
     wiring.groupChange = &groups;
+    PopupsOnTop(wiring);
     return groups;
 }
 
