@@ -37,7 +37,7 @@ void SetSprite(engine::SceneObject* popup, std::size_t ordinal, const std::strin
     if (auto* i = Nth<engine::Image>(popup, ordinal)) i->sprite = sprite;
 }
 void SetFrame(engine::SceneObject* popup, std::size_t ordinal, int grade) {
-    if (auto frame = RewardPopUpFrame(grade)) SetSprite(popup, ordinal, *frame);
+    if (auto frame = ui::RewardPopUpFrame(grade)) SetSprite(popup, ordinal, *frame);
 }
 
 // A currency the offer may be paid in: a number column of `ResourceInform`, which is also the

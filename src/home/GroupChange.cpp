@@ -71,9 +71,9 @@ void GroupChange::OptionBu() {
         if (auto text = TextLookup::Find(textRows, ids[i - 1])) t->text = *text;
     }
     if (auto* t = Nth<engine::Text>(optionGroup, 6))
-        t->text = TextLookup::Trim(engine::AppVersion());
+        t->text = ui::TrimCopy(engine::AppVersion(), ui::Spaces::Unicode);
     if (auto* t = Nth<engine::Text>(optionGroup, 8))
-        t->text = TextLookup::Trim(Store().GetText("MetaIndate"));
+        t->text = ui::TrimCopy(Store().GetText("MetaIndate"), ui::Spaces::Unicode);
     if (auto* t = Nth<engine::Text>(optionGroup, 15))
         t->text = "서버 : " + std::to_string(Store().GetInt("RankingNumber"));
 
@@ -432,7 +432,7 @@ void GroupChange::ChSetting() {
 
 void GroupChange::EnterSubMit() {
     if (inputField == nullptr) return;
-    const std::string input = TextLookup::Trim(inputField->Text());
+    const std::string input = ui::TrimCopy(inputField->Text(), ui::Spaces::Unicode);
     int d = 0;
     try {
         std::size_t used = 0;

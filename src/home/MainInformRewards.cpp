@@ -127,21 +127,22 @@ void MainInformRewards::ShowRewardPopup(const std::string& idKey, int itemCount)
     if (rewardResourcesData.empty())
         rewardResourcesData = CSVReader::Read("TableList/DT_Reward_Resource");
     if (textUIData.empty()) textUIData = CSVReader::Read(TextLookup::kTable);
-    RewardDisplay look = FindRewardDisplay(rewardResourcesData, idKey).value_or(RewardDisplay{});
+    RewardDisplay look =
+        ui::FindRewardDisplay(rewardResourcesData, idKey).value_or(RewardDisplay{});
     if (effectSoundManager != nullptr) effectSoundManager->SoundCheck("RewardPopUp");
     engine::SceneObject* popup = ui::MakePopup(rewardPref, rewardParent);
     if (popup == nullptr) return;
     rewardObjView = popup;
     const auto images = ui::ImagesOf(popup);
     if (images.size() > 3) {
-        if (auto frame = RewardPopUpFrame(look.grade)) images[2]->sprite = *frame;
+        if (auto frame = ui::RewardPopUpFrame(look.grade)) images[2]->sprite = *frame;
         images[3]->sprite = look.icon;
     }
     const auto texts = ui::TextsOf(popup);
     if (texts.size() > 4) {
-        texts[0]->text = TextLookup::Trim(look.name);
+        texts[0]->text = ui::TrimCopy(look.name, ui::Spaces::Unicode);
         texts[1]->text = std::to_string(itemCount);
-        texts[2]->text = TextLookup::Trim(look.description);
+        texts[2]->text = ui::TrimCopy(look.description, ui::Spaces::Unicode);
         if (auto t = TextLookup::Find(textUIData, "RewardPopUp_Common_Title_Text"))
             texts[3]->text = *t;
         if (auto t = TextLookup::Find(textUIData, "RewardPopUp_Common_BtnOK_Text"))

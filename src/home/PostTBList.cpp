@@ -31,7 +31,8 @@ void PostView::UpdateContent(PostListData record) {
         postTimeTx->text = when ? culture::FormatStamp(*when) : record.postTime;
     }
     if (postRewardBGIcon != nullptr) {
-        if (auto frame = RewardPopUpFrame(record.rewardGrade)) postRewardBGIcon->sprite = *frame;
+        if (auto frame = ui::RewardPopUpFrame(record.rewardGrade))
+            postRewardBGIcon->sprite = *frame;
     }
     if (itemCountTx != nullptr) itemCountTx->text = std::to_string(record.countData);
     if (postTitleTx != nullptr) postTitleTx->text = record.postTitle;
@@ -72,7 +73,7 @@ void PostTBList::LoadData(const backend::Reply& reply) {
         rewardResourcesData = CSVReader::Read("TableList/DT_Reward_Resource");
     auto lookOf = [this](const std::string& id, PostListData& d) {
         // a mail whose item has no row shows no icon, in the lowest frame
-        if (auto look = FindRewardDisplay(rewardResourcesData, id)) {
+        if (auto look = ui::FindRewardDisplay(rewardResourcesData, id)) {
             d.rewardIcon1 = look->icon;
             d.rewardGrade = look->grade;
         }

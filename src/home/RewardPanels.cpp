@@ -9,7 +9,8 @@
 #include "home/PostTBList.h"
 #include "startup/title/StartupPlatform.h"
 
-namespace home_panels {
+namespace home {
+namespace {
 
 using engine::Vec2;
 
@@ -55,10 +56,7 @@ engine::SceneObject& Window(engine::SceneObject& root, Vec2 size, bool backdropC
     return window;
 }
 
-}  // namespace home_panels
-
-using namespace home_panels;
-using engine::Vec2;
+}  // namespace
 
 namespace {
 // popups stay drawn over the groups the panels add to the canvas
@@ -228,7 +226,7 @@ namespace {
 
 // The developer panel (test builds): a number input, value texts and its buttons.
 void AddDeveloperPanel(engine::SceneObject& canvas, GroupChange& groups) {
-    Control(canvas, "DevPanelButton", "개발", {0, 590}, {140, 70}).OnClick().Add([&groups] {
+    Control(canvas, "DevPanelButton", "개발", {0, -600}, {140, 70}).OnClick().Add([&groups] {
         groups.UserChange();
     });
     engine::SceneObject& panel = canvas.AddChild("LoginPanel");
@@ -359,10 +357,10 @@ GroupChange& AddOptionsPopup(engine::Scene& scene, RewardsWiring& wiring) {
             close->Get<engine::Button>()->OnClick().Add([&groups] { groups.NoticeDown(); });
     }
 
-    Control(canvas, "OptionButton", "설정", {280, 590}, {140, 70}).OnClick().Add([&groups] {
+    Control(canvas, "OptionButton", "설정", {280, -600}, {140, 70}).OnClick().Add([&groups] {
         groups.OptionBu();
     });
-    Control(canvas, "ExitButton", "종료", {-280, 590}, {140, 70}).OnClick().Add([&groups] {
+    Control(canvas, "ExitButton", "종료", {-280, -600}, {140, 70}).OnClick().Add([&groups] {
         groups.ExitConfirm();
     });
 
@@ -444,3 +442,5 @@ AlbumPackageOffer& AddAlbumPackageOffer(engine::Scene& scene, RewardsWiring& wir
     wiring.albumOffer = &offer;
     return offer;
 }
+
+}  // namespace home

@@ -26,6 +26,8 @@ class PostTBList;
 class ToolTipManager;
 class ShopServices;
 
+namespace home {
+
 struct RewardsWiring {
     engine::SceneObject* canvas = nullptr;
     engine::SceneObject* popupParent = nullptr;  // none: the canvas
@@ -68,3 +70,5 @@ engine::Template NoticePopupTemplate();
 engine::Template OptionPopupTemplate();
 engine::Template ConfirmPopupTemplate(const char* name);
 engine::Template ShopAlbumPopupTemplate();
+
+}  // namespace home

@@ -15,8 +15,7 @@ class ShopServices {
     virtual void ChargingSetBu(std::string itemKey) = 0;
     // Pays `priceKey` of the `ResourceInform` currency `typeKey` and grants product
     // `shopGroupID` (lower case).
-    virtual void ShopResourceUpdate(std::string typeKey, int priceKey,
-                                    std::string shopGroupID) = 0;
+    virtual void ShopResourceUpdate(std::string typeKey, int priceKey, std::string shopGroupID) = 0;
     // Store operations of the grant manager: start the purchase of a product, and the store's
     // localized price text of a product.
     virtual void StartPurchase(std::string productId) = 0;
@@ -29,9 +28,9 @@ class ShopServicesStandIn : public engine::Behaviour, public ShopServices {
         ui::ServiceCalls::Record("PopUpShop.ChargingSetBu", {std::move(itemKey)});
     }
     void ShopResourceUpdate(std::string typeKey, int priceKey, std::string shopGroupID) override {
-        ui::ServiceCalls::Record("ShopGroupManager.ShopResourceUpdate",
-                                 {std::move(typeKey), std::to_string(priceKey),
-                                  std::move(shopGroupID)});
+        ui::ServiceCalls::Record(
+            "ShopGroupManager.ShopResourceUpdate",
+            {std::move(typeKey), std::to_string(priceKey), std::move(shopGroupID)});
     }
     void StartPurchase(std::string productId) override {
         engine::Log("shop: purchase of ", productId, " started (no store yet)");
@@ -45,10 +44,9 @@ class ShopServicesStandIn : public engine::Behaviour, public ShopServices {
     // The shop's retry rows that its callers rely on.
     void RegisterRetry(NetworkReconnectManager& retry) {
         using T = RetryArgType;
-        retry.Register("ShopGroupManagerShopResourceUpdate", 2,
-                       {{"typeKey", T::Text}, {"priceKey", T::Integer}, {"shopGroupID", T::Text}},
-                       [this](const RetryArgs& a) {
-                           ShopResourceUpdate(a.Text(0), a.Integer(1), a.Text(2));
-                       });
+        retry.Register(
+            "ShopGroupManagerShopResourceUpdate", 2,
+            {{"typeKey", T::Text}, {"priceKey", T::Integer}, {"shopGroupID", T::Text}},
+            [this](const RetryArgs& a) { ShopResourceUpdate(a.Text(0), a.Integer(1), a.Text(2)); });
     }
 };

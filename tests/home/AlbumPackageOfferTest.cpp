@@ -3,6 +3,7 @@
 #include "home/AlbumPackageOffer.h"
 #include "home/RewardsWorld.h"
 #include "shop/ShopServices.h"
+#include "ui/ServiceCalls.h"
 
 namespace {
 
@@ -18,7 +19,17 @@ class Offer : public ::testing::Test {
         w.Load();
     }
     AlbumPackageOffer& O() { return w.Get<AlbumPackageOffer>(); }
-    ShopServicesStandIn& Shop() { return w.Get<ShopServicesStandIn>(); }
+    // What the offer asked of the shop, price texts aside.
+    std::vector<std::string> Sold() {
+        std::vector<std::string> out;
+        for (const auto& c : ui::ServiceCalls::All()) {
+            if (c.name == "ShopGrantManager.PriceText" || !c.name.starts_with("Shop")) continue;
+            std::string line = c.name;
+            for (const auto& a : c.args) line += " " + a;
+            out.push_back(line);
+        }
+        return out;
+    }
     // Opens the offer at a stage count, after a stage story or from the shop.
     bool Open(int stage, bool fromShop) {
         w.Store().SetInt("LastStageCount", stage);
@@ -133,13 +144,14 @@ TEST_F(Offer, ConfirmPaysOrStartsThePurchase) {
         const char* headline;  // the banner; none
     };
     const Case cases[] = {
-        {"gems enough", 12, 300, "ShopResourceUpdate Gem 300 album_package_01", nullptr},
+        {"gems enough", 12, 300, "ShopGroupManager.ShopResourceUpdate Gem 300 album_package_01",
+         nullptr},
         {"gems short", 12, 299, nullptr, "재화가 부족합니다."},
-        {"cash", 24, 0, "StartPurchase album_package_02", nullptr},
+        {"cash", 24, 0, "ShopGrantManager.StartPurchase album_package_02", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Shop().calls.clear();
+        ui::ServiceCalls::Clear();
         w.Store().SetInt("Gem", c.gem);
         ASSERT_TRUE(Open(c.stage, true));
         ASSERT_TRUE(w.W().Tap(std::string(kPopup) + "/Window/BuyButton"));
@@ -148,9 +160,7 @@ TEST_F(Offer, ConfirmPaysOrStartsThePurchase) {
         ASSERT_TRUE(w.W().Tap("Canvas/PopupParent/ShopConfirmPopUp/Window/OkButton"));
         w.Settle(2);
         EXPECT_EQ(w.W().Find(kPopup), nullptr);
-        std::vector<std::string> sold;
-        for (const auto& call : Shop().calls)
-            if (!call.starts_with("PriceText")) sold.push_back(call);
+        const std::vector<std::string> sold = Sold();
         if (c.call != nullptr) {
             EXPECT_EQ(sold, std::vector<std::string>{c.call});
         } else {
@@ -165,10 +175,11 @@ TEST_F(Offer, ConfirmPaysOrStartsThePurchase) {
 TEST_F(Offer, ACostTypeThatIsNoCurrencySellsNothing) {
     O().shopData = {{"Album_Package_01", 5, "ContentIndate"}};
     w.Store().SetInt("ContentIndate", 100);
+    ui::ServiceCalls::Clear();
     ASSERT_TRUE(Open(12, true));
     ASSERT_TRUE(w.W().Tap(std::string(kPopup) + "/Window/BuyButton"));
     ASSERT_TRUE(w.W().Tap("Canvas/PopupParent/ShopConfirmPopUp/Window/OkButton"));
-    for (const auto& call : Shop().calls) EXPECT_TRUE(call.starts_with("PriceText")) << call;
+    EXPECT_TRUE(Sold().empty());
 }
 
 TEST_F(Offer, BackKeyClosesTheOfferOnly) {

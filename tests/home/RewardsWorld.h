@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/MainScene.h"
 #include "home/MainInformRewards.h"
+#include "home/MainScene.h"
 #include "home/PostTBList.h"
 #include "platform/culture.h"
 #include "platform/engine.h"
@@ -20,7 +20,7 @@ namespace home_test {
 class RewardsWorld {
   public:
     // `build` makes "Scene_Main"; none: the game's home scene.
-    explicit RewardsWorld(std::function<void(engine::Scene&)> build = BuildMainScene) {
+    explicit RewardsWorld(std::function<void(engine::Scene&)> build = home::BuildMainScene) {
         support::WorldOptions wo;
         wo.scenes = [build](engine::Engine& e) {
             e.RegisterScene("Scene_Main", [build](engine::Scene& scene) {

@@ -45,6 +45,7 @@ TEST_F(FaultPlan, AFaultOnOneTableSparesTheOthersAndWritesNothing) {
 // command changes nothing.
 TEST_F(FaultPlan, CommandsRefuseNumbersOutOfRangeAndMalformedText) {
     const std::string before = service->DescribeFaults();
+    const std::size_t notices = client->GetNoticesSync().Rows().size();
     const auto clock = service->Now();
     const int status = service->ServerStatus();
     struct Case {
@@ -84,7 +85,7 @@ TEST_F(FaultPlan, CommandsRefuseNumbersOutOfRangeAndMalformedText) {
     EXPECT_EQ(service->Now(), clock);
     EXPECT_EQ(service->ServerStatus(), status);
     EXPECT_EQ(service->LatestVersion(), "1.0.0");
-    EXPECT_EQ(client->GetNoticesSync().Rows().size(), 1u);
+    EXPECT_EQ(client->GetNoticesSync().Rows().size(), notices);
     EXPECT_EQ(client->GetPostListSync().GetBody()["fromAdmin"].size(), 1u);
     // The largest counts are stored as printed.
     EXPECT_NE(RunServiceCommand(*service, {"coupon", "MAX", "Gem", "2147483647"}).find("added"),

@@ -115,7 +115,12 @@ TEST(RetryStepTables, HomeStandInHasTheBadgeTopBarMailAndOfferRows) {
     auto keys = Net(w).Registry().Keys();
     std::sort(keys.begin(), keys.end());
     EXPECT_EQ(keys, (std::vector<std::string>{
-                        "GoldUp", "InformCoinTimeUpdate", "MailCheck", "MailCheck2", "MainInformContentSet", "MainInformGiftSet", "MainInformPhotoGetView", "MainInformPointIniCheck", "MainInformPostReward", "MainInformResourceSet", "MainPointIniCheck", "MainShopInformSet", "MainShopItemCheck", "NextPostSet", "QuestNotiCheck", "QuestSetting", "ScheduleMapSceneMove", "ShopGroupManagerShopResourceUpdate"}));
+                        "GoldUp", "InformCoinTimeUpdate", "MailCheck", "MailCheck2",
+                        "MainInformContentSet", "MainInformGiftSet", "MainInformPhotoGetView",
+                        "MainInformPointIniCheck", "MainInformPostReward", "MainInformResourceSet",
+                        "MainPointIniCheck", "MainShopInformSet", "MainShopItemCheck",
+                        "NextPostSet", "QuestNotiCheck", "QuestSetting", "ScheduleMapSceneMove",
+                        "ShopGroupManagerShopResourceUpdate"}));
     // A key of a manager that is not in this scene re-runs nothing.
     w.Store().SetText("ConnectKey", "LodingQuestCor");
     std::size_t before = w.Client().PendingCallbacks();
