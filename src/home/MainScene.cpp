@@ -12,6 +12,7 @@
 #include "home/MainInformManager.h"
 #include "home/MainLive2D.h"
 #include "home/MainPointManage.h"
+#include "home/RewardPanels.h"
 #include "home/TopBar.h"
 #include "home/TopDecoManager.h"
 #include "produce/ProduceServices.h"
@@ -23,6 +24,7 @@
 #include "startup/retry/SystemDownManager.h"
 #include "story/StoryServices.h"
 #include "ui/ContentsLockManager.h"
+#include "ui/EffectSoundManager.h"
 #include "ui/NotiManager.h"
 #include "ui/PopupTemplates.h"
 #include "ui/UiKit.h"
@@ -529,9 +531,47 @@ void BuildMainScene(engine::Scene& scene) {
     bind("RankGiftTab", [&v] { v.RankListView(); });
     WireTabs(v, v.shopGroup);
 
+    AddRewardPanels(scene, wiring, net, character, top);
+
     // popups stay drawn over every panel
     if (wiring.popupParent && wiring.popupParent->Parent() == &canvas)
         wiring.popupParent->SetAsLastSibling();
+}
+
+void AddRewardPanels(engine::Scene& scene, const ui::SceneWiring& wiring,
+                     NetworkReconnectManager& net, const HomeCharacter& character,
+                     const TopBar& top) {
+    // the shop's stand-in the top bar made, or one of its own
+    ShopServicesStandIn* shop = nullptr;
+    if (engine::SceneObject* standIns = scene.Find("ServiceStandIns"))
+        shop = standIns->Get<ShopServicesStandIn>();
+    if (shop == nullptr) shop = &scene.CreateObject("ShopServices").Add<ShopServicesStandIn>();
+    shop->RegisterRetry(net);
+    RewardsWiring rewards{.canvas = wiring.canvas,
+                          .popupParent = wiring.popupParent,
+                          .effectSoundManager = wiring.effectSoundManager,
+                          .retry = &net,
+                          .optionManager = wiring.optionManager,
+                          .toolTip = wiring.toolTip,
+                          .dbList = wiring.dbList,
+                          .shop = shop,
+                          .voiceAu = character.view ? character.view->auSource : nullptr,
+                          // the home music's source, until the home scene controller plays it
+                          .bgmAu = &scene.CreateObject("HomeMusic").Add<engine::AudioSource>()};
+    if (top.inform != nullptr) rewards.gemTx = top.inform->gemTx;
+    if (wiring.effectSoundManager != nullptr) rewards.effAu = wiring.effectSoundManager->effAudio;
+    if (wiring.noti != nullptr) {
+        auto dot = [&](const char* name) -> engine::SceneObject* {
+            auto it = wiring.noti->dots.find(name);
+            return it == wiring.noti->dots.end() ? nullptr : it->second;
+        };
+        rewards.giftNoti = dot("GiftNoti");
+        rewards.tabChNotiObj = dot("MainTabNoti");
+    }
+    AddMailBox(scene, rewards);
+    AddNotices(scene, rewards);
+    AddOptionsPopup(scene, rewards);
+    AddAlbumPackageOffer(scene, rewards);
 }
 
 }  // namespace home

@@ -28,7 +28,12 @@
 #include "platform/engine.h"
 #include "ui/SceneWiring.h"
 
+class NetworkReconnectManager;
+
 namespace home {
+
+struct HomeCharacter;
+struct TopBar;
 
 void BuildMainScene(engine::Scene& scene);
 
@@ -43,5 +48,10 @@ engine::Template FavorLvUpPopupTemplate();
 engine::Template MiniStoryPopupTemplate();
 engine::Template FavorStoryPopupTemplate();
 std::vector<engine::Template> TouchEffectTemplates();
+
+// The reward panels (mail box, notices, options, album package offer) and the shop stand-in.
+void AddRewardPanels(engine::Scene& scene, const ui::SceneWiring& wiring,
+                     NetworkReconnectManager& net, const HomeCharacter& character,
+                     const TopBar& top);
 
 }  // namespace home

@@ -17,21 +17,25 @@ std::string TextForm(const backend::Json& v) {
 
 }  // namespace
 
-void DBListManager::InsertDBManager(const std::string& tableName, const backend::Json& paramData) {
+void DBListManager::InsertDBManager(const std::string& tableName, const backend::Json& paramData,
+                                    std::string operationId) {
     insertTableName = tableName;
     insertParam = paramData;
-    InsertCor(tableName, paramData);
+    InsertCor(tableName, paramData, std::move(operationId));
 }
 
-void DBListManager::InsertCor(std::string tableName, backend::Json paramData) {
-    backend::Current().Insert(Life(), tableName, paramData,
-                              [this, tableName, paramData](const backend::Reply& reply) {
-                                  if (reply.IsSuccess()) {
-                                      LogSet(tableName, paramData);
-                                  } else {
-                                      ExitConfirm(tableName, paramData);
-                                  }
-                              });
+void DBListManager::InsertCor(std::string tableName, backend::Json paramData,
+                              std::string operationId) {
+    backend::Write write = backend::Write::Insert(tableName, paramData);
+    if (!operationId.empty()) write.operationId = operationId;
+    backend::Current().Send(Life(), write,
+                            [this, tableName, paramData, operationId](const backend::Reply& reply) {
+                                if (reply.IsSuccess()) {
+                                    LogSet(tableName, paramData);
+                                } else {
+                                    ExitConfirm(tableName, paramData, operationId);
+                                }
+                            });
 }
 
 void DBListManager::LogSet(const std::string& tableName, const backend::Json& paramData) {
@@ -44,12 +48,13 @@ void DBListManager::LogSet(const std::string& tableName, const backend::Json& pa
     backend::Current().InsertLog(backend::NoOwner, "BuyInform", log, [](const backend::Reply&) {});
 }
 
-void DBListManager::ExitConfirm(std::string tableName, backend::Json paramData) {
+void DBListManager::ExitConfirm(std::string tableName, backend::Json paramData,
+                                std::string operationId) {
     const CSVTable textRows = CSVReader::Read("TableList/DT_Text_UI");
     engine::SceneObject* popup = ui::MakePopup(exitPref, exitParent);
     if (popup == nullptr) return;
     exitPopUp = popup;
-    failed_.push_back({popup, std::move(tableName), std::move(paramData)});
+    failed_.push_back({popup, std::move(tableName), std::move(paramData), std::move(operationId)});
 
     const auto texts = ui::TextsOf(popup);
     const char* const ids[] = {"ConfirmPopUp_Common_Title_Text", "System_MSS_6",
@@ -79,7 +84,7 @@ void DBListManager::CancelPopup(engine::SceneObject* popup) {
     popup->Destroy();
     // the back key goes on to the popup opened before this one, if any is still open
     exitPopUp = failed_.empty() ? nullptr : failed_.back().popup;
-    InsertCor(std::move(failed.table), std::move(failed.row));
+    InsertCor(std::move(failed.table), std::move(failed.row), std::move(failed.operationId));
 }
 
 void DBListManager::PopUpConfirm() {

@@ -25,10 +25,12 @@ class DBListManager : public engine::Behaviour {
 
     // Columns are plain values (numbers become number cells, texts text cells); the builder
     // keeps them sorted by column name, the order the audit row numbers them in.
-    void InsertDBManager(const std::string& tableName, const backend::Json& paramData);
-    void InsertCor(std::string tableName, backend::Json paramData);
+    // An operation id, when given, goes with every send of this insert (it applies once).
+    void InsertDBManager(const std::string& tableName, const backend::Json& paramData,
+                         std::string operationId = {});
+    void InsertCor(std::string tableName, backend::Json paramData, std::string operationId = {});
     void LogSet(const std::string& tableName, const backend::Json& paramData);
-    void ExitConfirm(std::string tableName, backend::Json paramData);
+    void ExitConfirm(std::string tableName, backend::Json paramData, std::string operationId = {});
     void PopUpCancel();
     void PopUpConfirm();
 
@@ -38,6 +40,7 @@ class DBListManager : public engine::Behaviour {
         engine::SceneObject* popup = nullptr;
         std::string table;
         backend::Json row;
+        std::string operationId;
     };
     void CancelPopup(engine::SceneObject* popup);
     std::vector<FailedInsert> failed_;

@@ -182,8 +182,9 @@ void AudioSource::GetOutputData(float* out, int count) const {
             out[i] += c.MonoAt(f) * vol;
         }
     };
-    if (playing_ && clip) mix(*clip, position_, volume, loop);
-    for (auto& v : oneShots_) mix(*v.clip, v.position, volume * v.volumeScale, false);
+    const float heard = mute ? 0.0f : volume;  // a muted source plays on, unheard
+    if (playing_ && clip) mix(*clip, position_, heard, loop);
+    for (auto& v : oneShots_) mix(*v.clip, v.position, heard * v.volumeScale, false);
 }
 
 void AudioSource::Update() {

@@ -45,7 +45,8 @@ using ClipRef = std::shared_ptr<const AudioClip>;
 class AudioSource : public Behaviour {
   public:
     ClipRef clip;
-    float volume = 1;  // muted sources keep playing at a tiny volume
+    float volume = 1;   // muted sources keep playing at a tiny volume
+    bool mute = false;  // plays on without being heard (output data reads silence)
     bool loop = false;
 
     // Plays `clip` from its start (a clip already playing restarts).

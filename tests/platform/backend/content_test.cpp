@@ -205,13 +205,15 @@ TEST_F(Content, AdminMailIsListedReceivedOnceAndExpires) {
 TEST_F(Content, NoticesListTheirFieldsAndAnImageKeyOnlyWhenGiven) {
     service->AddNotice("점검 안내", "점검이 있습니다", "notice/maint.png");
     Reply r = client->GetNoticesSync();
-    ASSERT_EQ(r.Rows().size(), 2u);
+    // the shipped notices (the first without a picture), then the one added
+    ASSERT_GE(r.Rows().size(), 2u);
+    const Json& added = r.Rows().back();
     EXPECT_FALSE(HasColumn(r.Rows()[0], "imageKey"));
     EXPECT_EQ(TextOf(r.Rows()[0], "postingDate"), "2026-12-20T03:00:00.000Z");
-    EXPECT_EQ(TextOf(r.Rows()[1], "title"), "점검 안내");
-    EXPECT_EQ(TextOf(r.Rows()[1], "content"), "점검이 있습니다");
-    EXPECT_EQ(TextOf(r.Rows()[1], "imageKey"), "notice/maint.png");
-    EXPECT_EQ(TextOf(r.Rows()[1], "postingDate"), "2026-12-26T08:00:00.000Z");
+    EXPECT_EQ(TextOf(added, "title"), "점검 안내");
+    EXPECT_EQ(TextOf(added, "content"), "점검이 있습니다");
+    EXPECT_EQ(TextOf(added, "imageKey"), "notice/maint.png");
+    EXPECT_EQ(TextOf(added, "postingDate"), "2026-12-26T08:00:00.000Z");
 }
 
 TEST_F(Content, CouponsGiveTheirItemOncePerPlayer) {

@@ -45,6 +45,7 @@ TEST_F(FaultPlan, AFaultOnOneTableSparesTheOthersAndWritesNothing) {
 // command changes nothing.
 TEST_F(FaultPlan, CommandsRefuseNumbersOutOfRangeAndMalformedText) {
     const std::string before = service->DescribeFaults();
+    const std::size_t notices = client->GetNoticesSync().Rows().size();
     const auto clock = service->Now();
     const int status = service->ServerStatus();
     struct Case {
@@ -84,7 +85,7 @@ TEST_F(FaultPlan, CommandsRefuseNumbersOutOfRangeAndMalformedText) {
     EXPECT_EQ(service->Now(), clock);
     EXPECT_EQ(service->ServerStatus(), status);
     EXPECT_EQ(service->LatestVersion(), "1.0.0");
-    EXPECT_EQ(client->GetNoticesSync().Rows().size(), 1u);
+    EXPECT_EQ(client->GetNoticesSync().Rows().size(), notices);
     EXPECT_EQ(client->GetPostListSync().GetBody()["fromAdmin"].size(), 1u);
     // The largest counts are stored as printed.
     EXPECT_NE(RunServiceCommand(*service, {"coupon", "MAX", "Gem", "2147483647"}).find("added"),
@@ -251,7 +252,7 @@ TEST_F(FaultPlan, ServiceCommandsPrintWhatTheyDid) {
     const Json& posted = mail.GetBody()["fromAdmin"][1];
     EXPECT_EQ(TextOf(posted, "title"), "새해 선물");
     EXPECT_EQ(TextOf(posted, "expirationDate"), "2027-01-04T05:00:00.000Z");
-    EXPECT_EQ(TextOf(client->GetNoticesSync().Rows()[1], "content"), "오늘 점검");
+    EXPECT_EQ(TextOf(client->GetNoticesSync().Rows().back(), "content"), "오늘 점검");
     EXPECT_TRUE(Await([&](Callback cb) { client->UseCoupon(NoOwner, "NEWYEAR", cb); }).IsSuccess());
     EXPECT_EQ(client->InsertSync("GiftList", {{"GiftID", "G"}}).GetErrorCode(), "ReplyLost");
     EXPECT_EQ(client->GetRowsSync("GiftList").Rows().size(), 1u);

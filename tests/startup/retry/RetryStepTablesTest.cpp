@@ -109,16 +109,18 @@ TEST(RetryStepTables, TitleSceneRegistersItsRows) {
     ExpectRows(Net(w), rows);
 }
 
-TEST(RetryStepTables, HomeSceneHasTheBadgeTopBarAndShopRows) {
+TEST(RetryStepTables, HomeSceneHasTheBadgeTopBarShopMailAndOfferRows) {
     support::World w;
     w.Load("Scene_Main");
     auto keys = Net(w).Registry().Keys();
     std::sort(keys.begin(), keys.end());
-    EXPECT_EQ(keys,
-              (std::vector<std::string>{"GoldUp", "InformCoinTimeUpdate", "MailCheck", "MailCheck2",
-                                        "MainInformPhotoGetView", "MainInformPointIniCheck",
-                                        "MainPointIniCheck", "MainShopInformCheck",
-                                        "QuestNotiCheck", "QuestSetting", "ScheduleMapSceneMove"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{
+                        "GoldUp", "InformCoinTimeUpdate", "MailCheck", "MailCheck2",
+                        "MainInformContentSet", "MainInformGiftSet", "MainInformPhotoGetView",
+                        "MainInformPointIniCheck", "MainInformPostReward", "MainInformResourceSet",
+                        "MainPointIniCheck", "MainShopInformCheck", "MainShopInformSet",
+                        "MainShopItemCheck", "NextPostSet", "QuestNotiCheck", "QuestSetting",
+                        "ScheduleMapSceneMove", "ShopGroupManagerShopResourceUpdate"}));
     // A key of a manager that is not in this scene re-runs nothing.
     w.Store().SetText("ConnectKey", "LodingQuestCor");
     std::size_t before = w.Client().PendingCallbacks();

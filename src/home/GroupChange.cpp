@@ -1,0 +1,547 @@
+#include "home/GroupChange.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <set>
+
+#include "home/MainInformRewards.h"
+#include "home/NoticeTBList.h"
+#include "home/RewardGrant.h"
+#include "platform/culture.h"
+#include "startup/title/StartupPlatform.h"
+#include "ui/DBListManager.h"
+#include "ui/EffectSoundManager.h"
+#include "ui/OptionManager.h"
+#include "ui/TextLookup.h"
+#include "ui/UiKit.h"
+
+namespace {
+
+engine::LocalStore& Store() { return engine::Store(); }
+
+template <class T>
+T* Nth(engine::SceneObject* popup, std::size_t ordinal) {
+    if (popup == nullptr) return nullptr;
+    const auto all = popup->GetAllInChildren<T>();
+    return ordinal >= 1 && ordinal <= all.size() ? all[ordinal - 1] : nullptr;
+}
+
+float AtMostOne(float v) { return v > 1.0f ? 1.0f : v; }
+float AtLeastMinimum(float v) { return v == 0.0f ? 0.001f : v; }
+
+}  // namespace
+
+// ---- Options popup ---------------------------------------------------------------------------
+
+void GroupChange::OptionBu() {
+    const CSVTable textRows = CSVReader::Read(TextLookup::kTable);
+    optionGroup = ui::MakePopup(optionPref, optionParent);
+    if (optionGroup == nullptr) return;
+
+    // the opening positions store nothing: the actions are bound after them
+    const float positions[] = {AtMostOne(5 * Store().GetFloat("BGMValue")),
+                               AtMostOne(5 * Store().GetFloat("EffectValue")),
+                               Store().GetFloat("VoiceValue")};
+    for (std::size_t i = 1; i <= 3; ++i)
+        if (auto* s = Nth<engine::Slider>(optionGroup, i))
+            s->SetValueWithoutNotify(positions[i - 1]);
+    if (auto* s = Nth<engine::Slider>(optionGroup, 1))
+        s->OnValueChanged().Add([this](float v) { BGMSetting(v); });
+    if (auto* s = Nth<engine::Slider>(optionGroup, 2))
+        s->OnValueChanged().Add([this](float v) { EffectSetting(v); });
+    if (auto* s = Nth<engine::Slider>(optionGroup, 3))
+        s->OnValueChanged().Add([this](float v) { VoiceSetting(v); });
+
+    const char* const ids[] = {"OptionPopUp_Common_Title_Text",
+                               "OptionPopUp_Common_BGM_Text",
+                               "OptionPopUp_Common_Effect_Text",
+                               "OptionPopUp_Common_Voice_Text",
+                               "OptionPopUp_Common_Version_Text",
+                               nullptr,
+                               "OptionPopUp_Common_UserNumber_Text",
+                               nullptr,
+                               "System_MSS_23",
+                               "OptionPopUp_Common_Coupon_Text",
+                               "OptionPopUp_Common_Cafe_Text",
+                               "OptionPopUp_Common_UserDelete_Text",
+                               "OptionPopUp_Common_Help_Text"};
+    for (std::size_t i = 1; i <= std::size(ids); ++i) {
+        engine::Text* t = Nth<engine::Text>(optionGroup, i);
+        if (t == nullptr || ids[i - 1] == nullptr) continue;
+        if (auto text = TextLookup::Find(textRows, ids[i - 1])) t->text = *text;
+    }
+    if (auto* t = Nth<engine::Text>(optionGroup, 6))
+        t->text = ui::TrimCopy(engine::AppVersion(), ui::Spaces::Unicode);
+    if (auto* t = Nth<engine::Text>(optionGroup, 8))
+        t->text = ui::TrimCopy(Store().GetText("MetaIndate"), ui::Spaces::Unicode);
+    if (auto* t = Nth<engine::Text>(optionGroup, 15))
+        t->text = "서버 : " + std::to_string(Store().GetInt("RankingNumber"));
+
+    struct Mute {
+        const char* flag;
+        void (GroupChange::*action)(bool);
+    };
+    const Mute mutes[] = {{"BgmMute", &GroupChange::BGMSoundZero},
+                          {"EffectMute", &GroupChange::EffectSoundZero},
+                          {"VoiceMute", &GroupChange::VoiceSoundZero}};
+    for (std::size_t i = 1; i <= 3; ++i) {
+        engine::Toggle* toggle = Nth<engine::Toggle>(optionGroup, i);
+        if (toggle == nullptr) continue;
+        const Mute m = mutes[i - 1];
+        toggle->OnValueChanged().Add([this, m](bool on) { (this->*m.action)(on); });
+        // a state changed here runs the action, as the player's switch would
+        const std::string flag = Store().GetText(m.flag);
+        if (flag == "true") toggle->SetIsOn(true);
+        if (flag == "false") toggle->SetIsOn(false);
+    }
+
+    const std::pair<std::size_t, void (GroupChange::*)()> buttons[] = {
+        {1, &GroupChange::DecoCancel},
+        {3, &GroupChange::CouponSet},
+        {4, &GroupChange::NoticeIni},
+        {5, &GroupChange::PlayUserAllIni},
+        {7, &GroupChange::DecoCancel}};
+    for (const auto& [ordinal, action] : buttons) {
+        if (auto* b = Nth<engine::Button>(optionGroup, ordinal))
+            b->OnClick().Add([this, action] { (this->*action)(); });
+    }
+}
+
+void GroupChange::BGMSetting(float v) {
+    const float w = AtLeastMinimum(v / 3);
+    Store().SetFloat("BGMValue", w);
+    if (bgmAu != nullptr) bgmAu->volume = w;
+}
+
+void GroupChange::EffectSetting(float v) {
+    const float w = AtLeastMinimum(v);
+    Store().SetFloat("EffectValue", w);
+    if (effAu != nullptr) effAu->volume = w;
+}
+
+void GroupChange::VoiceSetting(float v) {
+    const float w = AtLeastMinimum(v);
+    Store().SetFloat("VoiceValue", w);
+    if (voiceAu != nullptr) voiceAu->volume = w;
+}
+
+void GroupChange::SetSlider(std::size_t index, float v) {
+    // a changed position runs the slider's action too, as the player's drag would
+    if (auto* s = Nth<engine::Slider>(optionGroup, index)) s->SetValue(v);
+}
+
+void GroupChange::BGMSoundZero(bool on) {
+    if (on) {
+        if (bgmAu != nullptr) {
+            bgmAu->mute = true;
+            bgmAu->volume = 0.001f;
+        }
+        Store().SetText("BgmMute", "true");
+        SetSlider(1, 0.001f);
+        BGMSetting(0.001f);
+        return;
+    }
+    Store().SetText("BgmMute", "false");
+    const float s = Store().GetFloat("BGMValue");
+    if (bgmAu != nullptr) {
+        bgmAu->mute = false;
+        bgmAu->volume = s / 3;
+    }
+    SetSlider(1, s);
+    BGMSetting(s);
+}
+
+void GroupChange::EffectSoundZero(bool on) {
+    if (on) {
+        if (effAu != nullptr) {
+            effAu->mute = true;
+            effAu->volume = 0.001f;
+        }
+        Store().SetText("EffectMute", "true");
+        SetSlider(2, 0.001f);
+        EffectSetting(0.001f);
+        return;
+    }
+    Store().SetText("EffectMute", "false");
+    const float e = Store().GetFloat("EffectValue");
+    if (effAu != nullptr) {
+        effAu->mute = false;
+        effAu->volume = e;
+    }
+    SetSlider(2, e);
+    EffectSetting(e);
+}
+
+void GroupChange::VoiceSoundZero(bool on) {
+    if (on) {
+        if (voiceAu != nullptr) {
+            voiceAu->mute = true;
+            voiceAu->volume = 0.001f;
+        }
+        Store().SetText("VoiceMute", "true");
+        SetSlider(3, 0.001f);
+        VoiceSetting(0.001f);
+        return;
+    }
+    Store().SetText("VoiceMute", "false");
+    const float v = Store().GetFloat("VoiceValue");
+    if (voiceAu != nullptr) {
+        voiceAu->mute = false;
+        voiceAu->volume = v;
+    }
+    SetSlider(3, v);
+    VoiceSetting(v);
+}
+
+void GroupChange::DecoCancel() {
+    if (effectSoundManager != nullptr) effectSoundManager->SoundCheck("OptionPopUp");
+    engine::Destroy(optionGroup);
+    optionGroup = nullptr;
+}
+
+// ---- Coupon ----------------------------------------------------------------------------------
+
+void GroupChange::CouponSet() {
+    engine::Destroy(optionGroup);
+    optionGroup = nullptr;
+    ui::SetActive(couponPopUp, true);
+}
+
+void GroupChange::InputNickNameSetting(const std::string& text) { couponKey = text; }
+
+void GroupChange::CouponConfirm() {
+    const std::string code = couponKey;
+    backend::Current().UseCoupon(Life(), code, [this, code](const backend::Reply& reply) {
+        if (reply.IsSuccess()) {
+            PostSet(reply);
+            return;
+        }
+        // a code that is unknown, expired or used already
+        engine::Log("coupon: refused: ", reply.Describe());
+        if (optionManager != nullptr) optionManager->HeadLineSet("OptionPopUp_Coupon_Fail_Text");
+    });
+}
+
+void GroupChange::PostSet(const backend::Reply& reply) {
+    const backend::Json& body = reply.GetBody();
+    const std::string itemId =
+        body.contains("items") ? backend::TextOf(body["items"], "Item_ID") : std::string();
+    const int count = int(backend::IntOf(body, "itemsCount"));
+    const backend::Reply t = backend::Current().GetServerTimeSync();
+    std::optional<culture::DateTime> now;
+    if (t.IsSuccess() && t.GetBody().contains("utcTime"))
+        now = culture::ParseDate(backend::ReadText(t.GetBody()["utcTime"]).value_or(""));
+    if (!now) {
+        // the coupon is spent already: the mail must still be written, so the device's clock
+        now = culture::FromUtc(
+            std::chrono::time_point_cast<std::chrono::milliseconds>(engine::Time().DeviceNow()));
+    }
+    const backend::Json row = {
+        {"TitleData", "쿠폰 보상"},
+        {"ItemID", itemId},
+        {"ItemTime", culture::FormatStamp(culture::AddDuration(*now, std::chrono::hours(72)))},
+        {"Content", "쿠폰 보상"},
+        {"Count", count}};
+    // one mail per coupon, however often the insert is sent
+    const std::string id = DerivedOperationId("coupon", couponKey);
+    if (dbList != nullptr) {
+        dbList->InsertDBManager("PostInform", row, id);
+    } else {
+        backend::Write w = backend::Write::Insert("PostInform", row);
+        w.operationId = id;
+        backend::Current().SendSync(w);
+    }
+}
+
+void GroupChange::CouponDown() { ui::SetActive(couponPopUp, false); }
+
+// ---- Notices ---------------------------------------------------------------------------------
+
+void GroupChange::NoticeIni() {
+    engine::Destroy(optionGroup);
+    optionGroup = nullptr;
+    ui::SetActive(noticeGroup, true);
+    if (noticeTBList != nullptr) noticeTBList->LoadData();
+}
+
+void GroupChange::NoticeDown() { ui::SetActive(noticeGroup, false); }
+
+// ---- Account deletion ------------------------------------------------------------------------
+
+const std::vector<const char*>& GroupChange::DeletedTables() {
+    // the producer row marks a whole account, so it goes first: a deletion cut short leaves an
+    // incomplete account, which the title clears and creates afresh
+    static const std::vector<const char*> tables = {
+        "ProducerInform", "character",      "CostumeInform",   "UserCostumeList",
+        "SkillInform",    "AlbumInform",    "PhotoCardInform", "GiftList",
+        "QuestList",      "LiveInform",     "SkillCardList",   "CollectionInform",
+        "GameLog",        "RewardItemList", "InfinityStage",   "PostInform",
+        "ContentInform",  "ResourceInform", "ShopInform",      "CharacterRankInform"};
+    return tables;
+}
+
+void GroupChange::PlayUserAllIni() {
+    engine::Destroy(optionGroup);
+    optionGroup = nullptr;
+    const CSVTable textRows = CSVReader::Read(TextLookup::kTable);
+    deletePopUp = ui::MakePopup(deletePref, exitParent);
+    if (deletePopUp == nullptr) return;
+    const char* const ids[] = {
+        "ConfirmPopUp_Common_Title_Text", "OptionPopUp_UserDelete_Confirm_Text",
+        "ConfirmPopUp_Common_BtnCancle_Text", "ConfirmPopUp_Common_BtnOK_Text"};
+    for (std::size_t i = 1; i <= 4; ++i) {
+        engine::Text* t = Nth<engine::Text>(deletePopUp, i);
+        if (t == nullptr) continue;
+        if (auto text = TextLookup::Find(textRows, ids[i - 1])) t->text = TextLookup::Breaks(*text);
+    }
+    for (std::size_t i = 1; i <= 2; ++i)
+        if (auto* b = Nth<engine::Button>(deletePopUp, i))
+            b->OnClick().Add([this] { DeleteCancel(); });
+    if (auto* b = Nth<engine::Button>(deletePopUp, 3))
+        b->OnClick().Add([this] { DeleteConfirm(); });
+}
+
+void GroupChange::DeleteCancel() {
+    if (effectSoundManager != nullptr) effectSoundManager->SoundCheck("CancelPopUp");
+    engine::Destroy(deletePopUp);
+    deletePopUp = nullptr;
+}
+
+bool GroupChange::DeleteTable(const std::string& table) {
+    std::set<std::string> deleted;
+    // a read returns one page: read again until none is left
+    while (true) {
+        const backend::Reply r = backend::Current().GetRowsSync(table, 100);
+        if (!r.IsSuccess()) {
+            engine::Log("account deletion: read of ", table, " failed: ", r.Describe());
+            return false;
+        }
+        if (r.Rows().empty()) return true;
+        for (const auto& row : r.Rows()) {
+            const std::string key = backend::InDateOf(row);
+            if (key.empty() || deleted.count(key) > 0) {
+                engine::Log("account deletion: a row of ", table, " cannot be cleared");
+                return false;
+            }
+            const backend::Reply d = backend::Current().DeleteSync(table, key);
+            if (!d.IsSuccess()) {
+                engine::Log("account deletion: delete in ", table, " failed: ", d.Describe());
+                return false;
+            }
+            deleted.insert(key);
+        }
+    }
+}
+
+void GroupChange::DeleteConfirm() {
+    if (effectSoundManager != nullptr) effectSoundManager->SoundCheck("ConfirmPopUp");
+    engine::Destroy(deletePopUp);
+    deletePopUp = nullptr;
+    for (const char* table : DeletedTables()) {
+        if (!DeleteTable(table)) {
+            // the player is told; the store and the sign-in stay as they are
+            if (optionManager != nullptr)
+                optionManager->HeadLineSet("OptionPopUp_UserDelete_Fail_Text");
+            return;
+        }
+    }
+    const std::string account = Store().GetText("LoginIDKey");
+    if (!account.empty() && startup_platform::HasCurrent()) {
+        if (CredentialStore* credentials = startup_platform::Current().credentials)
+            credentials->Remove(account);
+    }
+    Store().DeleteAll();
+    engine::LoadScene("LoginStart");
+}
+
+// ---- Exit popup ------------------------------------------------------------------------------
+
+void GroupChange::ExitConfirm() {
+    const CSVTable textRows = CSVReader::Read(TextLookup::kTable);
+    exitPopUp = ui::MakePopup(exitPref, exitParent);
+    if (exitPopUp == nullptr) return;
+    const char* const ids[] = {"ConfirmPopUp_Common_Title_Text", "System_MSS_6",
+                               "ConfirmPopUp_Common_BtnCancle_Text",
+                               "ConfirmPopUp_Common_BtnOK_Text"};
+    for (std::size_t i = 1; i <= 4; ++i) {
+        engine::Text* t = Nth<engine::Text>(exitPopUp, i);
+        if (t == nullptr) continue;
+        if (auto text = TextLookup::Find(textRows, ids[i - 1])) t->text = *text;
+    }
+    for (std::size_t i = 1; i <= 2; ++i)
+        if (auto* b = Nth<engine::Button>(exitPopUp, i))
+            b->OnClick().Add([this] { PopUpCancel(); });
+    if (auto* b = Nth<engine::Button>(exitPopUp, 3)) b->OnClick().Add([this] { PopUpConfirm(); });
+}
+
+void GroupChange::PopUpCancel() {
+    if (effectSoundManager != nullptr) effectSoundManager->SoundCheck("CancelPopUp");
+    engine::Destroy(exitPopUp);
+    exitPopUp = nullptr;
+}
+
+void GroupChange::PopUpConfirm() {
+    if (effectSoundManager != nullptr) effectSoundManager->SoundCheck("ConfirmPopUp");
+    engine::Quit();
+}
+
+// ---- Back key --------------------------------------------------------------------------------
+
+void GroupChange::Update() {
+    // Escape counts in every frame it is held
+    if (!engine::BackHeld() && !ui::BackOrBackspacePressed()) return;
+    if (optionGroup != nullptr) {
+        engine::Destroy(optionGroup);
+        optionGroup = nullptr;
+    } else if (questPanel != nullptr && questPanel->ActiveSelf()) {
+        if (mainInformManager != nullptr) mainInformManager->QuestClose();
+    } else if (diaGroup != nullptr && diaGroup->ActiveSelf()) {
+        diaGroup->SetActive(false);
+    }
+}
+
+#ifdef BELLU_DEV_PANEL
+// ---- Developer panel -------------------------------------------------------------------------
+
+namespace {
+std::string Member() { return std::to_string(Store().GetInt("ChTestNum")); }
+void Show(engine::Text* t, const std::string& text) {
+    if (t != nullptr) t->text = text;
+}
+}  // namespace
+
+void GroupChange::UserChange() {
+    Show(userLvTx, std::to_string(Store().GetInt("PlayUserLevel")));
+    Show(rankLvTx, std::to_string(Store().GetInt("ScRankLv")));
+    if (Store().GetInt("ChTestNum") == 0) Store().SetInt("ChTestNum", 1);
+    ChSetting();
+    ui::SetActive(loginPanel, true);
+}
+
+void GroupChange::SettingDown() { ui::SetActive(loginPanel, false); }
+
+void GroupChange::ChBu(int member) {
+    Store().SetInt("ChTestNum", member);
+    ChSetting();
+}
+
+void GroupChange::ChSetting() {
+    Show(chLvTx, std::to_string(Store().GetInt("ChLvCh" + Member())));
+    Show(chFavorTx, Store().GetText("ChFavorLvCh" + Member()));
+}
+
+void GroupChange::EnterSubMit() {
+    if (inputField == nullptr) return;
+    const std::string input = ui::TrimCopy(inputField->Text(), ui::Spaces::Unicode);
+    int d = 0;
+    try {
+        std::size_t used = 0;
+        d = std::stoi(input, &used);
+        if (used != input.size()) return;
+    } catch (const std::exception&) {
+        return;  // not a whole number: nothing changes
+    }
+    const int which = Store().GetInt("SettingValue");
+    // at least 1, and never past the 32-bit range
+    auto level = [d](int current) {
+        return int(std::clamp<long long>(static_cast<long long>(current) + d, 1, INT32_MAX));
+    };
+    auto log = [](const backend::Reply& r) { engine::Log("dev panel: ", r.Describe()); };
+    if (which == 1) {
+        const int l = level(Store().GetInt("PlayUserLevel"));
+        Store().SetInt("PlayUserLevel", l);
+        Store().SetFloat("PlayUserExp", 0.0f);
+        log(backend::Current().UpdateSync("ProducerInform", Store().GetText("PlayUserIndate"),
+                                          {{"Account_Lv", l}, {"Account_Exp", 0}}));
+        Show(userLvTx, std::to_string(l));
+    } else if (which == 3) {
+        const int l = level(Store().GetInt("ChLvCh" + Member()));
+        Store().SetInt("ChLvCh" + Member(), l);
+        Store().SetInt("ChExpCh" + Member(), 0);
+        log(backend::Current().UpdateSync("character", Store().GetText("ChIndateCh" + Member()),
+                                          {{"ChLv", l}, {"ChExp", 0}}));
+        Show(chLvTx, std::to_string(l));
+    } else if (which == 4) {
+        // the favor level is mirrored as text
+        int current = 0;
+        try {
+            current = std::stoi(Store().GetText("ChFavorLvCh" + Member()));
+        } catch (const std::exception&) {
+        }
+        const int l = level(current);
+        Store().SetText("ChFavorLvCh" + Member(), std::to_string(l));
+        Store().SetText("ChFavorExpCh" + Member(), "0");
+        log(backend::Current().UpdateSync("character", Store().GetText("ChIndateCh" + Member()),
+                                          {{"ChFavorLv", l}, {"ChFavorExp", 0}}));
+        Show(chFavorTx, std::to_string(l));
+    }
+}
+
+void GroupChange::AddCurrency(const char* column, engine::Text* shown) {
+    const backend::Reply r = backend::Current().UpdateAddSync(
+        "ResourceInform", Store().GetText("ResourceIndate"), {{column, 1000}});
+    engine::Log("dev panel: ", r.Describe());
+    if (!r.IsSuccess()) return;
+    const int c = Store().GetInt(column) + 1000;
+    Store().SetInt(column, c);
+    Show(shown, std::to_string(c));
+}
+
+void GroupChange::GoldUp() { AddCurrency("Coin", coinTx); }
+void GroupChange::GemUp() { AddCurrency("Gem", gemTx); }
+
+void GroupChange::LogOutBu() {
+    ui::SetActive(loginPanel, true);
+    Store().SetInt("UserID", 0);
+    for (const char* name : {"Midra", "Tovel", "Peyra", "Osku", "Fenfen"}) {
+        Store().SetInt(std::string("currentLv") + name, 1);
+        Store().SetInt(std::string("currentExp") + name, 0);
+    }
+    Store().SetInt("PlayUserLevel", 1);
+    Store().SetFloat("PlayUserExp", 0.0f);
+}
+
+void GroupChange::QuestSetting() {
+    const backend::Reply r = backend::Current().GetRowsSync("QuestList", 100);
+    for (const auto& row : r.Rows()) {
+        const std::string id = backend::TextOf(row, "QuestID");
+        backend::Current().Update(Life(), "QuestList", backend::InDateOf(row),
+                                  {{"QuestCount", 0}, {"QuestComplete", 1}},
+                                  [](const backend::Reply&) {});
+        Store().SetText("QuestComplete" + id, "1");
+        Store().SetText("QuestIndate" + id, backend::InDateOf(row));
+        Store().SetInt("QuestCount" + id, 0);
+    }
+}
+
+void GroupChange::SkillSetting() {
+    const backend::Reply r = backend::Current().GetRowsSync("SkillInform");
+    for (const auto& row : r.Rows()) {
+        Store().SetText("SkillIndate", backend::InDateOf(row));
+        for (int i = 1; i <= 5; ++i) {
+            const std::string ch = "Ch" + std::to_string(i);
+            backend::Current().Update(Life(), "SkillInform", backend::InDateOf(row),
+                                      {{ch + "CF", 0},
+                                       {ch + "Fan", 0},
+                                       {ch + "Performance", 0},
+                                       {ch + "Interview", 0},
+                                       {ch + "TV", 0}},
+                                      [](const backend::Reply&) {});
+            for (const char* k : {"CF", "Fan", "Performance", "Interview", "TV"})
+                Store().SetInt(k + std::to_string(i), 0);
+        }
+    }
+}
+
+void GroupChange::AlbumSetting() {
+    const backend::Reply r = backend::Current().GetRowsSync("PhotoCardInform");
+    std::size_t k = 0;
+    for (const auto& row : r.Rows()) {
+        const std::string id = backend::TextOf(row, "PhotoCard_ID");
+        Store().DeleteKey("PCLv" + id);
+        Store().DeleteKey("PCStack" + id);
+        Store().DeleteKey(backend::TextOf(row, "Album_Name") + "PCID" + std::to_string(k++));
+        backend::Current().DeleteSync("PhotoCardInform", backend::InDateOf(row));
+    }
+}
+#endif

@@ -1,0 +1,104 @@
+#pragma once
+// The home scene's overlay groups: the options popup (sound volumes and mutes, version, coupon,
+// notices, account deletion), the coupon popup, the notices group, the exit popup and the back
+// key over them. Test builds (BELLU_DEV_PANEL) also carry the developer panel.
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/engine.h"
+
+class EffectSoundManager;
+class MainInformRewards;
+class NoticeTBList;
+class OptionManager;
+class DBListManager;
+
+class GroupChange : public engine::Behaviour {
+  public:
+    engine::SceneObject* loginPanel = nullptr;
+    engine::Template optionPref;
+    engine::SceneObject* optionParent = nullptr;
+    engine::Template exitPref;
+    engine::SceneObject* noticeGroup = nullptr;
+    engine::SceneObject* exitParent = nullptr;
+    engine::SceneObject* questPanel = nullptr;
+    engine::SceneObject* diaGroup = nullptr;
+    engine::SceneObject* couponPopUp = nullptr;
+    engine::InputField* inputField = nullptr;
+    engine::Text *userLvTx = nullptr, *rankLvTx = nullptr, *chLvTx = nullptr, *chFavorTx = nullptr,
+                 *coinTx = nullptr, *gemTx = nullptr;
+    engine::AudioSource *voiceAu = nullptr, *bgmAu = nullptr, *effAu = nullptr;
+    MainInformRewards* mainInformManager = nullptr;
+    NoticeTBList* noticeTBList = nullptr;
+    EffectSoundManager* effectSoundManager = nullptr;
+    OptionManager* optionManager = nullptr;
+    DBListManager* dbList = nullptr;
+    engine::Template deletePref;  // the account deletion's confirm popup
+
+    engine::SceneObject* optionGroup = nullptr;
+    engine::SceneObject* exitPopUp = nullptr;
+    engine::SceneObject* deletePopUp = nullptr;
+    std::string couponKey;
+
+    // Options popup.
+    void OptionBu();
+    void BGMSetting(float v);
+    void EffectSetting(float v);
+    void VoiceSetting(float v);
+    void BGMSoundZero(bool on);
+    void EffectSoundZero(bool on);
+    void VoiceSoundZero(bool on);
+    void DecoCancel();
+
+    // Coupon.
+    void CouponSet();
+    void InputNickNameSetting(const std::string& text);
+    void CouponConfirm();
+    void PostSet(const backend::Reply& reply);
+    void CouponDown();
+
+    // Notices.
+    void NoticeIni();
+    void NoticeDown();
+
+    // Account deletion: a confirm popup, then every row of the player's tables.
+    void PlayUserAllIni();
+    void DeleteCancel();
+    void DeleteConfirm();
+    // The tables in the order they are cleared.
+    static const std::vector<const char*>& DeletedTables();
+
+    // Exit popup.
+    void ExitConfirm();
+    void PopUpCancel();
+    void PopUpConfirm();
+
+    void Update() override;
+
+#ifdef BELLU_DEV_PANEL
+    // Developer panel (test builds only).
+    void UserChange();
+    void SettingDown();
+    void ChBu(int member);
+    void ChSetting();
+    void UserLvSetting() { engine::Store().SetInt("SettingValue", 1); }
+    void RankLvSetting() { engine::Store().SetInt("SettingValue", 2); }
+    void ChLvSetting() { engine::Store().SetInt("SettingValue", 3); }
+    void ChFavorSetting() { engine::Store().SetInt("SettingValue", 4); }
+    void EnterSubMit();
+    void GoldUp();
+    void GemUp();
+    void LogOutBu();
+    void QuestSetting();
+    void SkillSetting();
+    void AlbumSetting();
+#endif
+
+  private:
+    bool DeleteTable(const std::string& table);
+    void SetSlider(std::size_t index, float v);
+#ifdef BELLU_DEV_PANEL
+    void AddCurrency(const char* column, engine::Text* shown);
+#endif
+};

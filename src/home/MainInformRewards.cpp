@@ -1,0 +1,466 @@
+#include "home/MainInformRewards.h"
+
+#include "home/PostTBList.h"
+#include "platform/culture.h"
+#include "startup/retry/NetworkReconnectManager.h"
+#include "ui/EffectSoundManager.h"
+#include "ui/TextLookup.h"
+#include "ui/ToolTipManager.h"
+#include "ui/UiKit.h"
+
+namespace {
+
+engine::LocalStore& Store() { return engine::Store(); }
+backend::Client& Client() { return backend::Current(); }
+
+bool Busy(const backend::Reply& r) { return r.GetStatusCode() == "403"; }
+// "412" and "400": the write cannot apply as it stands; sending it again changes nothing.
+bool Refused(const backend::Reply& r) {
+    return r.GetStatusCode() == "412" || r.GetStatusCode() == "400";
+}
+
+constexpr int kQuestResends = 3;
+constexpr int kGiftReads = 3;
+
+}  // namespace
+
+// ---- Reward grant and popup ----------------------------------------------------------------
+
+void MainInformRewards::PostReward(const std::string& idKey, int itemCount,
+                                   const std::string& rewardTypeKey, std::string operationId) {
+    const backend::Json* gifts = rewardTypeKey == "Gift" && giftBro ? &*giftBro : nullptr;
+    RewardGrant grant = RewardGrant::Plan(RewardItem{idKey, rewardTypeKey, itemCount}, gifts);
+    if (grant.Empty()) return;  // the helper logged why
+    backend::Write write = grant.ToWrite(std::move(operationId));
+    Capture({std::move(grant), std::move(write), 0, idKey, rewardTypeKey, itemCount, {}, {}});
+}
+
+bool MainInformRewards::Capture(PendingGrant grant) {
+    // the same write again (a double tap) is answered by the one in flight
+    for (const PendingGrant& p : pending_)
+        if (p.write.operationId == grant.write.operationId) return false;
+    pending_.push_back(std::move(grant));
+    SendGrant(pending_.size() - 1);
+    return true;
+}
+
+void MainInformRewards::SendGrant(std::size_t index) {
+    const std::string opId = pending_[index].write.operationId;
+    Client().Send(Life(), pending_[index].write, [this, opId](const backend::Reply& reply) {
+        auto it = std::find_if(pending_.begin(), pending_.end(),
+                               [&](const PendingGrant& p) { return p.write.operationId == opId; });
+        if (it == pending_.end()) return;  // answered already
+        if (it->onAnswer) it->onAnswer(reply);
+        if (reply.IsSuccess()) {
+            Store().DeleteKey("ConnectCount");
+            const PendingGrant done = std::move(*it);
+            pending_.erase(it);
+            GrantDone(done.grant, reply, done.firstStep);
+            if (done.onGranted) done.onGranted();
+            return;
+        }
+        if (Refused(reply)) {
+            engine::Log("reward: grant refused: ", reply.Describe());
+            pending_.erase(it);
+            return;
+        }
+        Store().SetText("idKey", it->id);
+        Store().SetInt("itemCount", it->count);
+        Store().SetText("RewardTypeKey", it->type);
+        Fail(reply, "MainInformPostReward");
+    });
+}
+
+void MainInformRewards::ResendGrants() {
+    if (pending_.empty()) {
+        engine::Log("reward: no captured grant to send again");
+        return;
+    }
+    for (std::size_t i = 0; i < pending_.size(); ++i) SendGrant(i);
+}
+
+void MainInformRewards::GrantDone(const RewardGrant& grant, const backend::Reply& reply,
+                                  std::size_t firstStep) {
+    grant.Applied(reply, firstStep);
+    bool resource = false, gift = false;
+    for (const GrantTarget& t : grant.Targets()) {
+        resource = resource || t.table == "ResourceInform";
+        gift = gift || t.table == "GiftList";
+    }
+    if (gift) {
+        // the next gift claim reads the rows afresh
+        giftBro.reset();
+        ui::SetActive(giftNoti, true);
+    }
+    if (!resource) return;
+    Client().GetRows(Life(), "ResourceInform", [this](const backend::Reply& r) {
+        if (!r.IsSuccess()) {
+            // the grant is done: no retry of it, the next claim reads the row again
+            resourceBro.reset();
+            engine::Log("reward: resource re-read failed: ", r.Describe());
+            return;
+        }
+        Store().DeleteKey("ConnectCount");
+        resourceBro = r.Rows();
+        if (gemTx != nullptr && !r.Rows().empty())
+            gemTx->text = culture::FormatCount(backend::IntOf(r.Rows()[0], "Gem"));
+    });
+}
+
+void MainInformRewards::Fail(const backend::Reply& reply, const std::string& key) {
+    if (Busy(reply)) {
+        if (netReconnectManager != nullptr) netReconnectManager->DelaySet();
+        return;
+    }
+    Store().SetText("ConnectKey", key);
+    if (netReconnectManager != nullptr) netReconnectManager->ReconnectSet2();
+}
+
+void MainInformRewards::RewardView(const std::string& idKey, int itemCount,
+                                   const std::string& rewardTypeKey, std::string operationId) {
+    PostReward(idKey, itemCount, rewardTypeKey, std::move(operationId));
+    ShowRewardPopup(idKey, itemCount);
+    if (postTBList != nullptr) postTBList->PostSet();
+}
+
+void MainInformRewards::ShowRewardPopup(const std::string& idKey, int itemCount) {
+    if (rewardResourcesData.empty())
+        rewardResourcesData = CSVReader::Read("TableList/DT_Reward_Resource");
+    if (textUIData.empty()) textUIData = CSVReader::Read(TextLookup::kTable);
+    RewardDisplay look =
+        ui::FindRewardDisplay(rewardResourcesData, idKey).value_or(RewardDisplay{});
+    if (effectSoundManager != nullptr) effectSoundManager->SoundCheck("RewardPopUp");
+    engine::SceneObject* popup = ui::MakePopup(rewardPref, rewardParent);
+    if (popup == nullptr) return;
+    rewardObjView = popup;
+    const auto images = ui::ImagesOf(popup);
+    if (images.size() > 3) {
+        if (auto frame = ui::RewardPopUpFrame(look.grade)) images[2]->sprite = *frame;
+        images[3]->sprite = look.icon;
+    }
+    const auto texts = ui::TextsOf(popup);
+    if (texts.size() > 4) {
+        texts[0]->text = ui::TrimCopy(look.name, ui::Spaces::Unicode);
+        texts[1]->text = std::to_string(itemCount);
+        texts[2]->text = ui::TrimCopy(look.description, ui::Spaces::Unicode);
+        if (auto t = TextLookup::Find(textUIData, "RewardPopUp_Common_Title_Text"))
+            texts[3]->text = *t;
+        if (auto t = TextLookup::Find(textUIData, "RewardPopUp_Common_BtnOK_Text"))
+            texts[4]->text = *t;
+    }
+    const auto buttons = ui::ButtonsOf(popup);
+    for (std::size_t i = 0; i < buttons.size() && i < 2; ++i)
+        buttons[i]->OnClick().Add([this] { RewardPopUpCancel(); });
+}
+
+void MainInformRewards::RewardPopUpCancel() {
+    engine::Destroy(rewardObjView);
+    rewardObjView = nullptr;
+}
+
+// ---- Quest reward queue ---------------------------------------------------------------------
+
+void MainInformRewards::QuestClose() {
+    ui::SetActive(questPanel, false);
+    if (questInFlight_) return;  // one entry at a time
+    if (questEntry_) {
+        // a failed entry waits for this call: its captured write goes again
+        questAttempts_ = 0;
+        questInFlight_ = true;
+        SendQuestEntry();
+        return;
+    }
+    const int total = Store().GetInt("RewardTotalCount");
+    const int n = Store().GetInt("QtRewardNum") + 1;
+    const std::string type = Store().GetText("RewardTypeList" + std::to_string(n));
+    if (n >= total || type.empty()) {
+        QuestQueueDone(total);
+        return;
+    }
+    const std::string id = Store().GetText("RewardIDList" + std::to_string(n));
+    const int count = Store().GetInt("RewardCountList" + std::to_string(n));
+    if (type == "Gift") Store().SetInt("NotiStateGiftOn", 1);
+    RewardGrant grant = RewardGrant::Plan(RewardItem{id, type, count});
+    if (grant.Empty()) {
+        // nothing to grant for this entry (logged): the queue goes on
+        Store().SetInt("QtRewardNum", n);
+        QuestClose();
+        return;
+    }
+    backend::Write write = grant.ToWrite();
+    questEntry_ = QuestEntry{n, std::move(grant), std::move(write)};
+    questAttempts_ = 0;
+    questInFlight_ = true;
+    SendQuestEntry();
+}
+
+void MainInformRewards::SendQuestEntry() {
+    Client().Send(Life(), questEntry_->write, [this](const backend::Reply& reply) {
+        rewardStatus = reply.GetStatusCode();
+        rewardReply_ = reply;
+        rewardCheck = true;
+    });
+}
+
+void MainInformRewards::QuestQueueDone(int total) {
+    if (Store().GetInt("GiftTotalCount") > 0) ui::SetActive(tabChNotiObj, true);
+    // a done queue is emptied, so the next claim cannot start over at entry 0
+    for (int i = 0; i < total || Store().HasKey("RewardTypeList" + std::to_string(i)); ++i) {
+        Store().DeleteKey("RewardTypeList" + std::to_string(i));
+        Store().DeleteKey("RewardIDList" + std::to_string(i));
+        Store().DeleteKey("RewardCountList" + std::to_string(i));
+    }
+    Store().DeleteKey("RewardTotalCount");
+    Store().SetInt("QtRewardNum", -1);
+}
+
+void MainInformRewards::GiftListSet() {
+    Client().GetRows(Life(), "GiftList", 100, [this](const backend::Reply& reply) {
+        statusKey = reply.GetStatusCode();
+        giftRows_ = reply.Rows();
+        giftCheck = true;
+    });
+}
+
+// ---- Mail box -------------------------------------------------------------------------------
+
+void MainInformRewards::PostListView() {
+    ui::SetActive(postGroupList, true);
+    if (postTBList != nullptr) postTBList->PostSet();
+    if (postList != nullptr) {
+        if (auto* animator = postList->Get<engine::Animator>()) animator->Play("Open");
+    }
+}
+
+void MainInformRewards::PostListDown() { ui::SetActive(postGroupList, false); }
+
+void MainInformRewards::PostDetailCloseBu(const std::string& rewardTypeKey) {
+    if (rewardTypeKey == "Normal" && !resourceBro) {
+        ResourceSet();
+        return;
+    }
+    if (rewardTypeKey == "Gift" && !giftBro) {
+        GiftSet();
+        return;
+    }
+    if (rewardTypeKey == "StoryKey" && !contentBro) {
+        ContentSet();
+        return;
+    }
+    if (rewardTypeKey != "Normal" && rewardTypeKey != "Gift" && rewardTypeKey != "StoryKey") return;
+
+    const std::string key = Store().GetText("PostIndate");
+    ++claimsInFlight_;
+    Client().ReceiveAdminPost(Life(), key, [this, rewardTypeKey](const backend::Reply& reply) {
+        if (reply.IsSuccess()) {
+            PostItemReceive(reply, rewardTypeKey);
+        } else if (reply.GetStatusCode() == "404") {
+            engine::Log("mail: ", reply.GetMessage());
+        }
+        ClaimEnded();
+    });
+    NextPostSet(key, rewardTypeKey);
+}
+
+void MainInformRewards::ReadCache(const std::string& table, const std::string& retryKey,
+                                  std::optional<backend::Json>* cache, std::string rewardTypeKey) {
+    ++claimsInFlight_;
+    Client().GetRows(Life(), table, table == "GiftList" ? 100 : 0,
+                     [this, retryKey, cache, rewardTypeKey](const backend::Reply& reply) {
+                         ClaimEnded();
+                         if (!reply.IsSuccess()) {
+                             Fail(reply, retryKey);
+                             return;
+                         }
+                         Store().DeleteKey("ConnectCount");
+                         *cache = reply.Rows();
+                         PostDetailCloseBu(rewardTypeKey);
+                     });
+}
+
+void MainInformRewards::ResourceSet() {
+    ReadCache("ResourceInform", "MainInformResourceSet", &resourceBro, "Normal");
+}
+void MainInformRewards::GiftSet() { ReadCache("GiftList", "MainInformGiftSet", &giftBro, "Gift"); }
+void MainInformRewards::ContentSet() {
+    ReadCache("ContentInform", "MainInformContentSet", &contentBro, "StoryKey");
+}
+
+void MainInformRewards::NextPostSet(const std::string& postIndate,
+                                    const std::string& rewardTypeKey) {
+    ++claimsInFlight_;
+    Client().GetRows(
+        Life(), "PostInform", 100, [this, postIndate, rewardTypeKey](const backend::Reply& reply) {
+            if (!reply.IsSuccess()) {
+                ClaimEnded();
+                Store().SetText("RewardTypeKey", rewardTypeKey);
+                Fail(reply, "NextPostSet");
+                return;
+            }
+            Store().DeleteKey("ConnectCount");
+            const backend::Json* row = nullptr;
+            for (const auto& r : reply.Rows())
+                if (backend::InDateOf(r) == postIndate) row = &r;
+            if (row == nullptr) {
+                ClaimEnded();
+                return;
+            }
+            const std::string itemId = backend::TextOf(*row, "ItemID");
+            const int count = int(backend::IntOf(*row, "Count"));
+            const backend::Json* gifts = rewardTypeKey == "Gift" && giftBro ? &*giftBro : nullptr;
+            const RewardGrant grant =
+                RewardGrant::Plan(RewardItem{itemId, rewardTypeKey, count}, gifts);
+            if (grant.Empty()) {
+                // the mail stays: nothing could be granted for it (logged)
+                ClaimEnded();
+                return;
+            }
+            // the delete and the grant are one write, applied once for this mail
+            std::vector<backend::WriteStep> steps{
+                backend::WriteStep::Delete("PostInform", postIndate)};
+            const std::size_t first = grant.AppendTo(steps);
+            backend::Write write = backend::Write::Transaction(steps);
+            write.operationId = DerivedOperationId("mail", postIndate);
+            auto answer = [this, itemId](const backend::Reply& r) {
+                ClaimEnded();
+                backend::Current().InsertLog(backend::NoOwner, "BuyInform",
+                                             {{"Action", "Delete"},
+                                              {"Target", itemId},
+                                              {"Result", r.IsSuccess()},
+                                              {"Message", r.GetMessage()}},
+                                             [](const backend::Reply&) {});
+            };
+            auto granted = [this, itemId, count] {
+                ShowRewardPopup(itemId, count);
+                if (postTBList != nullptr) postTBList->PostSet();
+            };
+            // the read's share of the claim passes to the write's answer
+            if (!Capture({grant, std::move(write), first, itemId, rewardTypeKey, count, answer,
+                          granted}))
+                ClaimEnded();
+        });
+}
+
+void MainInformRewards::PostItemReceive(const backend::Reply& reply,
+                                        const std::string& rewardTypeKey) {
+    const backend::Json& body = reply.GetBody();
+    const std::string id = backend::TextOf(backend::MapOf(body, "item"), "Item_ID");
+    const int count = int(backend::IntOf(body, "itemCount"));
+    RewardView(id, count, rewardTypeKey,
+               DerivedOperationId("post", Store().GetText("PostIndate") + "\n" + id));
+}
+
+void MainInformRewards::ReceiveAll() {
+    if (Claiming()) return;
+    ++claimsInFlight_;
+    Client().ReceiveAllAdminPosts(Life(), [this](const backend::Reply& reply) {
+        ClaimEnded();
+        if (!reply.IsSuccess()) {
+            engine::Log("mail: receive all failed: ", reply.Describe());
+            return;
+        }
+        std::vector<RewardItem> items;
+        const backend::Json& body = reply.GetBody();
+        if (body.contains("items") && body["items"].is_array()) {
+            for (const auto& it : body["items"]) {
+                const backend::Json& m = backend::MapOf(it, "item");
+                items.push_back({backend::TextOf(m, "Item_ID"), backend::TextOf(m, "Item_Type"),
+                                 int(backend::IntOf(m, "Item_Count"))});
+            }
+        }
+        // every post the service handed over is granted, in one write
+        RewardGrant grant = RewardGrant::Plan(items, giftBro ? &*giftBro : nullptr);
+        if (!grant.Empty()) {
+            backend::Write write = grant.ToWrite();
+            const RewardItem first = items.front();
+            Capture(
+                {std::move(grant), std::move(write), 0, first.id, first.type, first.count, {}, {}});
+        }
+        if (postTBList != nullptr) postTBList->PostSet();
+    });
+}
+
+void MainInformRewards::ClaimEnded() {
+    if (claimsInFlight_ > 0) --claimsInFlight_;
+}
+
+// ---- Frame, back key and retry rows ----------------------------------------------------------
+
+bool MainInformRewards::BackKey() {
+    if (rewardObjView != nullptr) {
+        RewardPopUpCancel();
+        return true;
+    }
+    if (postGroupList != nullptr && postGroupList->ActiveSelf()) {
+        PostListDown();
+        return true;
+    }
+    return false;
+}
+
+void MainInformRewards::Update() {
+    if (ownBackKey && ui::BackOrBackspacePressed()) BackKey();
+    const std::uint64_t frame = engine::Time().FrameCount();
+
+    if (rewardCheck) {
+        rewardCheck = false;
+        if (rewardStatus.starts_with("2")) {
+            Store().DeleteKey("ConnectCount");
+            questEntry_->grant.Applied(rewardReply_);
+            Store().SetInt("QtRewardNum", questEntry_->index);
+            questEntry_.reset();
+            questInFlight_ = false;
+            QuestClose();
+        } else if (rewardStatus == "403") {
+            // busy: the entry waits for the next close
+            if (netReconnectManager != nullptr) netReconnectManager->DelaySet();
+            questInFlight_ = false;
+        } else if (!Refused(rewardReply_) && questAttempts_++ < kQuestResends) {
+            resendFrame_ = frame + 1;
+        } else {
+            engine::Log("quest reward: entry ", questEntry_->index,
+                        " waits for the next close: ", rewardReply_.Describe());
+            questInFlight_ = false;
+        }
+    }
+    if (resendFrame_ != 0 && frame >= resendFrame_) {
+        resendFrame_ = 0;
+        if (questEntry_) SendQuestEntry();
+    }
+
+    if (giftCheck) {
+        giftCheck = false;
+        if (statusKey.starts_with("2")) {
+            giftAttempts_ = 0;
+            Store().SetInt("GiftTotalCount", int(giftRows_.size()));
+            for (std::size_t i = 0; i < giftRows_.size(); ++i) {
+                const std::string id = backend::TextOf(giftRows_[i], "GiftID");
+                Store().SetText("GiftID" + std::to_string(i), id);
+                Store().SetText(id + "Indate", backend::InDateOf(giftRows_[i]));
+                Store().SetInt(id + "Count", int(backend::IntOf(giftRows_[i], "GiftCount")));
+            }
+        } else if (giftAttempts_++ < kGiftReads) {
+            giftRetryFrame_ = frame + 1;
+        } else {
+            engine::Log("gift mirror: read failed ", giftAttempts_, " times: ", statusKey);
+            giftAttempts_ = 0;
+        }
+    }
+    if (giftRetryFrame_ != 0 && frame >= giftRetryFrame_) {
+        giftRetryFrame_ = 0;
+        GiftListSet();
+    }
+}
+
+void MainInformRewards::RegisterRetry(NetworkReconnectManager& retry) {
+    netReconnectManager = &retry;
+    using T = RetryArgType;
+    retry.Register("MainInformPostReward", 2,
+                   {{"idKey", T::Text}, {"itemCount", T::Integer}, {"RewardTypeKey", T::Text}},
+                   [this](const RetryArgs&) { ResendGrants(); });
+    retry.Register("NextPostSet", 2, {{"PostIndate", T::Text}, {"RewardTypeKey", T::Text}},
+                   [this](const RetryArgs& a) { NextPostSet(a.Text(0), a.Text(1)); });
+    retry.Register("MainInformResourceSet", 2, [this] { ResourceSet(); });
+    retry.Register("MainInformGiftSet", 2, [this] { GiftSet(); });
+    retry.Register("MainInformContentSet", 2, [this] { ContentSet(); });
+}
