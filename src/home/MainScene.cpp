@@ -556,8 +556,8 @@ void AddRewardPanels(engine::Scene& scene, const ui::SceneWiring& wiring,
                           .dbList = wiring.dbList,
                           .shop = shop,
                           .voiceAu = character.view ? character.view->auSource : nullptr,
-                          // the home music's source, until the home scene controller plays it
-                          .bgmAu = &scene.CreateObject("HomeMusic").Add<engine::AudioSource>()};
+                          // the source the home controller plays its music on
+                          .bgmAu = character.view ? character.view->mainBackAuSource : nullptr};
     if (top.inform != nullptr) rewards.gemTx = top.inform->gemTx;
     if (wiring.effectSoundManager != nullptr) rewards.effAu = wiring.effectSoundManager->effAudio;
     if (wiring.noti != nullptr) {

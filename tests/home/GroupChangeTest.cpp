@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "home/GroupChange.h"
+#include "home/MainLive2D.h"
 #include "home/RewardsWorld.h"
 #include "platform/culture.h"
 
@@ -65,6 +66,9 @@ TEST_F(Options, MutesReplaceTheStoredSettingWithItsMinimum) {
     w.Store().SetFloat("BGMValue", 0.2f);
     w.Store().SetFloat("VoiceValue", 0.8f);
     Open();
+    // the music the options mute is the one the home controller plays
+    ASSERT_NE(G().bgmAu, nullptr);
+    EXPECT_EQ(G().bgmAu, w.Get<MainLive2D>().mainBackAuSource);
     ASSERT_TRUE(w.W().Tap(kOptions + "BGMMuteToggle"));
     EXPECT_EQ(w.Store().GetText("BgmMute"), "true");
     EXPECT_TRUE(G().bgmAu->mute);
