@@ -7,6 +7,7 @@
 #include "fandom/FandomServices.h"
 #include "home/HomeCharge.h"
 #include "home/MainLive2D.h"
+#include "home/RewardGrant.h"
 #include "produce/ProduceServices.h"
 #include "quests/QuestServices.h"
 #include "shop/ShopServices.h"
@@ -541,8 +542,10 @@ void MainInformManager::GoldUp() {
     ChargeCount::Spend spend = coinCharge->SpendUnits(1, params, culture::FormatStamp(*now));
     // The payout and the spent charge are one write: never coins without the charge.
     std::vector<WriteStep> steps;
-    steps.push_back(
-        WriteStep::Add("ResourceInform", Store().GetText("ResourceIndate"), {{"Coin", total}}));
+    RewardGrant::Plan(RewardItem{"Coin", "Normal",
+                                 static_cast<int>(std::min<std::int64_t>(
+                                     total, std::numeric_limits<int>::max()))})
+        .AppendTo(steps);
     for (WriteStep& s : spend.steps) steps.push_back(std::move(s));
     Collect c{backend::Write::Transaction(steps), total, after};
 

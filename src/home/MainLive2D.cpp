@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "home/CharacterDialogue.h"
+#include "home/RewardGrant.h"
 #include "platform/backend.h"
 #include "ui/OptionManager.h"
 #include "ui/UiKit.h"
@@ -377,9 +378,9 @@ void MainLive2D::StoryKeyBonus() {
     if (!indate.empty() && backend::HasCurrent()) {
         // The bonus ignores its result: no retry, no message. Its operation id makes a repeat
         // of this one write apply once.
-        backend::Current().Send(
-            Life(), backend::Write::UpdateAdd("ContentInform", indate, {{"StoryKey", 1}}),
-            [](const backend::Reply&) {});
+        const RewardGrant grant = RewardGrant::Plan(RewardItem{"StoryKey", "StoryKey", 1});
+        if (!grant.Empty())
+            backend::Current().Send(Life(), grant.ToWrite(), [](const backend::Reply&) {});
     }
     Store().SetInt("StoryKeyCount", Store().GetInt("StoryKeyCount") + 1);
     if (optionManager) optionManager->KeyHeadLineSet();
