@@ -22,8 +22,13 @@ void MainPointManage::RegisterRetries(NetworkReconnectManager& net) {
 
 void MainPointManage::OnFocus(bool focused) {
     engine::Time().SetTimeScale(focused ? 1.0 : 0.0);
-    // On the schedule map the map owns the points and runs their ticker.
-    if (focused && !(scheduleGroup && scheduleGroup->ActiveSelf())) PointIniCheck();
+    if (!focused) return;
+    // On the schedule map the map owns the points: it recomputes them.
+    if (scheduleGroup && scheduleGroup->ActiveSelf()) {
+        if (albumActManager) albumActManager->StagePointCheck();
+        return;
+    }
+    PointIniCheck();
 }
 
 void MainPointManage::PointIniCheck() {
@@ -45,6 +50,8 @@ void MainPointManage::PointIniCheck() {
 }
 
 void MainPointManage::PointIniSetting(const backend::Reply& reply) {
+    // A read that answers once the map is shown leaves the count to the map, its owner there.
+    if (scheduleGroup && scheduleGroup->ActiveSelf()) return;
     const auto now = ServerNow();
     if (!now) return;
     for (const backend::Json& row : reply.Rows()) actionCharge->CatchUp(row, *now);

@@ -18,6 +18,8 @@
 #include "produce/ProduceServices.h"
 #include "quests/QuestServices.h"
 #include "shop/ShopServices.h"
+#include "stages/AlbumActivityManager.h"
+#include "stages/StageScene.h"
 #include "stages/StageServices.h"
 #include "startup/guards/ResetGuards.h"
 #include "startup/retry/NetworkReconnectManager.h"
@@ -274,6 +276,12 @@ void BuildMainScene(engine::Scene& scene) {
     ui::AddSharedServices(scene, wiring);
     AddHomeMenu(scene, wiring);
     const TopBar top = AddTopBar(scene, wiring);
+    // The schedule map's room takes the map over from the top bar's stand-in.
+    if (top.points) {
+        MainPointManage* points = top.points;
+        standIns.story->stageReturn = [points] { points->ScheduleMapSceneMove(); };
+        points->albumActManager = &stages::AddStages(scene, wiring, standIns.story);
+    }
     standIns.inform->inform = top.inform;
     standIns.inform->points = top.points;
 

@@ -1,6 +1,6 @@
 #pragma once
-// What other rooms call in the album-stage room (the schedule map). Until it is built,
-// StageServicesStandIn records each call and applies nothing.
+// What other rooms call in the album-stage room (the schedule map). AlbumActivityManager is the
+// real one; StageServicesStandIn records each call and applies nothing (a test double).
 #include "platform/backend.h"
 #include "platform/engine.h"
 #include "ui/ServiceCalls.h"
@@ -16,6 +16,8 @@ class StageServices {
     virtual void StageInformSetting(const backend::Reply& producerRows) = 0;
     // Stops the map's camera zoom-and-pan; the camera stays where it is.
     virtual void CorStop() = 0;
+    // Stops the map's action-point countdown (the tutorial's way back home).
+    virtual void ActionTimeCorStop() = 0;
 };
 
 class StageServicesStandIn : public engine::Behaviour, public StageServices {
@@ -36,4 +38,7 @@ class StageServicesStandIn : public engine::Behaviour, public StageServices {
         ui::ServiceCalls::Record("AlbumActivityManager.StageInformSetting", {tutoStep});
     }
     void CorStop() override { ui::ServiceCalls::Record("ScheduleCameraEffect.CorStop"); }
+    void ActionTimeCorStop() override {
+        ui::ServiceCalls::Record("AlbumActivityManager.ActionTimeCorStop");
+    }
 };

@@ -20,6 +20,8 @@ class StoryServices {
     virtual void SubStoryMini(std::string idKey) = 0;
     // Starts the full story player from "StoryKey", "StoryTableKey", "SkipCheck", "ReCallCheck".
     virtual void StartSet() = 0;
+    // Plays the story under `storyKey`; at its end the player returns where "ReCallCheck" says.
+    virtual void DelaySet(const std::string& storyKey) = 0;
 };
 
 class StoryServicesStandIn : public engine::Behaviour, public StoryServices {
@@ -35,6 +37,8 @@ class StoryServicesStandIn : public engine::Behaviour, public StoryServices {
     // What the end of the prologue calls, in order: the member panel, its information tab, the
     // chat ticker, the tutorial.
     std::function<void()> characterInform, chInformBu, chatSet, tutoSetting;
+    // The "Stage" return: back to the schedule map (set by the scene).
+    std::function<void()> stageReturn;
 
     void UlmoNoteSet() override { ui::ServiceCalls::Record("UlmoStoryManager.UlmoNoteSet"); }
     void SubStoryMini(std::string idKey) override {
@@ -42,6 +46,11 @@ class StoryServicesStandIn : public engine::Behaviour, public StoryServices {
     }
     void StartSet() override {
         ui::ServiceCalls::Record("Live2DStorys.StartSet", {engine::Store().GetText("StoryKey")});
+    }
+    // Records the call; a frame later the story ends with its return.
+    void DelaySet(const std::string& storyKey) override {
+        ui::ServiceCalls::Record("Live2DStorys.DelaySet", {storyKey});
+        StartTask(EndNextFrame());
     }
 
     // Runs before the home view's start, which deletes "StoryKey" with its first reaction. The
@@ -86,5 +95,10 @@ class StoryServicesStandIn : public engine::Behaviour, public StoryServices {
     }
 
   private:
+    engine::Task EndNextFrame() {
+        co_await engine::NextFrame();
+        if (engine::Store().GetText("ReCallCheck") == "Stage" && stageReturn) stageReturn();
+    }
+
     bool playing_ = false;
 };

@@ -4,6 +4,7 @@
 #include "home/MainLive2D.h"
 #include "home/MainPointManage.h"
 #include "home/TopBarWorld.h"
+#include "stages/StageServices.h"
 
 namespace {
 
@@ -113,6 +114,8 @@ TEST(ScheduleMap, TutorialBranch) {
         t.SetContent({{"ActionPointCount", 10}, {"ActionPointTime", t.StampAgo(1min)}});
         t.Load();
         t.Settle();
+        // The map's calls go to the recording double here.
+        t.points->albumActManager = t.world->Find("ServiceStandIns")->Get<StageServicesStandIn>();
         t.Store().SetInt("ScTutoCheck", 1);
         t.Store().SetInt("TutoStep", c.tutoStep);
         t.Store().SetInt("ConcertCheckNum", 2);

@@ -41,8 +41,8 @@ std::vector<RetryRow> Rows() {
          {{"maxCount1", kInt},
           {"maxCount2", kInt},
           {"maxCount3", kInt},
-          {"checkKey", kInt},
-          {"concertDiffTime", kText}}},
+          {"concertDiffTime", kText},
+          {"checkKey", kInt}}},
         // Home scene and the features.
         {"TutoStepUpdate", 1, "TutorialManager", "TutoStepUpdate", {}},
         {"MainShopInformCheck", 2, "MainLive2D", "ShopInformCheck", {}},

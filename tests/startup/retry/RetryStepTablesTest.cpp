@@ -114,13 +114,31 @@ TEST(RetryStepTables, HomeSceneHasTheBadgeTopBarShopMailAndOfferRows) {
     w.Load("Scene_Main");
     auto keys = Net(w).Registry().Keys();
     std::sort(keys.begin(), keys.end());
-    EXPECT_EQ(keys, (std::vector<std::string>{
-                        "GoldUp", "InformCoinTimeUpdate", "MailCheck", "MailCheck2",
-                        "MainInformContentSet", "MainInformGiftSet", "MainInformPhotoGetView",
-                        "MainInformPointIniCheck", "MainInformPostReward", "MainInformResourceSet",
-                        "MainPointIniCheck", "MainShopInformCheck", "MainShopInformSet",
-                        "MainShopItemCheck", "NextPostSet", "QuestNotiCheck", "QuestSetting",
-                        "ScheduleMapSceneMove", "ShopGroupManagerShopResourceUpdate"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"AlbumConcertBu",
+                                              "AlbumConsertReset",
+                                              "AlbumProduceTimeUpdate",
+                                              "AlbumStageConsertReset",
+                                              "GoldUp",
+                                              "InfinityTableIni",
+                                              "InformCoinTimeUpdate",
+                                              "MailCheck",
+                                              "MailCheck2",
+                                              "MainInformContentSet",
+                                              "MainInformGiftSet",
+                                              "MainInformPhotoGetView",
+                                              "MainInformPointIniCheck",
+                                              "MainInformPostReward",
+                                              "MainInformResourceSet",
+                                              "MainPointIniCheck",
+                                              "MainShopInformCheck",
+                                              "MainShopInformSet",
+                                              "MainShopItemCheck",
+                                              "NextPostSet",
+                                              "QuestNotiCheck",
+                                              "QuestSetting",
+                                              "ScheduleMapSceneMove",
+                                              "ShopGroupManagerShopResourceUpdate",
+                                              "StagePointCheck"}));
     // A key of a manager that is not in this scene re-runs nothing.
     w.Store().SetText("ConnectKey", "LodingQuestCor");
     std::size_t before = w.Client().PendingCallbacks();
