@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "collection/CollectionServices.h"
+#include "platform/culture.h"
 #include "produce/ProduceServices.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/EffectSoundManager.h"
@@ -731,8 +732,8 @@ void QuestListManager::Update() {
                                        std::tuple{resultKey2, resultValue2, resultWritten2}}) {
         if (!written || key.empty()) continue;
         s.SetInt(key, value);
-        if (key == "Coin" && coinTx) coinTx->text = std::to_string(value);
-        if (key == "Gem" && gemTx) gemTx->text = std::to_string(value);
+        if (key == "Coin" && coinTx) coinTx->text = culture::FormatCount(value);
+        if (key == "Gem" && gemTx) gemTx->text = culture::FormatCount(value);
     }
     const std::string tab = claim_ ? claim_->listType : s.GetText("QuestListType");
     claim_.reset();

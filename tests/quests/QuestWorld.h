@@ -77,6 +77,24 @@ class QuestWorld {
     std::string CellPath(const std::string& questId) {
         return "Canvas/QuestListPanel/ListGroup/QuestList/Content/Quest_" + questId;
     }
+    // The shown cell of a quest, or none.
+    QuestView* CellOf(const std::string& questId) {
+        for (auto* slot : list->Cells()) {
+            auto* cell = static_cast<QuestView*>(slot);
+            if (cell->Object().ActiveInHierarchy() && cell->questKey == questId) return cell;
+        }
+        return nullptr;
+    }
+    std::string Caption(const std::string& questId) {
+        QuestView* cell = CellOf(questId);
+        return cell && cell->buttonTx ? std::string(cell->buttonTx->text) : "(no cell)";
+    }
+    // Taps in one frame, as a quick finger does before the popup shows.
+    void TapTimes(const std::string& path, int taps) {
+        for (int i = 0; i < taps; ++i)
+            EXPECT_TRUE(world->Engine().Tap(path)) << world->Engine().InputError();
+        world->Frames(1);
+    }
     bool TapPopupConfirm() {
         return world->Tap("Canvas/PopupParent/QuestRewardPopUp/Window/ConfirmBu");
     }
