@@ -86,7 +86,8 @@ Counters QuestListManager::MirrorCounters(const std::string& questId) {
 
 void QuestListManager::Start() {
     mainTexts_ = CSVReader::Read("TableList/DT_QuestList_Main");
-    QuestSubCountReset();
+    // A scene opened without a signed-in player has no rows to read.
+    if (backend::HasCurrent() && backend::Current().IsSignedIn()) QuestSubCountReset();
 }
 
 void QuestListManager::RegisterRetry(NetworkReconnectManager& retry) {

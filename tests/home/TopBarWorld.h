@@ -78,6 +78,7 @@ class TopBarWorld {
         if (!Store().HasKey("TutoStep")) Store().SetInt("TutoStep", 4);
         world->Load("Scene_Main");
         world->Frames(6);
+        Settle();
         inform = world->Find("MainInformManager")->Get<MainInformManager>();
         points = world->Find("MainPointManage")->Get<MainPointManage>();
         net = world->Find("NetworkReconnectManager")->Get<NetworkReconnectManager>();
