@@ -125,8 +125,7 @@ QuestListManager& AddQuests(engine::Scene& scene, ui::SceneWiring& wiring) {
         manager.chPlayList = [view] { view->ChPlayList(); };
     }
 
-    // The home banner of the main quest (the home scene's quest object, or one of its own); a
-    // tap opens the panel on the main tab.
+    // The home banner of the main quest: the home scene's quest object, or one of its own.
     engine::SceneObject* home = canvas.Find("QuestObj");
     if (!home) {
         home = &canvas.AddChild("QuestObj");
@@ -137,8 +136,11 @@ QuestListManager& AddQuests(engine::Scene& scene, ui::SceneWiring& wiring) {
     if (!manager.bannerImg) manager.bannerImg = &home->Add<engine::Image>("");
     manager.bannerImg->sprite = "MainMenu/TextBox_MainQuest_Processing";
     if (engine::SceneObject* tx = home->Find("QuestTx")) manager.bannerTx = tx->Get<engine::Text>();
-    home->Add<engine::Button>().OnClick().Add([produce] { produce->QuestNotiCheck("Main"); });
     manager.homeQuestObj = home;
+    // The home menu's mission button opens the panel on the main tab, through the producer hub.
+    if (engine::SceneObject* mission = canvas.Find("HomeMenu/MissionBu"))
+        if (auto* button = mission->Get<engine::Button>())
+            button->OnClick().Add([produce] { produce->QuestNotiCheck("Main"); });
 
     // The quest panel: close, the three tabs, the main view and the list.
     engine::SceneObject& panel = canvas.AddChild("QuestListPanel");

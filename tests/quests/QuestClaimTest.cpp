@@ -95,7 +95,8 @@ TEST(QuestClaim, RewardsMergeAndAHeartRewardAddsOne) {
         QuestWorld t;
         t.SetQuest(c.quest, 5);
         t.Open("Daily");
-        ASSERT_TRUE(t.world->Tap(t.CellPath(c.quest) + "/ClaimBu"));
+        ASSERT_TRUE(t.world->Tap(t.CellPath(c.quest) + "/ClaimBu"))
+            << t.world->Engine().InputError();
         ASSERT_TRUE(t.TapPopupConfirm());
         t.Settle();
         const std::string table =
@@ -186,7 +187,7 @@ TEST(QuestClaim, TheMainQuestPaysOnceAndTheChainMovesOn) {
     t.Settle();
     t.manager->QuestSubCountReset();
     t.Settle();
-    EXPECT_EQ(t.world->TextOf("Canvas/HomeQuestObj/QuestTx"), "로열티 코인 받기 (완료)");
+    EXPECT_EQ(t.world->TextOf("Canvas/QuestObj/QuestTx"), "로열티 코인 받기 (완료)");
     t.Open("Main");
     EXPECT_EQ(t.world->TextOf("Canvas/QuestListPanel/MainView/CountTx"), "1/1");
     t.TapTimes("Canvas/QuestListPanel/MainView/ClaimBu", 2);
@@ -205,5 +206,5 @@ TEST(QuestClaim, TheMainQuestPaysOnceAndTheChainMovesOn) {
     EXPECT_EQ(t.Store().GetText("MainQuestIDKey"), "Main_CardLevel");
     EXPECT_EQ(t.Store().GetInt("MainQuestCount"), 1);
     t.manager->QuestCountReset();
-    EXPECT_EQ(t.world->TextOf("Canvas/HomeQuestObj/QuestTx"), "포토카드 첫 성장 (진행중)");
+    EXPECT_EQ(t.world->TextOf("Canvas/QuestObj/QuestTx"), "포토카드 첫 성장 (진행중)");
 }

@@ -69,8 +69,10 @@ class QuestWorld {
     }
 
     void Open(const std::string& tab) {
-        ProduceServicesStandIn* produce =
-            world->Find("ServiceStandIns")->Get<ProduceServicesStandIn>();
+        engine::SceneObject* standIns = world->Find("HomeStandIns");
+        if (!standIns) standIns = world->Find("ServiceStandIns");
+        ProduceServicesStandIn* produce = standIns->Get<ProduceServicesStandIn>();
+
         produce->QuestNotiCheck(tab);
         Settle();
     }
