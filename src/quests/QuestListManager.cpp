@@ -49,6 +49,14 @@ std::vector<int> CardLevels(const backend::Json& rows) {
 
 }  // namespace
 
+namespace quests {
+// The one retry slot counts the failures of the step named in "ConnectKey": a success clears the
+// count only when the slot holds its own step, so it never resets another step's count.
+void ClearRetryCount(const std::string& key) {
+    if (engine::Store().GetText("ConnectKey") == key) engine::Store().DeleteKey("ConnectCount");
+}
+}  // namespace quests
+
 // ---- Charts and counters -------------------------------------------------------------------
 
 const std::vector<QuestDef>& QuestListManager::QuestInformData() {
@@ -173,7 +181,7 @@ void QuestListManager::SendReport(backend::Write write, std::string questId, int
             }
             std::erase_if(heldReports_,
                           [&](const HeldReport& h) { return h.operationId == write.operationId; });
-            Store().DeleteKey("ConnectCount");
+            quests::ClearRetryCount(key);
             backend::Current().InsertLog(backend::NoOwner, "QuestList",
                                          {{"Action", "Get"}, {"Target", questId}, {"Count", count}},
                                          [](const backend::Reply&) {});
@@ -189,7 +197,7 @@ void QuestListManager::QuestSubCountReset() {
             Fail(reply, "QuestSubCountReset");
             return;
         }
-        Store().DeleteKey("ConnectCount");
+        quests::ClearRetryCount("QuestSubCountReset");
         engine::LocalStore& s = Store();
         for (const auto& row : reply.Rows()) {
             const std::string id = backend::TextOf(row, "QuestID");
@@ -238,7 +246,7 @@ void QuestListManager::Mark(const std::string& questId, const std::string& inDat
                 Fail(reply, "QuestSubCountReset");
                 return;
             }
-            Store().DeleteKey("ConnectCount");
+            quests::ClearRetryCount("QuestSubCountReset");
             backend::Current().InsertLog(
                 backend::NoOwner, "QuestList",
                 {{"Action", "Get"}, {"Target", questId}, {"Count", count}, {"QuestComplete", 0}},
@@ -252,7 +260,7 @@ void QuestListManager::QuestListReady() {
             Fail(reply, "QuestListReady");
             return;
         }
-        Store().DeleteKey("ConnectCount");
+        quests::ClearRetryCount("QuestListReady");
         engine::LocalStore& s = Store();
         for (const auto& row : reply.Rows()) {
             const std::string id = backend::TextOf(row, "QuestID");
@@ -417,7 +425,7 @@ void QuestListManager::QuestCheckCor() {
             Fail(reply, "QuestCheckCor");
             return;
         }
-        Store().DeleteKey("ConnectCount");
+        quests::ClearRetryCount("QuestCheckCor");
         const backend::Json* found = nullptr;
         for (const auto& row : reply.Rows())
             if (backend::TextOf(row, "QuestID") == claim_->questId) found = &row;
@@ -467,7 +475,7 @@ void QuestListManager::QuestCheckCorCards() {
             return;
         }
         claim_->photoFailures = 0;
-        Store().DeleteKey("ConnectCount");
+        quests::ClearRetryCount("QuestCheckCor");
         Store().SetInt("PcTotalCount", int(reply.Rows().size()));
         Counters c = MirrorCounters(claim_->questId);
         c.cardLevels = CardLevels(reply.Rows());
@@ -488,7 +496,7 @@ void QuestListManager::CardLevelSet() {
             Fail(reply, "QuestCardLevelSet");
             return;
         }
-        Store().DeleteKey("ConnectCount");
+        quests::ClearRetryCount("QuestCardLevelSet");
         Store().SetInt("PcTotalCount", int(reply.Rows().size()));
         Store().SetText("AcCardLevelID", claim_->questId);
         Counters c = MirrorCounters(claim_->questId);
@@ -505,7 +513,7 @@ void QuestListManager::PopCheckCor() {
             Fail(reply, "QuestPopCheckCor");
             return;
         }
-        Store().DeleteKey("ConnectCount");
+        quests::ClearRetryCount("QuestPopCheckCor");
         Counters c = MirrorCounters(claim_->questId);
         std::size_t i = 0;
         for (const auto& row : reply.Rows()) {
@@ -614,7 +622,7 @@ void QuestListManager::SendClaim() {
 void QuestListManager::ClaimApplied(const backend::Reply& reply) {
     Claim& c = *claim_;
     engine::LocalStore& s = Store();
-    s.DeleteKey("ConnectCount");
+    quests::ClearRetryCount("QuestCheckCor");
     s.DeleteKey("QuestDoubleCheck");
     s.DeleteKey("ConditionKey");
     s.SetText("QuestComplete" + c.questId, std::to_string(c.writtenState));

@@ -133,7 +133,7 @@ void QuestTBList::LoadData(std::string typeKey) {
             if (netReconnectManager) netReconnectManager->ReconnectSet3();
             return;
         }
-        Store().DeleteKey("ConnectCount");
+        quests::ClearRetryCount("QuestTBListLoadData");
         Fill(typeKey, r);
     });
 }
