@@ -17,6 +17,8 @@ class CollectionServices {
     virtual void CostumeIni() = 0;
     // Rebuilds the costume book for "CurrentCharacter" and "CollType".
     virtual void LoadData() = 0;
+    // Opens the photo-card album tab.
+    virtual void PhotoIni() = 0;
 };
 
 class CollectionServicesStandIn : public engine::Behaviour, public CollectionServices {
@@ -54,4 +56,5 @@ class CollectionServicesStandIn : public engine::Behaviour, public CollectionSer
         }
     }
     void LoadData() override { ui::ServiceCalls::Record("CollectionTBList.LoadData"); }
+    void PhotoIni() override { ui::ServiceCalls::Record("PhotoCardTBList.PhotoIni"); }
 };

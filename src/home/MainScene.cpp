@@ -17,6 +17,7 @@
 #include "home/TopDecoManager.h"
 #include "produce/ProduceServices.h"
 #include "quests/QuestServices.h"
+#include "quests/QuestTBList.h"
 #include "shop/ShopServices.h"
 #include "stages/AlbumActivityManager.h"
 #include "stages/StageScene.h"
@@ -540,6 +541,8 @@ void BuildMainScene(engine::Scene& scene) {
     WireTabs(v, v.shopGroup);
 
     AddRewardPanels(scene, wiring, net, character, top);
+
+    quests::AddQuests(scene, wiring);
 
     // popups stay drawn over every panel
     if (wiring.popupParent && wiring.popupParent->Parent() == &canvas)

@@ -1,6 +1,10 @@
 #pragma once
 // What other rooms call in the producer room's panels. Until they are built,
-// ProduceServicesStandIn records each call and applies nothing.
+// ProduceServicesStandIn records each call; its quest-panel calls drive the quest panel it is
+// given, so the panel can be used before the producer tab hub exists.
+#include <functional>
+#include <string>
+
 #include "platform/engine.h"
 #include "ui/ServiceCalls.h"
 
@@ -13,15 +17,52 @@ class ProduceServices {
     virtual void TrainingDBSet() = 0;
     // Sets the producer-task panel up again (after a task result).
     virtual void DefaultSet() = 0;
+    // Recomputes the quest badges and opens the quest panel on a tab with fresh rows.
+    virtual void QuestNotiCheck(std::string tab) = 0;
+    // Sets a quest tab's badge.
+    virtual void NotiReCheck(std::string tab, bool due) = 0;
+    // The activity openers of the quest jumps.
+    virtual void PdTrainingBu() = 0;
+    virtual void TrainingReport() = 0;
+    virtual void DormitoryVisitBu() = 0;
+    virtual void PdTvBu() = 0;
+    virtual void PDTaskEventBu() = 0;
+    virtual void FanVisitBu() = 0;
+    virtual void LodgingBu() = 0;
 };
 
 class ProduceServicesStandIn : public engine::Behaviour, public ProduceServices {
   public:
+    // The quest panel the stand-in opens and closes, when the scene has one: `open(tab)` reads
+    // the rows and fills the tab, `close()` hides the panel.
+    std::function<void(const std::string&)> openQuestPanel;
+    std::function<void()> closeQuestPanel;
+
     void QuestSimpleDown() override {
         ui::ServiceCalls::Record("ProduceEventManager.QuestSimpleDown");
+        if (closeQuestPanel) closeQuestPanel();
     }
     void TrainingDBSet() override {
         ui::ServiceCalls::Record("ProduceTrainingManager.TrainingDBSet");
     }
     void DefaultSet() override { ui::ServiceCalls::Record("PDTaskManager.DefaultSet"); }
+    void QuestNotiCheck(std::string tab) override {
+        ui::ServiceCalls::Record("ProduceEventManager.QuestNotiCheck", {tab});
+        if (openQuestPanel) openQuestPanel(tab);
+    }
+    void NotiReCheck(std::string tab, bool due) override {
+        ui::ServiceCalls::Record("ProduceEventManager.NotiReCheck",
+                                 {std::move(tab), due ? "1" : "0"});
+    }
+    void PdTrainingBu() override { ui::ServiceCalls::Record("ProduceEventManager.PdTrainingBu"); }
+    void TrainingReport() override {
+        ui::ServiceCalls::Record("ProduceTrainingManager.TrainingReport");
+    }
+    void DormitoryVisitBu() override {
+        ui::ServiceCalls::Record("ProduceEventManager.DormitoryVisitBu");
+    }
+    void PdTvBu() override { ui::ServiceCalls::Record("ProduceEventManager.PdTvBu"); }
+    void PDTaskEventBu() override { ui::ServiceCalls::Record("ProduceEventManager.PDTaskEventBu"); }
+    void FanVisitBu() override { ui::ServiceCalls::Record("ProduceEventManager.FanVisitBu"); }
+    void LodgingBu() override { ui::ServiceCalls::Record("ProduceEventManager.LodgingBu"); }
 };

@@ -1,6 +1,7 @@
 #pragma once
-// What other rooms call in the quests room. Until the room is built, QuestServicesStandIn records
-// each call and applies nothing.
+// What other rooms call in the quests room: the progress reports and the re-reads. The home
+// scene's QuestListManager implements it; QuestServicesStandIn records each call and applies
+// nothing, for tests of other rooms.
 #include <string>
 
 #include "platform/engine.h"
@@ -12,7 +13,11 @@ class QuestServices {
     // Quest progress +1 of a main quest (no re-read) and of any quest (with the re-read).
     virtual void MainQuestUpdateSet(std::string questIDKey) = 0;
     virtual void QuestUpdateSet(std::string questIDKey) = 0;
-    // The current main quest's progress, its badge and the home quest banner, from local counts.
+    // Quest progress +10, with the re-read.
+    virtual void QuestUpdateSet10(std::string questIDKey) = 0;
+    // Reads the quest rows, mirrors them and marks what reached its target.
+    virtual void QuestSubCountReset() = 0;
+    // Redraws the home banner of the main quest from the mirror.
     virtual void QuestCountReset() = 0;
 };
 
@@ -23,6 +28,12 @@ class QuestServicesStandIn : public engine::Behaviour, public QuestServices {
     }
     void QuestUpdateSet(std::string questIDKey) override {
         ui::ServiceCalls::Record("QuestListManager.QuestUpdateSet", {std::move(questIDKey)});
+    }
+    void QuestUpdateSet10(std::string questIDKey) override {
+        ui::ServiceCalls::Record("QuestListManager.QuestUpdateSet10", {std::move(questIDKey)});
+    }
+    void QuestSubCountReset() override {
+        ui::ServiceCalls::Record("QuestListManager.QuestSubCountReset");
     }
     void QuestCountReset() override {
         ui::ServiceCalls::Record("QuestListManager.QuestCountReset");

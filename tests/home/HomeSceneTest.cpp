@@ -224,7 +224,8 @@ TEST(HomeTab, BeforeAFirstCentreMemberOneIsShownAndStored) {
     // gifts and costumes act on "CurrentCharacter": it names the member on screen
     EXPECT_EQ(s.Store().GetInt("CurrentCharacter"), 1);
     EXPECT_TRUE(s.Text("Canvas/Live2DView/Live2DStatus").starts_with("캐릭터: 미드라"));
-    EXPECT_TRUE(ServiceCalls::Called("QuestListManager.QuestCountReset"));
+    // the home tab redraws the main quest's banner
+    EXPECT_EQ(s.Text("Canvas/QuestObj/QuestTx"), "로열티 코인 받기 (진행중)");
 }
 
 TEST(HomeMusic, EachHandlerPlaysItsMusicAtAThirdOfTheSetting) {

@@ -195,12 +195,14 @@ TEST(RoyaltyCoins, CollectFromTheCapAndBelowIt) {
     EXPECT_EQ(backend::TextOf(t.Content(), "CoinCountTime"), stamp);
 
     // Quest progress: the main quest first, then the daily mission, per collect.
-    const auto& calls = ServiceCalls::All();
     std::vector<std::string> quests;
-    for (const auto& c : calls)
-        if (c.name.starts_with("QuestListManager.")) quests.push_back(c.args.at(0));
+    for (const auto& row : t.world->Service().LogRows("QuestList"))
+        if (!backend::HasColumn(row, "QuestComplete"))
+            quests.push_back(backend::TextOf(row, "Target"));
     EXPECT_EQ(quests, (std::vector<std::string>{"Main_Royalty", "Daily_Mission_02", "Main_Royalty",
                                                 "Daily_Mission_02"}));
+    EXPECT_EQ(t.QuestCount("Main_Royalty"), 2);
+    EXPECT_EQ(t.QuestCount("Daily_Mission_02"), 2);
     EXPECT_TRUE(ServiceCalls::Called("ProduceEventManager.QuestSimpleDown"));
     EXPECT_EQ(t.world->Service().LogRows("ResourceInform").size(), 2u);
 }
@@ -217,7 +219,8 @@ TEST(RoyaltyCoins, NoChargeOpensTheRefillAndSpendsNothing) {
     ASSERT_TRUE(t.world->Tap("Canvas/PopupParent/GoldPopUp/Window/GoldUpBu"));
     EXPECT_GT(t.world->Engine().Sounds().size(), sounds);
     EXPECT_TRUE(ServiceCalls::Called("PopUpShop.ChargingSetBu", {"CoinCalculate"}));
-    EXPECT_FALSE(ServiceCalls::Called("MainQuestUpdateSet"));
+    t.Settle();
+    EXPECT_EQ(t.QuestCount("Main_Royalty"), 0);
     t.Settle();
     EXPECT_EQ(t.Coin(), 100);
     EXPECT_EQ(t.ContentInt("CoinCountCheck"), 0);
@@ -259,7 +262,7 @@ TEST(RoyaltyCoins, FailedCollectIsSentAgainNotCollectedAgain) {
         EXPECT_EQ(t.inform->PendingCollects(), 0u) << c.what;
         EXPECT_EQ(t.world->Service().LogRows("ResourceInform").size(), 1u) << c.what;
         EXPECT_EQ(t.world->Service().LogRows("ContentInform").size(), 1u) << c.what;
-        EXPECT_EQ(ServiceCalls::Of("MainQuestUpdateSet").size(), 1u) << c.what;
+        EXPECT_EQ(t.QuestCount("Main_Royalty"), 1) << c.what;
     }
 }
 

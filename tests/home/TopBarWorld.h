@@ -64,12 +64,21 @@ class TopBarWorld {
         return culture::FormatStamp(culture::AddDuration(now, -ago));
     }
 
+    // The service's count of a quest row.
+    int QuestCount(const std::string& questId) {
+        for (const auto& row : world->Rows("QuestList"))
+            if (backend::TextOf(row, "QuestID") == questId)
+                return int(backend::IntOf(row, "QuestCount"));
+        return -1;
+    }
+
     // Loads the scene and lets its start and its first reads answer.
     void Load() {
         // past the tutorial's first step, whose member panel would cover the home view
         if (!Store().HasKey("TutoStep")) Store().SetInt("TutoStep", 4);
         world->Load("Scene_Main");
         world->Frames(6);
+        Settle();
         inform = world->Find("MainInformManager")->Get<MainInformManager>();
         points = world->Find("MainPointManage")->Get<MainPointManage>();
         net = world->Find("NetworkReconnectManager")->Get<NetworkReconnectManager>();

@@ -109,15 +109,17 @@ TEST(RetryStepTables, TitleSceneRegistersItsRows) {
     ExpectRows(Net(w), rows);
 }
 
-TEST(RetryStepTables, HomeSceneHasTheBadgeTopBarShopMailAndOfferRows) {
+TEST(RetryStepTables, HomeSceneHasTheBadgeTopBarShopMailOfferAndQuestRows) {
     support::World w;
     w.Load("Scene_Main");
     auto keys = Net(w).Registry().Keys();
     std::sort(keys.begin(), keys.end());
-    EXPECT_EQ(keys, (std::vector<std::string>{"AlbumConcertBu",
+    EXPECT_EQ(keys, (std::vector<std::string>{"AcQuestResourceCor",
+                                              "AlbumConcertBu",
                                               "AlbumConsertReset",
                                               "AlbumProduceTimeUpdate",
                                               "AlbumStageConsertReset",
+                                              "GiftRewardSetting",
                                               "GoldUp",
                                               "InfinityTableIni",
                                               "InformCoinTimeUpdate",
@@ -130,12 +132,23 @@ TEST(RetryStepTables, HomeSceneHasTheBadgeTopBarShopMailAndOfferRows) {
                                               "MainInformPostReward",
                                               "MainInformResourceSet",
                                               "MainPointIniCheck",
+                                              "MainQuestUpdateSet",
                                               "MainShopInformCheck",
                                               "MainShopInformSet",
                                               "MainShopItemCheck",
                                               "NextPostSet",
+                                              "QuestCardLevelSet",
+                                              "QuestCheckCor",
+                                              "QuestCommonCor",
+                                              "QuestListReady",
                                               "QuestNotiCheck",
+                                              "QuestPopCheckCor",
+                                              "QuestResourceCor",
                                               "QuestSetting",
+                                              "QuestSubCountReset",
+                                              "QuestTBListLoadData",
+                                              "QuestUpdateSet",
+                                              "QuestUpdateSet10",
                                               "ScheduleMapSceneMove",
                                               "ShopGroupManagerShopResourceUpdate",
                                               "StagePointCheck"}));

@@ -1,0 +1,779 @@
+#include "quests/QuestListManager.h"
+
+#include <array>
+#include <cstdlib>
+
+#include "collection/CollectionServices.h"
+#include "platform/culture.h"
+#include "produce/ProduceServices.h"
+#include "startup/retry/NetworkReconnectManager.h"
+#include "ui/EffectSoundManager.h"
+#include "ui/ToolTipManager.h"
+#include "ui/UiKit.h"
+
+using quests::Counters;
+using quests::QuestDef;
+using quests::QuestKind;
+
+namespace {
+
+bool Busy(const backend::Reply& r) { return r.GetStatusCode() == "403"; }
+bool NothingToDo(const backend::Reply& r) { return r.GetStatusCode() == "412"; }
+
+engine::LocalStore& Store() { return engine::Store(); }
+
+const char* const kMemberNames[5] = {"Midra", "Tovel", "Peyra", "Osku", "Lavo"};
+
+int TextInt(const std::string& text) { return int(std::strtol(text.c_str(), nullptr, 10)); }
+
+const std::array<const char*, 4> kPopupFrames = {
+    "Icon/ItemBorder/ITemBox_Common_PopUp_F", "Icon/ItemBorder/ITemBox_Common_PopUp_B",
+    "Icon/ItemBorder/ITemBox_Common_PopUp_A", "Icon/ItemBorder/ITemBox_Common_PopUp_S"};
+
+// The count a re-read mirrors for a row: the fandom level, a member's favor level or the row's
+// own count.
+int RowMeasure(const std::string& id, int rowCount) {
+    if (id == "Achieve_FandomCheck") return Store().GetInt("FandomLv");
+    for (int m = 0; m < 5; ++m)
+        if (id == std::string("Achieve_FavorCheck_") + kMemberNames[m])
+            return TextInt(Store().GetText("ChFavorLvCh" + std::to_string(m + 1)));
+    return rowCount;
+}
+
+std::vector<int> CardLevels(const backend::Json& rows) {
+    std::vector<int> levels;
+    if (!rows.is_array()) return levels;
+    for (const auto& row : rows) levels.push_back(int(backend::IntOf(row, "PhotoCardLv")));
+    return levels;
+}
+
+}  // namespace
+
+namespace quests {
+// The one retry slot counts the failures of the step named in "ConnectKey": a success clears the
+// count only when the slot holds its own step, so it never resets another step's count.
+void ClearRetryCount(const std::string& key) {
+    if (engine::Store().GetText("ConnectKey") == key) engine::Store().DeleteKey("ConnectCount");
+}
+}  // namespace quests
+
+// ---- Charts and counters -------------------------------------------------------------------
+
+const std::vector<QuestDef>& QuestListManager::QuestInformData() {
+    if (!questInformData_)
+        questInformData_ = quests::ReadQuestChart(backend::Current().GetChart("QuestInform"));
+    return *questInformData_;
+}
+
+const std::vector<QuestDef>& QuestListManager::MissionQuestData() {
+    if (!missionQuestData_)
+        missionQuestData_ =
+            quests::ReadQuestChart(backend::Current().GetChart("MissionQuestInform"));
+    return *missionQuestData_;
+}
+
+Counters QuestListManager::MirrorCounters(const std::string& questId) {
+    engine::LocalStore& s = Store();
+    Counters c;
+    const int cards = s.GetInt("PcTotalCount");
+    for (int i = 0; i < cards; ++i)
+        c.cardLevels.push_back(s.GetInt("PCLv" + s.GetText("PCID" + std::to_string(i))));
+    c.lastStageCount = s.GetInt("LastStageCount");
+    for (int n = 1; n <= 5; ++n) {
+        const std::string num = std::to_string(n);
+        c.popularity[n - 1] = s.GetInt("ChTotalUpPopularityCh" + num);
+        c.level[n - 1] = s.GetInt("ChLvCh" + num);
+        c.favorLevel[n - 1] = TextInt(s.GetText("ChFavorLvCh" + num));
+    }
+    c.fandomLevel = s.GetInt("FandomLv");
+    c.questCount = s.GetInt("QuestCount" + questId);
+    return c;
+}
+
+// ---- Scene ---------------------------------------------------------------------------------
+
+void QuestListManager::Start() {
+    mainTexts_ = CSVReader::Read("TableList/DT_QuestList_Main");
+    // A scene opened without a signed-in player has no rows to read.
+    if (backend::HasCurrent() && backend::Current().IsSignedIn()) QuestSubCountReset();
+}
+
+void QuestListManager::RegisterRetry(NetworkReconnectManager& retry) {
+    using T = RetryArgType;
+    const std::vector<RetryArg> questArg = {{"questIDKey", T::Text}};
+    auto report = [this](const char* key, int addend, bool reread) {
+        return [this, key, addend, reread](const RetryArgs& a) {
+            if (const backend::Write* held = a.HeldWrite()) {
+                int count = Store().GetInt("QuestCount" + a.Text(0));
+                for (const HeldReport& h : heldReports_)
+                    if (h.operationId == held->operationId) count = h.count;
+                SendReport(*held, a.Text(0), count, reread, key);
+            } else {
+                Report(a.Text(0), addend, reread, key);
+            }
+        };
+    };
+    retry.Register("MainQuestUpdateSet", 3, questArg, report("MainQuestUpdateSet", 1, false));
+    retry.Register("QuestUpdateSet", 3, questArg, report("QuestUpdateSet", 1, true));
+    retry.Register("QuestUpdateSet10", 3, questArg, report("QuestUpdateSet10", 10, true));
+    retry.Register("QuestSubCountReset", 3, [this] { QuestSubCountReset(); });
+    retry.Register("QuestListReady", 3, [this] { QuestListReady(); });
+    retry.Register("QuestCheckCor", 3, {}, [this](const RetryArgs& a) {
+        if (claim_ && a.HeldWrite() && !claim_->write) claim_->write = *a.HeldWrite();
+        QuestCheckCor();
+    });
+    retry.Register("QuestPopCheckCor", 3, [this] { PopCheckCor(); });
+    retry.Register("QuestCardLevelSet", 3, [this] { CardLevelSet(); });
+    // The claim is one transaction: the grant steps that once were separate writes re-send it.
+    for (const char* key : {"QuestResourceCor", "QuestCommonCor", "GiftRewardSetting"})
+        retry.Register(key, 3, [this] { QuestCheckCor(); });
+    retry.Register("AcQuestResourceCor", 3, questArg,
+                   [this](const RetryArgs&) { QuestCheckCor(); });
+}
+
+void QuestListManager::Fail(const backend::Reply& reply, const std::string& key) {
+    if (Busy(reply)) {
+        if (netReconnectManager) netReconnectManager->DelaySet();
+        return;
+    }
+    Store().SetText("ConnectKey", key);
+    if (netReconnectManager) netReconnectManager->ReconnectSet3();
+}
+
+// ---- Reports -------------------------------------------------------------------------------
+
+void QuestListManager::MainQuestUpdateSet(std::string questIDKey) {
+    Report(questIDKey, 1, false, "MainQuestUpdateSet");
+}
+void QuestListManager::QuestUpdateSet(std::string questIDKey) {
+    Report(questIDKey, 1, true, "QuestUpdateSet");
+}
+void QuestListManager::QuestUpdateSet10(std::string questIDKey) {
+    Report(questIDKey, 10, true, "QuestUpdateSet10");
+}
+
+void QuestListManager::Report(const std::string& questId, int addend, bool reread,
+                              const std::string& key) {
+    const std::string inDate = Store().GetText("QuestIndate" + questId);
+    if (inDate.empty()) {
+        engine::Log("quest: no row for \"", questId, "\", report skipped");
+        return;
+    }
+    const int count = Store().GetInt("QuestCount" + questId);
+    SendReport(backend::Write::UpdateAdd("QuestList", inDate, {{"QuestCount", addend}}), questId,
+               quests::AddCounts(count, addend), reread, key);
+}
+
+void QuestListManager::SendReport(backend::Write write, std::string questId, int count, bool reread,
+                                  std::string key) {
+    bool known = false;
+    for (const HeldReport& h : heldReports_) known = known || h.operationId == write.operationId;
+    if (!known) heldReports_.push_back({write.operationId, count});
+    backend::Current().Send(
+        Life(), write, [this, write, questId, count, reread, key](const backend::Reply& reply) {
+            if (!reply.IsSuccess()) {
+                if (!Busy(reply)) {
+                    Store().SetText("questIDKey", questId);
+                    if (netReconnectManager) netReconnectManager->HoldWrite(write);
+                }
+                Fail(reply, key);
+                return;
+            }
+            std::erase_if(heldReports_,
+                          [&](const HeldReport& h) { return h.operationId == write.operationId; });
+            quests::ClearRetryCount(key);
+            backend::Current().InsertLog(backend::NoOwner, "QuestList",
+                                         {{"Action", "Get"}, {"Target", questId}, {"Count", count}},
+                                         [](const backend::Reply&) {});
+            if (reread) QuestSubCountReset();
+        });
+}
+
+// ---- Re-reads ------------------------------------------------------------------------------
+
+void QuestListManager::QuestSubCountReset() {
+    backend::Current().GetRows(Life(), "QuestList", 100, [this](const backend::Reply& reply) {
+        if (!reply.IsSuccess()) {
+            Fail(reply, "QuestSubCountReset");
+            return;
+        }
+        quests::ClearRetryCount("QuestSubCountReset");
+        engine::LocalStore& s = Store();
+        for (const auto& row : reply.Rows()) {
+            const std::string id = backend::TextOf(row, "QuestID");
+            if (id.empty()) continue;
+            std::string state = std::to_string(backend::IntOf(row, "QuestComplete", 1));
+            const int tier = int(backend::IntOf(row, "QuestRepeatCount", 1));
+            const int count = RowMeasure(id, int(backend::IntOf(row, "QuestCount")));
+            // The target from the chart at the row's own tier: a stored one goes stale when
+            // the tier rises.
+            if (const QuestDef* def = quests::FindQuest(MissionQuestData(), id)) {
+                const QuestKind kind = quests::KindOf(def->questType);
+                const int target = quests::Target(kind, def, tier);
+                Counters c = MirrorCounters(id);
+                c.questCount = count;
+                const int measured = quests::Progress(kind, *def, c);
+                s.SetInt("QuestMaxCount" + id, target);
+                if (target >= 1 && measured >= target && state == "1") {
+                    s.SetInt("NotiStateMainOn", 1);
+                    Mark(id, backend::InDateOf(row), measured);
+                    state = "0";
+                }
+            }
+            s.SetText("QuestComplete" + id, state);
+            s.SetInt("QuestRepeatCount" + id, tier);
+            s.SetInt("QuestCount" + id, count);
+            s.SetText("QuestIndate" + id, backend::InDateOf(row));
+        }
+        QuestCountReset();
+    });
+}
+
+void QuestListManager::Mark(const std::string& questId, const std::string& inDate, int count) {
+    // Only a row still in progress becomes claimable: a marking that lands after a claim finds
+    // the row claimed and writes nothing.
+    backend::WriteStep step =
+        backend::WriteStep::Update("QuestList", inDate, {{"QuestComplete", 0}});
+    step.IfEqual("QuestComplete", 1);
+    backend::Current().Send(
+        Life(), backend::Write::Transaction({step}),
+        [this, questId, count](const backend::Reply& reply) {
+            if (NothingToDo(reply)) {
+                QuestListReady();
+                return;
+            }
+            if (!reply.IsSuccess()) {
+                Fail(reply, "QuestSubCountReset");
+                return;
+            }
+            quests::ClearRetryCount("QuestSubCountReset");
+            backend::Current().InsertLog(
+                backend::NoOwner, "QuestList",
+                {{"Action", "Get"}, {"Target", questId}, {"Count", count}, {"QuestComplete", 0}},
+                [](const backend::Reply&) {});
+        });
+}
+
+void QuestListManager::QuestListReady() {
+    backend::Current().GetRows(Life(), "QuestList", 100, [this](const backend::Reply& reply) {
+        if (!reply.IsSuccess()) {
+            Fail(reply, "QuestListReady");
+            return;
+        }
+        quests::ClearRetryCount("QuestListReady");
+        engine::LocalStore& s = Store();
+        for (const auto& row : reply.Rows()) {
+            const std::string id = backend::TextOf(row, "QuestID");
+            if (id.empty()) continue;
+            s.SetText("QuestComplete" + id,
+                      std::to_string(backend::IntOf(row, "QuestComplete", 1)));
+            s.SetInt("QuestRepeatCount" + id, int(backend::IntOf(row, "QuestRepeatCount", 1)));
+            s.SetInt("QuestCount" + id, RowMeasure(id, int(backend::IntOf(row, "QuestCount"))));
+            s.SetText("QuestIndate" + id, backend::InDateOf(row));
+        }
+    });
+}
+
+// ---- The home banner -------------------------------------------------------------------------
+
+void QuestListManager::QuestCountReset() {
+    engine::LocalStore& s = Store();
+    const std::string id = s.GetText("MainQuestIDKey");
+    if (mainTexts_.empty()) mainTexts_ = CSVReader::Read("TableList/DT_QuestList_Main");
+    const CSVRow* text = CSVReader::Find(mainTexts_, "QuestID", id);
+    const std::string name = text ? text->Text("QuestName") : std::string();
+    const QuestDef* def = quests::FindQuest(QuestInformData(), id);
+    const int target = quests::Target(QuestKind::Main, def, s.GetInt("QuestRepeatCount" + id));
+    // The banner measures what the claim measures, so "(완료)" means a claim passes; the end of
+    // the chain reads done and offers nothing to claim.
+    const bool chainEnd = def == nullptr;
+    const bool reached =
+        chainEnd ||
+        (target >= 1 && quests::Progress(QuestKind::Main, *def, MirrorCounters(id)) >= target);
+    if (!reached) {
+        const bool any = s.GetInt("NotiStateMainOn") == 1 || s.GetInt("NotiStateDailyOn") == 1 ||
+                         s.GetInt("NotiStateAchievementOn") == 1;
+        ui::SetActive(homeQuestNoti, any);
+        if (any) ui::SetActive(mainNoti, true);
+        s.DeleteKey("NotiStateMainOn");
+        if (bannerImg) bannerImg->sprite = "MainMenu/TextBox_MainQuest_Processing";
+        if (bannerTx) bannerTx->text = name + " (진행중)";
+        return;
+    }
+    if (!chainEnd) {
+        s.SetInt("NotiStateMainOn", 1);
+        ui::SetActive(homeQuestNoti, true);
+        ui::SetActive(mainNoti, true);
+    }
+    if (bannerImg) bannerImg->sprite = "MainMenu/TextBox_MainQuest_Complete";
+    if (bannerTx) bannerTx->text = name + " (완료)";
+}
+
+// ---- The claim -----------------------------------------------------------------------------
+
+void QuestListManager::ConfirmBu() {
+    engine::LocalStore& s = Store();
+    if (claim_) {
+        engine::Log("quest: a claim is under way, tap ignored");
+        return;
+    }
+    itemCheck = false;
+    Claim c;
+    c.listType = s.GetText("QuestListType");
+    c.kind = quests::KindOf(c.listType);
+    c.questId = c.kind == QuestKind::Main ? s.GetText("MainQuestIDKey") : s.GetText("QuestIDKey");
+    const QuestDef* def = quests::FindQuest(
+        c.kind == QuestKind::Main ? QuestInformData() : MissionQuestData(), c.questId);
+    const int tier = s.GetInt("QuestRepeatCount" + c.questId);
+    const int target = quests::Target(c.kind, def, tier);
+    // Nothing to claim: an unknown quest, the end of the chain, or a quest already claimed.
+    if (def == nullptr || target <= 0 ||
+        (c.kind != QuestKind::Main && s.GetText("QuestComplete" + c.questId) == "2")) {
+        engine::Log("quest: nothing to claim for \"", c.questId, "\"");
+        s.DeleteKey("QuestDoubleCheck");
+        return;
+    }
+    if (quests::Progress(c.kind, *def, MirrorCounters(c.questId)) < target) {
+        Jump(*def);
+        return;
+    }
+    c.def = *def;
+    claim_ = std::move(c);
+    producerUpdateCheck = false;
+    resultKey1.clear();
+    resultKey2.clear();
+    resultValue1 = resultValue2 = 0;
+    resultWritten1 = resultWritten2 = false;
+    s.DeleteKey("NotiStateMainOn");
+    ItemPopCheck(def->reward1.id, def->reward1.count, def->reward2.id, def->reward2.count);
+    const bool mainCard = claim_->kind == QuestKind::Main && def->conditionType == "CardLevel";
+    s.SetText("ConditionKey", mainCard                           ? "CardLevel"
+                              : def->conditionType == "PopCheck" ? "PopCheck"
+                                                                 : "Common");
+    QuestCheckCor();
+}
+
+void QuestListManager::Jump(const QuestDef& def) {
+    Store().DeleteKey("QuestDoubleCheck");
+    if (produce) produce->QuestSimpleDown();
+    using quests::Jump;
+    auto run = [](const std::function<void()>& f) {
+        if (f) f();
+    };
+    switch (quests::JumpOf(def.conditionType)) {
+        case Jump::Album:
+            ui::SetActive(homeQuestObj, false);
+            run(albumOpen);
+            if (collection) collection->PhotoIni();
+            break;
+        case Jump::ScheduleMap:
+            ui::SetActive(homeQuestObj, false);
+            run(scheduleMapSceneMove);
+            break;
+        case Jump::Training:
+            if (produce) {
+                produce->PdTrainingBu();
+                produce->TrainingReport();
+            }
+            break;
+        case Jump::Gift:
+            if (produce) produce->DormitoryVisitBu();
+            break;
+        case Jump::Costume:
+            run(costumeListView);
+            break;
+        case Jump::TvSchedule:
+            if (produce) produce->PdTvBu();
+            break;
+        case Jump::PdTask:
+            ui::SetActive(homeQuestObj, false);
+            run(chPlayList);
+            if (produce) produce->PDTaskEventBu();
+            break;
+        case Jump::Royalty:
+            run(goldPopUp);
+            break;
+        case Jump::Fandom:
+            ui::SetActive(homeQuestObj, false);
+            run(chPlayList);
+            if (produce) produce->FanVisitBu();
+            break;
+        case Jump::Dormitory:
+            ui::SetActive(homeQuestObj, false);
+            run(chPlayList);
+            if (produce) produce->LodgingBu();
+            break;
+        case Jump::Story:
+            Store().SetText("StoryType", "Main");
+            ui::SetActive(homeQuestObj, false);
+            run(storyListOpen);
+            break;
+        case Jump::None:
+            break;
+    }
+}
+
+void QuestListManager::QuestCheckCor() {
+    if (!claim_) return;
+    if (claim_->write) {
+        SendClaim();
+        return;
+    }
+    backend::Current().GetRows(Life(), "QuestList", 100, [this](const backend::Reply& reply) {
+        if (!claim_) return;
+        if (!reply.IsSuccess()) {
+            Fail(reply, "QuestCheckCor");
+            return;
+        }
+        quests::ClearRetryCount("QuestCheckCor");
+        const backend::Json* found = nullptr;
+        for (const auto& row : reply.Rows())
+            if (backend::TextOf(row, "QuestID") == claim_->questId) found = &row;
+        if (found == nullptr) {
+            ClaimRefused("no row");
+            return;
+        }
+        claim_->rowInDate = backend::InDateOf(*found);
+        claim_->rowState = int(backend::IntOf(*found, "QuestComplete", 1));
+        claim_->rowTier = int(backend::IntOf(*found, "QuestRepeatCount", 1));
+        claim_->rowCount = int(backend::IntOf(*found, "QuestCount"));
+        if (claim_->kind != QuestKind::Main && claim_->rowState == 2) {
+            ClaimRefused("already claimed");
+            return;
+        }
+        if (quests::MeasuresCards(claim_->kind, claim_->def)) {
+            if (claim_->kind == QuestKind::Main)
+                QuestCheckCorCards();
+            else
+                CardLevelSet();
+        } else if (quests::MeasuresPopularity(claim_->kind, claim_->def)) {
+            PopCheckCor();
+        } else {
+            Counters c = MirrorCounters(claim_->questId);
+            c.questCount = RowMeasure(claim_->questId, claim_->rowCount);
+            MeasureFresh(c);
+        }
+    });
+}
+
+void QuestListManager::QuestCheckCorCards() {
+    backend::Current().GetRows(Life(), "PhotoCardInform", 100, [this](const backend::Reply& reply) {
+        if (!claim_) return;
+        if (!reply.IsSuccess()) {
+            // Backs off 1, 2, 4 s; then the recording step goes to the retry scheme.
+            if (Busy(reply)) {
+                Fail(reply, "QuestCheckCor");
+                return;
+            }
+            if (claim_->photoFailures < 3) {
+                StartTask(PhotoRetryCor(double(1 << claim_->photoFailures)));
+                ++claim_->photoFailures;
+                return;
+            }
+            claim_->photoFailures = 0;
+            Fail(reply, "QuestCheckCor");
+            return;
+        }
+        claim_->photoFailures = 0;
+        quests::ClearRetryCount("QuestCheckCor");
+        Store().SetInt("PcTotalCount", int(reply.Rows().size()));
+        Counters c = MirrorCounters(claim_->questId);
+        c.cardLevels = CardLevels(reply.Rows());
+        MeasureFresh(c);
+    });
+}
+
+engine::Task QuestListManager::PhotoRetryCor(double seconds) {
+    co_await engine::WaitSeconds(seconds);
+    if (claim_ && !claim_->write) QuestCheckCorCards();
+}
+
+void QuestListManager::CardLevelSet() {
+    if (!claim_) return;
+    backend::Current().GetRows(Life(), "PhotoCardInform", 100, [this](const backend::Reply& reply) {
+        if (!claim_) return;
+        if (!reply.IsSuccess()) {
+            Fail(reply, "QuestCardLevelSet");
+            return;
+        }
+        quests::ClearRetryCount("QuestCardLevelSet");
+        Store().SetInt("PcTotalCount", int(reply.Rows().size()));
+        Store().SetText("AcCardLevelID", claim_->questId);
+        Counters c = MirrorCounters(claim_->questId);
+        c.cardLevels = CardLevels(reply.Rows());
+        MeasureFresh(c);
+    });
+}
+
+void QuestListManager::PopCheckCor() {
+    if (!claim_) return;
+    backend::Current().GetRows(Life(), "character", [this](const backend::Reply& reply) {
+        if (!claim_) return;
+        if (!reply.IsSuccess()) {
+            Fail(reply, "QuestPopCheckCor");
+            return;
+        }
+        quests::ClearRetryCount("QuestPopCheckCor");
+        Counters c = MirrorCounters(claim_->questId);
+        std::size_t i = 0;
+        for (const auto& row : reply.Rows()) {
+            if (i >= 5) break;
+            c.popularity[i++] = int(backend::IntOf(row, "TotalUpPopularity"));
+        }
+        for (; i < 5; ++i) c.popularity[i] = 0;
+        MeasureFresh(c);
+    });
+}
+
+void QuestListManager::ClaimRefused(const std::string& why) {
+    engine::Log("quest: claim of \"", claim_ ? claim_->questId : std::string(),
+                "\" writes nothing (", why, ")");
+    const std::string tab = claim_ ? claim_->listType : Store().GetText("QuestListType");
+    claim_.reset();
+    Store().DeleteKey("QuestDoubleCheck");
+    Store().DeleteKey("ConditionKey");
+    if (rewardPopup) {
+        rewardPopup->Destroy();
+        rewardPopup = nullptr;
+    }
+    itemCheck = false;
+    if (produce) produce->QuestNotiCheck(tab);
+}
+
+void QuestListManager::MeasureFresh(const Counters& fresh) {
+    Claim& c = *claim_;
+    const int target = quests::Target(c.kind, &c.def, c.rowTier);
+    if (target <= 0 || quests::Progress(c.kind, c.def, fresh) < target) {
+        ClaimRefused("below target");
+        return;
+    }
+    // The row: its state and tier as just read, so a repeat or a late marking cannot land twice.
+    backend::Json columns = backend::Json::object();
+    c.writtenTier = c.rowTier;
+    c.writtenState = c.rowState;
+    if (c.kind == QuestKind::Main) {
+        c.writtenTier = c.rowTier + 1;
+        columns["QuestRepeatCount"] = c.writtenTier;
+    } else if (c.kind == QuestKind::Daily) {
+        c.writtenState = 2;
+        columns["QuestComplete"] = 2;
+    } else if (c.rowTier < c.def.repeatCountMax) {
+        c.writtenTier = c.rowTier + 1;
+        c.writtenState = 1;
+        columns["QuestRepeatCount"] = c.writtenTier;
+        columns["QuestComplete"] = 1;
+    } else {
+        c.writtenState = 2;
+        columns["QuestComplete"] = 2;
+    }
+    std::vector<backend::WriteStep> steps;
+    steps.push_back(backend::WriteStep::Update("QuestList", c.rowInDate, columns));
+    steps.back().IfEqual("QuestComplete", c.rowState).IfEqual("QuestRepeatCount", c.rowTier);
+
+    std::vector<RewardItem> items;
+    for (const quests::QuestReward* r : {&c.def.reward1, &c.def.reward2}) {
+        if (r->id.empty()) continue;
+        // a heart reward adds one heart whatever its count
+        const int count = r->type == "Normal" && r->id == "Heart" ? 1 : r->count;
+        items.push_back({r->id, r->type, count});
+    }
+    c.grant = RewardGrant::Plan(items);
+    c.grantStep = c.grant.AppendTo(steps);
+
+    if (c.kind == QuestKind::Main) {
+        const std::string claimed = c.questId;
+        const int newTier = c.writtenTier;
+        c.nextMain = quests::NextMainQuest(
+            QuestInformData(), claimed, Store().GetInt("LastStageCount"),
+            [&](const std::string& q) {
+                return q == claimed ? newTier : Store().GetInt("QuestRepeatCount" + q);
+            });
+        backend::Json producer = {{"MainQuestIDKey", c.nextMain}};
+        if (Store().GetText("ConditionKey") == "Common")
+            producer["MainQuestCount"] = c.def.mainQuestCount;
+        steps.push_back(backend::WriteStep::Update("ProducerInform",
+                                                   Store().GetText("PlayUserIndate"), producer));
+    } else if (c.kind == QuestKind::Daily) {
+        const std::string counter = Store().GetText("QuestIndateDaily_Mission_00");
+        if (!counter.empty())
+            steps.push_back(backend::WriteStep::Add("QuestList", counter, {{"QuestCount", 1}}));
+    }
+    c.write = backend::Write::Transaction(steps);
+    SendClaim();
+}
+
+void QuestListManager::SendClaim() {
+    const backend::Write write = *claim_->write;
+    backend::Current().Send(Life(), write, [this, write](const backend::Reply& reply) {
+        if (!claim_ || !claim_->write || claim_->write->operationId != write.operationId) return;
+        if (NothingToDo(reply)) {
+            ClaimRefused("the row changed");
+            return;
+        }
+        if (!reply.IsSuccess()) {
+            if (!Busy(reply) && netReconnectManager) netReconnectManager->HoldWrite(write);
+            Fail(reply, "QuestCheckCor");
+            return;
+        }
+        ClaimApplied(reply);
+    });
+}
+
+void QuestListManager::ClaimApplied(const backend::Reply& reply) {
+    Claim& c = *claim_;
+    engine::LocalStore& s = Store();
+    quests::ClearRetryCount("QuestCheckCor");
+    s.DeleteKey("QuestDoubleCheck");
+    s.DeleteKey("ConditionKey");
+    s.SetText("QuestComplete" + c.questId, std::to_string(c.writtenState));
+    s.SetInt("QuestRepeatCount" + c.questId, c.writtenTier);
+    s.SetInt("QuestCount" + c.questId, RowMeasure(c.questId, c.rowCount));
+    backend::Current().InsertLog(
+        backend::NoOwner, "QuestList",
+        {{"Action", "Get"},
+         {"Target", c.questId},
+         {"QuestRepeatCount", c.kind == QuestKind::Daily ? 0 : c.writtenTier}},
+        [](const backend::Reply&) {});
+    c.grant.Applied(reply, c.grantStep);
+    if (c.kind == QuestKind::Main) {
+        s.SetText("MainQuestIDKey", c.nextMain);
+        if (c.def.conditionType != "CardLevel" && c.def.conditionType != "PopCheck")
+            s.SetInt("MainQuestCount", c.def.mainQuestCount);
+        backend::Current().InsertLog(
+            backend::NoOwner, "ProducerInform",
+            {{"Action", "Get"}, {"Target", "MainQuestIDKey"}, {"Count", c.nextMain}},
+            [](const backend::Reply&) {});
+    }
+    ReadTotals();
+}
+
+// The totals come from the service after the write, never from an earlier read plus the count.
+void QuestListManager::ReadTotals() {
+    backend::Current().GetRows(Life(), "ResourceInform", [this](const backend::Reply& reply) {
+        if (!claim_) return;
+        Claim& c = *claim_;
+        if (!reply.IsSuccess() && ++c.totalsReads < 3) {
+            ReadTotals();
+            return;
+        }
+        const backend::Json* row =
+            reply.IsSuccess() && !reply.Rows().empty() ? &reply.Rows()[0] : nullptr;
+        for (const GrantTarget& t : c.grant.Targets()) {
+            if (t.table != "ResourceInform") continue;
+            const int total =
+                row ? int(backend::IntOf(*row, t.column)) : Store().GetInt(t.localKey);
+            if (t.id == c.def.reward1.id) {
+                resultKey1 = t.id;
+                resultValue1 = total;
+                resultWritten1 = true;
+            }
+            if (t.id == c.def.reward2.id && !c.def.reward2.id.empty()) {
+                resultKey2 = t.id;
+                resultValue2 = total;
+                resultWritten2 = true;
+            }
+        }
+        backend::Current().InsertLog(backend::NoOwner, "ResourceInform",
+                                     {{"Action", "Get"},
+                                      {"Target", "rewardKey1 = " + std::to_string(resultValue1)},
+                                      {"Target2", "rewardKey2 = " + std::to_string(resultValue2)}},
+                                     [](const backend::Reply&) {});
+        producerUpdateCheck = true;
+    });
+}
+
+// ---- Reward popup and the finish step --------------------------------------------------------
+
+void QuestListManager::ItemPopCheck(const std::string& itemKey, int itemCount,
+                                    const std::string& itemKey2, int itemCount2) {
+    if (rewardResources_.empty())
+        rewardResources_ = CSVReader::Read("TableList/DT_Reward_Resource");
+    const auto look1 = ui::FindRewardDisplay(rewardResources_, itemKey);
+    const auto look2 = ui::FindRewardDisplay(rewardResources_, itemKey2);
+    if (rewardPopup) rewardPopup->Destroy();
+    rewardPopup = nullptr;
+    if (effectSoundManager) effectSoundManager->SoundCheck("RewardMultiPopUp");
+    rewardPopup = ui::MakePopup(rewardPopupPref, popupParent);
+    if (!rewardPopup) return;
+    auto image = [this](const char* path) -> engine::Image* {
+        engine::SceneObject* o = rewardPopup->Find(path);
+        return o ? o->Get<engine::Image>() : nullptr;
+    };
+    auto text = [this](const char* path) -> engine::Text* {
+        engine::SceneObject* o = rewardPopup->Find(path);
+        return o ? o->Get<engine::Text>() : nullptr;
+    };
+    auto frame = [](int grade) -> const char* {
+        return grade >= 0 && grade < 4 ? kPopupFrames[std::size_t(grade)] : nullptr;
+    };
+    if (engine::Image* f = image("Window/Reward1Frame"); f && frame(look1 ? look1->grade : 0))
+        f->sprite = frame(look1 ? look1->grade : 0);
+    if (engine::Image* f = image("Window/Reward2Frame"); f && frame(look2 ? look2->grade : 0))
+        f->sprite = frame(look2 ? look2->grade : 0);
+    if (engine::Image* i = image("Window/Reward1Frame/Reward1Icon"))
+        i->sprite = look1 ? look1->icon : std::string();
+    if (engine::Image* i = image("Window/Reward2Frame/Reward2Icon"))
+        i->sprite = look2 ? look2->icon : std::string();
+    for (const char* blank : {"Window/Blank1", "Window/Blank2"})
+        if (engine::Image* b = image(blank)) b->sprite = "Icon/Character/PT_Character_Null";
+    if (engine::SceneObject* o = rewardPopup->Find("Window/Reward2Frame"))
+        o->SetActive(!itemKey2.empty());
+    if (engine::Text* t = text("Window/Count1Tx")) t->text = std::to_string(itemCount);
+    if (engine::Text* t = text("Window/Count2Tx"))
+        t->text = itemKey2.empty() ? std::string() : std::to_string(itemCount2);
+    if (engine::Text* t = text("Window/CaptionTx"); t && look1 && look2) t->text = "";
+    ui::AddNthButtonAction(rewardPopup, 0, [this] { ItemPopDown(); });
+}
+
+void QuestListManager::ItemPopDown() {
+    if (rewardPopup) rewardPopup->Destroy();
+    rewardPopup = nullptr;
+    if (claim_) itemCheck = true;
+}
+
+void QuestListManager::Update() {
+    if (rewardPopup && ui::BackOrBackspacePressed()) ItemPopDown();
+    if (!(itemCheck && producerUpdateCheck)) return;
+    itemCheck = false;
+    producerUpdateCheck = false;
+    engine::LocalStore& s = Store();
+    for (auto [key, value, written] : {std::tuple{resultKey1, resultValue1, resultWritten1},
+                                       std::tuple{resultKey2, resultValue2, resultWritten2}}) {
+        if (!written || key.empty()) continue;
+        s.SetInt(key, value);
+        if (key == "Coin" && coinTx) coinTx->text = culture::FormatCount(value);
+        if (key == "Gem" && gemTx) gemTx->text = culture::FormatCount(value);
+    }
+    const std::string tab = claim_ ? claim_->listType : s.GetText("QuestListType");
+    claim_.reset();
+    if (produce) produce->QuestNotiCheck(tab);
+}
+
+namespace quests {
+
+engine::Template QuestRewardPopupTemplate() {
+    return {"QuestRewardPopUp", [](engine::SceneObject& root) {
+                engine::SceneObject& w = ui::AddPopupWindow(root);
+                auto slot = [&w](const std::string& name, engine::Vec2 pos) {
+                    engine::SceneObject& f = w.AddChild(name + "Frame");
+                    f.Add<engine::Rect>(pos, engine::Vec2{170, 170});
+                    f.Add<engine::Image>("Icon/ItemBorder/ITemBox_Common_PopUp_F");
+                    engine::SceneObject& i = f.AddChild(name + "Icon");
+                    i.Add<engine::Rect>(engine::Vec2{0, 0}, engine::Vec2{130, 130});
+                    i.Add<engine::Image>("");
+                };
+                slot("Reward1", {-110, 60});
+                slot("Reward2", {110, 60});
+                for (const char* name : {"Blank1", "Blank2"}) {
+                    engine::SceneObject& b = w.AddChild(name);
+                    b.Add<engine::Rect>(engine::Vec2{0, 0}, engine::Vec2{0, 0});
+                    b.Add<engine::Image>("");
+                }
+                ui::AddLabel(w, "Count1Tx", "", {-110, -50}, {170, 40});
+                ui::AddLabel(w, "Count2Tx", "", {110, -50}, {170, 40});
+                ui::AddLabel(w, "CaptionTx", "보상을 받았습니다", {0, 170}, {500, 40});
+                ui::AddButton(w, "ConfirmBu", "확인", {0, -150});
+            }};
+}
+
+}  // namespace quests
