@@ -198,7 +198,7 @@ void TutorialManager::TutoBu() {
     TouchBu();
 }
 
-void TutorialManager::StepAction(const std::string& id, bool& moveOn) {
+void TutorialManager::StepAction(std::string id, bool& moveOn) {
     MainInformManager* inform = mainInformManager;
     MainLive2D* view = mainLive2D;
     auto backHome = [&] {

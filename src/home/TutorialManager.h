@@ -63,7 +63,8 @@ class TutorialManager : public engine::Behaviour {
 
   private:
     void ReadRows();
-    void StepAction(const std::string& id, bool& moveOn);
+    // By value: an action may restart the machine, which reads the rows afresh.
+    void StepAction(std::string id, bool& moveOn);
     void SendSave(backend::Write write, int value);
     int Rows() const { return static_cast<int>(tutoIDData.size()); }
     std::map<std::string, int> sentValue_;  // saved group of each write in flight, by operation id
