@@ -1,6 +1,7 @@
 #include "stages/AlbumStageManager.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "produce/ChargeCount.h"
 #include "stages/AlbumActivityManager.h"
@@ -275,7 +276,12 @@ std::array<int, 3> AlbumStageManager::ConcertMaxima() const {
 
 void AlbumStageManager::ConcertBu() {
     if (!backend::HasCurrent()) return;
-    backend::Current().GetRows(Life(), "ContentInform", [this](const backend::Reply& r) {
+    ReadContentForConcert([this](const backend::Reply& r) { OpenConcertPopup(r); });
+}
+
+void AlbumStageManager::ReadContentForConcert(std::function<void(const backend::Reply&)> then) {
+    // A failed read takes the concert button's road: the popup is read and drawn again.
+    backend::Current().GetRows(Life(), "ContentInform", [this, then](const backend::Reply& r) {
         if (!r.IsSuccess()) {
             if (r.GetStatusCode() == "403") {
                 if (netReconnectManager) netReconnectManager->DelaySet();
@@ -286,7 +292,7 @@ void AlbumStageManager::ConcertBu() {
             return;
         }
         engine::Store().DeleteKey("ConnectCount");
-        OpenConcertPopup(r);
+        then(r);
     });
 }
 
@@ -350,20 +356,7 @@ void AlbumStageManager::ConcertStart(int k) {
     }
     store.SetText("ConcertIDKey", kConcertIds[k - 1]);
     if (!backend::HasCurrent()) return;
-    backend::Current().GetRows(Life(), "ContentInform", [this, k](const backend::Reply& r) {
-        if (!r.IsSuccess()) {
-            if (r.GetStatusCode() == "403") {
-                if (netReconnectManager) netReconnectManager->DelaySet();
-                return;
-            }
-            // The concert button's road: the popup is read and drawn again.
-            engine::Store().SetText("ConnectKey", "AlbumConcertBu");
-            if (netReconnectManager) netReconnectManager->ReconnectSet2();
-            return;
-        }
-        engine::Store().DeleteKey("ConnectCount");
-        ConcertSet(r, k);
-    });
+    ReadContentForConcert([this, k](const backend::Reply& r) { ConcertSet(r, k); });
 }
 
 void AlbumStageManager::ConcertSet(const backend::Reply& reply, int k) {

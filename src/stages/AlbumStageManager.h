@@ -3,6 +3,7 @@
 // line-up and the reward preview, the concert popup with the day's counts, and the switch to the
 // infinity list. What the stage run needs is left in the local store.
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,8 @@ class AlbumStageManager : public engine::Behaviour {
     void StageView(int slot);
     void StageSet(int flag);
     void OpenConcertPopup(const backend::Reply& reply);
+    // Reads `ContentInform` for the concert popup or a start; a failure takes the button's road.
+    void ReadContentForConcert(std::function<void(const backend::Reply&)> then);
     void ConcertSet(const backend::Reply& reply, int k);
     void ConcertSetManager(int k, const std::array<int, 3>& counts, const std::array<int, 3>& max);
     void Headline(const std::string& id);
