@@ -16,13 +16,13 @@ void AddAdsCommand(Terminal& terminal, RewardedAds& ads) {
                                      : std::string("no video is showing\n"));
                 return true;
             }
-            auto result = ParseShowResult(words[0]);
+            auto result = home::ParseShowResult(words[0]);
             if (!result || words.size() != 1) return false;
             if (!a->End(*result)) {
                 out << "ads: no video is showing\n";
                 return true;
             }
-            out << "ads: the video " << ShowResultName(*result) << "\n";
+            out << "ads: the video " << home::ShowResultName(*result) << "\n";
             return true;
         },
         -1);

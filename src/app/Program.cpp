@@ -11,7 +11,7 @@ void SetUpProgram(engine::Engine& engine, Terminal& terminal, const ProgramOptio
     // The service, the client, the title's stand-ins, the scenes and the service and check words.
     SetUpGame(engine, terminal, options);
     AddLive2DCommand(engine, terminal);
-    AddAdsCommand(terminal, SharedAds());
+    AddAdsCommand(terminal, home::SharedAds());
 }
 
 }  // namespace app

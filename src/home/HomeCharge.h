@@ -13,7 +13,7 @@ inline ChargeCount& AddHomeCharge(engine::SceneObject& object, std::string_view 
                                   std::function<void()> onShow, std::function<void()> onResync,
                                   NetworkReconnectManager* const& manager) {
     ChargeCount& charge = object.Add<ChargeCount>();
-    charge.Configure(*FindChargeRule(content));
+    charge.Configure(*produce::FindChargeRule(content));
     charge.onShow = std::move(onShow);
     charge.onResync = std::move(onResync);
     charge.retry.reconnectSet3 = [&manager] {

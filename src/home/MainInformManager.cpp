@@ -155,10 +155,11 @@ const backend::Chart* MainInformManager::LevelGrowth() {
 }
 
 int MainInformManager::Cap(const std::string& contentKey) const {
-    const ChargeRule* rule = FindChargeRule(contentKey);
+    const ChargeRule* rule = produce::FindChargeRule(contentKey);
     if (!rule || !backend::HasCurrent()) return 0;
-    return ChargeParamsOf(*rule, backend::Current().GetChart("ContentTime"),
-                          Store().GetText("PremiumActive") == "Y", TotalPopularity())
+    return produce::ChargeParamsOf(*rule, backend::Current().GetChart("ContentTime"),
+                                   Store().GetText("PremiumActive") == "Y",
+                                   produce::TotalPopularity())
         .cap;
 }
 
@@ -185,7 +186,7 @@ void MainInformManager::UserInformUIManager() {
         if (i < chLvList.size())
             SetText(chLvList[i], Trim("Lv." + std::to_string(Store().GetInt(Key("ChLvCh", n)))));
     }
-    SetText(pdTotalPopularTx, culture::FormatCount(TotalPopularity()));
+    SetText(pdTotalPopularTx, culture::FormatCount(produce::TotalPopularity()));
     SetText(coinTx, culture::FormatCount(Store().GetInt("Coin")));
     SetText(gemTx, culture::FormatCount(Store().GetInt("Gem")));
 
@@ -279,7 +280,7 @@ void MainInformManager::ChInformUI(int num) {
     const std::string coolTime = Store().GetText("CenterCoolTime");
     if (coolTime.size() < 3) return;
     const auto stamp = culture::ParseDate(coolTime);
-    const auto now = ServerNow();
+    const auto now = produce::ServerNow();
     if (!stamp || !now) return;
     ui::SetActive(centerNoti, culture::SecondsBetween(*stamp, *now) / 60 >= 120);
 }
@@ -450,7 +451,7 @@ void MainInformManager::PointIniCheck() {
 
 void MainInformManager::PointIniSetting(const backend::Reply& reply) {
     coinCharge->StopCountdown();
-    const auto now = ServerNow();
+    const auto now = produce::ServerNow();
     if (!now) return;
     for (const Json& row : reply.Rows()) coinCharge->CatchUp(row, *now);
     SetCoinIcons(coinCharge->count > 0);
@@ -485,7 +486,7 @@ void MainInformManager::SetCoinIcons(bool on) {
 void MainInformManager::GoldPopUp() {
     if (produceServices) produceServices->QuestSimpleDown();
     const ChargeParams params = coinCharge->Parameters();
-    const std::int64_t total = TotalPopularity();
+    const std::int64_t total = produce::TotalPopularity();
     if (goldObj) engine::Destroy(goldObj);
     goldObj = ui::MakePopup(goldPref, coinParent);
     goldUpCountTx = nullptr;
@@ -526,13 +527,13 @@ void MainInformManager::GoldUp() {
         if (shopServices) shopServices->ChargingSetBu("CoinCalculate");
         return;
     }
-    const auto now = ServerNow();
+    const auto now = produce::ServerNow();
     if (!now) return;  // nothing spent: the stamp of a spend from the cap needs the clock
     if (collectingEffect) collectingEffect->CollectItem();
 
     const ChargeParams params = coinCharge->Parameters();
     const std::int64_t coin = Store().GetInt("Coin");
-    const std::int64_t total = std::max<std::int64_t>(0, TotalPopularity());
+    const std::int64_t total = std::max<std::int64_t>(0, produce::TotalPopularity());
     ui::SetActive(goldUpObj, true);
     SetText(goldUpTx, "+" + culture::FormatCount(total));
     StopTask(goldUpCor);
@@ -673,7 +674,7 @@ void MainInformManager::ShowReward() {
 void MainInformManager::ResultAds(ShowResult result) {
     // Only a video watched to its end refills.
     if (result != ShowResult::Finished) return;
-    const auto now = ServerNow();
+    const auto now = produce::ServerNow();
     if (!now || !backend::HasCurrent()) return;
     const std::string key = Store().GetText("ContentIndate");
     coinCharge->count = Store().GetInt("CoinCountCheck");

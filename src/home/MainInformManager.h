@@ -177,7 +177,7 @@ class MainInformManager : public engine::Behaviour {
     void Fly(const engine::Template& pref, engine::SceneObject* end, float x, float y);
     const backend::Chart* LevelGrowth();
     int Cap(const std::string& contentKey) const;
-    RewardedAds& Ads() { return ads ? *ads : SharedAds(); }
+    RewardedAds& Ads() { return ads ? *ads : home::SharedAds(); }
 
     std::vector<Collect> pendingCollects_;
     bool catchUpAfterCollect_ = false;

@@ -8,6 +8,7 @@
 #include "home/MainLive2D.h"
 #include "home/MainLive2DParts.h"
 #include "platform/culture.h"
+#include "produce/ChargeCount.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/TextLookup.h"
 #include "ui/UiKit.h"
@@ -19,19 +20,6 @@ namespace {
 
 constexpr double kCooldownMinutes = 120;
 constexpr int kTransfer = 50;
-
-std::optional<culture::DateTime> ServerNow() {
-    if (!backend::HasCurrent()) return std::nullopt;
-    const backend::Reply reply = backend::Current().GetServerTimeSync();
-    if (!reply.IsSuccess()) {
-        engine::Log("centre: no server time: ", reply.Describe());
-        return std::nullopt;
-    }
-    const auto text = backend::ReadText(reply.GetBody().value("utcTime", backend::Json()));
-    auto now = text ? culture::ParseDate(*text) : std::nullopt;
-    if (!now) engine::Log("centre: unreadable server time");
-    return now;
-}
 
 std::int32_t Saturate(std::int64_t v) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(
@@ -57,7 +45,7 @@ void MainLive2D::CenterChBu() {
     if (culture::CodePointLength(stamp) >= 3) {
         // An unreadable stamp allows the change; a failed server-time read changes nothing.
         if (const auto last = culture::ParseDate(stamp)) {
-            const auto now = ServerNow();
+            const auto now = produce::ServerNow();
             if (!now) return;
             const double minutes = double(culture::SecondsBetween(*last, *now)) / 60.0;
             if (minutes < kCooldownMinutes) {
@@ -121,7 +109,7 @@ void MainLive2D::ConfirmBu() {
         return;
     }
     // The time first: without it nothing changes.
-    const auto now = ServerNow();
+    const auto now = produce::ServerNow();
     if (!now) return;
     const std::string stamp = culture::FormatStamp(*now);
 

@@ -8,6 +8,7 @@
 #include "home/MainLive2D.h"
 #include "home/MainLive2DParts.h"
 #include "platform/culture.h"
+#include "produce/ChargeCount.h"
 #include "quests/QuestServices.h"
 #include "shop/ShopServices.h"
 #include "stages/StageServices.h"
@@ -41,20 +42,6 @@ bool IsOn(const engine::Toggle* t) { return t && t->IsOn(); }
 // The dialogue box's local y, x kept.
 void PlaceY(engine::SceneObject* o, float y) {
     if (o) ui::RectOf(*o).position.y = y;
-}
-
-// The server's hour in Korea, or none when the read fails.
-std::optional<culture::DateTime> ServerNow() {
-    if (!backend::HasCurrent()) return std::nullopt;
-    const backend::Reply reply = backend::Current().GetServerTimeSync();
-    if (!reply.IsSuccess()) {
-        engine::Log("home: no server time: ", reply.Describe());
-        return std::nullopt;
-    }
-    const auto text = backend::ReadText(reply.GetBody().value("utcTime", backend::Json()));
-    auto now = text ? culture::ParseDate(*text) : std::nullopt;
-    if (!now) engine::Log("home: unreadable server time");
-    return now;
 }
 
 }  // namespace
@@ -207,7 +194,7 @@ void MainLive2D::HomeToggleSetting() {
     CharacterChange(MemberOr1(Store().GetInt("CenterCh")));
     if (questServices) questServices->QuestCountReset();
     if (locks) locks->ContentLockSet("PdTap");
-    if (auto now = ServerNow()) Store().SetText("LoginTimeData", TimeOfDay(now->hour));
+    if (auto now = produce::ServerNow()) Store().SetText("LoginTimeData", TimeOfDay(now->hour));
 }
 
 void MainLive2D::HomeMove() {

@@ -52,7 +52,7 @@ void MainPointManage::PointIniCheck() {
 void MainPointManage::PointIniSetting(const backend::Reply& reply) {
     // A read that answers once the map is shown leaves the count to the map, its owner there.
     if (scheduleGroup && scheduleGroup->ActiveSelf()) return;
-    const auto now = ServerNow();
+    const auto now = produce::ServerNow();
     if (!now) return;
     for (const backend::Json& row : reply.Rows()) actionCharge->CatchUp(row, *now);
     ResourcesSetting();

@@ -4,16 +4,14 @@
 
 #include "home/MainInformRewards.h"
 #include "platform/culture.h"
+#include "produce/ChargeCount.h"
 #include "ui/ToolTipManager.h"
 
 namespace {
 
+// Expiry stamps carry whole seconds: a mail expiring in this second is still listed.
 std::optional<culture::DateTime> ServerNow() {
-    const backend::Reply t = backend::Current().GetServerTimeSync();
-    if (!t.IsSuccess() || !t.GetBody().is_object() || !t.GetBody().contains("utcTime"))
-        return std::nullopt;
-    auto now = culture::ParseDate(backend::ReadText(t.GetBody()["utcTime"]).value_or(""));
-    // expiry stamps carry whole seconds: a mail expiring in this second is still listed
+    auto now = produce::ServerNow();
     if (now) now->millisecond = 0;
     return now;
 }

@@ -26,11 +26,13 @@ bool RewardedAds::End(ShowResult result) {
     if (!handler_) return false;
     ResultHandler run = std::move(handler_);
     handler_ = nullptr;
-    engine::Log("ads: video of ", placement_, " ", ShowResultName(result));
+    engine::Log("ads: video of ", placement_, " ", home::ShowResultName(result));
     placement_.clear();
     run(result);
     return true;
 }
+
+namespace home {
 
 RewardedAds& SharedAds() {
     static RewardedAds ads;
@@ -55,3 +57,5 @@ const char* ShowResultName(ShowResult r) {
     }
     return "failed";
 }
+
+}  // namespace home

@@ -33,8 +33,10 @@ class RewardedAds {
 };
 
 // The one ads service of the process.
+namespace home {
 RewardedAds& SharedAds();
 
 // "finished", "skipped", "failed"; "finish", "skip", "fail" read as well.
 std::optional<ShowResult> ParseShowResult(const std::string& word);
 const char* ShowResultName(ShowResult r);
+}  // namespace home

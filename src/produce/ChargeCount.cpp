@@ -30,6 +30,8 @@ int ParseInt(const std::string& text) {
 
 }  // namespace
 
+namespace produce {
+
 const std::vector<ChargeRule>& ChargeRules() {
     static const std::vector<ChargeRule> rules = [] {
         std::vector<ChargeRule> r(5);
@@ -153,6 +155,8 @@ std::optional<culture::DateTime> ServerNow() {
     return now;
 }
 
+}  // namespace produce
+
 // ---- The component --------------------------------------------------------------------------
 
 void ChargeCount::Configure(const ChargeRule& r) {
@@ -187,7 +191,7 @@ ChargeParams ChargeCount::Parameters() {
     const backend::Chart* chart =
         backend::HasCurrent() ? backend::Current().GetChart("ContentTime") : nullptr;
     const bool premium = engine::Store().GetText("PremiumActive") == "Y";
-    ChargeParams p = ChargeParamsOf(*rule, chart, premium, TotalPopularity());
+    ChargeParams p = produce::ChargeParamsOf(*rule, chart, premium, produce::TotalPopularity());
     engine::Store().SetInt(rule->periodKey, p.period);
     return p;
 }
@@ -210,7 +214,8 @@ int ChargeCount::CatchUp(const Json& row, const culture::DateTime& now) {
     const int held = static_cast<int>(
         std::clamp<std::int64_t>(backend::IntOf(row, rule->countColumn),
                                  std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-    const CatchUpResult r = ComputeCatchUp(*rule, held, cap_, period_, stamp, now);
+    const produce::CatchUpResult r =
+        produce::ComputeCatchUp(*rule, held, cap_, period_, stamp, now);
     count = r.count;
     minute = r.minute;
     second = r.second;
@@ -281,7 +286,7 @@ engine::Task ChargeCount::Countdown(int cap) {
 
 void ChargeCount::PlusOne(int cap) {
     if (!rule) return;
-    auto now = ServerNow();
+    auto now = produce::ServerNow();
     if (!now) return;  // the next catch-up counts it from the stamp
     const std::string s = culture::FormatStamp(*now);
     ++count;

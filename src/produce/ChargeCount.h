@@ -42,9 +42,11 @@ struct ChargeRule {
     std::string plusOneAuditTarget;
 };
 
+namespace produce {
 // The five contents that follow the rule.
 const std::vector<ChargeRule>& ChargeRules();
 const ChargeRule* FindChargeRule(std::string_view contentKey);
+}  // namespace produce
 
 struct ChargeParams {
     bool hasRow = false;
@@ -57,6 +59,7 @@ struct ChargeParams {
     int chargingItemCount = 0;
 };
 
+namespace produce {
 // Minutes between two royalty charges for a popularity total: 30 from 3000 on, else the total
 // divided by 100 rounded up, at least 1.
 int PopularityInterval(std::int64_t total);
@@ -80,6 +83,7 @@ CatchUpResult ComputeCatchUp(const ChargeRule& rule, int count, int cap, int per
 
 // The service's clock now, as local time; none when it cannot be read.
 std::optional<culture::DateTime> ServerNow();
+}  // namespace produce
 
 class ChargeCount : public engine::Behaviour {
   public:

@@ -32,7 +32,7 @@ int ChartInt(const backend::ChartRow& row, std::string_view column) {
 
 void AlbumActivityManager::Awake() {
     actionCharge = &Object().Add<ChargeCount>();
-    actionCharge->Configure(*FindChargeRule("ActionPoint"));
+    actionCharge->Configure(*produce::FindChargeRule("ActionPoint"));
     // The map's +1 has its own retry row and audit row.
     actionCharge->plusOneRetryKey = "AlbumProduceTimeUpdate";
     actionCharge->plusOneAuditTarget = "actionPoint";
@@ -110,7 +110,7 @@ void AlbumActivityManager::ContentSetting(const backend::Reply& reply) {
     if (!rows.empty()) {
         const Json& row = rows[0];
         lastStageCount = backend::IntOf(row, "LastStageCount");
-        const auto now = ServerNow();
+        const auto now = produce::ServerNow();
         if (now) {
             int max[3];
             for (int i = 0; i < 3; ++i) max[i] = dailyMax[i] + (premium ? premiumMax[i] : 0);
@@ -120,7 +120,7 @@ void AlbumActivityManager::ContentSetting(const backend::Reply& reply) {
                 ConsertReset(max[0], max[1], max[2], stages::ConcertResetStamp(*now));
             } else {
                 ui::SetActive(concertNoti,
-                              stages::ConcertBadgeShown(TotalPopularity(),
+                              stages::ConcertBadgeShown(produce::TotalPopularity(),
                                                         backend::IntOf(row, kConcertCount[0]),
                                                         backend::IntOf(row, kConcertCount[1]),
                                                         backend::IntOf(row, kConcertCount[2])));

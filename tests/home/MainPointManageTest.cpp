@@ -87,7 +87,7 @@ TEST(ActionPoints, TheMapsOwnerStopsTheHomeTicker) {
     t.Settle();
     ASSERT_TRUE(t.points->actionCharge->CountdownRunning());
     ChargeCount& map = t.world->Find("MainPointManage")->Add<ChargeCount>();
-    map.Configure(*FindChargeRule("ActionPoint"));
+    map.Configure(*produce::FindChargeRule("ActionPoint"));
     map.Acquire();
     EXPECT_FALSE(t.points->actionCharge->CountdownRunning());
     EXPECT_EQ(ChargeCount::OwnerOf("ActionPoint"), &map);

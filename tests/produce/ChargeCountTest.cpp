@@ -19,9 +19,9 @@ DateTime Now() { return {2026, 12, 26, 10, 0, 0, 0}; }
 DateTime Ago(std::chrono::seconds s) { return culture::AddDuration(Now(), -s); }
 
 TEST(ChargeCountRule, CatchUpCases) {
-    const ChargeRule& task = *FindChargeRule("PdTask");
-    const ChargeRule& action = *FindChargeRule("ActionPoint");
-    const ChargeRule& coin = *FindChargeRule("CoinCalculate");
+    const ChargeRule& task = *produce::FindChargeRule("PdTask");
+    const ChargeRule& action = *produce::FindChargeRule("ActionPoint");
+    const ChargeRule& coin = *produce::FindChargeRule("CoinCalculate");
     struct Case {
         const char* what;
         const ChargeRule* rule;
@@ -44,8 +44,8 @@ TEST(ChargeCountRule, CatchUpCases) {
         {"a stamp after now earns nothing", &task, 2, 5, 10, -5min, 2, 9, 60},
     };
     for (const Case& c : cases) {
-        const CatchUpResult r =
-            ComputeCatchUp(*c.rule, c.count, c.cap, c.period, Ago(c.ago), Now());
+        const produce::CatchUpResult r =
+            produce::ComputeCatchUp(*c.rule, c.count, c.cap, c.period, Ago(c.ago), Now());
         EXPECT_EQ(r.count, c.wantCount) << c.what;
         EXPECT_EQ(r.gained, std::max(0, c.wantCount - c.count)) << c.what;
         EXPECT_EQ(r.minute, c.wantMinute) << c.what;
@@ -56,7 +56,8 @@ TEST(ChargeCountRule, CatchUpCases) {
 TEST(ChargeCountRule, RoyaltyIntervalFollowsPopularity) {
     const std::pair<std::int64_t, int> cases[] = {{1, 1},     {101, 2},    {2900, 29}, {2999, 30},
                                                   {3000, 30}, {90000, 30}, {0, 1},     {-40, 1}};
-    for (auto [total, minutes] : cases) EXPECT_EQ(PopularityInterval(total), minutes) << total;
+    for (auto [total, minutes] : cases)
+        EXPECT_EQ(produce::PopularityInterval(total), minutes) << total;
 }
 
 TEST(ChargeCountRule, ParametersFromTheShippedChart) {
@@ -64,19 +65,21 @@ TEST(ChargeCountRule, ParametersFromTheShippedChart) {
     ASSERT_TRUE(w.Client().LoadAllChartsSync().IsSuccess());
     const backend::Chart* chart = w.Client().GetChart("ContentTime");
     ASSERT_NE(chart, nullptr);
-    for (const ChargeRule& rule : ChargeRules()) {
-        const ChargeParams p = ChargeParamsOf(rule, chart, false, 620);
+    for (const ChargeRule& rule : produce::ChargeRules()) {
+        const ChargeParams p = produce::ChargeParamsOf(rule, chart, false, 620);
         EXPECT_TRUE(p.hasRow) << rule.contentKey;
         EXPECT_GT(p.cap, 0) << rule.contentKey;
         EXPECT_GT(p.period, 0) << rule.contentKey;
     }
-    const ChargeRule& task = *FindChargeRule("PdTask");
-    EXPECT_EQ(ChargeParamsOf(task, chart, true, 0).cap, 7);
-    EXPECT_EQ(ChargeParamsOf(*FindChargeRule("CoinCalculate"), chart, false, 620).period, 7);
+    const ChargeRule& task = *produce::FindChargeRule("PdTask");
+    EXPECT_EQ(produce::ChargeParamsOf(task, chart, true, 0).cap, 7);
+    EXPECT_EQ(produce::ChargeParamsOf(*produce::FindChargeRule("CoinCalculate"), chart, false, 620)
+                  .period,
+              7);
     // No row: cap 0 and no refill.
     ChargeRule unknown = task;
     unknown.contentKey = "NoSuchContent";
-    const ChargeParams none = ChargeParamsOf(unknown, chart, true, 0);
+    const ChargeParams none = produce::ChargeParamsOf(unknown, chart, true, 0);
     EXPECT_FALSE(none.hasRow);
     EXPECT_EQ(none.cap, 0);
     EXPECT_EQ(none.period, 0);
@@ -93,10 +96,10 @@ class ChargeWorld {
                 engine::SceneObject& obj = scene.CreateObject("Owner");
                 label = &obj.Add<engine::Text>("");
                 charge = &obj.Add<ChargeCount>();
-                charge->Configure(*FindChargeRule("PdTask"));
+                charge->Configure(*produce::FindChargeRule("PdTask"));
                 charge->onShow = [this] { label->text = charge->Label(false); };
                 second = &scene.CreateObject("Second").Add<ChargeCount>();
-                second->Configure(*FindChargeRule("PdTask"));
+                second->Configure(*produce::FindChargeRule("PdTask"));
             });
         };
         world = std::make_unique<support::World>(o);
@@ -118,7 +121,7 @@ class ChargeWorld {
                         .IsSuccess());
     }
     void CatchUp() {
-        auto now = ServerNow();
+        auto now = produce::ServerNow();
         ASSERT_TRUE(now);
         charge->CatchUp(world->Rows("ContentInform").at(0), *now);
     }

@@ -14,21 +14,28 @@
 #include <thread>
 #include <vector>
 
+// A listening socket on 127.0.0.1 at a free port; throws naming `who` when none can be had.
+inline int ListenOnLoopback(std::uint16_t& port, const char* who) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::listen(fd, 8) != 0 || ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+        if (fd >= 0) ::close(fd);
+        throw std::runtime_error(std::string(who) + ": cannot listen");
+    }
+    port = ntohs(a.sin_port);
+    return fd;
+}
+
 class LocalHttpServer {
   public:
     // `reply` is sent as it stands after the request head has arrived; `hang` sends nothing.
     explicit LocalHttpServer(std::string reply, bool hang = false)
         : reply_(std::move(reply)), hang_(hang) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = 0;
-        socklen_t len = sizeof a;
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-            ::listen(fd_, 8) != 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-            throw std::runtime_error("test server: cannot listen");
-        port_ = ntohs(a.sin_port);
+        fd_ = ListenOnLoopback(port_, "test server");
         thread_ = std::thread([this] { Run(); });
     }
     ~LocalHttpServer() {

@@ -18,6 +18,8 @@
 #include <string>
 #include <thread>
 
+#include "support/LocalHttpServer.h"
+
 class LocalTlsServer {
   public:
     explicit LocalTlsServer(std::string reply) : reply_(std::move(reply)) {
@@ -39,15 +41,7 @@ class LocalTlsServer {
             SSL_CTX_use_PrivateKey(ctx_, key_) != 1)
             throw std::runtime_error("tls server: no context");
 
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-            ::listen(fd_, 8) != 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-            throw std::runtime_error("tls server: cannot listen");
-        port_ = ntohs(a.sin_port);
+        fd_ = ListenOnLoopback(port_, "tls server");
         thread_ = std::thread([this] { Run(); });
     }
     ~LocalTlsServer() {
