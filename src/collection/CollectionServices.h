@@ -19,6 +19,10 @@ class CollectionServices {
     virtual void LoadData() = 0;
     // Opens the photo-card album tab.
     virtual void PhotoIni() = 0;
+    // Levels up the selected card ("TargetPhotoID") by 1 or 10 levels.
+    virtual void LevelUpBu(int lvTypeCount) = 0;
+    // Closes the fan-level-up view.
+    virtual void FanUpDown() = 0;
 };
 
 class CollectionServicesStandIn : public engine::Behaviour, public CollectionServices {
@@ -57,4 +61,8 @@ class CollectionServicesStandIn : public engine::Behaviour, public CollectionSer
     }
     void LoadData() override { ui::ServiceCalls::Record("CollectionTBList.LoadData"); }
     void PhotoIni() override { ui::ServiceCalls::Record("PhotoCardTBList.PhotoIni"); }
+    void LevelUpBu(int lvTypeCount) override {
+        ui::ServiceCalls::Record("PhotoCardTBList.LevelUpBu", {std::to_string(lvTypeCount)});
+    }
+    void FanUpDown() override { ui::ServiceCalls::Record("PhotoCardTBList.FanUpDown"); }
 };

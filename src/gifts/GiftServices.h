@@ -1,6 +1,6 @@
 #pragma once
 // What other rooms call in the gifts room. Until it is built, GiftServicesStandIn records each
-// call and applies nothing.
+// call and applies only what its callers rely on.
 #include "platform/engine.h"
 #include "ui/ServiceCalls.h"
 
@@ -9,9 +9,26 @@ class GiftServices {
     virtual ~GiftServices() = default;
     // Reloads the gift inventory list and the daily give count (after a gift result).
     virtual void LoadData() = 0;
+    // Opens the gift box popup.
+    virtual void GiftOpenPopUp() = 0;
+    // Opens one gift box; a gift ID in "GiftKeyData" is what the box yields (then deleted).
+    virtual void OneOpenBu() = 0;
+    // Closes the box result.
+    virtual void ConfirmCancel() = 0;
+    // Gives the selected gift to the current member without dragging.
+    virtual void GiftGiveBu() = 0;
 };
 
 class GiftServicesStandIn : public engine::Behaviour, public GiftServices {
   public:
     void LoadData() override { ui::ServiceCalls::Record("GiftTBList.LoadData"); }
+    void GiftOpenPopUp() override { ui::ServiceCalls::Record("GiftOpenManager.GiftOpenPopUp"); }
+    void OneOpenBu() override {
+        // The tutorial relies on the fixed gift being taken.
+        engine::LocalStore& store = engine::Store();
+        ui::ServiceCalls::Record("GiftOpenManager.OneOpenBu", {store.GetText("GiftKeyData")});
+        store.DeleteKey("GiftKeyData");
+    }
+    void ConfirmCancel() override { ui::ServiceCalls::Record("GiftOpenManager.ConfirmCancel"); }
+    void GiftGiveBu() override { ui::ServiceCalls::Record("MainGiftDraggable.GiftGiveBu"); }
 };

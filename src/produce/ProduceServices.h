@@ -29,6 +29,18 @@ class ProduceServices {
     virtual void PDTaskEventBu() = 0;
     virtual void FanVisitBu() = 0;
     virtual void LodgingBu() = 0;
+    // The task panel's first choice, its reward popup and choice boxes closed.
+    virtual void SelConfirm1() = 0;
+    virtual void RewardDown() = 0;
+    virtual void TaskDown() = 0;
+    // Closes the producer panels and shows the tab bar again.
+    virtual void ProduceEventDown() = 0;
+    // Closes the training report and plays its collect effect.
+    virtual void TrainingInformCheck() = 0;
+    // Starts a training of the member "TrainingSelNum".
+    virtual void ChargingStartBu() = 0;
+    // Closes the TV schedule-of-the-day popup a frame later.
+    virtual void TutoSchDayPopDown() = 0;
 };
 
 class ProduceServicesStandIn : public engine::Behaviour, public ProduceServices {
@@ -65,4 +77,17 @@ class ProduceServicesStandIn : public engine::Behaviour, public ProduceServices 
     void PDTaskEventBu() override { ui::ServiceCalls::Record("ProduceEventManager.PDTaskEventBu"); }
     void FanVisitBu() override { ui::ServiceCalls::Record("ProduceEventManager.FanVisitBu"); }
     void LodgingBu() override { ui::ServiceCalls::Record("ProduceEventManager.LodgingBu"); }
+    void SelConfirm1() override { ui::ServiceCalls::Record("PDTaskManager.SelConfirm1"); }
+    void RewardDown() override { ui::ServiceCalls::Record("PDTaskManager.RewardDown"); }
+    void TaskDown() override { ui::ServiceCalls::Record("PDTaskManager.TaskDown"); }
+    void ProduceEventDown() override {
+        ui::ServiceCalls::Record("ProduceEventManager.ProduceEventDown");
+    }
+    void TrainingInformCheck() override {
+        ui::ServiceCalls::Record("ProduceTrainingManager.TrainingInformCheck");
+    }
+    void ChargingStartBu() override { ui::ServiceCalls::Record("TrainingManager.ChargingStartBu"); }
+    void TutoSchDayPopDown() override {
+        ui::ServiceCalls::Record("ProduceTVManager.TutoSchDayPopDown");
+    }
 };

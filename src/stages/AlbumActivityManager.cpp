@@ -198,6 +198,15 @@ void AlbumActivityManager::ProduceTimeUpdate(int maxCount) { actionCharge->PlusO
 
 void AlbumActivityManager::ActionTimeCorStop() { actionCharge->StopCountdown(); }
 
+void AlbumActivityManager::Stage1View() {
+    if (albumStageManager) albumStageManager->Stage1View();
+}
+
+void AlbumActivityManager::StageStartReady() {
+    if (albumStageManager && albumStageManager->startManager)
+        albumStageManager->startManager->StageStartReady();
+}
+
 void AlbumActivityManager::CorStop() { ui::ServiceCalls::Record("ScheduleCameraEffect.CorStop"); }
 
 void AlbumActivityManager::Show() {

@@ -59,6 +59,8 @@ class AlbumActivityManager : public engine::Behaviour, public StageServices {
     void StageViewManager() override;
     void StageInformSetting(const backend::Reply& producerRows) override;
     void ActionTimeCorStop() override;
+    void Stage1View() override;
+    void StageStartReady() override;
     // The map's camera is not built yet: recorded.
     void CorStop() override;
 

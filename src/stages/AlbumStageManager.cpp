@@ -59,6 +59,8 @@ void ScanCard(const Rows& rows, const std::string& card, Card cardOf, Take take)
 
 void AlbumStageStartManager::StageStartReady() {
     ui::ServiceCalls::Record("AlbumStageStartManager.StageStartReady");
+    // A started stage is what lets the tutorial go on when the map opens again.
+    engine::Store().SetInt("ScTutoCheck", 1);
 }
 
 void AlbumStageManager::Start() {

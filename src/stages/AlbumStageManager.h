@@ -17,7 +17,7 @@ class InfinityTBList;
 class NetworkReconnectManager;
 class OptionManager;
 
-// The run's start (its room is not built yet): records the call.
+// The run's start (its room is not built yet): records the call and marks the stage started.
 class AlbumStageStartManager : public engine::Behaviour {
   public:
     void StageStartReady();

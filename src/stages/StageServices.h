@@ -18,6 +18,10 @@ class StageServices {
     virtual void CorStop() = 0;
     // Stops the map's action-point countdown (the tutorial's way back home).
     virtual void ActionTimeCorStop() = 0;
+    // Opens the popup of the first stage in the map's list.
+    virtual void Stage1View() = 0;
+    // Starts the chosen stage; a started stage leaves "ScTutoCheck" 1 for the tutorial.
+    virtual void StageStartReady() = 0;
 };
 
 class StageServicesStandIn : public engine::Behaviour, public StageServices {
@@ -40,5 +44,10 @@ class StageServicesStandIn : public engine::Behaviour, public StageServices {
     void CorStop() override { ui::ServiceCalls::Record("ScheduleCameraEffect.CorStop"); }
     void ActionTimeCorStop() override {
         ui::ServiceCalls::Record("AlbumActivityManager.ActionTimeCorStop");
+    }
+    void Stage1View() override { ui::ServiceCalls::Record("AlbumStageManager.Stage1View"); }
+    void StageStartReady() override {
+        ui::ServiceCalls::Record("AlbumStageStartManager.StageStartReady");
+        engine::Store().SetInt("ScTutoCheck", 1);
     }
 };
