@@ -15,6 +15,7 @@
 #include "home/RewardPanels.h"
 #include "home/TopBar.h"
 #include "home/TopDecoManager.h"
+#include "home/TutorialManager.h"
 #include "produce/ProduceServices.h"
 #include "quests/QuestServices.h"
 #include "quests/QuestTBList.h"
@@ -160,12 +161,12 @@ void AddHomeCanvas(engine::Scene& scene, ui::SceneWiring& wiring) {
 
 namespace {
 
-// The top bar's managers behind what the home controller asks of them; the tutorial is not
-// built yet, so its call goes to the call log.
+// The top bar's managers and the tutorial behind what the home controller asks of them.
 class TopBarInform : public engine::Behaviour, public HomeInform {
   public:
     MainInformManager* inform = nullptr;
     MainPointManage* points = nullptr;
+    TutorialManager* tutorial = nullptr;
     void ChInformUI(int num) override {
         if (inform) inform->ChInformUI(num);
     }
@@ -187,10 +188,9 @@ class TopBarInform : public engine::Behaviour, public HomeInform {
     void PointIniCheck() override {
         if (points) points->PointIniCheck();
     }
-    void TutoSetting() override { tutorial_.TutoSetting(); }
-
-  private:
-    HomeInformStandIn tutorial_;
+    void TutoSetting() override {
+        if (tutorial) tutorial->TutoSetting();
+    }
 };
 
 struct StandIns {
@@ -543,6 +543,18 @@ void BuildMainScene(engine::Scene& scene) {
     AddRewardPanels(scene, wiring, net, character, top);
 
     quests::AddQuests(scene, wiring);
+    standIns.inform->tutorial = &AddTutorial(
+        scene, wiring,
+        {.inform = top.inform,
+         .view = &v,
+         .points = top.points,
+         .net = &net,
+         .rankingBu = menu.Find("RankGiftTab"),
+         .collection = standIns.collection,
+         .stages = top.points && top.points->albumActManager ? top.points->albumActManager
+                                                             : standIns.stages,
+         .produce = standIns.produce,
+         .gifts = standIns.gifts});
 
     // popups stay drawn over every panel
     if (wiring.popupParent && wiring.popupParent->Parent() == &canvas)

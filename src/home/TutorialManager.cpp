@@ -2,22 +2,20 @@
 
 #include <algorithm>
 
+#include "collection/CollectionServices.h"
+#include "gifts/GiftServices.h"
 #include "home/MainInformManager.h"
 #include "home/MainLive2D.h"
 #include "home/MainPointManage.h"
+#include "produce/ProduceServices.h"
+#include "stages/StageServices.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/EffectSoundManager.h"
-#include "ui/ServiceCalls.h"
 #include "ui/UiKit.h"
 
 using backend::Json;
 
 namespace {
-
-// Calls into rooms that do not take part in this scene yet go to the one call log.
-void Call(const char* op, std::vector<std::string> args = {}) {
-    ui::ServiceCalls::Record(op, std::move(args));
-}
 
 std::string TextOr(const CSVRow& row, const char* column, const char* fallback) {
     std::string v = row.Text(column);
@@ -110,7 +108,7 @@ void TutorialManager::TouchBu() {
             }
             tutoCheck = true;
         }
-        if (id == "Main_7_7") Call("ProduceTVManager.TutoSchDayPopDown");
+        if (id == "Main_7_7" && produceEventManager) produceEventManager->TutoSchDayPopDown();
         TutorialSetting(tutoNum);
     } else if (cond == "Button") {
         if (tutoCheck) return;
@@ -201,9 +199,13 @@ void TutorialManager::TutoBu() {
 void TutorialManager::StepAction(std::string id, bool& moveOn) {
     MainInformManager* inform = mainInformManager;
     MainLive2D* view = mainLive2D;
+    CollectionServices* photo = photoTBList;
+    StageServices* stage = albumActivityManager;
+    ProduceServices* produce = produceEventManager;
+    GiftServices* gift = giftOpenManager;
     auto backHome = [&] {
         if (view) view->HomeSceneMove();
-        Call("AlbumActivityManager.ActionTimeCorStop");
+        if (stage) stage->ActionTimeCorStop();
     };
     if (id == "Main_0_5") {
         if (inform) inform->ChProfilBu();
@@ -218,9 +220,9 @@ void TutorialManager::StepAction(std::string id, bool& moveOn) {
             view->AlbumMove();
             view->AlbumToggle();
         }
-        Call("PhotoCardTBList.PhotoIni");
+        if (photo) photo->PhotoIni();
     } else if (id == "Main_2_4") {
-        Call("PhotoCardTBList.LevelUpBu", {"1"});
+        if (photo) photo->LevelUpBu(1);
     } else if (id == "Main_2_7") {
         if (view) {
             view->HomeMove();
@@ -229,56 +231,60 @@ void TutorialManager::StepAction(std::string id, bool& moveOn) {
     } else if (id == "Main_3_1") {
         if (mainPointManager) mainPointManager->ScheduleMapSceneMove();
     } else if (id == "Main_3_3") {
-        Call("AlbumStageManager.Stage1View");
+        if (stage) stage->Stage1View();
     } else if (id == "Main_3_4") {
-        Call("AlbumStageStartManager.StageStartReady");
+        if (stage) stage->StageStartReady();
         ui::SetActive(tutoCanvas, false);
     } else if (id == "Main_4_3" || id == "Main_5_3" || id == "Main_7_3") {
         backHome();
     } else if (id == "Main_4_5") {
-        Call("ProduceEventManager.QuestNotiCheck", {"Main"});
+        if (produce) produce->QuestNotiCheck("Main");
     } else if (id == "Main_5_4" || id == "Main_7_4") {
         if (produceTo) produceTo->SetIsOn(true);
         if (toGroupAnimator) toGroupAnimator->Play("Character");
         if (view) view->ChPlayList();
-        Call("PhotoCardTBList.FanUpDown");
+        if (photo) photo->FanUpDown();
         if (view) view->ChProduceLockCheck();
     } else if (id == "Main_5_5") {
-        Call("ProduceEventManager.PDTaskEventBu");
+        if (produce) produce->PDTaskEventBu();
     } else if (id == "Main_5_8") {
-        Call("PDTaskManager.SelConfirm1");
+        if (produce) produce->SelConfirm1();
     } else if (id == "Main_5_9") {
-        Call("PDTaskManager.RewardDown");
+        if (produce) produce->RewardDown();
     } else if (id == "Main_5_13") {
-        Call("PDTaskManager.TaskDown");
-        Call("ProduceEventManager.ProduceEventDown");
+        if (produce) {
+            produce->TaskDown();
+            produce->ProduceEventDown();
+        }
     } else if (id == "Main_5_14") {
-        Call("ProduceEventManager.PdTrainingBu");
-        Call("ProduceTrainingManager.TrainingReport");
+        if (produce) {
+            produce->PdTrainingBu();
+            produce->TrainingReport();
+        }
     } else if (id == "Main_5_17") {
-        Call("ProduceTrainingManager.TrainingInformCheck");
+        if (produce) produce->TrainingInformCheck();
     } else if (id == "Main_5_21") {
-        Call("TrainingManager.ChargingStartBu");
+        if (produce) produce->ChargingStartBu();
         ui::SetActive(tutoCanvas, false);
         moveOn = false;
     } else if (id == "Main_6_3") {
         backHome();
         if (view) view->ProduceLockCheck();
     } else if (id == "Main_6_6") {
-        Call("GiftOpenManager.GiftOpenPopUp");
+        if (gift) gift->GiftOpenPopUp();
     } else if (id == "Main_6_7") {
         engine::Store().SetText("GiftKeyData", "Item_Gift_Body_Shop_01");
-        Call("GiftOpenManager.OneOpenBu");
+        if (gift) gift->OneOpenBu();
     } else if (id == "Main_6_11") {
-        Call("GiftOpenManager.ConfirmCancel");
+        if (gift) gift->ConfirmCancel();
     } else if (id == "Main_6_12") {
-        Call("ProduceEventManager.DormitoryVisitBu");
+        if (produce) produce->DormitoryVisitBu();
     } else if (id == "Main_6_15") {
-        Call("MainGiftDraggable.GiftGiveBu");
+        if (gift) gift->GiftGiveBu();
         ui::SetActive(tutoCanvas, false);
         moveOn = false;
     } else if (id == "Main_7_5") {
-        Call("ProduceEventManager.PdTvBu");
+        if (produce) produce->PdTvBu();
     }
 }
 
@@ -397,6 +403,10 @@ TutorialManager& AddTutorial(engine::Scene& scene, ui::SceneWiring& wiring,
     t.mainInformManager = refs.inform;
     t.mainLive2D = refs.view;
     t.mainPointManager = refs.points;
+    t.photoTBList = refs.collection;
+    t.albumActivityManager = refs.stages;
+    t.produceEventManager = refs.produce;
+    t.giftOpenManager = refs.gifts;
     t.netReconnectManager = refs.net;
     if (refs.view) {
         t.toGroupAnimator = refs.view->toGroupAnimator;

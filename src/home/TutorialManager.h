@@ -16,10 +16,14 @@
 #include "ui/CSVReader.h"
 #include "ui/SceneWiring.h"
 
+class CollectionServices;
+class GiftServices;
 class MainInformManager;
 class MainLive2D;
 class MainPointManage;
 class NetworkReconnectManager;
+class ProduceServices;
+class StageServices;
 
 class TutorialManager : public engine::Behaviour {
   public:
@@ -35,6 +39,11 @@ class TutorialManager : public engine::Behaviour {
     MainInformManager* mainInformManager = nullptr;
     MainLive2D* mainLive2D = nullptr;
     MainPointManage* mainPointManager = nullptr;
+    // The rooms the goal buttons reach; an absent one is skipped.
+    CollectionServices* photoTBList = nullptr;
+    StageServices* albumActivityManager = nullptr;
+    ProduceServices* produceEventManager = nullptr;
+    GiftServices* giftOpenManager = nullptr;
     engine::Animator* toGroupAnimator = nullptr;
     engine::Toggle* produceTo = nullptr;
     engine::AudioSource* audioSource = nullptr;
@@ -81,6 +90,10 @@ struct TutorialWiring {
     MainPointManage* points = nullptr;
     NetworkReconnectManager* net = nullptr;
     engine::SceneObject* rankingBu = nullptr;
+    CollectionServices* collection = nullptr;
+    StageServices* stages = nullptr;
+    ProduceServices* produce = nullptr;
+    GiftServices* gifts = nullptr;
 };
 
 // The tutorial canvas ("TutoCanvas", hidden: its full-screen touch button, the three places

@@ -34,6 +34,8 @@ class RewardsWorld {
         MirrorRow("ContentInform", "ContentIndate", false);
         Store().SetInt("Heart", int(Int("ContentInform", "Heart")));
         Store().SetInt("StoryKeyCount", int(Int("ContentInform", "StoryKey")));
+        // past the first-run tutorial, whose canvas would take every tap
+        Store().SetInt("TutoStep", 8);
     }
 
     void Load() {

@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "collection/CollectionServices.h"
+#include "gifts/GiftServices.h"
 #include "home/TutorialManager.h"
+#include "produce/ProduceServices.h"
+#include "stages/StageServices.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "support/ContentFolder.h"
 #include "support/TempDir.h"
@@ -64,7 +68,15 @@ class TutoWorld {
             engine::SceneObject& ranking = wiring.canvas->AddChild("RankingBu");
             ranking.Add<engine::Rect>(engine::Vec2{0, 0}, engine::Vec2{10, 10});
             ranking.SetActive(false);
-            tuto = &home::AddTutorial(scene, wiring, {.net = net, .rankingBu = &ranking});
+            // the rooms a goal button reaches, as their recording stand-ins
+            engine::SceneObject& rooms = scene.CreateObject("Rooms");
+            tuto = &home::AddTutorial(scene, wiring,
+                                      {.net = net,
+                                       .rankingBu = &ranking,
+                                       .collection = &rooms.Add<CollectionServicesStandIn>(),
+                                       .stages = &rooms.Add<StageServicesStandIn>(),
+                                       .produce = &rooms.Add<ProduceServicesStandIn>(),
+                                       .gifts = &rooms.Add<GiftServicesStandIn>()});
         });
         w->Frames(1);
     }
@@ -212,8 +224,10 @@ TEST(TutorialSteps, TheGoalButtonPlaysItsSoundAtTheEffectVolumeAndDoesTheStep) {
         EXPECT_FALSE(t.w->Find("Canvas/TutoCanvas/Goal_Profil")) << "the button goes";
         // the gift step: one box, holding the tutorial's gift
         ASSERT_TRUE(t.w->Tap("Canvas/TutoCanvas/Goal_Confirm/GoalBu"));
-        EXPECT_EQ(ui::ServiceCalls::Of("GiftOpenManager.OneOpenBu").size(), 1u);
-        EXPECT_EQ(t.w->Store().GetText("GiftKeyData"), "Item_Gift_Body_Shop_01");
+        EXPECT_EQ(ui::ServiceCalls::Of("GiftOpenManager.OneOpenBu"),
+                  (std::vector<ui::ServiceCall>{
+                      {"GiftOpenManager.OneOpenBu", {"Item_Gift_Body_Shop_01"}}}));
+        EXPECT_FALSE(t.w->Store().HasKey("GiftKeyData")) << "the box took the gift";
         EXPECT_EQ(t.Line(), "line Main_0_8");
     }
 }

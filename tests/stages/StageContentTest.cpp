@@ -20,6 +20,7 @@ bool Faulty(const std::string& line) {
 TEST(StageContent, ANewGuestsMapBuildsOnTheShippedContent) {
     support::World w;
     ASSERT_TRUE(support::NewPlayer(w));
+    ASSERT_TRUE(support::PastTutorial(w));
     ASSERT_TRUE(support::LoadToHome(w));
     w.Seconds(2);
     // The prologue asks a new guest's name first.

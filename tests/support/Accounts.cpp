@@ -55,4 +55,12 @@ bool LoadToHome(World& w, int maxFrames) {
     return w.RunUntilScene("Scene_Main", maxFrames);
 }
 
+bool PastTutorial(World& w) {
+    const auto rows = w.Rows("ProducerInform");
+    if (rows.size() != 1) return false;
+    return w.Client()
+        .UpdateSync("ProducerInform", backend::InDateOf(rows[0]), {{"TutoStep", 8}})
+        .IsSuccess();
+}
+
 }  // namespace support

@@ -19,6 +19,10 @@ bool CreateNewPlayerRows(World& w);
 // Both of the above.
 bool NewPlayer(World& w, const std::string& id = "0012345678");
 
+// Marks the player's first-run tutorial as done on the service (before loading mirrors it), so
+// that its canvas does not take the taps of a test about something else.
+bool PastTutorial(World& w);
+
 // The loading scene mirrors the signed-in player's rows, then hands over to "Scene_Main"; false
 // when the home scene is not reached within `maxFrames`.
 bool LoadToHome(World& w, int maxFrames = 900);

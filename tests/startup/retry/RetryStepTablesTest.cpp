@@ -151,7 +151,8 @@ TEST(RetryStepTables, HomeSceneHasTheBadgeTopBarShopMailOfferAndQuestRows) {
                                               "QuestUpdateSet10",
                                               "ScheduleMapSceneMove",
                                               "ShopGroupManagerShopResourceUpdate",
-                                              "StagePointCheck"}));
+                                              "StagePointCheck",
+                                              "TutoStepUpdate"}));
     // A key of a manager that is not in this scene re-runs nothing.
     w.Store().SetText("ConnectKey", "LodingQuestCor");
     std::size_t before = w.Client().PendingCallbacks();
