@@ -278,10 +278,12 @@ void BuildMainScene(engine::Scene& scene) {
     AddHomeMenu(scene, wiring);
     const TopBar top = AddTopBar(scene, wiring);
     // The schedule map's room takes the map over from the top bar's stand-in.
+    AlbumActivityManager* map = nullptr;
     if (top.points) {
         MainPointManage* points = top.points;
         standIns.story->stageReturn = [points] { points->ScheduleMapSceneMove(); };
-        points->albumActManager = &stages::AddStages(scene, wiring, standIns.story);
+        map = &stages::AddStages(scene, wiring, standIns.story);
+        points->albumActManager = map;
     }
     standIns.inform->inform = top.inform;
     standIns.inform->points = top.points;
@@ -543,18 +545,20 @@ void BuildMainScene(engine::Scene& scene) {
     AddRewardPanels(scene, wiring, net, character, top);
 
     quests::AddQuests(scene, wiring);
-    standIns.inform->tutorial = &AddTutorial(
-        scene, wiring,
-        {.inform = top.inform,
-         .view = &v,
-         .points = top.points,
-         .net = &net,
-         .rankingBu = menu.Find("RankGiftTab"),
-         .collection = standIns.collection,
-         .stages = top.points && top.points->albumActManager ? top.points->albumActManager
-                                                             : standIns.stages,
-         .produce = standIns.produce,
-         .gifts = standIns.gifts});
+    TutorialManager& tutorial =
+        AddTutorial(scene, wiring,
+                    {.inform = top.inform,
+                     .view = &v,
+                     .points = top.points,
+                     .net = &net,
+                     .rankingBu = menu.Find("RankGiftTab"),
+                     .collection = standIns.collection,
+                     .stages = map ? static_cast<StageServices*>(map) : standIns.stages,
+                     .produce = standIns.produce,
+                     .gifts = standIns.gifts});
+    standIns.inform->tutorial = &tutorial;
+    // the map goes on with the tutorial after a stage
+    if (map) map->tutoSetting = [&tutorial] { tutorial.TutoSetting(); };
 
     // popups stay drawn over every panel
     if (wiring.popupParent && wiring.popupParent->Parent() == &canvas)

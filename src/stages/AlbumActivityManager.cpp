@@ -427,8 +427,15 @@ void AlbumActivityManager::StageInformSetting(const backend::Reply& producerRows
     engine::LocalStore& store = engine::Store();
     if (store.GetInt("ScTutoCheck") != 1 || step > 7) return;
     store.DeleteKey("ScTutoCheck");
-    // The tutorial's own room opens the step; it is recorded until that room is built.
-    ui::ServiceCalls::Record(
-        "TutorialManager.TutoSetting",
-        {std::to_string(step), std::to_string(store.GetInt("LastStageCount"))});
+    TutoManager(store.GetInt("LastStageCount"), static_cast<int>(step));
+}
+
+void AlbumActivityManager::TutoManager(int stageCount, int tutoStep) {
+    const std::string group = std::to_string(tutoStep);
+    const std::string count = std::to_string(stageCount);
+    for (const CSVRow& row : CSVReader::Read("TableList/DT_TutorialStep")) {
+        if (row.Text("MainGroup") != group || row.Text("Tuto_Stage_Count") != count) continue;
+        if (tutoSetting) tutoSetting();
+        return;
+    }
 }

@@ -2,6 +2,7 @@
 // The schedule map: the action points while the map is shown (the map takes the count over from
 // the top bar), the sand glass, the day's concerts with their badge, and the map's stage calls.
 #include <array>
+#include <functional>
 #include <string>
 
 #include "platform/backend.h"
@@ -50,6 +51,8 @@ class AlbumActivityManager : public engine::Behaviour, public StageServices {
     engine::SceneObject* albumPrefObj = nullptr;
 
     ChargeCount* actionCharge = nullptr;  // made at Awake on this object
+    // The home tutorial's restart at the saved group (it shows its own canvas).
+    std::function<void()> tutoSetting;
 
     void Awake() override;
 
@@ -64,6 +67,8 @@ class AlbumActivityManager : public engine::Behaviour, public StageServices {
     // The map's camera is not built yet: recorded.
     void CorStop() override;
 
+    // Goes on with the tutorial when a step of group `tutoStep` resumes at `stageCount` stages.
+    void TutoManager(int stageCount, int tutoStep);
     void ProduceTimeUpdate(int maxCount);
     // The album decoration object, made from a content file that names its sprite.
     void PrefReSet(const std::string& prefPath);
