@@ -133,6 +133,9 @@ void TutorialManager::TouchBu() {
 
 void TutorialManager::TutorialSetting(int num) {
     if (num < 0 || num >= Rows()) return;
+    // The step in view lies over the popups open before it (a step may point into one); a popup
+    // that opens later, such as a retry, comes over it.
+    if (tutoCanvas) tutoCanvas->SetAsLastSibling();
     if (tutorialObj) tutorialObj->Destroy();
     engine::SceneObject* parent = nullptr;
     switch (guidePositionData[num]) {
@@ -376,8 +379,9 @@ std::map<std::string, engine::Template> TutorialGoalButtons() {
 
 TutorialManager& AddTutorial(engine::Scene& scene, ui::SceneWiring& wiring,
                              const TutorialWiring& refs) {
-    engine::SceneObject& canvas = *wiring.canvas;
-    engine::SceneObject& tuto = canvas.AddChild("TutoCanvas");
+    // among the popups, so that it can come over the one a step points into
+    engine::SceneObject& layer = wiring.popupParent ? *wiring.popupParent : *wiring.canvas;
+    engine::SceneObject& tuto = layer.AddChild("TutoCanvas");
     tuto.Add<engine::Rect>(engine::Vec2{0, 0}, engine::Vec2{720, 1280});
     tuto.Add<engine::Image>("UI/Common/PopUp_BG");
     auto& touch = tuto.Add<engine::Button>();

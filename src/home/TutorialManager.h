@@ -97,7 +97,7 @@ struct TutorialWiring {
 };
 
 // The tutorial canvas ("TutoCanvas", hidden: its full-screen touch button, the three places
-// "TutoPlace1".."TutoPlace3", "DownUnlockObj") over the wiring's canvas, and its manager, which
+// "TutoPlace1".."TutoPlace3", "DownUnlockObj") among the wiring's popups, and its manager, which
 // takes over the retry key "TutoStepUpdate".
 TutorialManager& AddTutorial(engine::Scene& scene, ui::SceneWiring& wiring,
                              const TutorialWiring& refs);

@@ -168,8 +168,8 @@ TEST(CenterMember, DuringTheFirstTutorialStepsTheChoiceContinuesTheTutorial) {
         EXPECT_EQ(Producer(s, "TutoStep"), "1") << step;
         EXPECT_FALSE(s.Active("Canvas/ProfilGroup")) << step;
         // the tutorial goes on at the first step of group 1
-        EXPECT_TRUE(s.Active("Canvas/TutoCanvas")) << step;
-        EXPECT_EQ(s.Text("Canvas/TutoCanvas/TutoPlace1/TutorialBox/GuideTx"),
+        EXPECT_TRUE(s.Active("Canvas/PopupParent/TutoCanvas")) << step;
+        EXPECT_EQ(s.Text("Canvas/PopupParent/TutoCanvas/TutoPlace1/TutorialBox/GuideTx"),
                   "센터가 정해졌어요! 이제 벨루의 활동 자금을 모아 볼게요.")
             << step;
     }

@@ -30,7 +30,7 @@ TEST(HomeSceneStart, TheTutorialTakesOverWhileItsFirstStepsRemain) {
             EXPECT_TRUE(s.Active("Canvas/ProfilGroup/ChInformGroup"));
             EXPECT_EQ(s.Text("Canvas/ProfilGroup/ChNameTx"), "미드라");
         }
-        EXPECT_EQ(s.Active("Canvas/TutoCanvas"), c.tutorial) << c.tutoStep;
+        EXPECT_EQ(s.Active("Canvas/PopupParent/TutoCanvas"), c.tutorial) << c.tutoStep;
         EXPECT_FALSE(s.Active("Canvas/StoryGroup"));
         // the centre member (member 1 before a first centre) greets
         EXPECT_EQ(s.Store().GetInt("CurrentCharacter"), 1);
@@ -47,7 +47,7 @@ TEST(HomeSceneStart, TheProloguePlaysBeforeTheFirstReactionAndEndsWithANickname)
     EXPECT_TRUE(s.Active("Canvas/StoryGroup"));
     EXPECT_FALSE(s.Active("Canvas/Live2DView/SpeechTarget"));
     EXPECT_FALSE(s.Active("Canvas/ProfilGroup"));
-    EXPECT_FALSE(s.Active("Canvas/TutoCanvas"));
+    EXPECT_FALSE(s.Active("Canvas/PopupParent/TutoCanvas"));
 
     auto& e = s.W().Engine();
     ASSERT_TRUE(e.Type("Canvas/StoryGroup/NicknameInput", "별"));
@@ -68,7 +68,7 @@ TEST(HomeSceneStart, TheProloguePlaysBeforeTheFirstReactionAndEndsWithANickname)
     EXPECT_EQ(s.Text("Canvas/ProfilGroup/ChNameTx"), "미드라");
     EXPECT_TRUE(s.Active("Canvas/ProfilGroup/ChInformGroup"));
     // the tutorial starts at its first step
-    EXPECT_EQ(s.Text("Canvas/TutoCanvas/TutoPlace1/TutorialBox/GuideTx"),
+    EXPECT_EQ(s.Text("Canvas/PopupParent/TutoCanvas/TutoPlace1/TutorialBox/GuideTx"),
               "프로듀서님 반가워요! 저는 벨루의 매니저 하나예요.");
     EXPECT_FALSE(s.Text("Canvas/TopDeco/ChatTx").empty());
 }

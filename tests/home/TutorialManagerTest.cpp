@@ -91,14 +91,15 @@ class TutoWorld {
     // Path of the place that holds the guide box, or "none".
     std::string BoxPlace() {
         for (int i = 1; i <= 3; ++i)
-            if (w->Find("Canvas/TutoCanvas/TutoPlace" + std::to_string(i) + "/TutorialBox"))
+            if (w->Find("Canvas/PopupParent/TutoCanvas/TutoPlace" + std::to_string(i) +
+                        "/TutorialBox"))
                 return "TutoPlace" + std::to_string(i);
         return "none";
     }
     std::string Line() {
         return tuto->tutorialObj ? tuto->tutorialObj->GetInChildren<engine::Text>()->text : "";
     }
-    void Touch() { ASSERT_TRUE(w->Tap("Canvas/TutoCanvas")); }
+    void Touch() { ASSERT_TRUE(w->Tap("Canvas/PopupParent/TutoCanvas")); }
     std::string BusyText() { return w->TextOf("Canvas/PopupParent/InfoPopUp/Window/MessageTx"); }
 
     support::TempDir dir_{"tuto"};
@@ -150,7 +151,7 @@ TEST(TutorialSteps, StartsAtTheSavedGroupAndSavesOnTheWayUp) {
         for (int i = 0; i < c.touches; ++i) t.Touch();
         t.w->Frames(3);
         EXPECT_TRUE(t.Active("Canvas/RankingBu") == (c.tutoStep >= 4)) << c.what;
-        EXPECT_EQ(t.Active("Canvas/TutoCanvas"), c.canvas) << c.what;
+        EXPECT_EQ(t.Active("Canvas/PopupParent/TutoCanvas"), c.canvas) << c.what;
         EXPECT_EQ(t.Line(), c.line) << c.what;
         EXPECT_EQ(t.BoxPlace(), c.place) << c.what;
         EXPECT_EQ(t.Served(), c.served) << c.what;
@@ -218,12 +219,12 @@ TEST(TutorialSteps, TheGoalButtonPlaysItsSoundAtTheEffectVolumeAndDoesTheStep) {
         t.Touch();
         EXPECT_EQ(t.tuto->tutoNum, 1);
         t.w->Engine().Sounds().clear();
-        ASSERT_TRUE(t.w->Tap("Canvas/TutoCanvas/Goal_Profil/GoalBu")) << c.mute;
+        ASSERT_TRUE(t.w->Tap("Canvas/PopupParent/TutoCanvas/Goal_Profil/GoalBu")) << c.mute;
         ASSERT_EQ(t.w->Engine().Sounds().size(), 1u) << c.mute;
         EXPECT_NEAR(t.w->Engine().Sounds()[0].volume, c.volume, 1e-6) << c.mute;
-        EXPECT_FALSE(t.w->Find("Canvas/TutoCanvas/Goal_Profil")) << "the button goes";
+        EXPECT_FALSE(t.w->Find("Canvas/PopupParent/TutoCanvas/Goal_Profil")) << "the button goes";
         // the gift step: one box, holding the tutorial's gift
-        ASSERT_TRUE(t.w->Tap("Canvas/TutoCanvas/Goal_Confirm/GoalBu"));
+        ASSERT_TRUE(t.w->Tap("Canvas/PopupParent/TutoCanvas/Goal_Confirm/GoalBu"));
         EXPECT_EQ(ui::ServiceCalls::Of("GiftOpenManager.OneOpenBu"),
                   (std::vector<ui::ServiceCall>{
                       {"GiftOpenManager.OneOpenBu", {"Item_Gift_Body_Shop_01"}}}));
@@ -251,7 +252,7 @@ TEST(TutorialSteps, PausesWhereTheStepSays) {
         TutoWorld t(c.steps, 0);
         t.tuto->TutoSetting();
         for (int i = 0; i < c.touches; ++i) t.Touch();
-        EXPECT_FALSE(t.Active("Canvas/TutoCanvas")) << c.what;
+        EXPECT_FALSE(t.Active("Canvas/PopupParent/TutoCanvas")) << c.what;
         EXPECT_EQ(t.tuto->tutoNum, c.tutoNum) << c.what;
     }
 }
