@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "startup/retry/RetryCatalog.h"
 #include "ui/CSVReader.h"
 #include "ui/PopupTemplates.h"
+#include "ui/ServiceCalls.h"
 #include "ui/UiKit.h"
 
 class NetworkReconnectManager::StoreView : public RetryStore {
@@ -146,6 +148,24 @@ NetworkReconnectManager& AddRetry(engine::Scene& scene, ui::SceneWiring& wiring)
         retry->Register(row.key, row.table, row.step);
     };
     return net;
+}
+
+void RegisterRecordedSteps(NetworkReconnectManager& net,
+                           std::initializer_list<std::string_view> owners) {
+    for (const RetryRow& row : RetryCatalog()) {
+        if (std::find(owners.begin(), owners.end(), row.owner) == owners.end()) continue;
+        std::string key(row.key);
+        if (net.Registry().Has(key)) continue;
+        std::string name = std::string(row.owner) + "." + std::string(row.step);
+        net.Register(key, row.table, row.args, [name, types = row.args](const RetryArgs& args) {
+            std::vector<std::string> values;
+            for (std::size_t i = 0; i < args.Size(); ++i)
+                values.push_back(i < types.size() && types[i].type == RetryArgType::Integer
+                                     ? std::to_string(args.Integer(i))
+                                     : args.Text(i));
+            ui::ServiceCalls::Record(name, std::move(values));
+        });
+    }
 }
 
 }  // namespace retry

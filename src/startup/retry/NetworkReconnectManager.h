@@ -5,8 +5,10 @@
 // whose buttons quit. Owners register their retry keys when their scene is built.
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine.h"
@@ -84,5 +86,11 @@ NetworkReconnectManager& AddReconnectManager(engine::Scene& scene, engine::Scene
 // The same under the wiring's popup parent; fills the wiring's retry hooks, so the parts added
 // after it fail into this scheme and register their steps with it.
 NetworkReconnectManager& AddRetry(engine::Scene& scene, ui::SceneWiring& wiring);
+
+// For the game's retry rows whose owner is one of `owners` (rooms not built yet) and whose key no
+// one has registered: a step that records "Owner.Step" with the arguments read back, in the
+// call log of the stand-ins. Call it once the scene's real owners have registered theirs.
+void RegisterRecordedSteps(NetworkReconnectManager& net,
+                           std::initializer_list<std::string_view> owners);
 
 }  // namespace retry

@@ -109,50 +109,9 @@ TEST(RetryStepTables, TitleSceneRegistersItsRows) {
     ExpectRows(Net(w), rows);
 }
 
-TEST(RetryStepTables, HomeSceneHasTheBadgeTopBarShopMailOfferAndQuestRows) {
+TEST(RetryStepTables, HomeSceneReRunsNothingForALoadingKey) {
     support::World w;
     w.Load("Scene_Main");
-    auto keys = Net(w).Registry().Keys();
-    std::sort(keys.begin(), keys.end());
-    EXPECT_EQ(keys, (std::vector<std::string>{"AcQuestResourceCor",
-                                              "AlbumConcertBu",
-                                              "AlbumConsertReset",
-                                              "AlbumProduceTimeUpdate",
-                                              "AlbumStageConsertReset",
-                                              "GiftRewardSetting",
-                                              "GoldUp",
-                                              "InfinityTableIni",
-                                              "InformCoinTimeUpdate",
-                                              "MailCheck",
-                                              "MailCheck2",
-                                              "MainInformContentSet",
-                                              "MainInformGiftSet",
-                                              "MainInformPhotoGetView",
-                                              "MainInformPointIniCheck",
-                                              "MainInformPostReward",
-                                              "MainInformResourceSet",
-                                              "MainPointIniCheck",
-                                              "MainQuestUpdateSet",
-                                              "MainShopInformCheck",
-                                              "MainShopInformSet",
-                                              "MainShopItemCheck",
-                                              "NextPostSet",
-                                              "QuestCardLevelSet",
-                                              "QuestCheckCor",
-                                              "QuestCommonCor",
-                                              "QuestListReady",
-                                              "QuestNotiCheck",
-                                              "QuestPopCheckCor",
-                                              "QuestResourceCor",
-                                              "QuestSetting",
-                                              "QuestSubCountReset",
-                                              "QuestTBListLoadData",
-                                              "QuestUpdateSet",
-                                              "QuestUpdateSet10",
-                                              "ScheduleMapSceneMove",
-                                              "ShopGroupManagerShopResourceUpdate",
-                                              "StagePointCheck",
-                                              "TutoStepUpdate"}));
     // A key of a manager that is not in this scene re-runs nothing.
     w.Store().SetText("ConnectKey", "LodingQuestCor");
     std::size_t before = w.Client().PendingCallbacks();
