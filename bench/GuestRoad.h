@@ -106,10 +106,34 @@ class GameRun {
         Until([this] { return engine_->SceneName() == "Scene_Main"; }, 60, "Scene_Main");
     }
 
+    // The same guest as a returning player past the first-run tutorial, named, with a few action
+    // points spent so that both countdowns run: the rows are set on the service and the game
+    // loads them again.
+    void RoadPastTutorial() {
+        Road();
+        auto set = [this](const char* table, backend::Json cells) {
+            const backend::Reply rows = client_->GetRowsSync(table);
+            if (!rows.IsSuccess() || rows.Rows().empty())
+                throw std::runtime_error(std::string("no row in ") + table);
+            client_->UpdateSync(table, backend::InDateOf(rows.Rows()[0]), std::move(cells));
+        };
+        set("ProducerInform", {{"TutoStep", 8}});
+        set("ContentInform", {{"ActionPointCount", 20}});
+        engine_->StartScene("LoadingScene");
+        Until([this] { return engine_->SceneName() == "Scene_Main"; }, 60, "Scene_Main again");
+        Seconds(2);
+        // the prologue asks the name, then the member panel opens
+        if (!engine_->Type("Canvas/StoryGroup/NicknameInput", "별빛PD"))
+            throw std::runtime_error("no prologue");
+        Frame();
+        Tap("Canvas/StoryGroup/NicknameConfirmBu");
+        Seconds(1);
+        Tap("Canvas/ProfilGroup/ProfilDownBu");
+        Seconds(1);
+    }
+
     void Frame() { engine_->Step(app::Terminal::kFrame); }
     void Seconds(double s) { engine_->Seconds(s, app::Terminal::kFrame); }
-
-  private:
     void Tap(const std::string& path) {
         if (!engine_->Tap(path)) throw std::runtime_error("cannot tap " + path);
         Frame();
@@ -118,6 +142,8 @@ class GameRun {
         engine::SceneObject* o = engine_->CurrentScene().Find(path);
         return o && o->ActiveInHierarchy();
     }
+
+  private:
     template <class Done>
     void Until(Done done, double seconds, const std::string& what) {
         const double end = engine_->Time().RealTime() + seconds;

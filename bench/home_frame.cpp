@@ -1,22 +1,23 @@
-// Frames of the home scene after a new guest arrived by the whole road (sign-in, creation chain,
-// loading), every manager running: the frame alone, the frame at the terminal as the `bellu`
-// program runs it (the screen text is rebuilt and printed only after the screen changed), the
-// frame that prints a change, and one build of the screen text (what every frame cost when the
-// screen was rebuilt each frame).
+// Frames of the home scene after a guest arrived by the whole road (sign-in, creation chain,
+// loading) and came back past the tutorial, every manager running: the frame alone, the frame at
+// the terminal as the `bellu` program runs it (the screen text is rebuilt and printed only after
+// the screen changed), the frame that prints a change, and one build of the screen text (what every
+// frame cost when the screen was rebuilt each frame).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 
 #include "GuestRoad.h"
+#include "home/MainLive2D.h"
 
 namespace {
 
 using bench_support::GameRun;
 
-// A guest at home, with the first seconds behind it (the badges, locks and greetings settle) and
-// the terminal caught up with the screen.
+// A returning guest at home past the tutorial, with the first seconds behind it (the badges, locks
+// and greetings settle) and the terminal caught up with the screen.
 void ArriveHome(GameRun& run) {
-    run.Road();
+    run.RoadPastTutorial();
     for (int i = 0; i < 90; ++i) run.Terminal().Frame();
 }
 
@@ -26,6 +27,37 @@ void BM_HomeFrame(benchmark::State& state) {
     for (auto _ : state) run.Frame();
 }
 BENCHMARK(BM_HomeFrame)->Unit(benchmark::kMicrosecond);
+
+// One frame of a returning player's home past the tutorial, every manager running: the centre
+// speaking (lip sync on a playing voice), the royalty and action-point countdowns, the chat
+// ticker, badges, guards and watcher, with the send queue idle. A few hundred frames first.
+void BM_HomeFramePastTutorial(benchmark::State& state) {
+    GameRun run;
+    run.RoadPastTutorial();
+    // one royalty charge collected starts its countdown
+    run.Tap("Canvas/HomeMenu/CoinBu");
+    run.Tap("Canvas/PopupParent/GoldPopUp/Window/GoldUpBu");
+    run.Seconds(1);
+    run.Tap("Canvas/PopupParent/GoldPopUp/Window/CloseBu");
+    for (int i = 0; i < 300; ++i) run.Frame();
+    engine::AudioSource* voice = nullptr;
+    engine::Scene& scene = run.Engine().CurrentScene();
+    for (std::size_t i = 0; i < scene.RootCount() && !voice; ++i)
+        if (auto* view = scene.Root(i).GetInChildren<MainLive2D>()) voice = view->auSource;
+    long speaking = 0, frames = 0;
+    for (auto _ : state) {
+        if (voice && !voice->IsPlaying()) {
+            state.PauseTiming();
+            run.Engine().Tap("Canvas/Live2DView/SpeechTarget");
+            state.ResumeTiming();
+        }
+        run.Frame();
+        ++frames;
+        if (voice && voice->IsPlaying()) ++speaking;
+    }
+    state.counters["speaking_share"] = frames ? double(speaking) / double(frames) : 0.0;
+}
+BENCHMARK(BM_HomeFramePastTutorial)->Unit(benchmark::kMicrosecond);
 
 void BM_HomeFrameWithScreen(benchmark::State& state) {
     GameRun run;
