@@ -251,22 +251,26 @@ void NotiManager::QuestNotiCheck() {
 }
 
 void NotiManager::QuestUpdate(std::string questId) {
-    backend::Current().Update(Life(), "QuestList", ui::Store().GetText("QuestIndate" + questId),
-                              {{"QuestComplete", 0}}, [this, questId](const backend::Reply& reply) {
-                                  if (reply.IsSuccess()) {
-                                      backend::Json log = {{"Action", "Get"},
-                                                           {"questID", questId},
-                                                           {"Target", "QuestComplete"},
-                                                           {"Count", 0}};
-                                      backend::Current().InsertLog(backend::NoOwner, "QuestList",
-                                                                   log,
-                                                                   [](const backend::Reply&) {});
-                                      ui::Store().SetText("QuestComplete" + questId, "0");
-                                      ui::Store().SetInt("NotiStateAchievementOn", 1);
-                                  } else {
-                                      OnFailure(reply, "QuestNotiCheck");
-                                  }
-                              });
+    // Only a row still in progress becomes claimable: a marking that lands after a claim must not
+    // make the claimed row claimable again.
+    backend::WriteStep step = backend::WriteStep::Update(
+        "QuestList", ui::Store().GetText("QuestIndate" + questId), {{"QuestComplete", 0}});
+    step.IfEqual("QuestComplete", 1);
+    backend::Current().Send(Life(), backend::Write::Transaction({step}),
+                            [this, questId](const backend::Reply& reply) {
+                                if (reply.IsSuccess()) {
+                                    backend::Json log = {{"Action", "Get"},
+                                                         {"questID", questId},
+                                                         {"Target", "QuestComplete"},
+                                                         {"Count", 0}};
+                                    backend::Current().InsertLog(backend::NoOwner, "QuestList", log,
+                                                                 [](const backend::Reply&) {});
+                                    ui::Store().SetText("QuestComplete" + questId, "0");
+                                    ui::Store().SetInt("NotiStateAchievementOn", 1);
+                                } else if (reply.GetStatusCode() != "412") {
+                                    OnFailure(reply, "QuestNotiCheck");
+                                }
+                            });
 }
 
 void NotiManager::MailCheck() {

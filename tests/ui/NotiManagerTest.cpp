@@ -103,6 +103,21 @@ TEST_F(NotiManagerTest, StartMirrorsQuestRowsAndWritesReachedQuestsBack) {
     EXPECT_EQ(reconnects, 0);
 }
 
+// A marking computed on a stale mirror lands after the row was claimed: the claimed row stays
+// claimed, and a refused marking is nothing to retry.
+TEST_F(NotiManagerTest, AMarkingThatLandsAfterTheClaimLeavesTheRowClaimed) {
+    AddQuest("Daily_Mission_01", 3, 2);
+    Build();
+    world.Frames(3);
+    world.Store().SetText("QuestCompleteDaily_Mission_01", "1");
+    world.Store().SetInt("QuestCountDaily_Mission_01", 3);
+    noti->QuestNotiCheck();
+    world.Frames(3);
+    EXPECT_EQ(backend::IntOf(QuestRow("Daily_Mission_01"), "QuestComplete"), 2);
+    EXPECT_NE(world.Store().GetText("QuestCompleteDaily_Mission_01"), "0");
+    EXPECT_EQ(reconnects, 0);
+}
+
 TEST_F(NotiManagerTest, WaitingDailiesRaiseTheDailyFlagAndKeepTheirTargets) {
     AddQuest("Daily_Mission_01", 3, 0);
     AddQuest("Daily_Mission_02", 5, 0);
