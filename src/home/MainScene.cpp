@@ -3,6 +3,7 @@
 #include <string>
 
 #include "collection/CollectionServices.h"
+#include "fandom/FandomServices.h"
 #include "gifts/GiftServices.h"
 #include "home/CharacterChoisManager.h"
 #include "home/CharacterDialogue.h"
@@ -202,6 +203,7 @@ struct StandIns {
     ShopServicesStandIn* shop;
     GiftServicesStandIn* gifts;
     CollectionServicesStandIn* collection;
+    FandomServicesStandIn* fandom;
 };
 
 // The rooms not built yet. The story stand-in comes first: at the scene start it reads the
@@ -211,7 +213,8 @@ StandIns AddStandIns(engine::Scene& scene) {
     return {&o.Add<StoryServicesStandIn>(), &o.Add<TopBarInform>(),
             &o.Add<QuestServicesStandIn>(), &o.Add<ProduceServicesStandIn>(),
             &o.Add<StageServicesStandIn>(), &o.Add<ShopServicesStandIn>(),
-            &o.Add<GiftServicesStandIn>(),  &o.Add<CollectionServicesStandIn>()};
+            &o.Add<GiftServicesStandIn>(),  &o.Add<CollectionServicesStandIn>(),
+            &o.Add<FandomServicesStandIn>()};
 }
 
 // The tab toggles: one on at a time, a tap on the one that is on keeps it on.
@@ -259,6 +262,14 @@ void BuildMainScene(engine::Scene& scene) {
     AddHomeCanvas(scene, wiring);
     ui::AddOptions(scene, wiring);
     const StandIns standIns = AddStandIns(scene);
+    wiring.rooms = {.quests = standIns.quests,
+                    .produce = standIns.produce,
+                    .stages = standIns.stages,
+                    .story = standIns.story,
+                    .fandom = standIns.fandom,
+                    .shop = standIns.shop,
+                    .gifts = standIns.gifts,
+                    .collection = standIns.collection};
     engine::SceneObject& canvas = *wiring.canvas;
 
     // Panels of other rooms the view and the dialogue picker look at.
@@ -272,6 +283,7 @@ void BuildMainScene(engine::Scene& scene) {
     CharacterDialogue& dialogue = *character.dialogue;
     ui::AddEffectSounds(scene, wiring);
     NetworkReconnectManager& net = retry::AddRetry(scene, wiring);
+    standIns.shop->RegisterRetry(net);
     retry::AddSystemDown(scene, wiring);
     guards::AddGuards(scene, wiring);
     ui::AddSharedServices(scene, wiring);
@@ -594,12 +606,17 @@ void BuildMainScene(engine::Scene& scene) {
 void AddRewardPanels(engine::Scene& scene, const ui::SceneWiring& wiring,
                      NetworkReconnectManager& net, const HomeCharacter& character,
                      const TopBar& top) {
-    // the shop's stand-in the top bar made, or one of its own
-    ShopServicesStandIn* shop = nullptr;
-    if (engine::SceneObject* standIns = scene.Find("ServiceStandIns"))
-        shop = standIns->Get<ShopServicesStandIn>();
-    if (shop == nullptr) shop = &scene.CreateObject("ShopServices").Add<ShopServicesStandIn>();
-    shop->RegisterRetry(net);
+    // the scene's shop, else the stand-in the top bar made, or one of its own
+    ShopServices* shop = wiring.rooms.shop;
+    if (shop == nullptr) {
+        ShopServicesStandIn* standIn = nullptr;
+        if (engine::SceneObject* standIns = scene.Find("ServiceStandIns"))
+            standIn = standIns->Get<ShopServicesStandIn>();
+        if (standIn == nullptr)
+            standIn = &scene.CreateObject("ShopServices").Add<ShopServicesStandIn>();
+        standIn->RegisterRetry(net);
+        shop = standIn;
+    }
     RewardsWiring rewards{.canvas = wiring.canvas,
                           .popupParent = wiring.popupParent,
                           .effectSoundManager = wiring.effectSoundManager,

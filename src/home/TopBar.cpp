@@ -97,6 +97,18 @@ engine::Template AdsPopupTemplate() {
             }};
 }
 
+namespace {
+
+// The service the scene set, or a stand-in on the scene's "ServiceStandIns".
+template <class StandIn, class Service>
+Service* OrStandIn(Service* set, engine::Scene& scene, engine::SceneObject*& standIns) {
+    if (set) return set;
+    if (!standIns) standIns = &scene.CreateObject("ServiceStandIns");
+    return &standIns->Add<StandIn>();
+}
+
+}  // namespace
+
 TopBar AddTopBar(engine::Scene& scene, ui::SceneWiring& wiring) {
     engine::SceneObject& canvas = *wiring.canvas;
     engine::SceneObject* popups = &wiring.PopupParent();
@@ -108,14 +120,15 @@ TopBar AddTopBar(engine::Scene& scene, ui::SceneWiring& wiring) {
     if (engine::SceneObject* o = found("MainLive2D")) view = o->Get<MainLive2D>();
     engine::SceneObject* speechTarget = canvas.Find("Live2DView/SpeechTarget");
 
-    // Stand-ins of the rooms that are not built yet.
-    engine::SceneObject& standIns = scene.CreateObject("ServiceStandIns");
-    QuestServices* quests = &standIns.Add<QuestServicesStandIn>();
-    ProduceServices* produce = &standIns.Add<ProduceServicesStandIn>();
-    StageServices* stages = &standIns.Add<StageServicesStandIn>();
-    StoryServices* story = &standIns.Add<StoryServicesStandIn>();
-    FandomServices* fandom = &standIns.Add<FandomServicesStandIn>();
-    ShopServices* shop = &standIns.Add<ShopServicesStandIn>();
+    // The rooms' services the scene set, else stand-ins of our own.
+    engine::SceneObject* standIns = nullptr;
+    const ui::RoomServices& rooms = wiring.rooms;
+    QuestServices* quests = OrStandIn<QuestServicesStandIn>(rooms.quests, scene, standIns);
+    ProduceServices* produce = OrStandIn<ProduceServicesStandIn>(rooms.produce, scene, standIns);
+    StageServices* stages = OrStandIn<StageServicesStandIn>(rooms.stages, scene, standIns);
+    StoryServices* story = OrStandIn<StoryServicesStandIn>(rooms.story, scene, standIns);
+    FandomServices* fandom = OrStandIn<FandomServicesStandIn>(rooms.fandom, scene, standIns);
+    ShopServices* shop = OrStandIn<ShopServicesStandIn>(rooms.shop, scene, standIns);
 
     engine::SceneObject& managers = scene.CreateObject("MainInformManager");
     auto& inform = managers.Add<MainInformManager>();

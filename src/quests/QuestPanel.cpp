@@ -87,13 +87,15 @@ QuestListManager& AddQuests(engine::Scene& scene, ui::SceneWiring& wiring) {
     engine::SceneObject& canvas = *wiring.canvas;
     auto* net = Found<NetworkReconnectManager>(scene, "NetworkReconnectManager");
 
-    // Rooms not built yet: the producer hub (its stand-in opens this panel) and the album.
-    ProduceServicesStandIn* produce = Found<ProduceServicesStandIn>(scene, "HomeStandIns");
+    // The producer hub and the album, as the scene set them, else stand-ins of our own.
+    ProduceServices* produce = wiring.rooms.produce;
     if (!produce) produce = Found<ProduceServicesStandIn>(scene, "ServiceStandIns");
-    CollectionServicesStandIn* collection = Found<CollectionServicesStandIn>(scene, "HomeStandIns");
-    engine::SceneObject& standIns = scene.CreateObject("QuestStandIns");
-    if (!produce) produce = &standIns.Add<ProduceServicesStandIn>();
-    if (!collection) collection = &standIns.Add<CollectionServicesStandIn>();
+    CollectionServices* collection = wiring.rooms.collection;
+    if (!produce || !collection) {
+        engine::SceneObject& standIns = scene.CreateObject("QuestStandIns");
+        if (!produce) produce = &standIns.Add<ProduceServicesStandIn>();
+        if (!collection) collection = &standIns.Add<CollectionServicesStandIn>();
+    }
 
     auto& manager = scene.CreateObject("QuestListManager").Add<QuestListManager>();
     manager.netReconnectManager = net;
@@ -219,12 +221,15 @@ QuestListManager& AddQuests(engine::Scene& scene, ui::SceneWiring& wiring) {
     achieveTab.OnClick().Add([&list] { list.OpenTab("Achievement"); });
     panel.SetActive(false);
 
-    // Until the producer tab hub lands, its stand-in mirrors the rows and opens this panel.
-    produce->openQuestPanel = [&manager, &list](const std::string& tab) {
-        manager.QuestListReady();
-        list.OpenTab(tab);
-    };
-    produce->closeQuestPanel = [&panel] { panel.SetActive(false); };
+    // Without the producer tab hub, its stand-in mirrors the rows and opens this panel.
+    if (auto* standIn = dynamic_cast<ProduceServicesStandIn*>(produce)) {
+        standIn->openQuestPanel = [&manager, &list](const std::string& tab) {
+            manager.QuestListReady();
+            list.OpenTab(tab);
+        };
+        standIn->closeQuestPanel = [&panel] { panel.SetActive(false); };
+    }
+    wiring.rooms.quests = &manager;
     return manager;
 }
 

@@ -4,14 +4,35 @@
 #include "platform/engine.h"
 #include "ui/RetryHooks.h"
 
+class CollectionServices;
 class ContentsLockManager;
 class DBListManager;
+class FandomServices;
+class GiftServices;
+class ProduceServices;
+class QuestServices;
+class ShopServices;
+class StageServices;
+class StoryServices;
 class EffectSoundManager;
 class NotiManager;
 class OptionManager;
 class ToolTipManager;
 
 namespace ui {
+
+// What the rooms of the scene offer one another, set once by the scene's composition (each the
+// room's real manager or its recording stand-in); a part built without one makes its own stand-in.
+struct RoomServices {
+    QuestServices* quests = nullptr;
+    ProduceServices* produce = nullptr;
+    StageServices* stages = nullptr;
+    StoryServices* story = nullptr;
+    FandomServices* fandom = nullptr;
+    ShopServices* shop = nullptr;
+    GiftServices* gifts = nullptr;
+    CollectionServices* collection = nullptr;
+};
 
 struct SceneWiring {
     engine::SceneObject* canvas = nullptr;       // the scene's UI root (a Rect)
@@ -25,6 +46,7 @@ struct SceneWiring {
     ContentsLockManager* locks = nullptr;
     ToolTipManager* toolTip = nullptr;
     DBListManager* dbList = nullptr;
+    RoomServices rooms;
 
     engine::SceneObject& PopupParent() const { return popupParent ? *popupParent : *canvas; }
 };

@@ -115,7 +115,8 @@ TEST(ScheduleMap, TutorialBranch) {
         t.Load();
         t.Settle();
         // The map's calls go to the recording double here.
-        t.points->albumActManager = t.world->Find("ServiceStandIns")->Get<StageServicesStandIn>();
+        t.points->albumActManager =
+            &t.world->Engine().CurrentScene().CreateObject("MapDouble").Add<StageServicesStandIn>();
         t.Store().SetInt("ScTutoCheck", 1);
         t.Store().SetInt("TutoStep", c.tutoStep);
         t.Store().SetInt("ConcertCheckNum", 2);
