@@ -3,6 +3,7 @@
 #include <string>
 
 #include "collection/CollectionServices.h"
+#include "fandom/FandomScene.h"
 #include "fandom/FandomServices.h"
 #include "gifts/GiftServices.h"
 #include "home/CharacterChoisManager.h"
@@ -557,6 +558,7 @@ void BuildMainScene(engine::Scene& scene) {
     AddRewardPanels(scene, wiring, net, character, top);
 
     quests::AddQuests(scene, wiring);
+    fandom::AddFandom(scene, wiring);
     TutorialManager& tutorial =
         AddTutorial(scene, wiring,
                     {.inform = top.inform,
@@ -592,7 +594,6 @@ void BuildMainScene(engine::Scene& scene) {
                                        "RankManager",
                                        "CharacterRankTBList",
                                        "FanVisitList",
-                                       "FandomManager",
                                        "ShopGroupManager",
                                        "ShopPassView",
                                        "PopUpShop",

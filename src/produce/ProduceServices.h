@@ -49,6 +49,8 @@ class ProduceServicesStandIn : public engine::Behaviour, public ProduceServices 
     // the rows and fills the tab, `close()` hides the panel.
     std::function<void(const std::string&)> openQuestPanel;
     std::function<void()> closeQuestPanel;
+    // The fan panel the stand-in opens (and redraws) and closes, when the scene has one.
+    std::function<void()> fanVisit, produceEventDown;
 
     void QuestSimpleDown() override {
         ui::ServiceCalls::Record("ProduceEventManager.QuestSimpleDown");
@@ -75,13 +77,17 @@ class ProduceServicesStandIn : public engine::Behaviour, public ProduceServices 
     }
     void PdTvBu() override { ui::ServiceCalls::Record("ProduceEventManager.PdTvBu"); }
     void PDTaskEventBu() override { ui::ServiceCalls::Record("ProduceEventManager.PDTaskEventBu"); }
-    void FanVisitBu() override { ui::ServiceCalls::Record("ProduceEventManager.FanVisitBu"); }
+    void FanVisitBu() override {
+        ui::ServiceCalls::Record("ProduceEventManager.FanVisitBu");
+        if (fanVisit) fanVisit();
+    }
     void LodgingBu() override { ui::ServiceCalls::Record("ProduceEventManager.LodgingBu"); }
     void SelConfirm1() override { ui::ServiceCalls::Record("PDTaskManager.SelConfirm1"); }
     void RewardDown() override { ui::ServiceCalls::Record("PDTaskManager.RewardDown"); }
     void TaskDown() override { ui::ServiceCalls::Record("PDTaskManager.TaskDown"); }
     void ProduceEventDown() override {
         ui::ServiceCalls::Record("ProduceEventManager.ProduceEventDown");
+        if (produceEventDown) produceEventDown();
     }
     void TrainingInformCheck() override {
         ui::ServiceCalls::Record("ProduceTrainingManager.TrainingInformCheck");

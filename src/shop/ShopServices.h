@@ -2,6 +2,7 @@
 // What other rooms call in the shop room. Until it is built, ShopServicesStandIn records each
 // call and applies nothing: a store purchase it starts never completes, and its price texts are
 // empty.
+#include <functional>
 #include <string>
 
 #include "platform/engine.h"
@@ -28,8 +29,13 @@ class ShopServices {
 
 class ShopServicesStandIn : public engine::Behaviour, public ShopServices {
   public:
+    // The fandom panel's redraw, called back after a "PdFandom" refill (set by the scene).
+    std::function<void()> fandomSet;
+
     void ChargingSetBu(std::string itemKey) override {
+        const bool fandom = itemKey == "PdFandom";
         ui::ServiceCalls::Record("PopUpShop.ChargingSetBu", {std::move(itemKey)});
+        if (fandom && fandomSet) fandomSet();
     }
     void LoadData() override { ui::ServiceCalls::Record("ShopGroupTBList.LoadData"); }
     void CoinShop() override { ui::ServiceCalls::Record("ShopManager.CoinShop"); }

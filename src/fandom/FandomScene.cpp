@@ -1,0 +1,286 @@
+#include "fandom/FandomScene.h"
+
+#include <string>
+
+#include "fandom/FandomManager.h"
+#include "home/CharacterDialogue.h"
+#include "home/MainLive2D.h"
+#include "produce/ProduceServices.h"
+#include "quests/QuestListManager.h"
+#include "quests/QuestServices.h"
+#include "shop/ShopServices.h"
+#include "startup/retry/NetworkReconnectManager.h"
+#include "story/StoryServices.h"
+#include "ui/CollectingEffectController.h"
+#include "ui/EffectSoundManager.h"
+#include "ui/UiKit.h"
+
+namespace fandom {
+
+namespace {
+
+using engine::Vec2;
+
+template <class T>
+T* Found(engine::Scene& scene, const char* path) {
+    engine::SceneObject* o = scene.Find(path);
+    return o ? o->Get<T>() : nullptr;
+}
+
+engine::Image& Picture(engine::SceneObject& parent, const std::string& name,
+                       const std::string& sprite, Vec2 pos, Vec2 size) {
+    engine::SceneObject& o = parent.AddChild(name);
+    o.Add<engine::Rect>(pos, size);
+    auto& image = o.Add<engine::Image>(sprite);
+    image.raycastTarget = false;
+    return image;
+}
+
+engine::Template IconTemplate(const char* name, std::string sprite) {
+    return {name, [sprite](engine::SceneObject& root) {
+                root.Add<engine::Rect>(Vec2{0, 0}, Vec2{40, 40});
+                root.Add<engine::Image>(sprite).raycastTarget = false;
+                root.Add<CollectEffectAnimation>();
+            }};
+}
+
+engine::Template EffectTemplate(const char* name, Vec2 size) {
+    return {name, [size](engine::SceneObject& root) {
+                root.Add<engine::Rect>(Vec2{0, 0}, size);
+                root.Add<engine::Image>("").raycastTarget = false;
+            }};
+}
+
+}  // namespace
+
+engine::Template RewardInfoPopupTemplate() {
+    return {"FandomRewardInfoPopUp", [](engine::SceneObject& root) {
+                engine::SceneObject& w = ui::AddPopupWindow(root);
+                ui::AddButton(w, "CloseButton", "확인", {0, -150});
+                ui::AddLabel(w, "TitleTx", "팬덤 레벨 보상", {0, 160}, {560, 50});
+                ui::AddLabel(w, "DescTx",
+                             "팬덤 레벨이 오를 때마다 멤버 모두의 인기도가 10씩 오르고, "
+                             "홍보 활동에서 더 좋은 응원 도구를 얻을 수 있어요.",
+                             {0, 40}, {560, 160});
+            }};
+}
+
+engine::Template RewardPopupTemplate() {
+    // images: back, window, icon frame, icon; texts: name, count; buttons: close, OK
+    return {"FandomRewardPopUp", [](engine::SceneObject& root) {
+                engine::SceneObject& w = ui::AddPopupWindow(root);
+                Picture(w, "IconBack", "", {0, 80}, {140, 140});
+                Picture(w, "Icon", "", {0, 80}, {120, 120});
+                ui::AddLabel(w, "NameTx", "", {0, -20}, {500, 50});
+                ui::AddLabel(w, "CountTx", "", {0, -70}, {300, 40});
+                ui::AddButton(w, "CloseButton", nullptr, {260, 170}, {60, 60});
+                ui::AddButton(w, "OkButton", nullptr, {0, -150});
+            }};
+}
+
+engine::Template StoryOfferTemplate() {
+    return {"FandomStoryPopUp", [](engine::SceneObject& root) {
+                engine::SceneObject& w = ui::AddPopupWindow(root);
+                ui::AddLabel(w, "HeadTx", "새로운 이야기가 열렸어요!", {0, 140}, {560, 60});
+                ui::AddLabel(w, "TitleTx", "", {0, 40}, {560, 80});
+                ui::AddButton(w, "PlayButton", "보기", {0, -140});
+            }};
+}
+
+engine::Template PromotionTemplate() {
+    // images by order: 0 back, 1 tap area, 2 gauge, 3 gauge frame, 4..6 frames, 7 touch
+    // background, 8 touch decoration, 9 icon frame, 10 member icon; texts: percent, line
+    return {"PromotionPopUp", [](engine::SceneObject& root) {
+                root.Add<engine::Rect>(Vec2{0, 0}, Vec2{engine::kScreenWidth, engine::kScreenHeight});
+                root.Add<engine::Image>("").color = engine::Color::Black(0.6f);
+                engine::SceneObject& tap = root.AddChild("TouchBu");
+                tap.Add<engine::Rect>(Vec2{0, 0}, Vec2{engine::kScreenWidth, engine::kScreenHeight});
+                tap.Add<engine::Image>("").color = engine::Color::Clear();
+                tap.Add<engine::Button>();
+                Picture(root, "Gauge", "", {0, -400}, {500, 40}).fillAmount = 0;
+                Picture(root, "GaugeFrame", "", {0, -400}, {520, 50});
+                Picture(root, "TitleFrame", "", {0, 500}, {500, 80});
+                Picture(root, "StageFrame", "", {0, 0}, {600, 600});
+                Picture(root, "LineFrame", "", {0, -300}, {600, 80});
+                Picture(root, "TouchBg", "", {0, 0}, {600, 600});
+                Picture(root, "TouchDeco", "", {0, 200}, {400, 120});
+                Picture(root, "ChFrame", "", {0, 0}, {220, 220});
+                Picture(root, "ChIcon", "", {0, 0}, {200, 200});
+                ui::AddLabel(root, "PercentTx", "0%", {0, -350}, {200, 40});
+                ui::AddLabel(root, "DecoTx", "화면을 터치해서 팬들에게 홍보해 보세요!", {0, -300},
+                             {600, 60});
+            }};
+}
+
+engine::Template LevelUpPopupTemplate() {
+    // texts: new level, level before, new level; buttons: close, OK
+    return {"FandomLvUpPopUp", [](engine::SceneObject& root) {
+                engine::SceneObject& w = ui::AddPopupWindow(root);
+                ui::AddLabel(w, "LvTx", "", {0, 150}, {300, 60});
+                ui::AddLabel(w, "FromTx", "", {-120, 40}, {150, 50});
+                ui::AddLabel(w, "ToTx", "", {120, 40}, {150, 50});
+                ui::AddLabel(w, "DescTx", "팬덤 레벨이 올랐어요!", {0, -40}, {500, 50});
+                ui::AddButton(w, "CloseButton", nullptr, {260, 170}, {60, 60});
+                ui::AddButton(w, "OkButton", "확인", {0, -150});
+            }};
+}
+
+engine::Template PopIncreasePopupTemplate() {
+    // images 0..3: back, window, icon frame, arrow; texts: heading, total, name, gain
+    return {"PopIncreasePopUp", [](engine::SceneObject& root) {
+                engine::SceneObject& w = ui::AddPopupWindow(root);
+                w.Get<engine::Image>()->raycastTarget = false;
+                root.Get<engine::Image>()->raycastTarget = false;
+                Picture(w, "IconFrame", "", {-180, 0}, {120, 120});
+                Picture(w, "Arrow", "", {180, 0}, {60, 60});
+                ui::AddLabel(w, "HeadTx", "인기도 상승", {0, 150}, {400, 50});
+                ui::AddLabel(w, "TotalTx", "", {0, -100}, {300, 50});
+                ui::AddLabel(w, "NameTx", "", {0, 40}, {300, 50});
+                ui::AddLabel(w, "UpTx", "", {180, 40}, {150, 50});
+            }};
+}
+
+FandomManager& AddFandom(engine::Scene& scene, ui::SceneWiring& wiring) {
+    engine::SceneObject& canvas = *wiring.canvas;
+    auto* net = Found<NetworkReconnectManager>(scene, "NetworkReconnectManager");
+
+    // Rooms not built yet stand in through their stand-ins.
+    ProduceServicesStandIn* produce = Found<ProduceServicesStandIn>(scene, "HomeStandIns");
+    if (!produce) produce = Found<ProduceServicesStandIn>(scene, "ServiceStandIns");
+    ShopServicesStandIn* shop = Found<ShopServicesStandIn>(scene, "ServiceStandIns");
+    if (!shop) shop = Found<ShopServicesStandIn>(scene, "HomeStandIns");
+    StoryServices* story = Found<StoryServicesStandIn>(scene, "HomeStandIns");
+    if (!story) story = Found<StoryServicesStandIn>(scene, "ServiceStandIns");
+    QuestServices* quests = Found<QuestListManager>(scene, "QuestListManager");
+    if (!quests) quests = Found<QuestServicesStandIn>(scene, "HomeStandIns");
+    engine::SceneObject& standIns = scene.CreateObject("FandomStandIns");
+    if (!produce) produce = &standIns.Add<ProduceServicesStandIn>();
+    if (!shop) shop = &standIns.Add<ShopServicesStandIn>();
+    if (!story) story = &standIns.Add<StoryServicesStandIn>();
+    if (!quests) quests = &standIns.Add<QuestServicesStandIn>();
+
+    engine::SceneObject& managerObj = scene.CreateObject("FandomManager");
+    auto& m = managerObj.Add<FandomManager>();
+    ChargeCount& charge = managerObj.Add<ChargeCount>();
+    charge.Configure(*produce::FindChargeRule("PdFandom"));
+    m.charge = &charge;
+    charge.retry.reconnectSet3 = [net] {
+        if (net) net->ReconnectSet3();
+    };
+    charge.retry.delaySet = [net] {
+        if (net) net->DelaySet();
+    };
+    charge.onResync = [&m] { m.ContentCheck(); };
+    m.net = net;
+    m.shop = shop;
+    m.produce = produce;
+    m.story = story;
+    m.quests = quests;
+    m.mainLive2D = Found<MainLive2D>(scene, "MainLive2D");
+    m.characterDialogue = Found<CharacterDialogue>(scene, "MainLive2D");
+    m.optionManager = wiring.optionManager;
+    m.effectSoundManager = wiring.effectSoundManager;
+    m.popupParent = &wiring.PopupParent();
+    m.fandomRewardPref = RewardInfoPopupTemplate();
+    m.rewardPref = RewardPopupTemplate();
+    m.miniStoryPref = StoryOfferTemplate();
+    m.promotionPref = PromotionTemplate();
+    m.fanEffGroup = EffectTemplate("FanEff", {80, 80});
+    m.fandomEffObj = EffectTemplate("FandomBarEff", {420, 40});
+    m.fandomPref = LevelUpPopupTemplate();
+    m.popIncreasePref = PopIncreasePopupTemplate();
+    if (net) m.RegisterRetry(*net);
+
+    // ---- The panel.
+    engine::SceneObject& group = canvas.AddChild("FanGroup");
+    group.Add<engine::Rect>(Vec2{0, 0}, Vec2{engine::kScreenWidth, engine::kScreenHeight});
+    group.Add<engine::Image>("").color = engine::Color::White(0.97f);
+    m.fanGroup = &group;
+    engine::SceneObject& ui = group.AddChild("FanUIGroup");
+    ui.Add<engine::Rect>(Vec2{0, 0}, Vec2{engine::kScreenWidth, engine::kScreenHeight});
+    m.uiGroupList.push_back(&ui);
+    ui::AddLabel(ui, "TitleTx", "팬덤", {0, 560}, {300, 60});
+    m.lvTx = &ui::AddLabel(ui, "LvTx", "", {-250, 460}, {160, 50});
+    engine::SceneObject& bar = ui.AddChild("ProgressBar");
+    bar.Add<engine::Rect>(Vec2{0, 460}, Vec2{300, 30});
+    m.fandomProgress = &bar;
+    m.progressImg = &Picture(bar, "ProgressImg", "", {0, 0}, {300, 30});
+    m.percentTx = &ui::AddLabel(ui, "PercentTx", "", {220, 460}, {120, 40});
+    m.totalExpTx = &ui::AddLabel(ui, "TotalExpTx", "", {0, 410}, {300, 40});
+    m.lvBonusTx = &ui::AddLabel(ui, "LvBonusTx", "", {220, 410}, {120, 40});
+    ui::AddButton(ui, "RewardInfoBu", "?", {310, 460}, {60, 60}).OnClick().Add([&m] {
+        m.FandomRewardBu();
+    });
+    ui::AddLabel(ui, "VisitLabel", "방문", {-250, 340}, {120, 40});
+    m.visitTx = &ui::AddLabel(ui, "VisitTx", "", {-120, 340}, {160, 40});
+    ui::AddLabel(ui, "SandGlassLabel", "모래시계", {120, 340}, {140, 40});
+    m.sandGlassTx = &ui::AddLabel(ui, "SandGlassTx", "", {250, 340}, {120, 40});
+    const char* kItemSprites[] = {"Icon/Character/Icon_Fandom1", "Icon/Character/Icon_Fandom2",
+                                  "Icon/Character/Icon_Fandom3", "Icon/Character/Icon_Fandom4"};
+    for (int k = 1; k <= 4; ++k) {
+        const float x = -255.0f + 170.0f * float(k - 1);
+        auto& item = ui::AddButton(ui, "ItemBu" + std::to_string(k), nullptr, {x, 180}, {150, 150});
+        Picture(item.Object(), "Icon", kItemSprites[k - 1], {0, 15}, {100, 100});
+        m.itemCountTxList[static_cast<std::size_t>(k - 1)] =
+            &ui::AddLabel(item.Object(), "CountTx", "", {0, -55}, {140, 36});
+        engine::SceneObject& effParent = item.Object().AddChild("EffParent");
+        effParent.Add<engine::Rect>(Vec2{0, 0}, Vec2{150, 150});
+        m.fanEffParentGroup[static_cast<std::size_t>(k - 1)] = &effParent;
+        item.OnClick().Add([&m, k] { m.ItemSelBu(k); });
+        // each item's collect effect flies from its control into the bar
+        engine::SceneObject& effObj = scene.CreateObject("FandomItemEffect" + std::to_string(k));
+        auto& effect = effObj.Add<CollectingEffectController>();
+        effect._itemDisplayer = &bar;
+        effect._popPosition = &item.Object();
+        effect._itemPrefab = IconTemplate("FandomItemIcon", kItemSprites[k - 1]);
+        effect.effCount = 5;
+        m.effControllers[static_cast<std::size_t>(k - 1)] = &effect;
+    }
+    ui::AddButton(ui, "FandomStartBu", "만나러 가기", {-150, -100}, {260, 110}).OnClick().Add([&m] {
+        m.FandomStartBu();
+    });
+    ui::AddButton(ui, "PromotionBu", "홍보하기", {150, -100}, {260, 110}).OnClick().Add([&m] {
+        m.FandomPromotionStart();
+    });
+    engine::SceneObject& touchObj = scene.CreateObject("FandomTouchEffect");
+    auto& touch = touchObj.Add<CollectingEffectController>();
+    touch._itemPrefab = IconTemplate("FandomTouchIcon", "Icon/Character/Icon_Fandom1");
+    touch.effCount = 1;
+    m.touchEffect = &touch;
+
+    // The meeting: a background that takes the taps, and the dialogue box.
+    engine::SceneObject& meeting = ui::AddImage(group, "MeetingBG", {0, 0},
+                                                {engine::kScreenWidth, engine::kScreenHeight},
+                                                engine::Color::White(0.0f), true);
+    meeting.SetActive(false);
+    m.meetingBg = &meeting;
+    engine::SceneObject& dial =
+        ui::AddImage(group, "DialBox", {0, -420}, {680, 200}, engine::Color::White(), false);
+    m.dialDescTx = &ui::AddLabel(dial, "DialDescTx", "", {0, 0}, {640, 180});
+    dial.SetActive(false);
+    m.dialBox = &dial;
+    group.SetActive(false);
+
+    charge.onShow = [&m, &charge] {
+        if (m.visitTx) m.visitTx->text = charge.Label(false);
+    };
+
+    // Until the producer tab lands, its stand-in opens and closes this panel.
+    produce->fanVisit = [&m, &group] {
+        group.SetActive(true);
+        m.FandomSet();
+    };
+    produce->produceEventDown = [&group] { group.SetActive(false); };
+    // Until the refill popup lands, the shop's stand-in calls the panel back.
+    shop->fandomSet = [&m] { m.FandomSet(); };
+    if (engine::SceneObject* fandomBu = canvas.Find("HomeMenu/FandomBu"))
+        if (auto* button = fandomBu->Get<engine::Button>())
+            button->OnClick().Add([produce] { produce->FanVisitBu(); });
+
+    // the panel lies under the popups
+    if (wiring.popupParent && wiring.popupParent->Parent() == &canvas)
+        wiring.popupParent->SetAsLastSibling();
+    return m;
+}
+
+}  // namespace fandom
