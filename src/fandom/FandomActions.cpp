@@ -82,7 +82,9 @@ void FandomManager::FandomStartBu() {
         return;
     }
     itemName = "Item_Fandom_" + std::to_string(k);
-    Pending p{.action = Action::Meeting, .write = {}, .grant = RewardGrant::Plan({itemName, "Normal", 1})};
+    Pending p{.action = Action::Meeting,
+              .write = {},
+              .grant = RewardGrant::Plan({itemName, "Normal", 1})};
     p.member = member;
     ChargeCount::Spend spend = charge->SpendUnits(1, Params(), stamp);
     if (!spend.ok) return;
@@ -359,8 +361,8 @@ void FandomManager::ItemSelBu(int kind) {
         for (int n = 1; n <= kMembers; ++n) {
             const std::string key = store.GetText("ChIndateCh" + std::to_string(n));
             if (key.empty()) continue;
-            steps.push_back(WriteStep::Add("character", key,
-                                           {{"TotalPopularity", plus}, {"TotalUpPopularity", plus}}));
+            steps.push_back(WriteStep::Add(
+                "character", key, {{"TotalPopularity", plus}, {"TotalUpPopularity", plus}}));
         }
     }
     Pending p{.action = Action::Items,
@@ -423,7 +425,9 @@ engine::Task FandomManager::ProgressCor(int fanExp, int upPoint, int lvKey, int 
         break;
     }
     // Rows that are missing or ask for nothing show a full bar.
-    auto ratio = [](double v, double need) { return need > 0 ? std::clamp(v / need, 0.0, 1.0) : 1.0; };
+    auto ratio = [](double v, double need) {
+        return need > 0 ? std::clamp(v / need, 0.0, 1.0) : 1.0;
+    };
     const double old = up ? double(oriExp) - upPoint : double(fanExp) - upPoint;
     const double start = ratio(old, e);
     const double end = ratio(fanExp, up ? next : e);
@@ -434,7 +438,8 @@ engine::Task FandomManager::ProgressCor(int fanExp, int upPoint, int lvKey, int 
     };
     auto showTotal = [this, total, upPoint](double t) {
         if (totalExpTx)
-            totalExpTx->text = std::to_string(static_cast<long long>(total - upPoint + upPoint * t));
+            totalExpTx->text =
+                std::to_string(static_cast<long long>(total - upPoint + upPoint * t));
     };
     double t = 0;
     while (t < 1) {
@@ -494,8 +499,9 @@ engine::Task FandomManager::PopIncreaseCor(int chNum, int upCount, int totalUpPo
     const int raised = Saturate(std::int64_t(totalUpPoint) + plus);
     double t = 0;
     while (t < 1) {
-        ui::SetNthText(popIncreaseObj, 1,
-                       std::to_string(static_cast<long long>(totalUpPoint + (raised - totalUpPoint) * t)));
+        ui::SetNthText(
+            popIncreaseObj, 1,
+            std::to_string(static_cast<long long>(totalUpPoint + (raised - totalUpPoint) * t)));
         co_await engine::NextFrame();
         t += Dt();
     }

@@ -36,9 +36,10 @@ void FandomManager::RegisterRetry(NetworkReconnectManager& retry) {
     retry.Register("FandomResourceCheck", 3, [this] { ResourceCheck(); });
     retry.Register("FandomProduceTimeUpdate", 3, {{"maxCount", T::Integer}},
                    [this](const RetryArgs& a) { ProduceTimeUpdate(a.Integer(0)); });
-    retry.Register("FandomUpdateReady", 3,
-                   {{"fandomLv", T::Integer}, {"fandomExp", T::Integer}, {"itemKey", T::Text}},
-                   [this](const RetryArgs& a) { UpdateReady(a.Integer(0), a.Integer(1), a.Text(2)); });
+    retry.Register(
+        "FandomUpdateReady", 3,
+        {{"fandomLv", T::Integer}, {"fandomExp", T::Integer}, {"itemKey", T::Text}},
+        [this](const RetryArgs& a) { UpdateReady(a.Integer(0), a.Integer(1), a.Text(2)); });
     retry.Register(kRetryKey, 3, [this] { ActionSet(); });
 }
 
@@ -121,10 +122,10 @@ const CSVTable& FandomManager::TextRows() {
 void FandomManager::FandomInformSet() {
     int exp = 0, level = 0;
     if (producerRow) {
-        exp = static_cast<int>(std::clamp<std::int64_t>(backend::IntOf(*producerRow, "FandomExp"),
-                                                        0, INT32_MAX));
-        level = static_cast<int>(std::clamp<std::int64_t>(
-            backend::IntOf(*producerRow, "FandomLv"), 0, INT32_MAX));
+        exp = static_cast<int>(
+            std::clamp<std::int64_t>(backend::IntOf(*producerRow, "FandomExp"), 0, INT32_MAX));
+        level = static_cast<int>(
+            std::clamp<std::int64_t>(backend::IntOf(*producerRow, "FandomLv"), 0, INT32_MAX));
         engine::Store().SetInt("FandomLv", level);
     }
     ReadLevels();
@@ -286,7 +287,9 @@ void FandomManager::Succeeded(const Pending& p, const backend::Reply& reply) {
             ShowPromotion(p);
             break;
         }
-        case Action::Items: AfterItems(p); break;
+        case Action::Items:
+            AfterItems(p);
+            break;
     }
 }
 

@@ -20,8 +20,8 @@ double ParseNumber(const std::string& text) {
 
 int ClampInt(double v) {
     if (!(v == v)) return 0;
-    return static_cast<int>(std::clamp<double>(v, std::numeric_limits<int>::min(),
-                                               std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<double>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ LevelBar LevelBarOf(const std::vector<LevelRow>& rows, int level, int exp) {
         if (need <= 0) break;  // no requirement to divide by: shown full
         const double ratio = exp / need;
         bar.fill = static_cast<float>(std::clamp(ratio, 0.0, 1.0));
-        bar.percentText = PercentText(ratio * 100);
+        bar.percentText = PercentText(ratio * 100) + "%";
         return bar;
     }
     if (bar.totalText.empty()) bar.totalText = std::to_string(exp);
@@ -90,11 +90,16 @@ int GradeOf(const DrawBand& band, int roll) {
 
 int ExpPerItem(int kind) {
     switch (kind) {
-        case 1: return 10;
-        case 2: return 50;
-        case 3: return 100;
-        case 4: return 500;
-        default: return 0;
+        case 1:
+            return 10;
+        case 2:
+            return 50;
+        case 3:
+            return 100;
+        case 4:
+            return 500;
+        default:
+            return 0;
     }
 }
 

@@ -24,10 +24,10 @@ std::vector<LevelRow> LevelRowsOf(const backend::Chart* chart);
 std::string PercentText(double percent);
 
 struct LevelBar {
-    std::string levelText;  // "lv. 3"
-    std::string totalText;  // base + exp
-    std::string percentText;
-    std::string bonusText;  // "+" level x 50
+    std::string levelText;    // "lv. 3"
+    std::string totalText;    // base + exp
+    std::string percentText;  // ".12%"
+    std::string bonusText;    // "+" level x 50
     float fill = 1;
 };
 // The bar of a level and its experience. A level without a row, or with a need of 0 or less,

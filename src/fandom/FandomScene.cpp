@@ -90,26 +90,27 @@ engine::Template StoryOfferTemplate() {
 engine::Template PromotionTemplate() {
     // images by order: 0 back, 1 tap area, 2 gauge, 3 gauge frame, 4..6 frames, 7 touch
     // background, 8 touch decoration, 9 icon frame, 10 member icon; texts: percent, line
-    return {"PromotionPopUp", [](engine::SceneObject& root) {
-                root.Add<engine::Rect>(Vec2{0, 0}, Vec2{engine::kScreenWidth, engine::kScreenHeight});
-                root.Add<engine::Image>("").color = engine::Color::Black(0.6f);
-                engine::SceneObject& tap = root.AddChild("TouchBu");
-                tap.Add<engine::Rect>(Vec2{0, 0}, Vec2{engine::kScreenWidth, engine::kScreenHeight});
-                tap.Add<engine::Image>("").color = engine::Color::Clear();
-                tap.Add<engine::Button>();
-                Picture(root, "Gauge", "", {0, -400}, {500, 40}).fillAmount = 0;
-                Picture(root, "GaugeFrame", "", {0, -400}, {520, 50});
-                Picture(root, "TitleFrame", "", {0, 500}, {500, 80});
-                Picture(root, "StageFrame", "", {0, 0}, {600, 600});
-                Picture(root, "LineFrame", "", {0, -300}, {600, 80});
-                Picture(root, "TouchBg", "", {0, 0}, {600, 600});
-                Picture(root, "TouchDeco", "", {0, 200}, {400, 120});
-                Picture(root, "ChFrame", "", {0, 0}, {220, 220});
-                Picture(root, "ChIcon", "", {0, 0}, {200, 200});
-                ui::AddLabel(root, "PercentTx", "0%", {0, -350}, {200, 40});
-                ui::AddLabel(root, "DecoTx", "화면을 터치해서 팬들에게 홍보해 보세요!", {0, -300},
-                             {600, 60});
-            }};
+    return {
+        "PromotionPopUp", [](engine::SceneObject& root) {
+            root.Add<engine::Rect>(Vec2{0, 0}, Vec2{engine::kScreenWidth, engine::kScreenHeight});
+            root.Add<engine::Image>("").color = engine::Color::Black(0.6f);
+            engine::SceneObject& tap = root.AddChild("TouchBu");
+            tap.Add<engine::Rect>(Vec2{0, 0}, Vec2{engine::kScreenWidth, engine::kScreenHeight});
+            tap.Add<engine::Image>("").color = engine::Color::Clear();
+            tap.Add<engine::Button>();
+            Picture(root, "Gauge", "", {0, -400}, {500, 40}).fillAmount = 0;
+            Picture(root, "GaugeFrame", "", {0, -400}, {520, 50});
+            Picture(root, "TitleFrame", "", {0, 500}, {500, 80});
+            Picture(root, "StageFrame", "", {0, 0}, {600, 600});
+            Picture(root, "LineFrame", "", {0, -300}, {600, 80});
+            Picture(root, "TouchBg", "", {0, 0}, {600, 600});
+            Picture(root, "TouchDeco", "", {0, 200}, {400, 120});
+            Picture(root, "ChFrame", "", {0, 0}, {220, 220});
+            Picture(root, "ChIcon", "", {0, 0}, {200, 200});
+            ui::AddLabel(root, "PercentTx", "0%", {0, -350}, {200, 40});
+            ui::AddLabel(root, "DecoTx", "화면을 터치해서 팬들에게 홍보해 보세요!", {0, -300},
+                         {600, 60});
+        }};
 }
 
 engine::Template LevelUpPopupTemplate() {
@@ -249,9 +250,9 @@ FandomManager& AddFandom(engine::Scene& scene, ui::SceneWiring& wiring) {
     m.touchEffect = &touch;
 
     // The meeting: a background that takes the taps, and the dialogue box.
-    engine::SceneObject& meeting = ui::AddImage(group, "MeetingBG", {0, 0},
-                                                {engine::kScreenWidth, engine::kScreenHeight},
-                                                engine::Color::White(0.0f), true);
+    engine::SceneObject& meeting =
+        ui::AddImage(group, "MeetingBG", {0, 0}, {engine::kScreenWidth, engine::kScreenHeight},
+                     engine::Color::White(0.0f), true);
     meeting.SetActive(false);
     m.meetingBg = &meeting;
     engine::SceneObject& dial =
