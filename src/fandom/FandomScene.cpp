@@ -253,6 +253,7 @@ FandomManager& AddFandom(engine::Scene& scene, ui::SceneWiring& wiring) {
     engine::SceneObject& meeting =
         ui::AddImage(group, "MeetingBG", {0, 0}, {engine::kScreenWidth, engine::kScreenHeight},
                      engine::Color::White(0.0f), true);
+    meeting.Add<engine::Button>();  // any press goes on; a control the terminal can name
     meeting.SetActive(false);
     m.meetingBg = &meeting;
     engine::SceneObject& dial =
