@@ -64,14 +64,27 @@ std::unique_ptr<support::World> Built(const std::string& scene) {
 // password, the platform's sign-in) or the save of a step in view: with nothing failed they have
 // nothing to send.
 bool ResendsOnlyWhatFailed(std::string_view key) {
-    static const std::set<std::string_view> keys = {
-        "GoogleLogin",           "UserAddCheck",         "LoginAsync",
-        "TutoStepUpdate",        "InformCoinTimeUpdate", "GoldUp",
-        "MainInformPostReward",  "QuestNotiCheck",       "QuestResourceCor",
-        "QuestCommonCor",        "GiftRewardSetting",    "QuestCheckCor",
-        "QuestPopCheckCor",      "MainQuestUpdateSet",   "QuestUpdateSet",
-        "QuestUpdateSet10",      "QuestCardLevelSet",    "AcQuestResourceCor",
-        "AlbumProduceTimeUpdate"};
+    static const std::set<std::string_view> keys = {"GoogleLogin",
+                                                    "UserAddCheck",
+                                                    "LoginAsync",
+                                                    "TutoStepUpdate",
+                                                    "InformCoinTimeUpdate",
+                                                    "GoldUp",
+                                                    "MainInformPostReward",
+                                                    "QuestNotiCheck",
+                                                    "QuestResourceCor",
+                                                    "QuestCommonCor",
+                                                    "GiftRewardSetting",
+                                                    "QuestCheckCor",
+                                                    "QuestPopCheckCor",
+                                                    "MainQuestUpdateSet",
+                                                    "QuestUpdateSet",
+                                                    "QuestUpdateSet10",
+                                                    "QuestCardLevelSet",
+                                                    "AcQuestResourceCor",
+                                                    "AlbumProduceTimeUpdate",
+                                                    "FandomUpdateReady",
+                                                    "FandomProduceTimeUpdate"};
     return keys.count(key) != 0;
 }
 
