@@ -216,8 +216,8 @@ FandomManager& AddFandom(engine::Scene& scene, ui::SceneWiring& wiring) {
     m.visitTx = &ui::AddLabel(ui, "VisitTx", "", {-120, 340}, {160, 40});
     ui::AddLabel(ui, "SandGlassLabel", "모래시계", {120, 340}, {140, 40});
     m.sandGlassTx = &ui::AddLabel(ui, "SandGlassTx", "", {250, 340}, {120, 40});
-    const char* kItemSprites[] = {"Icon/Character/Icon_Fandom1", "Icon/Character/Icon_Fandom2",
-                                  "Icon/Character/Icon_Fandom3", "Icon/Character/Icon_Fandom4"};
+    const char* kItemSprites[] = {"Icon/Reward/Icon_Fandom1", "Icon/Reward/Icon_Fandom2",
+                                  "Icon/Reward/Icon_Fandom3", "Icon/Reward/Icon_Fandom4"};
     for (int k = 1; k <= 4; ++k) {
         const float x = -255.0f + 170.0f * float(k - 1);
         auto& item = ui::AddButton(ui, "ItemBu" + std::to_string(k), nullptr, {x, 180}, {150, 150});
@@ -245,7 +245,7 @@ FandomManager& AddFandom(engine::Scene& scene, ui::SceneWiring& wiring) {
     });
     engine::SceneObject& touchObj = scene.CreateObject("FandomTouchEffect");
     auto& touch = touchObj.Add<CollectingEffectController>();
-    touch._itemPrefab = IconTemplate("FandomTouchIcon", "Icon/Character/Icon_Fandom1");
+    touch._itemPrefab = IconTemplate("FandomTouchIcon", "Icon/Reward/Icon_Fandom1");
     touch.effCount = 1;
     m.touchEffect = &touch;
 
