@@ -6,7 +6,6 @@
 #include "home/CharacterDialogue.h"
 #include "home/MainLive2D.h"
 #include "produce/ProduceServices.h"
-#include "quests/QuestListManager.h"
 #include "quests/QuestServices.h"
 #include "shop/ShopServices.h"
 #include "startup/retry/NetworkReconnectManager.h"
@@ -145,20 +144,19 @@ FandomManager& AddFandom(engine::Scene& scene, ui::SceneWiring& wiring) {
     engine::SceneObject& canvas = *wiring.canvas;
     auto* net = Found<NetworkReconnectManager>(scene, "NetworkReconnectManager");
 
-    // Rooms not built yet stand in through their stand-ins.
-    ProduceServicesStandIn* produce = Found<ProduceServicesStandIn>(scene, "HomeStandIns");
-    if (!produce) produce = Found<ProduceServicesStandIn>(scene, "ServiceStandIns");
-    ShopServicesStandIn* shop = Found<ShopServicesStandIn>(scene, "ServiceStandIns");
-    if (!shop) shop = Found<ShopServicesStandIn>(scene, "HomeStandIns");
-    StoryServices* story = Found<StoryServicesStandIn>(scene, "HomeStandIns");
-    if (!story) story = Found<StoryServicesStandIn>(scene, "ServiceStandIns");
-    QuestServices* quests = Found<QuestListManager>(scene, "QuestListManager");
-    if (!quests) quests = Found<QuestServicesStandIn>(scene, "HomeStandIns");
-    engine::SceneObject& standIns = scene.CreateObject("FandomStandIns");
-    if (!produce) produce = &standIns.Add<ProduceServicesStandIn>();
-    if (!shop) shop = &standIns.Add<ShopServicesStandIn>();
-    if (!story) story = &standIns.Add<StoryServicesStandIn>();
-    if (!quests) quests = &standIns.Add<QuestServicesStandIn>();
+    // The other rooms as the scene set them, else stand-ins of our own.
+    ui::RoomServices& rooms = wiring.rooms;
+    ProduceServices* produce = rooms.produce;
+    ShopServices* shop = rooms.shop;
+    StoryServices* story = rooms.story;
+    QuestServices* quests = rooms.quests;
+    if (!produce || !shop || !story || !quests) {
+        engine::SceneObject& standIns = scene.CreateObject("FandomStandIns");
+        if (!produce) produce = &standIns.Add<ProduceServicesStandIn>();
+        if (!shop) shop = &standIns.Add<ShopServicesStandIn>();
+        if (!story) story = &standIns.Add<StoryServicesStandIn>();
+        if (!quests) quests = &standIns.Add<QuestServicesStandIn>();
+    }
 
     engine::SceneObject& managerObj = scene.CreateObject("FandomManager");
     auto& m = managerObj.Add<FandomManager>();
@@ -268,17 +266,21 @@ FandomManager& AddFandom(engine::Scene& scene, ui::SceneWiring& wiring) {
     };
 
     // Until the producer tab lands, its stand-in opens and closes this panel.
-    produce->fanVisit = [&m, &group] {
-        group.SetActive(true);
-        m.FandomSet();
-    };
-    produce->produceEventDown = [&group] { group.SetActive(false); };
+    if (auto* hub = dynamic_cast<ProduceServicesStandIn*>(produce)) {
+        hub->fanVisit = [&m, &group] {
+            group.SetActive(true);
+            m.FandomSet();
+        };
+        hub->produceEventDown = [&group] { group.SetActive(false); };
+    }
     // Until the refill popup lands, the shop's stand-in calls the panel back.
-    shop->fandomSet = [&m] { m.FandomSet(); };
+    if (auto* refill = dynamic_cast<ShopServicesStandIn*>(shop))
+        refill->fandomSet = [&m] { m.FandomSet(); };
     if (engine::SceneObject* fandomBu = canvas.Find("HomeMenu/FandomBu"))
         if (auto* button = fandomBu->Get<engine::Button>())
             button->OnClick().Add([produce] { produce->FanVisitBu(); });
 
+    rooms.fandom = &m;
     // the panel lies under the popups
     if (wiring.popupParent && wiring.popupParent->Parent() == &canvas)
         wiring.popupParent->SetAsLastSibling();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "collection/CollectionServices.h"
+#include "fandom/FandomManager.h"
 #include "fandom/FandomScene.h"
 #include "fandom/FandomServices.h"
 #include "gifts/GiftServices.h"
@@ -558,7 +559,9 @@ void BuildMainScene(engine::Scene& scene) {
     AddRewardPanels(scene, wiring, net, character, top);
 
     quests::AddQuests(scene, wiring);
-    fandom::AddFandom(scene, wiring);
+    FandomManager& fandomManager = fandom::AddFandom(scene, wiring);
+    // the top bar was built before the panel: it calls the panel's manager from now on
+    if (top.inform) top.inform->fandomServices = &fandomManager;
     TutorialManager& tutorial =
         AddTutorial(scene, wiring,
                     {.inform = top.inform,
