@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "stages/AlbumStageManager.h"
+#include "stages/AlbumStageStartManager.h"
 #include "stages/Decoration.h"
+#include "stages/ScheduleCameraEffect.h"
 #include "stages/StageRules.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "story/StoryServices.h"
@@ -207,7 +209,9 @@ void AlbumActivityManager::StageStartReady() {
         albumStageManager->startManager->StageStartReady();
 }
 
-void AlbumActivityManager::CorStop() { ui::ServiceCalls::Record("ScheduleCameraEffect.CorStop"); }
+void AlbumActivityManager::CorStop() {
+    if (cameraEffect) cameraEffect->CorStop();
+}
 
 void AlbumActivityManager::Show() {
     const std::string shown = actionCharge->Label(false);

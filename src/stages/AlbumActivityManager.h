@@ -11,6 +11,7 @@
 #include "stages/StageServices.h"
 
 class AlbumStageManager;
+class ScheduleCameraEffect;
 class NetworkReconnectManager;
 class OptionManager;
 class StoryServices;
@@ -30,6 +31,7 @@ class AlbumActivityManager : public engine::Behaviour, public StageServices {
     OptionManager* optionManager = nullptr;
     AlbumStageManager* albumStageManager = nullptr;
     StoryServices* storyServices = nullptr;
+    ScheduleCameraEffect* cameraEffect = nullptr;
     engine::SceneObject* stageGroup = nullptr;
     engine::SceneObject* storyGroup = nullptr;
     engine::Text* cardNameTx = nullptr;
@@ -64,7 +66,6 @@ class AlbumActivityManager : public engine::Behaviour, public StageServices {
     void ActionTimeCorStop() override;
     void Stage1View() override;
     void StageStartReady() override;
-    // The map's camera is not built yet: recorded.
     void CorStop() override;
 
     // Goes on with the tutorial when a step of group `tutoStep` resumes at `stageCount` stages.

@@ -5,6 +5,7 @@
 
 #include "produce/ChargeCount.h"
 #include "stages/AlbumActivityManager.h"
+#include "stages/AlbumStageStartManager.h"
 #include "stages/InfinityTBList.h"
 #include "stages/StageRules.h"
 #include "startup/retry/NetworkReconnectManager.h"
@@ -56,12 +57,6 @@ void ScanCard(const Rows& rows, const std::string& card, Card cardOf, Take take)
 }
 
 }  // namespace
-
-void AlbumStageStartManager::StageStartReady() {
-    ui::ServiceCalls::Record("AlbumStageStartManager.StageStartReady");
-    // A started stage is what lets the tutorial go on when the map opens again.
-    engine::Store().SetInt("ScTutoCheck", 1);
-}
 
 void AlbumStageManager::Start() {
     characters_ = CSVReader::Read("TableList/DT_Character");

@@ -12,16 +12,11 @@
 #include "ui/CSVReader.h"
 
 class AlbumActivityManager;
+class AlbumStageStartManager;
 class EffectSoundManager;
 class InfinityTBList;
 class NetworkReconnectManager;
 class OptionManager;
-
-// The run's start (its room is not built yet): records the call and marks the stage started.
-class AlbumStageStartManager : public engine::Behaviour {
-  public:
-    void StageStartReady();
-};
 
 class AlbumStageManager : public engine::Behaviour {
   public:

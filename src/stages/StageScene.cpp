@@ -1,8 +1,14 @@
 #include "stages/StageScene.h"
 
+#include "quests/QuestServices.h"
+#include "shop/ShopServices.h"
 #include "stages/AlbumActivityManager.h"
 #include "stages/AlbumStageManager.h"
+#include "stages/AlbumStageResultManager.h"
+#include "stages/AlbumStageStartManager.h"
 #include "stages/InfinityTBList.h"
+#include "stages/ScheduleCameraEffect.h"
+#include "stages/SchedulingManager.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/UiKit.h"
 
@@ -56,6 +62,179 @@ engine::Template InfinityCellTemplate(AlbumStageManager* stage, InfinityTBList* 
             InfinityView* view = &cell;
             button.OnClick().Add([view] { view->Stage5View(); });
         }};
+}
+
+engine::SceneObject& PopupRoot(engine::SceneObject& root) {
+    root.Add<engine::Rect>(Vec2{0, 0}, Vec2{720, 1280});
+    root.Add<engine::Image>("UI/Common/PopUp_BG");
+    return root;
+}
+
+engine::Template AlbumResultTemplate() {
+    return {"AlbumResultPopUp", [](engine::SceneObject& root) {
+                PopupRoot(root);
+                Picture(root, "BackgroundImg", {0, 0}, {720, 1280});
+                Picture(root, "AlbumImg", {0, 200}, {400, 400});
+                for (int k = 0; k < 5; ++k)
+                    Picture(root, "Star" + std::to_string(k), {-160.0f + 80 * k, -60}, {70, 70});
+                ui::AddLabel(root, "PointTx", "", {0, -160}, {400, 60});
+                ui::AddButton(root, "NextBu", "다음", {0, -420}, {220, 80});
+            }};
+}
+
+engine::Template CommentTemplate() {
+    return {"CommentPopUp", [](engine::SceneObject& root) {
+                PopupRoot(root);
+                ui::AddLabel(root, "TitleTx", "무대 반응", {0, 460}, {400, 60});
+                ui::AddLabel(root, "TotalTx", "", {0, 380}, {400, 60});
+                ui::AddLabel(root, "FigureTx1", "", {-160, 300}, {240, 50});
+                ui::AddLabel(root, "FigureTx2", "", {160, 300}, {240, 50});
+                for (int i = 0; i < 4; ++i) {
+                    engine::SceneObject& line = Group(root, ("Line" + std::to_string(i)).c_str(),
+                                                      {0, 160.0f - 130 * i}, {640, 110});
+                    Picture(line, "FrameImg", {0, 0}, {640, 110});
+                    ui::AddLabel(line, "ChatTx", "", {0, 0}, {600, 90});
+                }
+                ui::AddButton(root, "NextBu", "다음", {0, -420}, {220, 80});
+            }};
+}
+
+engine::Template RewardTemplate() {
+    return {"RewardPopUp", [](engine::SceneObject& root) {
+                PopupRoot(root);
+                ui::AddLabel(root, "Header1", "무대 보상", {0, 300}, {400, 60});
+                ui::AddLabel(root, "Header2", "이번 무대에서는 보상이 없어요", {0, 300}, {500, 60});
+                for (int i = 0; i < 3; ++i) {
+                    engine::SceneObject& slot = Group(root, ("Slot" + std::to_string(i)).c_str(),
+                                                      {-200.0f + 200 * i, 60}, {180, 220});
+                    Picture(slot, "FrameImg", {0, 20}, {160, 160});
+                    Picture(slot, "IconImg", {0, 20}, {110, 110});
+                    ui::AddLabel(slot, "CountTx", "", {0, -90}, {180, 40});
+                }
+                ui::AddButton(root, "NextBu", "확인", {0, -420}, {220, 80});
+            }};
+}
+
+engine::Template StoryPopupTemplate() {
+    return {"StagePopUpStory", [](engine::SceneObject& root) {
+                root.Add<engine::Rect>(Vec2{0, 0}, Vec2{600, 400});
+                root.Add<engine::Image>("UI/Common/PopUp_BG");
+                ui::AddLabel(root, "HeadTx", "새 이야기가 열렸어요", {0, 120}, {500, 50});
+                ui::AddLabel(root, "TitleTx", "", {0, 40}, {500, 60});
+                ui::AddButton(root, "StoryBu", "이야기 보기", {0, -120}, {240, 80});
+            }};
+}
+
+engine::Template PointLabelTemplate() {
+    return {"PointLabel", [](engine::SceneObject& root) {
+                root.Add<engine::Rect>(Vec2{0, 0}, Vec2{300, 80});
+                ui::AddLabel(root, "PointTx", "", {0, 0}, {300, 80});
+            }};
+}
+
+template <class T>
+T* Found(engine::Scene& scene, const char* object) {
+    engine::SceneObject* o = scene.Find(object);
+    return o ? o->Get<T>() : nullptr;
+}
+
+// The stage run and its result, over the map.
+void AddStageRun(engine::Scene& scene, ui::SceneWiring& wiring, engine::SceneObject& map,
+                 AlbumActivityManager& act, AlbumStageManager& stage, AlbumStageStartManager& start,
+                 NetworkReconnectManager* net, StoryServices* story) {
+    engine::SceneObject& run = Group(map, "StageRunGroup", {0, 0}, {720, 1280});
+    start.informGroup = &run;
+    start.bgSp = Picture(run, "BgImg", {0, 0}, {720, 1280});
+    engine::SceneObject& progress = Group(run, "ProgressObj", {0, 380}, {700, 200});
+    start.progressObj = &progress;
+    start.pointProgress = Picture(progress, "PointBar1", {0, 40}, {560, 24}, "UI/Common/Bar_Exp");
+    start.pointProgress2 = Picture(progress, "PointBar2", {0, -40}, {560, 24}, "UI/Common/Bar_Exp");
+    for (int i = 0; i < 5; ++i) {
+        start.stageStepList[static_cast<std::size_t>(i)] =
+            Picture(progress, "Step1_" + std::to_string(i), {-200.0f + 100 * i, 80}, {30, 30},
+                    start.stageMinusImg);
+        start.stageStepList2[static_cast<std::size_t>(i)] =
+            Picture(progress, "Step2_" + std::to_string(i), {-200.0f + 100 * i, -80}, {30, 30},
+                    start.stageMinusImg);
+    }
+    engine::SceneObject& gift = Group(progress, "GiftStepImg", {310, 40}, {70, 70});
+    gift.Add<engine::Image>("Icon/Schedule/Icon_GiftStep");
+    gift.SetActive(false);
+    start.giftStepImg = &gift;
+    start.giftCountTx = &ui::AddLabel(progress, "GiftCountTx", "x0", {310, -30}, {80, 40});
+    engine::SceneObject& option2 = Group(run, "OptionGroup", {0, -480}, {700, 120});
+    start.albumPointTx = &ui::AddLabel(option2, "AlbumPointTx", "0", {-150, 0}, {300, 60});
+    ui::AddButton(option2, "SkipBu", "건너뛰기", {220, 0}, {200, 80}).OnClick().Add([&start] {
+        start.StageSkipBu();
+    });
+    option2.SetActive(false);
+    start.stageOptionGroup2 = &option2;
+    engine::SceneObject& option1 = Group(run, "ConcertOptionGroup", {0, -480}, {700, 120});
+    start.concertAlbumPointTx = &ui::AddLabel(option1, "ConcertPointTx", "0", {-150, 0}, {300, 60});
+    ui::AddButton(option1, "SkipBu", "건너뛰기", {220, 0}, {200, 80}).OnClick().Add([&start] {
+        start.StageSkipBu();
+    });
+    option1.SetActive(false);
+    start.stageOptionGroup = &option1;
+    start.pointParent = &Group(run, "PointParent", {0, 150}, {300, 80});
+    start.pointPref = PointLabelTemplate();
+    engine::SceneObject& white =
+        ui::AddImage(run, "WhiteBG", {0, 0}, {720, 1280}, engine::Color::White(), false);
+    white.SetActive(false);
+    start.whiteBG = white.Get<engine::Image>();
+    run.SetActive(false);
+
+    start.stageInformGroup = act.stageGroup;
+    start.stagePopUp = stage.stagePopup;
+    start.infinityGroup = stage.infinityGroup;
+    start.concertTypeObj = stage.concertObj;
+    start.topBarGroup = map.Find("ActionBar");
+    start.albumActManager = &act;
+    start.albumStageManager = &stage;
+    start.netReconnectManager = net;
+    start.ulmoStoryManager = story;
+    start.stageAuSource = &start.Object().AddChild("StageMusic").Add<engine::AudioSource>();
+    start.questListManager = Found<QuestServices>(scene, "QuestListManager");
+    if (!start.questListManager)
+        start.questListManager = Found<QuestServices>(scene, "HomeStandIns");
+    start.popupShop = Found<ShopServices>(scene, "ServiceStandIns");
+    if (!start.popupShop) start.popupShop = Found<ShopServices>(scene, "HomeStandIns");
+
+    // The acting view and the camera mover.
+    engine::SceneObject& acting = scene.CreateObject("SchedulingManager");
+    auto& view = acting.Add<SchedulingManager>();
+    view.albumStageStartManager = &start;
+    view.actingDescTx = &ui::AddLabel(run, "ActingDescTx", "", {0, -380}, {640, 50});
+    start.schedulingManager = &view;
+    auto& camera = acting.Add<ScheduleCameraEffect>();
+    camera.liveCamera = Found<engine::Camera>(scene, "LiveCamera");
+    start.scCameraEff = &camera;
+    act.cameraEffect = &camera;
+
+    // The result.
+    engine::SceneObject& result = Group(map, "StageResultGroup", {0, 0}, {720, 1280});
+    result.SetActive(false);
+    engine::SceneObject& resultObj = scene.CreateObject("AlbumStageResultManager");
+    auto& res = resultObj.Add<AlbumStageResultManager>();
+    res.resultPopup = &result;
+    res.resultParent = &result;
+    res.levelUpParent = &wiring.PopupParent();
+    res.progressObj = &progress;
+    res.informGroup = &run;
+    res.albumResultPref = AlbumResultTemplate();
+    res.commentPref = CommentTemplate();
+    res.rewardPref = RewardTemplate();
+    res.storyPref = StoryPopupTemplate();
+    res.effectSoundManager = wiring.effectSoundManager;
+    res.netReconnectManager = net;
+    res.albumActManager = &act;
+    res.albumStageManager = &stage;
+    res.storyServices = story;
+    start.albumStageResultManager = &res;
+    if (net) {
+        start.RegisterRetries(*net);
+        res.RegisterRetries(*net);
+    }
 }
 
 }  // namespace
@@ -246,6 +425,7 @@ AlbumActivityManager& AddStages(engine::Scene& scene, ui::SceneWiring& wiring,
         stage.RegisterRetries(*net);
         list.RegisterRetries(*net);
     }
+    AddStageRun(scene, wiring, *map, act, stage, start, net, story);
     return act;
 }
 

@@ -96,12 +96,16 @@ TEST(StageSelection, CurrentSlotOpensThePopupWithTheLineUp) {
     EXPECT_EQ(t.world->TextOf(std::string(kPopup) + "/Line4/PointTx"), "800");
     EXPECT_FALSE(t.world->IsActive(std::string(kPopup) + "/Line4/BonusObj"));
     EXPECT_EQ(t.Store().GetText("PrefData"), "Prefabs/Album/Album01_Deco");
-    ASSERT_TRUE(t.Tap(std::string(kPopup) + "/StartBu"));
-    EXPECT_TRUE(ServiceCalls::Called("AlbumStageStartManager.StageStartReady"));
     // Closing brings the album decoration back.
     ASSERT_TRUE(t.Tap(std::string(kPopup) + "/CloseBu"));
     EXPECT_FALSE(t.world->IsActive(kPopup));
     EXPECT_NE(t.world->Find("Canvas/ScheduleGroup/StageGroup/AlbumPref"), nullptr);
+    // The start button starts the run: the popup goes, the run's group comes.
+    ASSERT_TRUE(t.Tap("Canvas/ScheduleGroup/StageGroup/Slot1"));
+    ASSERT_TRUE(t.Tap(std::string(kPopup) + "/StartBu"));
+    EXPECT_FALSE(t.world->IsActive(kPopup));
+    EXPECT_TRUE(t.world->IsActive("Canvas/ScheduleGroup/StageRunGroup"));
+    EXPECT_EQ(t.Store().GetInt("ScTutoCheck"), 1);
 }
 
 TEST(StageSelection, SlotGates) {
