@@ -280,8 +280,18 @@ std::vector<KeyValue> ResultKeys(const SettleInput& in, const SettleOutcome& o) 
     }
     if (!o.refused && in.kind != RunKind::Concert && o.newSteps >= 1) num("StageCompleteCheck", 1);
     num("CoinUpCount", o.rewarded ? o.coin : 0);
-    for (const auto& [item, amount] : RewardsOf(o))
-        if (item != "Coin") num("ItemUpCount" + item, amount);
+    // item gains by slot (one item in both slots: their sum), apart from the coins
+    if (o.rewarded) {
+        const Drop& a = o.drops[0];
+        const Drop& b = o.drops[1];
+        if (o.merged) {
+            if (a.dropped || b.dropped)
+                num("ItemUpCount" + a.id, SaturatingAdd(a.amount, b.amount));
+        } else {
+            for (const Drop& d : o.drops)
+                if (d.dropped && !d.id.empty()) num("ItemUpCount" + d.id, d.amount);
+        }
+    }
     return keys;
 }
 
