@@ -44,8 +44,10 @@ class StoryServicesStandIn : public engine::Behaviour, public StoryServices {
     void SubStoryMini(std::string idKey) override {
         ui::ServiceCalls::Record("AlbumStoryManager.SubStoryMini", {std::move(idKey)});
     }
+    // Records the call; a frame later the story ends with its return.
     void StartSet() override {
         ui::ServiceCalls::Record("Live2DStorys.StartSet", {engine::Store().GetText("StoryKey")});
+        StartTask(EndNextFrame());
     }
     // Records the call; a frame later the story ends with its return.
     void DelaySet(const std::string& storyKey) override {
@@ -97,7 +99,9 @@ class StoryServicesStandIn : public engine::Behaviour, public StoryServices {
   private:
     engine::Task EndNextFrame() {
         co_await engine::NextFrame();
-        if (engine::Store().GetText("ReCallCheck") == "Stage" && stageReturn) stageReturn();
+        if (engine::Store().GetText("ReCallCheck") != "Stage") co_return;
+        engine::Store().DeleteKey("ReCallCheck");
+        if (stageReturn) stageReturn();
     }
 
     bool playing_ = false;
