@@ -329,7 +329,8 @@ void BuildMainScene(engine::Scene& scene) {
     v.netReconnectManager = &net;
     v.inform = standIns.inform;
     v.questServices = standIns.quests;
-    v.stageServices = standIns.stages;
+    v.stageServices =
+        top.points && top.points->albumActManager ? top.points->albumActManager : standIns.stages;
     v.shopServices = standIns.shop;
     v.collectionServices = standIns.collection;
     v.produceServices = standIns.produce;

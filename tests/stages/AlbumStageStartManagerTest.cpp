@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "stages/StageRunWorld.h"
+#include "startup/retry/RetryCatalog.h"
 #include "ui/ServiceCalls.h"
 
 namespace {
@@ -265,6 +266,54 @@ TEST(StageActing, ScaleFollowsTheRowsMultiples) {
     // no row for the member: no model this step, the timer still runs
     t.acting->ScheduleReady(3);
     EXPECT_EQ(t.acting->live2DModel, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The stage room's catalog rows: every one has its owner in the home scene but the reward read
+// that no step stores, whose re-run only logs.
+TEST(StageRetryRows, EveryStageKeyHasItsOwnerButTheRewardRead) {
+    RunWorld t;
+    t.Open();
+    std::vector<std::string> unowned;
+    for (const RetryRow& row : retry::RetryCatalog()) {
+        if (row.owner != "AlbumStageStartManager" && row.owner != "AlbumStageResultManager")
+            continue;
+        const std::string key(row.key);
+        if (t.net->Registry().TableOf(key) == row.table) continue;
+        unowned.push_back(key);
+    }
+    EXPECT_EQ(unowned, (std::vector<std::string>{"StageStartRewardCor"}));
+    const std::size_t pending = t.world->Client().PendingCallbacks();
+    t.Store().SetText("ConnectKey", "StageStartRewardCor");
+    t.net->ConfirmBu();
+    EXPECT_EQ(t.world->Client().PendingCallbacks(), pending);
+}
+
+// Re-run by their keys: without a run the settlement entries write nothing; the infinity row is
+// made once however often its step runs.
+TEST(StageRetryRows, ReRunsWithTheirArguments) {
+    RunWorld t;
+    t.Open();
+    const int points = int(t.ContentInt("ActionPointCount"));
+    for (const char* key : {"FailProducerCor", "InfinityConsumeCor"}) {
+        t.Store().SetText("ConnectKey", key);
+        t.net->ConfirmBu();
+        t.Settle();
+    }
+    EXPECT_EQ(t.ContentInt("ActionPointCount"), points);
+    for (int i = 0; i < 2; ++i) {
+        t.Store().SetText("ConnectKey", "InfinityIns");
+        t.Store().SetText("idKey", "10220");
+        t.net->ConfirmBu();
+        t.Settle();
+    }
+    const auto rows = t.world->Rows("InfinityStage");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(backend::TextOf(rows[0], "IfStageID"), "20002");
+    EXPECT_EQ(t.Store().GetText("IfStageIndate20002"), backend::InDateOf(rows[0]));
 }
 
 }  // namespace
