@@ -246,6 +246,8 @@ void AlbumStageManager::StartBu() {
 
 void AlbumStageManager::StagePopDown() {
     ui::SetActive(stagePopup, false);
+    // a concert's popup closed: no concert is chosen any more
+    if (concertPopup) ConcertClose();
     if (albumActManager) albumActManager->PrefReSet(engine::Store().GetText("PrefData"));
 }
 
@@ -428,6 +430,8 @@ void AlbumStageManager::ConcertSetManager(int k, const std::array<int, 3>& count
     if (concertCountTx)
         concertCountTx->text = std::to_string(counts[k - 1]) + "/" + std::to_string(max[k - 1]);
     ui::SetActive(concertObj, true);
+    // the stage popup takes over from the concert popup, which the run closes
+    ui::SetActive(concertPopup, false);
     StageSet(1);
 }
 
@@ -444,7 +448,7 @@ void AlbumStageManager::ConcertDestroy() {
 
 void AlbumStageManager::Update() {
     if (!ui::BackOrBackspacePressed()) return;
-    if (concertPopup) {
+    if (concertPopup && concertPopup->ActiveSelf()) {
         ConcertClose();
     } else if (infinityGroup && infinityGroup->ActiveSelf()) {
         ModeDownBu();

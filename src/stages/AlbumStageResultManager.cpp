@@ -283,6 +283,8 @@ void AlbumStageResultManager::ResultEnd() {
     endCheck = 0;
     LoadTables();
     ui::SetActive(progressObj, false);
+    // the run's screen goes with its result
+    ui::SetActive(informGroup, false);
     engine::LocalStore& store = engine::Store();
     if (store.GetInt("StageStoryCheck") != 1) {
         const bool tutorial = store.GetInt("ScTutoCheck") == 1 && store.GetInt("TutoStep") <= 7;

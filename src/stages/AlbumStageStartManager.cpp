@@ -339,7 +339,8 @@ engine::Task AlbumStageStartManager::ProgressCor() {
     std::vector<double> open;
     for (int k = oriStateCount; k < 5; ++k) {
         const double size = t[static_cast<std::size_t>(k)] - (k == 0 ? 0 : t[k - 1]);
-        if (size >= 2) open.push_back(size);
+        if (!(size > 0)) break;  // no further step
+        open.push_back(size);
     }
     const std::int32_t p = engine::Store().GetInt("ChProgressPoint" + std::to_string(startNum));
     if (pointUpCor_) {
@@ -363,11 +364,11 @@ engine::Task AlbumStageStartManager::ProgressCor() {
         if (u >= 1) break;
     }
     if (pointProgress2) pointProgress2->fillAmount = target2;
-    int lit = 0;
-    for (double th : t) {
-        if (totalNum2 < th) break;
-        ++lit;
-    }
+    std::array<double, 5> sizes{};
+    for (std::size_t k = 0; k < 5; ++k) sizes[k] = stage.gauge[k];
+    const int lit =
+        stages::GaugeOf(sizes, stage.difficulty == "Infinity" ? stage.growth : 0, loops_, totalNum2)
+            .reached;
     for (int i = 0; i < 5; ++i) StepMark(stageStepList2[static_cast<std::size_t>(i)], i < lit);
     if (rewardCount > 4 || open.empty()) co_return;
 

@@ -17,8 +17,9 @@ StageGauge GaugeOf(const std::array<double, 5>& sizes, double growth, int loops,
         sum += sizes[k];
         g.thresholds[k] = sum + extra;
     }
-    for (double t : g.thresholds) {
-        if (points < t) break;
+    // a step of no size is no step: the steps after it are not reached either
+    for (std::size_t k = 0; k < g.thresholds.size(); ++k) {
+        if (!(sizes[k] > 0) || points < g.thresholds[k]) break;
         ++g.reached;
     }
     const double total = g.thresholds[4];

@@ -12,8 +12,8 @@ namespace stages {
 
 struct StageGauge {
     std::array<double, 5> thresholds{};  // T1..T5
-    int reached = 0;                     // steps reached in order (points >= Tk)
-    float fill = 0;                      // points / T5, clamped to 0..1; 0 when T5 <= 0
+    int reached = 0;  // steps reached in order (points >= Tk), up to the first of no size
+    float fill = 0;   // points / T5, clamped to 0..1; 0 when T5 <= 0
 };
 // Thresholds Tk = G1 + ... + Gk + growth x loops (growth and loops are 0 for normal stages).
 StageGauge GaugeOf(const std::array<double, 5>& sizes, double growth, int loops, double points);

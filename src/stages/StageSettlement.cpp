@@ -178,7 +178,8 @@ SettleOutcome Settle(const SettleInput& in, SettleRng& rng) {
             std::int32_t n = 0;
             if (in.ifStateCount >= 0 && in.ifStateCount <= 4)
                 for (std::int32_t k = in.ifStateCount; k < 5; ++k) {
-                    if (b < g.thresholds[static_cast<std::size_t>(k)]) break;
+                    const auto at = static_cast<std::size_t>(k);
+                    if (s.gauge[at] <= 0 || b < g.thresholds[at]) break;
                     ++n;
                 }
             o.newSteps = n;
