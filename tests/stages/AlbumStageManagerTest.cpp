@@ -191,11 +191,13 @@ TEST(StageSelection, DueConcertShowsAndWritesTheDaysCounts) {
     EXPECT_EQ(t.world->TextOf(std::string(kPopup) + "/ConcertObj/ConcertCountTx"), "3/3");
     EXPECT_EQ(t.Store().GetInt("ConcertCheckNum"), 1);
     EXPECT_EQ(t.Store().GetText("ConcertIDKey"), "30001");
-    // The back key closes only the concert popup.
+    // The stage popup covers the concert popup; the back key closes both, and the concert with
+    // them.
+    EXPECT_FALSE(t.world->IsActive("Canvas/PopupParent/ConcertPopUp"));
     t.world->Back();
     t.Settle();
     EXPECT_EQ(t.world->Find("Canvas/PopupParent/ConcertPopUp"), nullptr);
-    EXPECT_TRUE(t.world->IsActive(kPopup));
+    EXPECT_FALSE(t.world->IsActive(kPopup));
     EXPECT_FALSE(t.Store().HasKey("ConcertCheckNum"));
 }
 

@@ -58,7 +58,8 @@ TEST(StageGauge, ThresholdsReachedStepsAndFill) {
          0.4f},
         {"past the top clamps", {10, 10, 10, 10, 10}, 0, 0, 999, {10, 20, 30, 40, 50}, 5, 1},
         {"negative points", {10, 10, 10, 10, 10}, 0, 0, -5, {10, 20, 30, 40, 50}, 0, 0},
-        {"no sizes: no division", {0, 0, 0, 0, 0}, 0, 0, 50, {0, 0, 0, 0, 0}, 5, 0},
+        {"no sizes: no division, no step", {0, 0, 0, 0, 0}, 0, 0, 50, {0, 0, 0, 0, 0}, 0, 0},
+        {"a concert's one step", {600, 0, 0, 0, 0}, 0, 0, 700, {600, 600, 600, 600, 600}, 1, 1},
     };
     for (const Case& c : cases) {
         const auto g = GaugeOf(c.sizes, c.growth, c.loops, c.points);
