@@ -75,3 +75,84 @@ TEST(StageContent, EveryCardHasFourStagesAndANameAndTheChainIsWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new guest's first run on the shipped content: the run, its acting members and the result's
+// chain up to the story offer, without a missing resource or an error line.
+TEST(StageContent, ANewGuestsFirstRunPlaysOnTheShippedContent) {
+    support::World w;
+    ASSERT_TRUE(support::NewPlayer(w));
+    ASSERT_TRUE(support::LoadToHome(w));
+    w.Seconds(2);
+    ASSERT_TRUE(w.Engine().Type("Canvas/StoryGroup/NicknameInput", "별빛PD"));
+    w.Frames(1);
+    ASSERT_TRUE(w.Tap("Canvas/StoryGroup/NicknameConfirmBu"));
+    w.Seconds(1);
+    ASSERT_TRUE(w.Tap("Canvas/ProfilGroup/ProfilDownBu"));
+    w.Seconds(1);
+    ASSERT_TRUE(w.Tap("Canvas/HomeMenu/ScheBu"));
+    w.Seconds(2);
+    ASSERT_TRUE(w.Tap("Canvas/ScheduleGroup/StageGroup/Slot1"));
+    w.Seconds(1);
+    ASSERT_TRUE(w.Tap("Canvas/ScheduleGroup/StagePopUp/StartBu"));
+    w.Seconds(9);
+    const std::string result = "Canvas/ScheduleGroup/StageResultGroup/";
+    ASSERT_TRUE(w.IsActive(result + "AlbumResultPopUp"));
+    EXPECT_EQ(w.Store().GetInt("OriStageCount"), 5);  // cleared in one run
+    ASSERT_TRUE(w.Tap(result + "AlbumResultPopUp/NextBu"));
+    w.Seconds(1);
+    ASSERT_TRUE(w.Tap(result + "CommentPopUp/NextBu"));
+    w.Seconds(1);
+    ASSERT_TRUE(w.Tap(result + "RewardPopUp/NextBu"));
+    w.Seconds(1);
+    EXPECT_NE(w.Find("Canvas/PopupParent/StagePopUpStory"), nullptr);
+    for (const std::string& line : w.Engine().Logs()) EXPECT_FALSE(Faulty(line)) << line;
+}
+
+TEST(StageContent, EveryStageHasActingRowsForAllFiveAndTheRunsColumns) {
+    support::World w;
+    const CSVTable stages = CSVReader::Read("TableList/DT_AlbumStage");
+    const CSVTable acting = CSVReader::Read("TableList/DT_CharacterActing");
+    const CSVTable textures = CSVReader::Read("TableList/DT_CharacterStoryTexture");
+    const CSVTable anims = CSVReader::Read("TableList/DT_CharacterAnimationSet");
+    ASSERT_FALSE(stages.empty());
+    for (const CSVRow& stage : stages) {
+        const std::string group = stage.Text("Progress_Acting");
+        ASSERT_FALSE(group.empty()) << stage.Text("Stage_ID");
+        for (int m = 1; m <= 5; ++m) {
+            int rows = 0;
+            for (const CSVRow& a : acting) {
+                if (a.Text("ActingGroup_ID") != group || a.Int("Casting_Character") != m) continue;
+                ++rows;
+                EXPECT_NE(CSVReader::Find(textures, "ID", a.Text("Character_Texture_ID")), nullptr);
+                EXPECT_NE(CSVReader::Find(anims, "ID", a.Text("Body_Ani_ID")), nullptr);
+                EXPECT_NE(CSVReader::Find(anims, "ID", a.Text("Face_Ani_ID")), nullptr);
+                EXPECT_GT(a.Float("Character_Multiples"), 0);
+            }
+            EXPECT_GE(rows, 1) << group << " member " << m;
+        }
+    }
+    for (const CSVRow& t : textures)
+        for (const char* column : {"Moc_Path", "Skin_Texture", "Hair_Texture", "Body_Texture"})
+            EXPECT_TRUE(w.Engine().Resources().LoadBytes(t.Text(column)) ||
+                        w.Engine().Resources().LoadSprite(t.Text(column)))
+                << t.Text("ID") << " " << column;
+    ASSERT_TRUE(w.Client().LoadAllChartsSync().IsSuccess());
+    const backend::Chart* chart = w.Client().GetChart("AlbumStageInform");
+    ASSERT_NE(chart, nullptr);
+    for (const char* column : {"Stage_Count", "MaxGauge_IfGrowth", "Stage_Item_Prob_1",
+                               "Stage_Item_Prob_2", "Stage_Item_Min_1", "Stage_Item_Max_1",
+                               "Stage_Item_Min_2", "Stage_Item_Max_2", "Coin_Min", "Coin_Max"})
+        EXPECT_NE(std::find(chart->columns.begin(), chart->columns.end(), column),
+                  chart->columns.end())
+            << column;
+    const CSVTable groups = CSVReader::Read("TableList/DT_StoryGroup");
+    for (const CSVRow& s : CSVReader::Read("TableList/DT_Story"))
+        if (s.Text("ID").rfind("Story_Stage_", 0) == 0) {
+            EXPECT_NE(CSVReader::Find(groups, "ID", s.Text("StoryGroup")), nullptr);
+        }
+    EXPECT_FALSE(CSVReader::Read("TableList/DT_ScheduleChat").empty());
+}
+
+}  // namespace
