@@ -317,3 +317,31 @@ TEST(StageRetryRows, ReRunsWithTheirArguments) {
 }
 
 }  // namespace
+
+namespace {
+
+// A concert step wears the member's costume of set 2, whatever acting row is drawn.
+TEST(StageActing, ConcertStepsWearTheSecondCostumeSet) {
+    RunWorld t;
+    t.Open();
+    engine::LocalStore& s = t.Store();
+    s.SetText("Skin12", "CC_Midra_Skin_Basic_01");
+    s.SetText("Hair12", "CC_Midra_Hair_Basic_01");
+    s.SetText("Body12", "CC_Common_Body_SchoolC_01");
+    s.SetInt("ConcertCheckNum", 1);
+    s.SetText("StageActingKey", "Acting_30001");
+    t.acting->ScheduleReady(1);
+    ASSERT_NE(t.acting->live2DModel, nullptr);
+    EXPECT_EQ(t.acting->live2DModel->Name(), "Midra");
+    EXPECT_NE(t.acting->live2DModel->TexturePath(2).find("CC_Common_Body_SchoolC_01"),
+              std::string::npos);
+    EXPECT_NE(t.acting->live2DModel->TexturePath(0).find("CC_Midra_Skin_Basic_01"),
+              std::string::npos);
+    s.DeleteKey("ConcertCheckNum");
+    t.acting->ScheduleReady(1);
+    ASSERT_NE(t.acting->live2DModel, nullptr);
+    EXPECT_NE(t.acting->live2DModel->TexturePath(2).find("CC_Common_Body_Basic_01"),
+              std::string::npos);
+}
+
+}  // namespace
