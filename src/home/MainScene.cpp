@@ -579,29 +579,14 @@ void BuildMainScene(engine::Scene& scene) {
     if (map) map->tutoSetting = [&tutorial] { tutorial.TutoSetting(); };
 
     // The retry steps of the rooms not built yet: their stand-ins record them.
-    retry::RegisterRecordedSteps(net, {"GiftTBList",
-                                       "GiftOpenManager",
-                                       "MainGiftDraggable",
-                                       "TrainingManager",
-                                       "ProduceTVManager",
-                                       "ProduceTrainingManager",
-                                       "ProduceEventManager",
-                                       "DormitoryManager",
-                                       "PDTaskManager",
-                                       "AlbumStageStartManager",
-                                       "AlbumStageResultManager",
-                                       "StageView",
-                                       "StoryTypeManager",
-                                       "UlmoStoryManager",
-                                       "CostumeTBList",
-                                       "PhotoCardTBList",
-                                       "RankManager",
-                                       "CharacterRankTBList",
-                                       "FanVisitList",
-                                       "ShopGroupManager",
-                                       "ShopPassView",
-                                       "PopUpShop",
-                                       "ShopGrantManager"});
+    retry::RegisterRecordedSteps(
+        net, {"GiftTBList",          "GiftOpenManager",  "MainGiftDraggable",
+              "TrainingManager",     "ProduceTVManager", "ProduceTrainingManager",
+              "ProduceEventManager", "DormitoryManager", "PDTaskManager",
+              "StageView",           "StoryTypeManager", "UlmoStoryManager",
+              "CostumeTBList",       "PhotoCardTBList",  "RankManager",
+              "CharacterRankTBList", "FanVisitList",     "ShopGroupManager",
+              "ShopPassView",        "PopUpShop",        "ShopGrantManager"});
 
     // popups stay drawn over every panel
     if (wiring.popupParent && wiring.popupParent->Parent() == &canvas)

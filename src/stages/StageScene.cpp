@@ -194,11 +194,9 @@ void AddStageRun(engine::Scene& scene, ui::SceneWiring& wiring, engine::SceneObj
     start.netReconnectManager = net;
     start.ulmoStoryManager = story;
     start.stageAuSource = &start.Object().AddChild("StageMusic").Add<engine::AudioSource>();
-    start.questListManager = Found<QuestServices>(scene, "QuestListManager");
-    if (!start.questListManager)
-        start.questListManager = Found<QuestServices>(scene, "HomeStandIns");
-    start.popupShop = Found<ShopServices>(scene, "ServiceStandIns");
-    if (!start.popupShop) start.popupShop = Found<ShopServices>(scene, "HomeStandIns");
+    // the quests room may join the scene later: the run looks for it again when it starts
+    start.questListManager = wiring.rooms.quests;
+    start.popupShop = wiring.rooms.shop;
 
     // The acting view and the camera mover.
     engine::SceneObject& acting = scene.CreateObject("SchedulingManager");
@@ -426,6 +424,7 @@ AlbumActivityManager& AddStages(engine::Scene& scene, ui::SceneWiring& wiring,
         list.RegisterRetries(*net);
     }
     AddStageRun(scene, wiring, *map, act, stage, start, net, story);
+    wiring.rooms.stages = &act;
     return act;
 }
 

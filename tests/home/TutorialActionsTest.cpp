@@ -68,12 +68,16 @@ TEST(TutorialActions, EachGoalButtonDoesWhatItsStepTeaches) {
         {"Main_3_3",
          {},
          [](support::World& w) { EXPECT_TRUE(w.IsActive("Canvas/ScheduleGroup/StagePopUp")); }},
+        // the stage room's own run starts
         {"Main_3_4",
-         {{"AlbumStageStartManager.StageStartReady", {}}},
-         [](support::World& w) { EXPECT_EQ(w.Store().GetInt("ScTutoCheck"), 1); },
+         {},
+         [](support::World& w) {
+             EXPECT_EQ(w.Store().GetInt("ScTutoCheck"), 1);
+             EXPECT_TRUE(w.IsActive("Canvas/ScheduleGroup/StageRunGroup"));
+         },
          true},
         {"Main_4_3",
-         {{"ScheduleCameraEffect.CorStop", {}}},
+         {},
          [](support::World& w) { EXPECT_FALSE(w.IsActive("Canvas/ScheduleGroup")); }},
         {"Main_4_5", {{"ProduceEventManager.QuestNotiCheck", {"Main"}}}, nullptr},
         {"Main_5_4",
@@ -90,7 +94,7 @@ TEST(TutorialActions, EachGoalButtonDoesWhatItsStepTeaches) {
          nullptr},
         {"Main_5_17", {{"ProduceTrainingManager.TrainingInformCheck", {}}}, nullptr},
         {"Main_5_21", {{"TrainingManager.ChargingStartBu", {}}}, nullptr, true},
-        {"Main_6_3", {{"ScheduleCameraEffect.CorStop", {}}}, nullptr},
+        {"Main_6_3", {}, nullptr},
         {"Main_6_6", {{"GiftOpenManager.GiftOpenPopUp", {}}}, nullptr},
         // the box yields the tutorial's gift, stored before it opens
         {"Main_6_7", {{"GiftOpenManager.OneOpenBu", {"Item_Gift_Body_Shop_01"}}}, nullptr},

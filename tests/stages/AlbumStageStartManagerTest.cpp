@@ -47,8 +47,8 @@ TEST(StageSettlementRun, FirstStageClearsInOneTransaction) {
     EXPECT_EQ(t.Store().GetText("LastStageCard"), "Album01_01_Midra");
     EXPECT_EQ(t.Store().GetInt("Coin"), coinBefore + o.coin);
     EXPECT_EQ(t.Store().GetInt("ActionPointCount"), pointsBefore - 1);
-    EXPECT_TRUE(ServiceCalls::Called("QuestListManager.QuestUpdateSet") ||
-                t.QuestCount("Daily_Mission_03") == 1);
+    t.Settle();
+    EXPECT_EQ(t.QuestCount("Daily_Mission_03"), 1);
     // a re-run of the entry after the run settled applies nothing again
     t.Store().SetText("ConnectKey", "FailProducerCor");
     t.net->ConfirmBu();

@@ -83,6 +83,7 @@ namespace {
 TEST(StageContent, ANewGuestsFirstRunPlaysOnTheShippedContent) {
     support::World w;
     ASSERT_TRUE(support::NewPlayer(w));
+    ASSERT_TRUE(support::PastTutorial(w));
     ASSERT_TRUE(support::LoadToHome(w));
     w.Seconds(2);
     ASSERT_TRUE(w.Engine().Type("Canvas/StoryGroup/NicknameInput", "별빛PD"));

@@ -64,29 +64,21 @@ std::unique_ptr<support::World> Built(const std::string& scene) {
 // password, the platform's sign-in) or the save of a step in view: with nothing failed they have
 // nothing to send.
 bool ResendsOnlyWhatFailed(std::string_view key) {
-    static const std::set<std::string_view> keys = {"GoogleLogin",
-                                                    "UserAddCheck",
-                                                    "LoginAsync",
-                                                    "TutoStepUpdate",
-                                                    "InformCoinTimeUpdate",
-                                                    "GoldUp",
-                                                    "MainInformPostReward",
-                                                    "QuestNotiCheck",
-                                                    "QuestResourceCor",
-                                                    "QuestCommonCor",
-                                                    "GiftRewardSetting",
-                                                    "QuestCheckCor",
-                                                    "QuestPopCheckCor",
-                                                    "MainQuestUpdateSet",
-                                                    "QuestUpdateSet",
-                                                    "QuestUpdateSet10",
-                                                    "QuestCardLevelSet",
-                                                    "AcQuestResourceCor",
-                                                    "AlbumProduceTimeUpdate",
-                                                    "FandomUpdateReady",
-                                                    "FandomProduceTimeUpdate"};
+    static const std::set<std::string_view> keys = {
+        "GoogleLogin", "UserAddCheck", "LoginAsync", "TutoStepUpdate", "InformCoinTimeUpdate",
+        "GoldUp", "MainInformPostReward", "QuestNotiCheck", "QuestResourceCor", "QuestCommonCor",
+        "GiftRewardSetting", "QuestCheckCor", "QuestPopCheckCor", "MainQuestUpdateSet",
+        "QuestUpdateSet", "QuestUpdateSet10", "QuestCardLevelSet", "AcQuestResourceCor",
+        "AlbumProduceTimeUpdate", "FandomUpdateReady", "FandomProduceTimeUpdate",
+        // a stage settlement re-runs only within its
+        // run; the result's end once per result; an
+        // infinity row only for a stage opening one
+        "FailProducerCor", "InfinityConsumeCor", "InfinityIns", "AlbumResultEnd"};
     return keys.count(key) != 0;
 }
+
+// The catalog's one row whose step nothing stores: no owner registers it.
+bool WithoutOwner(std::string_view key) { return key == "StageStartRewardCor"; }
 
 NetworkReconnectManager& Net(support::World& w) {
     return *w.Find("NetworkReconnectManager")->Get<NetworkReconnectManager>();
@@ -98,7 +90,7 @@ TEST(RetryCatalogScenes, EveryKeyIsRegisteredOnceInItsOwnersSceneAsItsRowSays) {
         const RetryRegistry& registry = Net(*w).Registry();
         for (const RetryRow& row : retry::RetryCatalog()) {
             const std::string key(row.key);
-            if (SceneOf(row.owner) != scene) {
+            if (SceneOf(row.owner) != scene || WithoutOwner(key)) {
                 EXPECT_FALSE(registry.Has(key)) << key << " in " << scene;
                 continue;
             }
@@ -125,6 +117,14 @@ TEST(RetryCatalogScenes, EveryKeyReRunsItsStepThroughItsOwnTableOnly) {
         for (const RetryRow& row : retry::RetryCatalog()) {
             if (SceneOf(row.owner) != scene) continue;
             const std::string key(row.key);
+            if (WithoutOwner(key)) {
+                w->Store().SetText("ConnectKey", key);
+                const std::size_t before = w->Client().PendingCallbacks();
+                for (int table = 1; table <= 3; ++table)
+                    EXPECT_FALSE(registry.Dispatch(table, store, "")) << key;
+                EXPECT_EQ(w->Client().PendingCallbacks(), before) << key;
+                continue;
+            }
             std::vector<std::string> values;
             for (std::size_t i = 0; i < row.args.size(); ++i) {
                 const RetryArg& a = row.args[i];
