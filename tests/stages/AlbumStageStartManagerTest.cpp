@@ -345,3 +345,27 @@ TEST(StageActing, ConcertStepsWearTheSecondCostumeSet) {
 }
 
 }  // namespace
+
+namespace {
+
+// A skip before the settlement's write has answered: the result waits for the answer, then
+// shows what was written.
+TEST(StageRun, TheResultWaitsForTheSettlementsAnswer) {
+    RunWorld t;
+    t.Open();
+    t.world->Service().DelayNext(1, 200, 0, "Transaction");
+    t.StartFirstStage();
+    ASSERT_TRUE(t.world->RunUntil([&t] { return t.Step() == 1; }, 10));
+    t.world->Frames(3);
+    t.start->StageSkipBu();
+    t.world->Frames(20);
+    EXPECT_TRUE(t.start->HandedOver());
+    EXPECT_FALSE(t.start->Settled());
+    EXPECT_EQ(t.result->albumResult, nullptr);
+    ASSERT_TRUE(t.PlayToResult());
+    t.world->Frames(2);
+    EXPECT_NE(t.result->albumResult, nullptr);
+    EXPECT_EQ(t.Store().GetInt("OriStageCount"), 5);
+}
+
+}  // namespace
