@@ -1,6 +1,8 @@
 #pragma once
 // What other rooms call in the gifts room. Until it is built, GiftServicesStandIn records each
 // call and applies only what its callers rely on.
+#include <functional>
+
 #include "platform/engine.h"
 #include "ui/ServiceCalls.h"
 
@@ -17,6 +19,9 @@ class GiftServices {
     virtual void ConfirmCancel() = 0;
     // Gives the selected gift to the current member without dragging.
     virtual void GiftGiveBu() = 0;
+    // Plays the started producer task's reaction of member "TaskChNum"; at its end the task
+    // panel shows again and is set up anew.
+    virtual void Live2DSet() = 0;
 };
 
 class GiftServicesStandIn : public engine::Behaviour, public GiftServices {
@@ -31,4 +36,10 @@ class GiftServicesStandIn : public engine::Behaviour, public GiftServices {
     }
     void ConfirmCancel() override { ui::ServiceCalls::Record("GiftOpenManager.ConfirmCancel"); }
     void GiftGiveBu() override { ui::ServiceCalls::Record("MainGiftDraggable.GiftGiveBu"); }
+    // The reaction's end as its caller relies on it (the task panel back), when wired.
+    std::function<void()> reactionEnd;
+    void Live2DSet() override {
+        ui::ServiceCalls::Record("GiftLive2D.Live2DSet");
+        if (reactionEnd) reactionEnd();
+    }
 };

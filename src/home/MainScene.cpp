@@ -19,6 +19,8 @@
 #include "home/TopBar.h"
 #include "home/TopDecoManager.h"
 #include "home/TutorialManager.h"
+#include "produce/ProduceEventManager.h"
+#include "produce/ProduceScene.h"
 #include "produce/ProduceServices.h"
 #include "quests/QuestServices.h"
 #include "quests/QuestTBList.h"
@@ -563,6 +565,7 @@ void BuildMainScene(engine::Scene& scene) {
     FandomManager& fandomManager = fandom::AddFandom(scene, wiring);
     // the top bar was built before the panel: it calls the panel's manager from now on
     if (top.inform) top.inform->fandomServices = &fandomManager;
+    ProduceEventManager& produceHub = produce::AddProduce(scene, wiring);
     TutorialManager& tutorial =
         AddTutorial(scene, wiring,
                     {.inform = top.inform,
@@ -572,7 +575,7 @@ void BuildMainScene(engine::Scene& scene) {
                      .rankingBu = menu.Find("RankGiftTab"),
                      .collection = standIns.collection,
                      .stages = map ? static_cast<StageServices*>(map) : standIns.stages,
-                     .produce = standIns.produce,
+                     .produce = &produceHub,
                      .gifts = standIns.gifts});
     standIns.inform->tutorial = &tutorial;
     // the map goes on with the tutorial after a stage
@@ -580,13 +583,11 @@ void BuildMainScene(engine::Scene& scene) {
 
     // The retry steps of the rooms not built yet: their stand-ins record them.
     retry::RegisterRecordedSteps(
-        net, {"GiftTBList",          "GiftOpenManager",  "MainGiftDraggable",
-              "TrainingManager",     "ProduceTVManager", "ProduceTrainingManager",
-              "ProduceEventManager", "DormitoryManager", "PDTaskManager",
-              "StageView",           "StoryTypeManager", "UlmoStoryManager",
-              "CostumeTBList",       "PhotoCardTBList",  "RankManager",
-              "CharacterRankTBList", "FanVisitList",     "ShopGroupManager",
-              "ShopPassView",        "PopUpShop",        "ShopGrantManager"});
+        net, {"GiftTBList", "GiftOpenManager", "MainGiftDraggable", "TrainingManager",
+              "ProduceTVManager", "ProduceTrainingManager", "DormitoryManager", "StageView",
+              "StoryTypeManager", "UlmoStoryManager", "CostumeTBList", "PhotoCardTBList",
+              "RankManager", "CharacterRankTBList", "FanVisitList", "ShopGroupManager",
+              "ShopPassView", "PopUpShop", "ShopGrantManager"});
 
     // popups stay drawn over every panel
     if (wiring.popupParent && wiring.popupParent->Parent() == &canvas)

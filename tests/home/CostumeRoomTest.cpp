@@ -126,8 +126,11 @@ TEST(CostumeRoom, CasesOfEquipPreviewAndSets) {
 TEST(CostumeRoom, OpensOverTheHomeViewAndClosesBackToIt) {
     HomeScene s;
     ASSERT_TRUE(s.Load());
-    ASSERT_TRUE(s.W().Tap("Canvas/HomeMenu/CostumeBu"));
-    EXPECT_TRUE(ServiceCalls::Called("ProduceEventManager.QuestSimpleDown"));
+    // the room closes an open quest panel (which covers the menu: the button is pressed by code)
+    s.W().Find("Canvas/QuestListPanel")->SetActive(true);
+    s.W().Find("Canvas/HomeMenu/CostumeBu")->Get<engine::Button>()->OnClick().Invoke();
+    s.W().Frames(1);
+    EXPECT_FALSE(s.Active("Canvas/QuestListPanel"));
     EXPECT_EQ(s.Store().GetText("SpeechType"), "CostumeRoom");
     EXPECT_EQ(s.Store().GetText("SpeechActionType"), "Button_1");
     for (const char* shown : {"Canvas/CostumeListBar", "Canvas/CostumeInfo",

@@ -165,7 +165,10 @@ TEST(RoyaltyCoins, CollectFromTheCapAndBelowIt) {
     TopBarWorld t;
     t.Load();
     t.Store().DeleteKey("RepeatMinute");
-    ASSERT_TRUE(t.world->Tap("Canvas/HomeMenu/CoinBu"));
+    // the popup closes an open quest panel (which covers the menu: the button is pressed by code)
+    t.world->Find("Canvas/QuestListPanel")->SetActive(true);
+    t.world->Find("Canvas/HomeMenu/CoinBu")->Get<engine::Button>()->OnClick().Invoke();
+    t.world->Frames(1);
     EXPECT_EQ(t.Text("Canvas/PopupParent/GoldPopUp/Window/CountTx"), "5/5");
     EXPECT_EQ(t.Text("Canvas/PopupParent/GoldPopUp/Window/CoinUpTx"), "+620");
     ASSERT_TRUE(t.world->Tap("Canvas/PopupParent/GoldPopUp/Window/GoldUpBu"));
@@ -203,7 +206,7 @@ TEST(RoyaltyCoins, CollectFromTheCapAndBelowIt) {
                                                 "Daily_Mission_02"}));
     EXPECT_EQ(t.QuestCount("Main_Royalty"), 2);
     EXPECT_EQ(t.QuestCount("Daily_Mission_02"), 2);
-    EXPECT_TRUE(ServiceCalls::Called("ProduceEventManager.QuestSimpleDown"));
+    EXPECT_FALSE(t.world->IsActive("Canvas/QuestListPanel"));
     EXPECT_EQ(t.world->Service().LogRows("ResourceInform").size(), 2u);
 }
 

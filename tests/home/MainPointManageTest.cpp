@@ -121,7 +121,9 @@ TEST(ScheduleMap, TutorialBranch) {
         t.Store().SetInt("TutoStep", c.tutoStep);
         t.Store().SetInt("ConcertCheckNum", 2);
         ServiceCalls::Clear();
-        ASSERT_TRUE(t.world->Tap("Canvas/HomeMenu/ScheBu")) << c.what;
+        // an open quest panel would cover the menu: the button is pressed by code
+        t.world->Find("Canvas/QuestListPanel")->SetActive(true);
+        t.world->Find("Canvas/HomeMenu/ScheBu")->Get<engine::Button>()->OnClick().Invoke();
         EXPECT_FALSE(t.points->actionCharge->CountdownRunning()) << c.what;
         EXPECT_FALSE(t.Store().HasKey("ConcertCheckNum")) << c.what;
         const bool atOnce = c.tutoStep > 7;
@@ -133,7 +135,8 @@ TEST(ScheduleMap, TutorialBranch) {
         for (const auto& call : ServiceCalls::All())
             if (call.name.starts_with("AlbumActivityManager.")) got.push_back(call.name);
         EXPECT_EQ(got, c.calls) << c.what;
-        EXPECT_TRUE(ServiceCalls::Called("ProduceEventManager.QuestSimpleDown")) << c.what;
+        // the producer hub closed the quest panel
+        EXPECT_FALSE(t.world->IsActive("Canvas/QuestListPanel")) << c.what;
         EXPECT_EQ(t.points->mainLive2D->live2DModel, nullptr) << c.what;
         // Back home: the points are counted again and the ticker runs.
         ASSERT_TRUE(t.world->Tap("Canvas/ScheduleGroup/HomeBu")) << c.what;

@@ -92,6 +92,12 @@ TEST(ResultChain, EachKindRunsItsStepsPopupsClosingAndOffer) {
              st.SetInt("TaskChNum", 3);
              st.SetInt("PowerStepCh3", 2);
              st.SetInt("TaskTotalPoint", 5);
+             // the task panel the chain reopens reads the total from the row
+             ASSERT_TRUE(s.W()
+                             .Client()
+                             .UpdateSync("ContentInform", st.GetText("ContentIndate"),
+                                         {{"TaskTotalPoint", 5}})
+                             .IsSuccess());
          },
          {"페이라와(과) 함께한 업무가 대성공이었어요!",
           "페이라이(가) 신이 났어요!\r\n팬들의 반응도 뜨거워요."},
@@ -157,10 +163,16 @@ TEST(ResultChain, EachKindRunsItsStepsPopupsClosingAndOffer) {
             EXPECT_FALSE(s.Active("Canvas/WhiteBG"));
             continue;
         }
-        EXPECT_FALSE(ServiceCalls::Called(c.closingCall));
+        // The task panel is built: its set-up shows it again instead of a recorded call.
+        auto closed = [&s, &c] {
+            return std::string(c.closingCall) == "PDTaskManager.DefaultSet"
+                       ? s.Active("Canvas/TaskGroup")
+                       : ServiceCalls::Called(c.closingCall);
+        };
+        EXPECT_FALSE(closed());
         Press(s);  // the closing
         s.W().Frames(3);
-        EXPECT_TRUE(ServiceCalls::Called(c.closingCall));
+        EXPECT_TRUE(closed());
         EXPECT_TRUE(s.Active("Canvas/WhiteBG"));
         EXPECT_FALSE(s.Active("Canvas/Live2DView/BigDialogueBG"));
         s.W().Seconds(0.9);

@@ -46,9 +46,13 @@ TEST(TutorialActions, EachGoalButtonDoesWhatItsStepTeaches) {
          [](support::World& w) { EXPECT_EQ(w.Store().GetInt("CurrentCharacter"), 2); },
          true},
         {"Main_0_9", {}, nullptr},
+        // the producer hub is built: its quest panel closing is no stand-in call
         {"Main_1_2",
-         {{"ProduceEventManager.QuestSimpleDown", {}}},
-         [](support::World& w) { EXPECT_TRUE(w.Find("Canvas/PopupParent/GoldPopUp")); }},
+         {},
+         [](support::World& w) {
+             EXPECT_TRUE(w.Find("Canvas/PopupParent/GoldPopUp"));
+             EXPECT_FALSE(w.IsActive("Canvas/QuestListPanel"));
+         }},
         {"Main_1_3",
          {},
          [](support::World& w) { EXPECT_EQ(w.Store().GetInt("CoinCountCheck"), 4); }},
@@ -63,8 +67,11 @@ TEST(TutorialActions, EachGoalButtonDoesWhatItsStepTeaches) {
          {},
          [](support::World& w) { EXPECT_EQ(w.Store().GetText("CameraKey"), "Main_Tab"); }},
         {"Main_3_1",
-         {{"ProduceEventManager.QuestSimpleDown", {}}},
-         [](support::World& w) { EXPECT_TRUE(w.IsActive("Canvas/ScheduleGroup")); }},
+         {},
+         [](support::World& w) {
+             EXPECT_TRUE(w.IsActive("Canvas/ScheduleGroup"));
+             EXPECT_FALSE(w.IsActive("Canvas/QuestListPanel"));
+         }},
         {"Main_3_3",
          {},
          [](support::World& w) { EXPECT_TRUE(w.IsActive("Canvas/ScheduleGroup/StagePopUp")); }},

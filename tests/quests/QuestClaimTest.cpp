@@ -140,7 +140,8 @@ TEST(QuestClaim, AFreshMeasureBelowTargetWritesNothing) {
     EXPECT_EQ(t.Cell("ResourceInform", "Coin"), 100);
     EXPECT_EQ(t.Quest("Daily_Mission_02", "QuestComplete"), 1);
     EXPECT_EQ(t.Quest("Daily_Mission_00", "QuestCount"), 0);
-    EXPECT_TRUE(ui::ServiceCalls::Called("ProduceEventManager.QuestNotiCheck", {"Daily"}));
+    EXPECT_EQ(t.Store().GetText("QuestListType"), "Daily");
+    EXPECT_TRUE(t.world->IsActive("Canvas/QuestListPanel"));
     EXPECT_TRUE(t.Service().LogRows("QuestList").empty());
 }
 

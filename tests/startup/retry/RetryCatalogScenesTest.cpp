@@ -73,7 +73,9 @@ bool ResendsOnlyWhatFailed(std::string_view key) {
         // a stage settlement re-runs only within its
         // run; the result's end once per result; an
         // infinity row only for a stage opening one
-        "FailProducerCor", "InfinityConsumeCor", "InfinityIns", "AlbumResultEnd"};
+        "FailProducerCor", "InfinityConsumeCor", "InfinityIns", "AlbumResultEnd",
+        "TaskProducerUpdate", "TaskInformUpdate", "TaskContentSet", "TaskGiftSet",
+        "TaskCountUpdate", "TaskProduceTimeUpdate"};
     return keys.count(key) != 0;
 }
 

@@ -1,0 +1,753 @@
+#include "produce/PDTaskManager.h"
+
+#include <algorithm>
+
+#include "gifts/GiftServices.h"
+#include "home/CharacterDialogue.h"
+#include "quests/QuestServices.h"
+#include "shop/ShopServices.h"
+#include "startup/retry/NetworkReconnectManager.h"
+#include "ui/EffectSoundManager.h"
+#include "ui/UiKit.h"
+
+namespace {
+
+using backend::Json;
+using backend::WriteStep;
+
+engine::LocalStore& Store() { return engine::Store(); }
+
+const backend::Chart* ChartOf(const char* name) {
+    return backend::HasCurrent() ? backend::Current().GetChart(name) : nullptr;
+}
+
+void Drop(engine::SceneObject*& o) {
+    if (o) o->Destroy();
+    o = nullptr;
+}
+
+void Audit(const char* logType, Json columns) {
+    if (!backend::HasCurrent()) return;
+    backend::Current().InsertLog(backend::NoOwner, logType, std::move(columns),
+                                 [](const backend::Reply&) {});
+}
+
+std::string Percent(float fill) { return std::to_string(int(fill * 100.0f)) + "%"; }
+
+}  // namespace
+
+void PDTaskManager::Awake() {
+    charge = &Object().Add<ChargeCount>();
+    charge->Configure(*produce::FindChargeRule("PdTask"));
+    charge->onShow = [this] { ShowCount(); };
+    charge->onResync = [this] { TaskCheck(); };
+    charge->retry.reconnectSet3 = [this] {
+        if (netReconnectManager) netReconnectManager->ReconnectSet3();
+    };
+    charge->retry.delaySet = [this] {
+        if (netReconnectManager) netReconnectManager->DelaySet();
+    };
+}
+
+void PDTaskManager::RegisterRetries(NetworkReconnectManager& net) {
+    using T = RetryArgType;
+    net.Register("TaskProducerCheck", 2, [this] { ProducerCheck(); });
+    net.Register("TaskResourceCheck", 2, [this] { ResourceCheck(); });
+    net.Register("TaskContentCheck", 2, [this] { ContentCheck(); });
+    net.Register("TaskProducerUpdate", 2, {{"num", T::Integer}},
+                 [this](const RetryArgs& a) { ProducerUpdate(a.Integer(0)); });
+    net.Register("TaskInformUpdate", 2,
+                 {{"TableName", T::Text}, {"inDate", T::Text}, {"num", T::Integer}},
+                 [this](const RetryArgs& a) { InformUpdate(a.Text(0), a.Text(1), a.Integer(2)); });
+    net.Register("TaskGiftSet", 2, {{"count", T::Integer}, {"giftKey", T::Text}},
+                 [this](const RetryArgs& a) { GiftSet(a.Integer(0), a.Text(1)); });
+    net.Register("TaskContentSet", 2, [this] { ContentSet(); });
+    net.Register("TaskCountUpdate", 2, {{"count", T::Integer}},
+                 [this](const RetryArgs& a) { CountUpdate(a.Integer(0)); });
+    net.Register("TaskProduceTimeUpdate", 3, {{"maxCount", T::Integer}},
+                 [this](const RetryArgs&) { charge->ResendPending(); });
+}
+
+bool PDTaskManager::Failed(const backend::Reply& r, const char* key, int table) {
+    if (r.IsSuccess()) {
+        Store().DeleteKey("ConnectCount");
+        return false;
+    }
+    if (r.GetStatusCode() == "403") {
+        if (netReconnectManager) netReconnectManager->DelaySet();
+        return true;
+    }
+    Store().SetText("ConnectKey", key);
+    if (netReconnectManager) {
+        if (table == 3)
+            netReconnectManager->ReconnectSet3();
+        else
+            netReconnectManager->ReconnectSet2();
+    }
+    return true;
+}
+
+void PDTaskManager::Sound(const char* id) {
+    if (effectSoundManager) effectSoundManager->SoundCheck(id);
+}
+
+// ---- Opening and reads -------------------------------------------------------------------------
+
+void PDTaskManager::DefaultSet() {
+    if (!dialogueRead_) {
+        dialogueRows_ = CSVReader::Read("TableList/DT_Dialogue_Interaction");
+        dialogueRead_ = true;
+    }
+    ui::SetActive(conditionIcon, false);
+    ProducerCheck();
+    ContentCheck();
+}
+
+void PDTaskManager::TaskCheck() {
+    ProducerCheck();
+    ContentCheck();
+}
+
+void PDTaskManager::ProducerCheck() {
+    if (!backend::HasCurrent()) return;
+    backend::Current().GetRows(Life(), "ProducerInform", [this](const backend::Reply& r) {
+        if (Failed(r, "TaskProducerCheck")) return;
+        if (r.Rows().empty()) {
+            engine::Log("task panel: no producer row");
+            return;
+        }
+        producerRow_ = r.Rows().front();
+        hasProducer_ = true;
+        ProducerSetting();
+    });
+}
+
+void PDTaskManager::ProducerSetting() {
+    const int rank = int(std::max<std::int64_t>(1, backend::IntOf(producerRow_, "Account_Lv")));
+    const std::int64_t exp = backend::IntOf(producerRow_, "Account_Exp");
+    userLv = rank;
+    const produce::RankNeed need = produce::RankNeedOf(ChartOf("LevelGrowth"), rank);
+    // Past the chart the rank cannot rise: the bar shows full.
+    const float fill = need.need > 0 ? produce::Fill(double(exp), need.need) : 1.0f;
+    if (rankTx) rankTx->text = "RANK." + std::to_string(rank);
+    if (expBar) expBar->fillAmount = fill;
+    if (expPercentTx) expPercentTx->text = Percent(fill);
+}
+
+void PDTaskManager::ResourceCheck() {
+    if (!backend::HasCurrent()) return;
+    backend::Current().GetRows(Life(), "ResourceInform", [this](const backend::Reply& r) {
+        if (Failed(r, "TaskResourceCheck")) return;
+        if (r.Rows().empty()) return;
+        resourceRow_ = r.Rows().front();
+        Store().SetInt("SandGlassS", int(backend::IntOf(resourceRow_, "SandGlassS")));
+        ShowCount();
+    });
+}
+
+void PDTaskManager::ContentCheck() {
+    if (!backend::HasCurrent()) return;
+    backend::Current().GetRows(Life(), "ContentInform", [this](const backend::Reply& r) {
+        if (Failed(r, "TaskContentCheck")) return;
+        TaskSetting(r);
+    });
+}
+
+void PDTaskManager::TaskSetting(const backend::Reply& reply) {
+    if (reply.Rows().empty()) {
+        engine::Log("task panel: no content row");
+        return;
+    }
+    contentRow_ = reply.Rows().front();
+    hasContent_ = true;
+    if (auto now = produce::ServerNow()) {
+        charge->CatchUp(contentRow_, *now);
+    } else {
+        charge->Acquire();
+        charge->count = int(backend::IntOf(contentRow_, "TaskCount"));
+        Store().SetInt("TaskCount", charge->count);
+        charge->StartCountdown(charge->Parameters().cap);
+    }
+    std::string id1 = backend::TextOf(contentRow_, "TaskID1");
+    std::string id2 = backend::TextOf(contentRow_, "TaskID2");
+    taskTotalPoint = int(backend::IntOf(contentRow_, "TaskTotalPoint"));
+    Store().SetInt("TaskTotalPoint", taskTotalPoint);
+    Store().SetText("TaskCountTime", backend::TextOf(contentRow_, "TaskCountTime"));
+
+    std::string action = Store().GetText("TaskActionTypeKey");
+    if (action.size() < 2) action = "Button_1";
+    if (action == "Button_2") Store().DeleteKey("TaskActionTypeKey");
+    ShowLine(action);
+
+    TaskDown();
+    if (charge->count < 1) {
+        if (noCountCardPref && cardParent) {
+            noCountCard = &engine::Instantiate(noCountCardPref, cardParent);
+            ui::AddNthButtonAction(noCountCard, 0, [this] { SelConfirm3(); });
+        }
+    } else {
+        if (!eventsRead_) {
+            events_ = produce::ReadTaskEvents(ChartOf("TaskEventInform"));
+            eventsRead_ = true;
+        }
+        if (id1.size() < 2) {
+            const std::vector<std::string> pair = produce::DrawPair(
+                events_, userLv, [](int n) { return engine::Random().Range(0, n); });
+            id1 = pair.size() > 0 ? pair[0] : "0";
+            id2 = pair.size() > 1 ? pair[1] : "0";
+            const std::string key = Store().GetText("ContentIndate");
+            // Nothing to keep when nothing was drawn; the pair's write is not looked at.
+            if (!pair.empty() && !key.empty())
+                backend::Current().Update(Life(), "ContentInform", key,
+                                          Json{{"TaskID1", id1}, {"TaskID2", id2}},
+                                          [](const backend::Reply&) {});
+        }
+        MakeCards(id1, id2);
+    }
+    ShowCount();
+    if (backend::HasCurrent())
+        backend::Current().GetRows(Life(), "GiftList", 100, [this](const backend::Reply& r) {
+            if (r.IsSuccess()) giftRows_ = r.Rows();
+        });
+    ResourceCheck();
+}
+
+void PDTaskManager::ShowCount() {
+    if (countTx && charge) countTx->text = ui::TrimCopy(charge->Label(false));
+    if (sandGlassTx) {
+        const int sand = Store().GetInt("SandGlassS");
+        sandGlassTx->text = sand == 0 ? "0" : culture::FormatGrouped(std::int64_t{sand});
+    }
+}
+
+void PDTaskManager::ShowLine(const std::string& actionType) {
+    if (!dialogueRead_) {
+        dialogueRows_ = CSVReader::Read("TableList/DT_Dialogue_Interaction");
+        dialogueRead_ = true;
+    }
+    std::vector<const CSVRow*> candidates;
+    for (const CSVRow& row : dialogueRows_) {
+        if (row.Text("Dialogue_Type") != "PdTask" || row.Text("Action_Type") != actionType)
+            continue;
+        const auto level = row["Favorable_Level"].TryInt();
+        if (level && *level > userLv) continue;
+        candidates.push_back(&row);
+    }
+    if (candidates.empty()) return;
+    const CSVRow& line =
+        *candidates[std::size_t(engine::Random().Range(0, int(candidates.size())))];
+    if (dialogueTx) dialogueTx->text = line.Text("Text_Dialogue_Key");
+    if (voiceSource) {
+        voiceSource->Stop();
+        voiceSource->clip = engine::LoadAudioClip(line.Text("Character_Voice"));
+        voiceSource->loop = false;
+        voiceSource->Play();
+    }
+}
+
+void PDTaskManager::TaskTouchBu() { ShowLine("Button_1"); }
+
+// ---- Cards ---------------------------------------------------------------------------------
+
+void PDTaskManager::MakeCards(const std::string& id1, const std::string& id2) {
+    cards_[0] = {};
+    cards_[1] = {};
+    bool made1 = false, made2 = false;
+    for (const produce::TaskEventRow& row : events_) {
+        if (!made1 && row.id == id1) {
+            card1 = MakeCard(1, row);
+            made1 = true;
+        } else if (!made2 && row.id == id2) {
+            card2 = MakeCard(2, row);
+            made2 = true;
+        }
+        if (made1 && made2) break;
+    }
+}
+
+engine::SceneObject* PDTaskManager::MakeCard(int num, const produce::TaskEventRow& row) {
+    Card& c = cards_[num - 1];
+    c = {row.id, row.rewardId, row.rewardType, row.rewardCount, row.exp};
+    Store().SetInt(num == 1 ? "TaskExp1" : "TaskExp2", row.exp);
+    if (!taskCardPref || !cardParent) return nullptr;
+    if (rewards_.empty()) rewards_ = CSVReader::Read("TableList/DT_Reward_Resource");
+    if (taskTexts_.empty()) taskTexts_ = CSVReader::Read("TableList/DT_TaskEvent");
+    engine::SceneObject& card = engine::Instantiate(taskCardPref, cardParent);
+    card.SetName("TaskCard" + std::to_string(num));
+    ui::RectOf(card).position = {num == 1 ? -160.0f : 160.0f, 0};
+    if (const CSVRow* reward = CSVReader::Find(rewards_, "Reward_ID", row.rewardId)) {
+        const std::string grade = reward->Text("Reward_Grade");
+        if (grade == "0" || grade == "1" || grade == "2" || grade == "3")
+            if (engine::Image* frame = card.Get<engine::Image>())
+                frame->sprite = "UI/Common/Frame_Grade_" + grade;
+        if (engine::SceneObject* icon = card.Find("Icon"))
+            if (engine::Image* image = icon->Get<engine::Image>())
+                image->sprite = reward->Text("Reward_Icon");
+    }
+    if (const CSVRow* text = CSVReader::Find(taskTexts_, "Task_ID", row.id)) {
+        ui::SetNthText(&card, 0, text->Text("TaskEvent_Text"));
+        ui::SetNthText(&card, 1, text->Text("TaskEvent_Desc_Text"));
+        ui::SetNthText(&card, 2, text->Text("Task_Reward_Count"));
+    }
+    ui::AddNthButtonAction(&card, 0, [this, num] { SelConfirm(num); });
+    ui::AddNthButtonAction(&card, 1, [this, num] {
+        if (num == 1)
+            ToolTipCheck1();
+        else
+            ToolTipCheck2();
+    });
+    return &card;
+}
+
+void PDTaskManager::ToolTipCheck1() {
+    if (toolTip && !cards_[0].rewardId.empty()) toolTip(cards_[0].rewardId);
+}
+void PDTaskManager::ToolTipCheck2() {
+    if (toolTip && !cards_[1].rewardId.empty()) toolTip(cards_[1].rewardId);
+}
+
+void PDTaskManager::TaskDown() {
+    Drop(card1);
+    Drop(card2);
+    Drop(noCountCard);
+}
+
+void PDTaskManager::RewardDown() { Drop(rewardPopup); }
+void PDTaskManager::PopUpDown() { Drop(rankUpPopup); }
+
+void PDTaskManager::SelConfirm3() {
+    Sound("TaskSelextBox3");
+    Drop(noCountCard);
+    if (shop) shop->ChargingSetBu("PdTask");
+}
+
+// ---- A choice ------------------------------------------------------------------------------
+
+void PDTaskManager::SelConfirm(int num) {
+    // Only a card on show can be chosen (the tutorial presses the first one too).
+    if ((num == 1 ? card1 : card2) == nullptr || charge->count < 1) return;
+    const Card card = cards_[num - 1];
+    Sound(num == 1 ? "TaskSelextBox1" : "TaskSelextBox2");
+    Drop(card1);
+    Drop(card2);
+    choice_ = Choice{};
+    choice_->num = num;
+    choice_->reward = {card.rewardId, card.rewardType, card.rewardCount};
+
+    ComputeProducer();
+
+    Sound("RewardPopUp");
+    Drop(rewardPopup);
+    if (rewardPopupPref && popupParent) {
+        if (rewards_.empty()) rewards_ = CSVReader::Read("TableList/DT_Reward_Resource");
+        rewardPopup = ui::MakePopup(rewardPopupPref, popupParent);
+        if (const CSVRow* row = CSVReader::Find(rewards_, "Reward_ID", card.rewardId)) {
+            if (engine::SceneObject* icon = rewardPopup->Find("Icon"))
+                if (engine::Image* image = icon->Get<engine::Image>())
+                    image->sprite = row->Text("Reward_Icon");
+            ui::SetNthText(rewardPopup, 0, row->Text("Reward_Name_Text"));
+            ui::SetNthText(rewardPopup, 2, row->Text("Reward_Desc_Text"));
+        }
+        ui::SetNthText(rewardPopup, 1, std::to_string(card.rewardCount));
+        ui::AddNthButtonAction(rewardPopup, 0, [this] { RewardDown(); });
+        ui::AddNthButtonAction(rewardPopup, 1, [this] { RewardDown(); });
+    }
+    taskTotalPoint += 1;
+    ComputeGrant();
+    ComputeContent();
+    if (quests) {
+        quests->MainQuestUpdateSet("Main_PdTask");
+        quests->QuestUpdateSet("Daily_Mission_08");
+    }
+}
+
+void PDTaskManager::ComputeProducer() {
+    if (!choice_) return;
+    if (!hasProducer_) {
+        // Read first, then the step starts again.
+        backend::Current().GetRows(Life(), "ProducerInform", [this](const backend::Reply& r) {
+            if (Failed(r, "TaskProducerUpdate")) {
+                if (choice_) Store().SetInt("num", choice_->num);
+                return;
+            }
+            if (r.Rows().empty()) {
+                engine::Log("task panel: no producer row for the experience");
+                return;
+            }
+            producerRow_ = r.Rows().front();
+            hasProducer_ = true;
+            ComputeProducer();
+        });
+        return;
+    }
+    const int num = choice_->num;
+    const int rank = int(std::max<std::int64_t>(1, backend::IntOf(producerRow_, "Account_Lv")));
+    const std::int64_t exp = backend::IntOf(producerRow_, "Account_Exp");
+    const std::int64_t gain = Store().GetInt(num == 1 ? "TaskExp1" : "TaskExp2");
+    const produce::RankStep step =
+        produce::StepRank(rank, exp, gain, produce::RankNeedOf(ChartOf("LevelGrowth"), rank));
+    choice_->step = step;
+    if (barTask_ != 0) StopTask(barTask_);
+    barTask_ = StartTask(BarAnimation(step, rank));
+    if (step.rankUp) {
+        StartTask(RankUpPopUp(step.rank, rank));
+        if (quests) quests->QuestUpdateSet("Achieve_Rank");
+    }
+    Json columns{{"Account_Exp", step.exp}};
+    if (step.rankUp) columns["Account_Lv"] = step.rank;
+    const std::string key = Store().GetText("PlayUserIndate");
+    if (key.empty()) {
+        engine::Log("task panel: no producer row key, experience not written");
+        return;
+    }
+    choice_->producer = backend::Write::Update("ProducerInform", key, columns);
+    SendProducer();
+}
+
+void PDTaskManager::ProducerUpdate(int num) {
+    if (choice_ && choice_->producer && !choice_->producerDone) {
+        SendProducer();
+        return;
+    }
+    if (choice_ && choice_->num == num && !choice_->producerDone && !choice_->producer) {
+        ComputeProducer();
+        return;
+    }
+    engine::Log("task panel: no experience write left to send");
+}
+
+void PDTaskManager::SendProducer() {
+    const backend::Write w = *choice_->producer;
+    const produce::RankStep step = choice_->step;
+    const int num = choice_->num;
+    backend::Current().Send(Life(), w, [this, w, step, num](const backend::Reply& r) {
+        const bool mine =
+            choice_ && choice_->producer && choice_->producer->operationId == w.operationId;
+        if (Failed(r, "TaskProducerUpdate")) {
+            Store().SetInt("num", num);
+            return;
+        }
+        if (!mine) return;
+        choice_->producerDone = true;
+        Audit("ProducerInform", Json{{"Action", "Get"},
+                                     {"Target", "Account_Lv = " + std::to_string(step.rank)},
+                                     {"Target2", "Account_Exp = " + std::to_string(step.exp)}});
+        // The list's locks read the mirror: it follows the rank at once.
+        Store().SetInt("PlayUserLevel", step.rank);
+        Store().SetInt("PlayUserExp", int(step.exp));
+        producerRow_["Account_Lv"] = Json{{"N", std::to_string(step.rank)}};
+        producerRow_["Account_Exp"] = Json{{"N", std::to_string(step.exp)}};
+        userLv = step.rank;
+    });
+}
+
+void PDTaskManager::ComputeGrant() {
+    if (!choice_) return;
+    RewardGrant plan = RewardGrant::Plan(choice_->reward, &giftRows_);
+    if (plan.Empty()) {
+        choice_->grantDone = true;  // logged by the plan: nothing to grant
+        return;
+    }
+    choice_->grant = plan.ToWrite();
+    choice_->plan = std::move(plan);
+    SendGrant();
+}
+
+void PDTaskManager::InformUpdate(std::string tableName, std::string inDate, int num) {
+    (void)tableName;
+    (void)inDate;
+    (void)num;
+    if (choice_ && choice_->grant && !choice_->grantDone) {
+        SendGrant();
+        return;
+    }
+    engine::Log("task panel: no reward write left to send");
+}
+
+void PDTaskManager::GiftSet(int oriRewardCount, std::string giftKey) {
+    (void)oriRewardCount;
+    (void)giftKey;
+    InformUpdate({}, {}, 0);
+}
+
+void PDTaskManager::SendGrant() {
+    const backend::Write w = *choice_->grant;
+    const RewardItem reward = choice_->reward;
+    const int num = choice_->num;
+    backend::Current().Send(Life(), w, [this, w, reward, num](const backend::Reply& r) {
+        const bool gift = reward.type == "Gift";
+        if (!r.IsSuccess() && r.GetStatusCode() != "403") {
+            engine::LocalStore& s = Store();
+            if (gift) {
+                int base = 0;
+                if (choice_ && choice_->plan && !choice_->plan->Targets().empty())
+                    base = choice_->plan->Targets().front().baseCount;
+                s.SetInt("count", base + reward.count);
+                s.SetText("giftKey", reward.id);
+            } else {
+                s.SetText("TableName", reward.id == "Heart" ? "ContentInform" : "ResourceInform");
+                s.SetText("inDate", reward.id == "Heart" ? s.GetText("ContentIndate")
+                                                         : s.GetText("ResourceIndate"));
+                s.SetInt("num", num);
+            }
+        }
+        if (Failed(r, gift ? "TaskGiftSet" : "TaskInformUpdate")) return;
+        if (!(choice_ && choice_->grant && choice_->grant->operationId == w.operationId)) return;
+        choice_->grantDone = true;
+        if (choice_->plan) choice_->plan->Applied(r);
+        if (gift) {
+            Store().SetInt("NotiStateGiftOn", 1);
+            backend::Current().GetRows(Life(), "GiftList", 100, [this](const backend::Reply& g) {
+                if (g.IsSuccess()) giftRows_ = g.Rows();
+            });
+        }
+    });
+}
+
+void PDTaskManager::ComputeContent() {
+    if (!choice_) return;
+    const ChargeParams params = charge->Parameters();
+    const auto now = produce::ServerNow();
+    const std::string stamp = now ? culture::FormatStamp(*now) : std::string();
+    ChargeCount::Spend spend = charge->SpendUnits(1, params, stamp);
+    if (!spend.ok) {
+        engine::Log("task panel: no task count to spend");
+        return;
+    }
+    Store().SetInt("TaskTotalPoint", taskTotalPoint);
+    const std::string key = Store().GetText("ContentIndate");
+    std::vector<WriteStep> steps = std::move(spend.steps);
+    steps.push_back(WriteStep::Add("ContentInform", key, {{"TaskTotalPoint", 1}}));
+    steps.push_back(WriteStep::Update("ContentInform", key, {{"TaskID1", "0"}, {"TaskID2", "0"}}));
+    choice_->countAfter = charge->count;
+    choice_->content = backend::Write::Transaction(steps);
+    charge->StartCountdown(params.cap);
+    SendContent();
+}
+
+void PDTaskManager::ContentSet() {
+    if (choice_ && choice_->content && !choice_->contentDone) {
+        SendContent();
+        return;
+    }
+    engine::Log("task panel: no spend left to send");
+}
+
+void PDTaskManager::SendContent() {
+    const backend::Write w = *choice_->content;
+    const int count = choice_->countAfter;
+    const int total = taskTotalPoint;
+    backend::Current().Send(Life(), w, [this, w, count, total](const backend::Reply& r) {
+        const bool mine =
+            choice_ && choice_->content && choice_->content->operationId == w.operationId;
+        if (r.GetStatusCode() == "412") {
+            // The service held no count to spend: nothing was written; show what it holds.
+            engine::Log("task panel: the spend was refused, reading the count again");
+            if (mine) choice_->contentDone = true;
+            TaskCheck();
+            return;
+        }
+        if (Failed(r, "TaskContentSet")) return;
+        if (!mine) return;
+        choice_->contentDone = true;
+        Audit("ContentInform", Json{{"Action", "Get"},
+                                    {"Target", "TaskCount = " + std::to_string(count)},
+                                    {"Target2", "TaskTotalPoint = " + std::to_string(total)}});
+        Store().SetInt("TaskCount", count);
+        Store().SetText("TaskActionTypeKey", "Button_2");
+        ProducerCheck();
+        ContentCheck();
+    });
+}
+
+// ---- The start button ----------------------------------------------------------------------
+
+void PDTaskManager::TaskStartBu() {
+    if (charge->count <= 0) {
+        if (shop) shop->ChargingSetBu("PdTask");
+        return;
+    }
+    const ChargeParams params = charge->Parameters();
+    const auto now = produce::ServerNow();
+    const std::string stamp = now ? culture::FormatStamp(*now) : std::string();
+    ChargeCount::Spend spend = charge->SpendUnits(1, params, stamp);
+    if (!spend.ok) return;
+    ui::SetActive(taskPanel, false);
+    taskTotalPoint += 1;
+    Store().SetInt("TaskTotalPoint", taskTotalPoint);
+    // The reaction reads its member from here: the one the home view shows.
+    const int member = produce::MemberOr1(Store().GetInt("CurrentCharacter"));
+    Store().SetInt("TaskChNum", member);
+    Store().SetInt("CurrentCharacter", member);
+
+    const int stepShown = std::min(2, Store().GetInt("PowerStepCh" + std::to_string(member)) + 1);
+    if (conditionIcon) {
+        engine::Image* image = conditionIcon->Get<engine::Image>();
+        if (stepShown == 1 || stepShown == 2) {
+            if (image)
+                image->sprite = stepShown == 1 ? "ScheduleMap/Icon_Schedule_Condition_2"
+                                               : "ScheduleMap/Icon_Schedule_Condition_3";
+            conditionIcon->SetActive(true);
+        } else {
+            conditionIcon->SetActive(false);
+        }
+    }
+    std::vector<WriteStep> steps = std::move(spend.steps);
+    steps.push_back(
+        WriteStep::Add("ContentInform", Store().GetText("ContentIndate"), {{"TaskTotalPoint", 1}}));
+    countWrite_ = backend::Write::Transaction(steps);
+    SendCount(*countWrite_, params.cap);
+    ChCheck(member);
+    charge->StartCountdown(params.cap);
+    ShowCount();
+    StartTask(WhiteFade());
+
+    Store().SetText("SpeechType", "Main");
+    Store().SetText("SpeechActionType", "Start");
+    Store().SetText("DiffTypeCheck", "Task");
+    if (dialogue) dialogue->IniSetting2();
+    if (gifts) gifts->Live2DSet();
+    if (quests) quests->QuestUpdateSet("Daily_Mission_08");
+}
+
+void PDTaskManager::CountUpdate(int maxCount) {
+    if (countWrite_) {
+        SendCount(*countWrite_, maxCount);
+        return;
+    }
+    engine::Log("task panel: no start spend left to send");
+}
+
+void PDTaskManager::SendCount(backend::Write write, int maxCount) {
+    const int count = charge->count;
+    const int total = taskTotalPoint;
+    backend::Current().Send(
+        Life(), write, [this, write, maxCount, count, total](const backend::Reply& r) {
+            if (r.GetStatusCode() == "412") {
+                engine::Log("task panel: the start spend was refused");
+                countWrite_.reset();
+                return;
+            }
+            if (!r.IsSuccess() && r.GetStatusCode() != "403") Store().SetInt("count", maxCount);
+            if (Failed(r, "TaskCountUpdate")) return;
+            if (countWrite_ && countWrite_->operationId == write.operationId) countWrite_.reset();
+            Audit("ContentInform", Json{{"Action", "Get"},
+                                        {"Target", "TaskCount = " + std::to_string(count)},
+                                        {"Target2", "TaskTotalPoint = " + std::to_string(total)}});
+            Store().SetInt("TaskCount", count);
+        });
+}
+
+engine::Task PDTaskManager::WhiteFade() {
+    if (!whiteOverlay) co_return;
+    whiteOverlay->Object().SetActive(true);
+    double t = 0;
+    while (t < 1.0) {
+        whiteOverlay->color.a = float(1.0 - t);
+        co_await engine::NextFrame{};
+        t += engine::Time().DeltaTime();
+    }
+    whiteOverlay->color.a = 0;
+    whiteOverlay->Object().SetActive(false);
+}
+
+// ---- The member's condition ----------------------------------------------------------------
+
+void PDTaskManager::ChCheck(int member) {
+    chMember_ = member;
+    chRetriesLeft_ = 3;
+    if (!backend::HasCurrent()) return;
+    backend::Current().GetRows(Life(), "character", [this, member](const backend::Reply& r) {
+        if (!r.IsSuccess()) {
+            StartTask(ChRetry(member));
+            return;
+        }
+        characterRows_ = r.Rows();
+        ChSetting(member);
+    });
+}
+
+engine::Task PDTaskManager::ChRetry(int member) {
+    if (chRetriesLeft_ <= 0) {
+        engine::Log("task panel: the condition of member ", member, " was not written");
+        co_return;
+    }
+    --chRetriesLeft_;
+    co_await engine::WaitSeconds(1.0);
+    if (!backend::HasCurrent()) co_return;
+    backend::Current().GetRows(Life(), "character", [this, member](const backend::Reply& r) {
+        if (!r.IsSuccess()) {
+            StartTask(ChRetry(member));
+            return;
+        }
+        characterRows_ = r.Rows();
+        ChSetting(member);
+    });
+}
+
+void PDTaskManager::ChSetting(int member) {
+    const std::string suffix = std::to_string(member);
+    for (const Json& row : characterRows_) {
+        const std::string id = backend::TextOf(row, "ChID");
+        if (id.empty() || id.back() != suffix.back()) continue;
+        const int step = int(std::min<std::int64_t>(2, backend::IntOf(row, "PowerStep") + 1));
+        const auto now = produce::ServerNow();
+        const std::string stamp = now ? culture::FormatStamp(*now) : std::string();
+        Store().SetInt("PowerStepCh" + suffix, step);
+        Store().SetText("PowerTimeCh" + suffix, stamp);
+        backend::Current().Update(Life(), "character", backend::InDateOf(row),
+                                  Json{{"PowerStep", step}, {"PowerTime", stamp}},
+                                  [this, member](const backend::Reply& r) {
+                                      if (r.IsSuccess()) {
+                                          chRetriesLeft_ = 0;
+                                          return;
+                                      }
+                                      StartTask(ChRetry(member));
+                                  });
+        return;
+    }
+    engine::Log("task panel: no character row of member ", member);
+}
+
+// ---- Bar and rank-up -----------------------------------------------------------------------
+
+engine::Task PDTaskManager::BarAnimation(produce::RankStep step, int oldRank) {
+    (void)oldRank;
+    co_await engine::NextFrame{};
+    auto phase = [this](float from, float to, double t) {
+        const float fill = std::clamp(from + (to - from) * float(std::min(1.0, t)), 0.0f, 1.0f);
+        if (expBar) expBar->fillAmount = fill;
+        if (expPercentTx) expPercentTx->text = Percent(fill);
+    };
+    double t = 0;
+    while (true) {
+        phase(step.from, step.to, t);
+        if (t >= 1.0) break;
+        co_await engine::NextFrame{};
+        t += engine::Time().DeltaTime();
+    }
+    if (!step.rankUp) co_return;
+    if (rankTx) rankTx->text = "RANK." + std::to_string(step.rank);
+    t = 0;
+    while (true) {
+        phase(0, step.secondTo, t);
+        if (t >= 1.0) break;
+        co_await engine::NextFrame{};
+        t += engine::Time().DeltaTime();
+    }
+}
+
+engine::Task PDTaskManager::RankUpPopUp(int newRank, int oldRank) {
+    co_await engine::NextFrame{};
+    Sound("ProducerRankPopUp");
+    Drop(rankUpPopup);
+    if (!rankUpPopupPref || !popupParent) co_return;
+    rankUpPopup = ui::MakePopup(rankUpPopupPref, popupParent);
+    ui::SetNthText(rankUpPopup, 0, std::to_string(newRank));
+    ui::SetNthText(rankUpPopup, 1, std::to_string(oldRank));
+    ui::SetNthText(rankUpPopup, 2, std::to_string(newRank));
+    ui::AddNthButtonAction(rankUpPopup, 0, [this] { PopUpDown(); });
+    ui::AddNthButtonAction(rankUpPopup, 1, [this] { PopUpDown(); });
+}
+
+void PDTaskManager::Update() {}

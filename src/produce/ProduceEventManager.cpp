@@ -1,0 +1,475 @@
+#include "produce/ProduceEventManager.h"
+
+#include "fandom/FandomServices.h"
+#include "gifts/GiftServices.h"
+#include "home/MainLive2D.h"
+#include "produce/PDTaskManager.h"
+#include "produce/PdTaskTBList.h"
+#include "produce/ProduceLive2DManager.h"
+#include "produce/ProduceRules.h"
+#include "quests/QuestListManager.h"
+#include "quests/QuestTBList.h"
+#include "startup/retry/NetworkReconnectManager.h"
+#include "ui/EffectSoundManager.h"
+#include "ui/NotiManager.h"
+#include "ui/TextLookup.h"
+#include "ui/UiKit.h"
+
+namespace {
+
+using backend::Json;
+
+engine::LocalStore& Store() { return engine::Store(); }
+
+const backend::Chart* ChartOf(const char* name) {
+    return backend::HasCurrent() ? backend::Current().GetChart(name) : nullptr;
+}
+
+}  // namespace
+
+bool ProduceEventManager::Shown(const engine::SceneObject* o) const {
+    return o != nullptr && o->ActiveSelf();
+}
+
+void ProduceEventManager::Sound(const char* id) {
+    if (effectSoundManager) effectSoundManager->SoundCheck(id);
+}
+
+void ProduceEventManager::RegisterRetries(NetworkReconnectManager& net) {
+    net.Register("QuestListBu", 2, {{"typeKey", RetryArgType::Text}},
+                 [this](const RetryArgs& a) { QuestListBu(a.Text(0)); });
+}
+
+// ---- Camera --------------------------------------------------------------------------------
+
+void ProduceEventManager::CameraByRow(const std::string& contentType) {
+    if (!mainCamera) return;
+    CSVTable fresh;
+    const CSVTable* rows = &tvCamera_;
+    if (contentType == "PdSchedule") {
+        if (tvCamera_.empty()) tvCamera_ = CSVReader::Read("TableList/DT_ContentCamera");
+    } else {
+        fresh = CSVReader::Read("TableList/DT_ContentCamera");
+        rows = &fresh;
+    }
+    const CSVRow* row = CSVReader::Find(*rows, "ContentType", contentType);
+    if (!row) return;
+    mainCamera->orthographicSize = row->Float("Camera_Size");
+    mainCamera->x = 0;
+    mainCamera->y = float(row->Int("Camera_Y"));
+    mainCamera->z = -10;
+}
+
+void ProduceEventManager::HomeFraming() {
+    if (!mainCamera) return;
+    mainCamera->orthographicSize = 6.4f;
+    mainCamera->x = 0;
+    mainCamera->y = -26;
+    mainCamera->z = -10;
+}
+
+// ---- Opening -------------------------------------------------------------------------------
+
+void ProduceEventManager::PDTaskEventBu() {
+    QuestSimpleDown();
+    ui::SetActive(taskPanel, true);
+    ui::SetActive(tabBar, false);
+    if (task) task->DefaultSet();
+}
+
+void ProduceEventManager::PdTrainingBu() {
+    QuestSimpleDown();
+    if (mainLive2D) mainLive2D->ScheduleModelSet();
+    if (background) {
+        background->sprite = trainingSprite;
+        background->Object().SetActive(true);
+    }
+    ui::SetActive(trainingPanel, true);
+    ui::SetActive(tabBar, false);
+    ui::SetActive(speechBubble, false);
+    CameraByRow("PdTraining");
+    Store().SetText("SpeechType", "TrainingRoom");
+    Store().SetText("SpeechActionType", "Button_1");
+    // the training room's member choice
+    if (rooms) rooms->PdTrainingBu();
+}
+
+void ProduceEventManager::PdTrainingExitBu() {
+    if (background) background->Object().SetActive(false);
+    ui::SetActive(trainingPanel, false);
+    ui::SetActive(tabBar, true);
+    HomeFraming();
+    if (characterTab && !characterTab->IsOn()) characterTab->SetIsOn(true);
+    if (tabAnimator) tabAnimator->Play("Character");
+    Store().DeleteKey("DiffTypeCheck");
+    if (live2d) live2d->Live2DDown();
+    if (noti) noti->NotiTotalCheck();
+}
+
+void ProduceEventManager::PdTvBu() {
+    QuestSimpleDown();
+    Store().SetText("SpeechType", "PdSchedule");
+    Store().SetText("SpeechActionType", "Start");
+    Store().SetInt("TvStartCheck", 1);
+    Store().DeleteKey("NotiStateTVCount");
+    Store().DeleteKey("PdTvChNum");
+    // the TV schedule reads its data and calls TvDelaySet back
+    if (rooms) rooms->PdTvBu();
+}
+
+void ProduceEventManager::TvDelaySet() {
+    CameraByRow("PdSchedule");
+    ui::SetActive(tvPanel, true);
+    if (background) background->Object().SetActive(true);
+    ui::SetActive(tabBar, false);
+    ui::SetActive(speechBubble, false);
+}
+
+void ProduceEventManager::PdTvExitBu() {
+    ui::SetActive(tvPanel, false);
+    if (background) background->Object().SetActive(false);
+    ui::SetActive(tabBar, true);
+    HomeFraming();
+    if (characterTab && !characterTab->IsOn()) characterTab->SetIsOn(true);
+    if (tabAnimator) tabAnimator->Play("Character");
+    if (mainLive2D) mainLive2D->ChPlayList();
+    if (noti) noti->NotiTotalCheck();
+    ui::ServiceCalls::Record("ProduceTVManager.BonusDestroy");
+}
+
+void ProduceEventManager::DormitoryVisitBu() {
+    QuestSimpleDown();
+    for (const char* key : {"GiftSelKey", "EndDragCheck", "DiffTypeCheck", "NotiStateGiftOn"})
+        Store().DeleteKey(key);
+    ui::SetActive(visitBG, true);
+    ui::SetActive(favorGroup, true);
+    ui::SetActive(tabBar, false);
+    ui::SetActive(dialogueBox, false);
+    ui::SetActive(favorUpText, false);
+    ui::SetActive(speechBubble, false);
+    ui::SetActive(giftBadge, false);
+    // The favor bar's size at the member's level: 1 for a row without it, 0 for no row.
+    const std::string level = Store().GetText(
+        "ChFavorLvCh" + std::to_string(produce::MemberOr1(Store().GetInt("CurrentCharacter"))));
+    float maxExp = 0;
+    if (const backend::Chart* chart = ChartOf("LevelGrowth")) {
+        for (const backend::ChartRow& row : chart->rows) {
+            if (row.Get("Lv") != level) continue;
+            maxExp = 1;
+            if (row.Has("FavorableExp") && !row.Get("FavorableExp").empty()) {
+                try {
+                    maxExp = std::stof(row.Get("FavorableExp"));
+                } catch (...) {
+                    maxExp = 1;
+                }
+            }
+            break;
+        }
+    }
+    Store().SetFloat("FavorMaxExp", maxExp);
+    CameraByRow("PdGift");
+    if (gifts) gifts->LoadData();
+}
+
+void ProduceEventManager::LodgingBu() {
+    QuestSimpleDown();
+    Store().DeleteKey("VisitDoubleCheck");
+    ui::SetActive(lodgingPanel, true);
+    ui::SetActive(tabBar, false);
+    if (rooms) rooms->LodgingBu();
+}
+
+void ProduceEventManager::GiftBuSet() { ui::SetActive(favorGroup, true); }
+
+void ProduceEventManager::FanVisitBu() {
+    QuestSimpleDown();
+    Store().DeleteKey("VisitReady");
+    if (background) {
+        background->sprite = fandomSprite;
+        background->Object().SetActive(true);
+    }
+    ui::SetActive(fanGroup, true);
+    ui::SetActive(tabBar, false);
+    const int eventKey = Store().GetInt("FandomEventKey");
+    const int stepPoint = Store().GetInt("FandomStepPoint");
+    std::vector<int> weights;
+    const std::vector<produce::FanEvent> events =
+        produce::ReadFanEvents(ChartOf("FandomEventInform"), &weights);
+    if (events.empty()) {
+        engine::Log("producer tab: no fan events, none drawn");
+    } else {
+        std::size_t index = 0;
+        if (eventKey == 0) {
+            index = produce::DrawFanEvent(weights, engine::Random().Range(1, 1001)).value_or(0);
+            const produce::FanEvent& e = events[index];
+            for (int i = 0; i < 5; ++i)
+                Store().SetText("FanReward" + std::to_string(i + 1), e.rewards[i]);
+            const std::string key = Store().GetText("ContentIndate");
+            if (!key.empty() && backend::HasCurrent())
+                backend::Current().Update(Life(), "ContentInform", key,
+                                          Json{{"FandomEventKey", e.id}},
+                                          [](const backend::Reply&) {});
+            Store().SetInt("FandomEventKey", e.id);
+        } else {
+            for (std::size_t i = 0; i < events.size(); ++i)
+                if (events[i].id == eventKey) {
+                    index = i;
+                    break;
+                }
+        }
+        const produce::FanEvent& e = events[index];
+        if (fanProgressTx)
+            fanProgressTx->text = std::to_string(stepPoint) + "/" + std::to_string(e.point);
+        Store().SetInt("FandomGrade", e.grade);
+        Store().SetInt("FandomMaxPoint", e.point);
+    }
+    if (fandom) fandom->FandomSet();
+}
+
+void ProduceEventManager::TaskListView() {
+    ui::SetActive(taskListGroup, true);
+    if (taskList) taskList->LoadData();
+}
+
+void ProduceEventManager::TaskListDown() { ui::SetActive(taskListGroup, false); }
+
+// ---- Closing -------------------------------------------------------------------------------
+
+void ProduceEventManager::ProduceEventDown() {
+    ui::SetActive(dormitoryObj, false);
+    ui::SetActive(lodgingPanel, false);
+    ui::SetActive(fanGroup, false);
+    ui::SetActive(taskPanel, false);
+    if (fanGroup && background && background->sprite == fandomSprite)
+        background->Object().SetActive(false);
+    ui::SetActive(tabBar, true);
+    if (characterTab && !characterTab->IsOn()) characterTab->SetIsOn(true);
+    if (tabAnimator) tabAnimator->Play("Character");
+    if (mainLive2D) mainLive2D->ScheduleModelSet();
+    if (noti) noti->NotiTotalCheck();
+}
+
+void ProduceEventManager::QuestSimpleDown() { ui::SetActive(questPanel, false); }
+
+void ProduceEventManager::QuestListDown() {
+    ui::SetActive(questPanel, false);
+    if (noti) noti->NotiTotalCheck();
+}
+
+// ---- Quest panel ---------------------------------------------------------------------------
+
+void ProduceEventManager::QuestNotiCheck(std::string questTypeKey) {
+    engine::LocalStore& s = Store();
+    s.SetText("QuestListType", questTypeKey);
+    for (const char* key :
+         {"NotiStateMainOn", "NotiStateDailyOn", "NotiStateAchievementOn", "QuestTypeDoubleKey"})
+        s.DeleteKey(key);
+
+    // The main quest's badge, by the quests' own target and progress rule.
+    if (!questDefsRead_) {
+        questDefs_ = quests::ReadQuestChart(ChartOf("QuestInform"));
+        questDefsRead_ = true;
+    }
+    const std::string mainId = s.GetText("MainQuestIDKey");
+    if (const quests::QuestDef* def = quests::FindQuest(questDefs_, mainId)) {
+        const int target =
+            quests::Target(quests::QuestKind::Main, def, s.GetInt("QuestRepeatCount" + mainId));
+        const int progress = quests::Progress(quests::QuestKind::Main, *def,
+                                              QuestListManager::MirrorCounters(mainId));
+        if (target > 0 && progress >= target) s.SetInt("NotiStateMainOn", 1);
+    }
+
+    s.DeleteKey("DailyQtNoti");
+    s.DeleteKey("AchieQtNoti");
+    if (questRows_.empty()) questRows_ = CSVReader::Read("TableList/DT_QuestList");
+    bool daily = false, achievement = false;
+    for (const CSVRow& row : questRows_) {
+        if (s.GetText("QuestComplete" + row.Text("QuestID")) != "0") continue;
+        const std::string type = row.Text("QuestType");
+        if (type == "Daily") daily = true;
+        if (type == "Achievement") achievement = true;
+        if (daily && achievement) break;
+    }
+    if (daily) s.SetInt("NotiStateDailyOn", 1);
+    if (achievement) s.SetInt("NotiStateAchievementOn", 1);
+    // The panel answers at once from the mirror; the rows read next refresh it.
+    ShowQuestBadges();
+    ui::SetActive(questPanel, true);
+    if (questTypeKey.empty() || questTypeKey == "Main") {
+        SelectTab("Main");
+        if (questList) questList->OpenTab("Main");
+    } else if (questTypeKey == "Daily") {
+        DailyQtBu();
+    } else {
+        AchiQtBu();
+    }
+    QuestListBu(questTypeKey);
+}
+
+void ProduceEventManager::QuestListBu(std::string typeKey) {
+    if (!backend::HasCurrent()) return;
+    backend::Current().GetRows(Life(), "QuestList", 100, [this, typeKey](const backend::Reply& r) {
+        engine::LocalStore& s = Store();
+        if (!r.IsSuccess()) {
+            if (r.GetStatusCode() == "403") {
+                if (netReconnectManager) netReconnectManager->DelaySet();
+                return;
+            }
+            s.SetText("ConnectKey", "QuestListBu");
+            s.SetText("typeKey", typeKey);
+            if (netReconnectManager) netReconnectManager->ReconnectSet2();
+            return;
+        }
+        s.DeleteKey("ConnectCount");
+        for (const Json& row : r.Rows()) {
+            const std::string id = backend::TextOf(row, "QuestID");
+            if (id.empty()) continue;
+            s.SetInt("QuestCount" + id, int(backend::IntOf(row, "QuestCount")));
+            s.SetText("QuestIndate" + id, backend::InDateOf(row));
+            s.SetText("QuestComplete" + id, std::to_string(backend::IntOf(row, "QuestComplete")));
+            s.SetInt("QuestRepeatCount" + id, int(backend::IntOf(row, "QuestRepeatCount")));
+        }
+        QuestView();
+    });
+}
+
+void ProduceEventManager::ShowQuestBadges() {
+    engine::LocalStore& s = Store();
+    const bool main = s.GetInt("NotiStateMainOn") != 0;
+    const bool daily = s.GetInt("NotiStateDailyOn") != 0;
+    const bool achievement = s.GetInt("NotiStateAchievementOn") != 0;
+    ui::SetActive(mainTabBadge, main);
+    ui::SetActive(dailyTabBadge, daily);
+    ui::SetActive(achievementTabBadge, achievement);
+    ui::SetActive(questBadge, main || daily || achievement);
+}
+
+void ProduceEventManager::QuestView() {
+    ShowQuestBadges();
+    // The lists read their own rows; the main view is drawn again from the fresh mirror (on the
+    // tab shown now: one pressed meanwhile wins over the one asked for).
+    const std::string tab = Store().GetText("QuestListType");
+    if (Shown(questPanel) && (tab.empty() || tab == "Main") && questList)
+        questList->MainQuestView();
+}
+
+void ProduceEventManager::SelectTab(const std::string& tab) {
+    auto set = [this, &tab](engine::Image* img, const char* name) {
+        if (img) img->sprite = tab == name ? selectedTabSprite : normalTabSprite;
+    };
+    set(mainTabImg, "Main");
+    set(dailyTabImg, "Daily");
+    set(achievementTabImg, "Achievement");
+}
+
+void ProduceEventManager::MainQtBu() {
+    if (Store().GetInt("QuestTypeDoubleKey") != 0) return;
+    SelectTab("Main");
+    if (questList) questList->OpenTab("Main");
+    Store().DeleteKey("QuestTypeDoubleKey");
+}
+
+void ProduceEventManager::DailyQtBu() {
+    // One list build at a time: the list clears the guard when it is built.
+    if (Store().GetInt("QuestTypeDoubleKey") != 0) return;
+    Store().SetInt("QuestTypeDoubleKey", 1);
+    SelectTab("Daily");
+    if (questList) questList->OpenTab("Daily");
+}
+
+void ProduceEventManager::AchiQtBu() {
+    if (Store().GetInt("QuestTypeDoubleKey") != 0) return;
+    Store().SetInt("QuestTypeDoubleKey", 1);
+    SelectTab("Achievement");
+    if (questList) questList->OpenTab("Achievement");
+}
+
+void ProduceEventManager::NotiReCheck(std::string typeKey, bool checkKey) {
+    if (typeKey == "Daily") ui::SetActive(dailyTabBadge, checkKey);
+    if (typeKey == "Achievement") ui::SetActive(achievementTabBadge, checkKey);
+}
+
+// ---- Exit popup and the back key -----------------------------------------------------------
+
+void ProduceEventManager::ExitPopUp() {
+    if (exitPopup || !exitPopupPref) return;
+    exitPopup = ui::MakePopup(exitPopupPref, popupParent);
+    if (!exitPopup) return;
+    const CSVTable texts = CSVReader::Read(TextLookup::kTable);
+    const char* ids[] = {"ConfirmPopUp_Common_Title_Text", "System_MSS_6",
+                         "ConfirmPopUp_Common_BtnCancle_Text", "ConfirmPopUp_Common_BtnOK_Text"};
+    for (int i = 0; i < 4; ++i)
+        if (auto text = TextLookup::Find(texts, ids[i])) ui::SetNthText(exitPopup, i, *text);
+    ui::AddNthButtonAction(exitPopup, 0, [this] { ExitCancel(); });
+    ui::AddNthButtonAction(exitPopup, 1, [this] { ExitCancel(); });
+    ui::AddNthButtonAction(exitPopup, 2, [this] {
+        Sound("ConfirmPopUp");
+        engine::Quit();
+    });
+}
+
+void ProduceEventManager::ExitCancel() {
+    Sound("CancelPopUp");
+    if (exitPopup) exitPopup->Destroy();
+    exitPopup = nullptr;
+}
+
+void ProduceEventManager::Update() {
+    if (ui::BackOrBackspacePressed()) {
+        if (task && task->rewardPopup) {
+            // the task panel's popups close first, one per press
+            task->RewardDown();
+        } else if (task && task->rankUpPopup) {
+            task->PopUpDown();
+        } else if (questShownBefore_) {
+            // the claim's reward popup closes by itself; the list otherwise
+            if (!questRewardBefore_) QuestListDown();
+        } else if (Shown(taskListGroup)) {
+            TaskListDown();
+        } else if (Shown(taskPanel)) {
+            if (task) task->TaskDown();
+            ProduceEventDown();
+        } else if (Shown(lodgingPanel)) {
+            ProduceEventDown();
+        } else if (!exitPopup && characterTab && characterTab->IsOn() && !Shown(trainingPanel) &&
+                   !Shown(tvPanel) && !Shown(dormitoryObj) && !Shown(fanGroup) &&
+                   !favorShownBefore_) {
+            ExitPopUp();
+        } else if (exitPopup) {
+            ExitCancel();
+        }
+    }
+    questShownBefore_ = Shown(questPanel);
+    questRewardBefore_ = questManager && questManager->rewardPopup;
+    favorShownBefore_ = Shown(favorGroup);
+}
+
+// ---- Calls on to the panels ----------------------------------------------------------------
+
+void ProduceEventManager::TrainingDBSet() {
+    if (rooms) rooms->TrainingDBSet();
+}
+void ProduceEventManager::TrainingReport() {
+    if (rooms) rooms->TrainingReport();
+}
+void ProduceEventManager::TrainingInformCheck() {
+    if (rooms) rooms->TrainingInformCheck();
+}
+void ProduceEventManager::ChargingStartBu() {
+    if (rooms) rooms->ChargingStartBu();
+}
+void ProduceEventManager::TutoSchDayPopDown() {
+    if (rooms) rooms->TutoSchDayPopDown();
+}
+void ProduceEventManager::DefaultSet() {
+    if (task) task->DefaultSet();
+}
+void ProduceEventManager::SelConfirm1() {
+    if (task) task->SelConfirm1();
+}
+void ProduceEventManager::RewardDown() {
+    if (task) task->RewardDown();
+}
+void ProduceEventManager::TaskDown() {
+    if (task) task->TaskDown();
+}

@@ -1,0 +1,179 @@
+#include "produce/ProduceLive2DManager.h"
+
+#include <array>
+#include <cmath>
+
+#include "home/CharacterDialogue.h"
+#include "ui/UiKit.h"
+
+namespace {
+
+constexpr const char* kNormalFace = "Character/Motion/Face/Normal.exp";
+constexpr const char* kMouth = "PARAM_MOUTH_OPEN_Y";
+
+engine::LocalStore& Store() { return engine::Store(); }
+
+std::shared_ptr<live2d::AMotion> LoadMotion(const std::string& path) {
+    if (path.empty()) return nullptr;
+    auto bytes = engine::LoadText(path);
+    if (!bytes) return nullptr;
+    return live2d::Motion::Load(*bytes);
+}
+
+std::shared_ptr<live2d::AMotion> LoadExpression(const std::string& path) {
+    if (path.empty()) return nullptr;
+    auto bytes = engine::LoadText(path);
+    if (!bytes) return nullptr;
+    return live2d::Expression::Load(*bytes);
+}
+
+std::string LoadTexture(const std::string& path) {
+    if (path.empty()) return {};
+    return engine::Resources().LoadSprite(path).value_or(engine::Sprite{}).path;
+}
+
+std::int64_t NowMs() { return std::llround(engine::Time().GameTime() * 1000.0); }
+
+}  // namespace
+
+void ProduceLive2DManager::ReadTables() {
+    if (tablesRead_) return;
+    costumeData_ = CSVReader::Read("TableList/DT_CharacterCostume");
+    characterData_ = CSVReader::Read("TableList/DT_Character");
+    tablesRead_ = true;
+}
+
+void ProduceLive2DManager::TextureSet(int chNum) {
+    if (chNum < 1 || chNum > 5) {
+        engine::Log("producer view: no member ", chNum);
+        return;
+    }
+    ReadTables();
+    int set = Store().GetInt("SetNum");
+    if (set == 0 || set == 3) {
+        set = 1;
+        Store().SetInt("SetNum", 1);
+    }
+    const std::string suffix = std::to_string(chNum) + std::to_string(set);
+    const std::string skinKey = Store().GetText("Skin" + suffix);
+    const std::string hairKey = Store().GetText("Hair" + suffix);
+    const std::string bodyKey = Store().GetText("Body" + suffix);
+    std::string skin, hair, body;
+    bool skinFound = false, hairFound = false, bodyFound = false;
+    for (const CSVRow& row : costumeData_) {
+        const std::string id = row.Text("CostumeID");
+        if (row.Int("Character_ID") == chNum) {
+            if (!skinFound && id == skinKey) {
+                skin = row.Text("Skin_Texture");
+                Store().SetText("SkinTTPath", skin);
+                skinFound = true;
+            }
+            if (!hairFound && id == hairKey) {
+                hair = row.Text("Hair_Texture");
+                Store().SetText("HairTTPath", hair);
+                hairFound = true;
+            }
+        }
+        if (!bodyFound && id == bodyKey) {
+            body = row.Text("Body_Texture");
+            Store().SetText("BodyTTPath", body);
+            bodyFound = true;
+        }
+        if (skinFound && hairFound && bodyFound) break;
+    }
+    const std::size_t row = std::size_t(chNum - 1);
+    const std::string moc = row < characterData_.size() ? characterData_[row].Text("Moc_Path") : "";
+    std::optional<std::string> bytes;
+    if (!moc.empty()) bytes = engine::LoadText(moc);
+    model = bytes ? live2d::Model::Load(*bytes) : nullptr;
+    if (!model) {
+        engine::Log("producer view: no model for member ", chNum);
+        drawModel = false;
+        return;
+    }
+    const std::array<std::string, 3> paths = {skin, hair, body};
+    for (int slot = 0; slot < 3; ++slot)
+        model->SetTexture(slot, LoadTexture(paths[std::size_t(slot)]));
+    drawModel = true;
+    Reaction();
+}
+
+void ProduceLive2DManager::Reaction() {
+    bodyQueue.StopAllMotions();
+    faceQueue.StopAllMotions();
+    if (!(fandomGroup && fandomGroup->ActiveInHierarchy()) && dialogue) dialogue->IniSetting();
+    std::string bodyPath = Store().GetText("BodyKey");
+    if (bodyPath.empty() && !characterData_.empty())
+        bodyPath = characterData_.front().Text("Character_Idle_Ani");
+    std::string facePath = Store().GetText("FaceKey");
+    if (facePath.empty()) facePath = kNormalFace;
+    bodyMotion = LoadMotion(bodyPath);
+    expressionMotion = LoadExpression(facePath);
+
+    const float w = model->CanvasWidth();
+    live2d::ModelMatrix matrix(w, model->CanvasHeight());
+    if (w > 0) matrix.Scale(2.0f / w * 3.7f, -2.0f / w * 3.7f);
+    matrix.SetCenterPosition(0, -27);
+    model->SetMatrix(matrix);
+
+    eyeBlink.reset();
+    breathMotion = LoadMotion(kBreathPath);
+    if (breathMotion) {
+        breathMotion->SetLoop(true);
+        breathQueue.StartMotion(breathMotion);
+    }
+    if (faceTask_ != 0) StopTask(faceTask_);
+    faceTask_ = 0;
+    if (Store().GetInt("MainStartCheck") == 0 && Store().GetText("SpeechActionType") == "Start")
+        return;
+    if (bodyQueue.IsFinished() && bodyMotion) bodyQueue.StartMotion(bodyMotion);
+    faceTask_ = StartTask(FaceStart());
+}
+
+engine::Task ProduceLive2DManager::FaceStart() {
+    co_await engine::WaitSeconds(1.1);
+    if (faceQueue.IsFinished() && expressionMotion) faceQueue.StartMotion(expressionMotion);
+    if (!Store().GetText("SpeechType").empty() && !Store().GetText("SpeechActionType").empty() &&
+        voiceSource) {
+        voiceSource->Stop();
+        voiceSource->clip = engine::LoadAudioClip(Store().GetText("VoiceKey"));
+        voiceSource->loop = false;
+        voiceSource->Play();
+    }
+    co_await engine::WaitSeconds(0.5);
+    eyeBlink = std::make_unique<live2d::EyeBlink>();
+}
+
+void ProduceLive2DManager::Live2DDown() {
+    model.reset();
+    drawModel = false;
+}
+
+void ProduceLive2DManager::Update() {
+    if (!model) return;
+    live2d::Model& m = *model;
+    const std::int64_t now = NowMs();
+    bodyQueue.UpdateParam(m, now);
+    faceQueue.UpdateParam(m, now);
+    breathQueue.UpdateParam(m, now);
+    if (bodyQueue.IsFinished()) faceQueue.StopAllMotions();
+    if (faceQueue.IsFinished()) {
+        m.SetParamFloat(kMouth, 0);
+        if (eyeBlink) {
+            eyeBlink->SetInterval(2000);
+            eyeBlink->SetParam(m, now);
+        }
+    }
+    if (voiceSource && voiceSource->IsPlaying()) {
+        std::array<float, 256> samples{};
+        voiceSource->GetOutputData(samples.data(), int(samples.size()));
+        const float target =
+            live2d::LipSyncTarget(samples, Store().GetFloat("VoiceValue"), m.GetParamFloat(kMouth));
+        lipValue_ = live2d::SmoothDamp(lastLipValue_, target, lipVelocity_, 0.1f,
+                                       float(engine::Time().DeltaTime()));
+        lastLipValue_ = lipValue_;
+        m.SetParamFloat(kMouth, lipValue_);
+    }
+    m.Update();
+    if (drawModel) m.Draw();
+}

@@ -1,0 +1,309 @@
+#include "produce/ProduceScene.h"
+
+#include "fandom/FandomServices.h"
+#include "gifts/GiftServices.h"
+#include "home/CharacterDialogue.h"
+#include "home/MainInformManager.h"
+#include "home/MainLive2D.h"
+#include "home/MainPointManage.h"
+#include "produce/PDTaskManager.h"
+#include "produce/PdTaskTBList.h"
+#include "produce/ProduceEventManager.h"
+#include "produce/ProduceLive2DManager.h"
+#include "quests/QuestListManager.h"
+#include "quests/QuestTBList.h"
+#include "shop/ShopServices.h"
+#include "startup/retry/NetworkReconnectManager.h"
+#include "ui/NotiManager.h"
+#include "ui/ToolTipManager.h"
+#include "ui/UiKit.h"
+
+namespace produce {
+
+namespace {
+
+using engine::Vec2;
+
+template <class T>
+T* Found(engine::Scene& scene, const char* path) {
+    engine::SceneObject* o = scene.Find(path);
+    return o ? o->Get<T>() : nullptr;
+}
+
+engine::Image& Picture(engine::SceneObject& parent, const std::string& name,
+                       const std::string& sprite, Vec2 pos, Vec2 size) {
+    engine::SceneObject& o = parent.AddChild(name);
+    o.Add<engine::Rect>(pos, size);
+    auto& image = o.Add<engine::Image>(sprite);
+    image.raycastTarget = false;
+    return image;
+}
+
+engine::SceneObject& Group(engine::SceneObject& parent, const char* name, Vec2 pos, Vec2 size) {
+    engine::SceneObject& o = parent.AddChild(name);
+    o.Add<engine::Rect>(pos, size);
+    o.Add<engine::Image>("UI/Common/PopUp_BG");
+    o.SetActive(false);
+    return o;
+}
+
+engine::Template TaskEventCellTemplate() {
+    return {
+        "TaskEventCell", [](engine::SceneObject& root) {
+            root.Add<engine::Rect>(Vec2{0, 0}, Vec2{640, 130});
+            root.Add<engine::Image>("UI/Common/List_BG").raycastTarget = false;
+            auto& cell = root.Add<PdTaskView>();
+            cell.nameTx = &ui::AddLabel(root, "NameTx", "", {-80, 30}, {440, 40});
+            cell.descTx = &ui::AddLabel(root, "DescTx", "", {-80, -15}, {440, 40});
+            cell.rewardImg = &Picture(root, "RewardImg", "", {230, 10}, {80, 80});
+            cell.rewardCountTx = &ui::AddLabel(root, "RewardCountTx", "", {230, -45}, {100, 30});
+            engine::SceneObject& lock =
+                ui::AddImage(root, "LockObj", {0, 0}, {640, 130}, engine::Color::Black(0.6f), true);
+            cell.lockTx = &ui::AddLabel(lock, "LockTx", "", {0, 0}, {600, 40});
+            cell.lockObj = &lock;
+            lock.SetActive(false);
+        }};
+}
+
+}  // namespace
+
+engine::Template TaskCardTemplate() {
+    return {"TaskCard", [](engine::SceneObject& root) {
+                root.Add<engine::Rect>(Vec2{0, 0}, Vec2{300, 380});
+                root.Add<engine::Image>("UI/Common/Frame_Grade_0").raycastTarget = false;
+                Picture(root, "Icon", "", {0, 90}, {120, 120});
+                ui::AddLabel(root, "TitleTx", "", {0, 0}, {280, 44});
+                ui::AddLabel(root, "DescTx", "", {0, -60}, {280, 70});
+                ui::AddLabel(root, "CountTx", "", {60, 40}, {80, 30});
+                ui::AddButton(root, "SelectBu", "선택", {0, -150}, {200, 60});
+                ui::AddButton(root, "ToolTipBu", "?", {110, 150}, {50, 50});
+            }};
+}
+
+engine::Template NoCountCardTemplate() {
+    return {"NoCountCard", [](engine::SceneObject& root) {
+                root.Add<engine::Rect>(Vec2{0, 0}, Vec2{600, 380});
+                root.Add<engine::Image>("UI/Common/Frame_Grade_0").raycastTarget = false;
+                ui::AddLabel(root, "MessageTx", "업무 횟수를 모두 사용했어요.", {0, 60}, {560, 60});
+                ui::AddButton(root, "ChargeBu", "충전하기", {0, -100}, {220, 70});
+            }};
+}
+
+engine::Template TaskRewardPopupTemplate() {
+    return {"TaskRewardPopUp", [](engine::SceneObject& root) {
+                engine::SceneObject& w = ui::AddPopupWindow(root);
+                Picture(w, "Icon", "", {0, 90}, {120, 120});
+                ui::AddLabel(w, "NameTx", "", {0, 0}, {500, 44});
+                ui::AddLabel(w, "CountTx", "", {0, -40}, {300, 40});
+                ui::AddLabel(w, "DescTx", "", {0, -90}, {540, 60});
+                ui::AddButton(w, "CloseButton", nullptr, {260, 170}, {60, 60});
+                ui::AddButton(w, "OkButton", "확인", {0, -160}, {200, 60});
+            }};
+}
+
+engine::Template RankUpPopupTemplate() {
+    return {"ProducerRankPopUp", [](engine::SceneObject& root) {
+                engine::SceneObject& w = ui::AddPopupWindow(root);
+                ui::AddLabel(w, "RankTx", "", {0, 120}, {400, 60});
+                ui::AddLabel(w, "OldRankTx", "", {-120, 20}, {160, 50});
+                ui::AddLabel(w, "NewRankTx", "", {120, 20}, {160, 50});
+                ui::AddButton(w, "CloseButton", nullptr, {260, 170}, {60, 60});
+                ui::AddButton(w, "OkButton", "확인", {0, -150}, {200, 60});
+            }};
+}
+
+ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
+    engine::SceneObject& canvas = *wiring.canvas;
+    auto* net = Found<NetworkReconnectManager>(scene, "NetworkReconnectManager");
+    auto* view = Found<MainLive2D>(scene, "MainLive2D");
+    auto* dialogue = view ? view->Object().Get<CharacterDialogue>() : nullptr;
+    auto* questManager = Found<QuestListManager>(scene, "QuestListManager");
+    auto* questList = Found<QuestTBList>(scene, "Canvas/QuestListPanel/ListGroup/QuestList");
+
+    // The rooms not built yet: their stand-ins, or ones of the room's own.
+    engine::SceneObject* standIns = scene.Find("HomeStandIns");
+    engine::SceneObject& own = scene.CreateObject("ProduceStandIns");
+    auto* rooms = standIns ? standIns->Get<ProduceServicesStandIn>() : nullptr;
+    if (!rooms) rooms = &own.Add<ProduceServicesStandIn>();
+    auto* gifts = standIns ? standIns->Get<GiftServicesStandIn>() : nullptr;
+    if (!gifts) gifts = &own.Add<GiftServicesStandIn>();
+    auto* shop = standIns ? standIns->Get<ShopServicesStandIn>() : nullptr;
+    if (!shop) shop = &own.Add<ShopServicesStandIn>();
+    auto* fandom = &own.Add<FandomServicesStandIn>();
+
+    // ---- The task panel.
+    engine::SceneObject* taskPanel = canvas.Find("TaskGroup");
+    if (!taskPanel) taskPanel = &Group(canvas, "TaskGroup", {0, -100}, {680, 700});
+    // drawn over the menu and the home panels
+    taskPanel->SetAsLastSibling();
+    auto& task = scene.CreateObject("PDTaskManager").Add<PDTaskManager>();
+    task.taskPanel = taskPanel;
+    task.rankTx = &ui::AddLabel(*taskPanel, "RankTx", "RANK.1", {-200, 310}, {200, 44});
+    task.expBar = &Picture(*taskPanel, "ExpBar", "UI/Common/Bar_Exp", {60, 310}, {280, 24});
+    task.expPercentTx = &ui::AddLabel(*taskPanel, "ExpPercentTx", "0%", {260, 310}, {100, 40});
+    ui::AddLabel(*taskPanel, "TaskCountTitleTx", "업무", {-240, 250}, {100, 40});
+    task.countTx = &ui::AddLabel(*taskPanel, "TaskCountTx", "", {-120, 250}, {140, 40});
+    task.sandGlassTx = &ui::AddLabel(*taskPanel, "SandGlassTx", "0", {200, 250}, {140, 40});
+    task.dialogueTx = &ui::AddLabel(*taskPanel, "DialogueTx", "", {0, 190}, {620, 60});
+    task.conditionIcon = &Picture(*taskPanel, "ConditionIcon", "", {280, 190}, {60, 60}).Object();
+    task.conditionIcon->SetActive(false);
+    engine::SceneObject& cards = taskPanel->AddChild("TaskCards");
+    cards.Add<engine::Rect>(Vec2{0, -20}, Vec2{660, 400});
+    task.cardParent = &cards;
+    ui::AddButton(*taskPanel, "TaskStartBu", "출근 인사", {-220, -290}, {180, 70})
+        .OnClick()
+        .Add([&task] { task.TaskStartBu(); });
+    ui::AddButton(*taskPanel, "TaskTouchBu", "대화", {0, -290}, {180, 70}).OnClick().Add([&task] {
+        task.TaskTouchBu();
+    });
+    auto& listBu = ui::AddButton(*taskPanel, "TaskListBu", "업무 목록", {220, -290}, {180, 70});
+    auto& voice = task.Object().AddChild("VoiceSource").Add<engine::AudioSource>();
+    task.voiceSource = &voice;
+    engine::SceneObject& white =
+        ui::AddImage(canvas, "TaskWhiteBG", {0, 0}, {720, 1280}, engine::Color::White(), false);
+    white.SetActive(false);
+    task.whiteOverlay = white.Get<engine::Image>();
+    task.popupParent = &wiring.PopupParent();
+    task.taskCardPref = TaskCardTemplate();
+    task.noCountCardPref = NoCountCardTemplate();
+    task.rewardPopupPref = TaskRewardPopupTemplate();
+    task.rankUpPopupPref = RankUpPopupTemplate();
+    task.effectSoundManager = wiring.effectSoundManager;
+    task.netReconnectManager = net;
+    task.quests = questManager;
+    task.shop = shop;
+    task.gifts = gifts;
+    task.dialogue = dialogue;
+    if (ToolTipManager* toolTip = wiring.toolTip)
+        task.toolTip = [toolTip](const std::string& id) { toolTip->ToolTipSet(id); };
+    if (net) task.RegisterRetries(*net);
+
+    // ---- The task event list.
+    engine::SceneObject& listGroup = Group(canvas, "TaskListGroup", {0, -40}, {700, 1100});
+    ui::AddLabel(listGroup, "TitleTx", "업무 목록", {0, 510}, {400, 60});
+    auto& listClose = ui::AddButton(listGroup, "TaskListCloseBu", "닫기", {270, 510}, {130, 60});
+    engine::SceneObject& listObj = listGroup.AddChild("TaskList");
+    listObj.Add<engine::Rect>(Vec2{0, -40}, Vec2{660, 960}).raycastTarget = true;
+    listObj.Add<engine::Mask>();
+    auto& scroll = listObj.Add<engine::ScrollView>();
+    engine::SceneObject& content = listObj.AddChild("Content");
+    auto& contentRect = content.Add<engine::Rect>(Vec2{0, 0}, Vec2{660, 960});
+    scroll.content = &content;
+    scroll.contentOrigin = contentRect.position;
+    auto& list = listObj.Add<PdTaskTBList>();
+    list.cellTemplate = TaskEventCellTemplate();
+    list.cellBase = &engine::Instantiate(list.cellTemplate, &content);
+    list.cellBase->SetActive(false);
+
+    // ---- The fan group (the fandom room fills it).
+    engine::SceneObject* fanGroup = canvas.Find("FanGroup");
+    if (!fanGroup) fanGroup = &Group(canvas, "FanGroup", {0, -60}, {700, 900});
+    engine::Text& fanProgress = ui::AddLabel(*fanGroup, "FanProgressTx", "", {0, 400}, {300, 50});
+
+    // ---- The producer panels' character view.
+    engine::SceneObject& liveObj = scene.CreateObject("ProduceLive2DManager");
+    auto& live = liveObj.Add<ProduceLive2DManager>();
+    live.dialogue = dialogue;
+    live.fandomGroup = fanGroup;
+    live.voiceSource = &liveObj.AddChild("VoiceSource").Add<engine::AudioSource>();
+
+    // ---- The hub.
+    auto& hub = scene.CreateObject("ProduceEventManager").Add<ProduceEventManager>();
+    engine::SceneObject* menu = canvas.Find("HomeMenu");
+    hub.tabBar = menu;
+    if (view) {
+        hub.characterTab = view->produceTo;
+        hub.tabAnimator = view->toGroupAnimator;
+        hub.mainCamera = view->liveCamera;
+        hub.speechBubble = view->speechTarget;
+        hub.favorGroup = view->giftLists;
+        hub.visitBG = view->visitBG;
+        hub.dialogueBox = view->dialogueBackground;
+        hub.favorUpText = view->favorUpPointObject;
+        hub.giftBadge = view->giftNoti;
+        hub.trainingPanel = view->trainingGroup;
+        if (view->bgObj) {
+            hub.background = view->bgObj->Get<engine::Image>();
+            if (!hub.background) hub.background = &view->bgObj->Add<engine::Image>("");
+        }
+        view->fandomGroup = fanGroup;
+    }
+    hub.taskPanel = taskPanel;
+    hub.fanGroup = fanGroup;
+    hub.fanProgressTx = &fanProgress;
+    hub.taskListGroup = &listGroup;
+    hub.questPanel = canvas.Find("QuestListPanel");
+    hub.exitPopupPref = wiring.exitPopup;
+    hub.popupParent = &wiring.PopupParent();
+    if (wiring.noti) {
+        auto it = wiring.noti->dots.find("QuestNoti");
+        if (it != wiring.noti->dots.end()) hub.questBadge = it->second;
+    }
+    if (hub.questPanel) {
+        hub.mainTabBadge = hub.questPanel->Find("MainTabBu/MainNoti");
+        hub.dailyTabBadge = hub.questPanel->Find("DailyTabBu/DailyNoti");
+        hub.achievementTabBadge = hub.questPanel->Find("AchievementTabBu/AchievementNoti");
+        auto tab = [&hub](const char* name, engine::Image*& img, std::function<void()> action) {
+            engine::SceneObject* o = hub.questPanel->Find(name);
+            if (!o) return;
+            img = o->Get<engine::Image>();
+            if (auto* b = o->Get<engine::Button>()) {
+                b->OnClick().Clear();
+                b->OnClick().Add(std::move(action));
+            }
+        };
+        tab("MainTabBu", hub.mainTabImg, [&hub] { hub.MainQtBu(); });
+        tab("DailyTabBu", hub.dailyTabImg, [&hub] { hub.DailyQtBu(); });
+        tab("AchievementTabBu", hub.achievementTabImg, [&hub] { hub.AchiQtBu(); });
+        engine::Image* none = nullptr;
+        tab("CloseBu", none, [&hub] { hub.QuestListDown(); });
+    }
+    hub.task = &task;
+    hub.taskList = &list;
+    hub.live2d = &live;
+    hub.questList = questList;
+    hub.questManager = questManager;
+    hub.mainLive2D = view;
+    hub.noti = wiring.noti;
+    hub.effectSoundManager = wiring.effectSoundManager;
+    hub.netReconnectManager = net;
+    hub.gifts = gifts;
+    hub.fandom = fandom;
+    hub.rooms = rooms;
+    if (net) hub.RegisterRetries(*net);
+    listBu.OnClick().Add([&hub] { hub.TaskListView(); });
+    listClose.OnClick().Add([&hub] { hub.TaskListDown(); });
+    // the reaction's end brings the task panel back
+    gifts->reactionEnd = [taskPanel, &task] {
+        taskPanel->SetActive(true);
+        task.DefaultSet();
+    };
+
+    // ---- Every caller of the stand-in now reaches the hub.
+    if (view) view->produceServices = &hub;
+    if (auto* inform = Found<MainInformManager>(scene, "MainInformManager"))
+        inform->produceServices = &hub;
+    if (auto* points = Found<MainPointManage>(scene, "MainPointManage"))
+        points->produceEventManager = &hub;
+    if (questManager) questManager->produce = &hub;
+    if (questList) questList->produce = &hub;
+    rooms->openQuestPanel = [&hub](const std::string& tab) { hub.QuestNotiCheck(tab); };
+    rooms->closeQuestPanel = [&hub] { hub.QuestSimpleDown(); };
+    if (menu) {
+        auto bind = [menu](const char* name, std::function<void()> action) {
+            if (engine::SceneObject* o = menu->Find(name))
+                if (auto* b = o->Get<engine::Button>()) {
+                    b->OnClick().Clear();
+                    b->OnClick().Add(std::move(action));
+                }
+        };
+        bind("MissionBu", [&hub] { hub.QuestNotiCheck("Main"); });
+        bind("TaskBu", [&hub] { hub.PDTaskEventBu(); });
+        bind("DormitoryBu", [&hub] { hub.LodgingBu(); });
+        bind("FandomBu", [&hub] { hub.FanVisitBu(); });
+        bind("TvBu", [&hub] { hub.PdTvBu(); });
+    }
+    return hub;
+}
+
+}  // namespace produce

@@ -1,0 +1,20 @@
+#pragma once
+// The producer room's part of the home scene: the tab hub, the task panel with its cards and
+// popups, the task event list, the fan group and the producer panels' character view.
+#include "platform/engine.h"
+#include "ui/SceneWiring.h"
+
+class ProduceEventManager;
+
+namespace produce {
+
+engine::Template TaskCardTemplate();
+engine::Template NoCountCardTemplate();
+engine::Template TaskRewardPopupTemplate();
+engine::Template RankUpPopupTemplate();
+
+// Adds the room after the home view, the top bar and the quests; the hub takes over from the
+// producer stand-in what it owns, and every caller of the stand-in is pointed at the hub.
+ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring);
+
+}  // namespace produce
