@@ -14,6 +14,7 @@
 #include "quests/QuestTBList.h"
 #include "shop/ShopServices.h"
 #include "startup/retry/NetworkReconnectManager.h"
+#include "startup/retry/SystemDownManager.h"
 #include "ui/NotiManager.h"
 #include "ui/ToolTipManager.h"
 #include "ui/UiKit.h"
@@ -271,6 +272,11 @@ ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
     hub.fandom = fandom;
     hub.rooms = rooms;
     if (net) hub.RegisterRetries(*net);
+    // On the producer tab the hub answers the back key, exit popup included.
+    if (auto* exit = Found<SystemDownManager>(scene, "SystemDownManager"))
+        exit->backAnsweredElsewhere = [&hub] {
+            return hub.characterTab != nullptr && hub.characterTab->IsOn();
+        };
     listBu.OnClick().Add([&hub] { hub.TaskListView(); });
     listClose.OnClick().Add([&hub] { hub.TaskListDown(); });
     // the reaction's end brings the task panel back

@@ -6,6 +6,7 @@
 
 void SystemDownManager::Update() {
     if (!engine::BackPressedThisFrame()) return;
+    if (backAnsweredElsewhere && backAnsweredElsewhere()) return;
     if (PopupOpen()) {
         PopUpCancel();
         return;

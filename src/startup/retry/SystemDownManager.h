@@ -2,6 +2,8 @@
 // Exit-confirm popups: the back key opens the popup, the next press closes it; OK quits.
 // StartSystemDownManager serves the title scene, SystemDownManager the home scene.
 
+#include <functional>
+
 #include "platform/engine.h"
 #include "ui/SceneWiring.h"
 
@@ -14,6 +16,8 @@ class SystemDownManager : public engine::Behaviour {
     EffectSoundManager* effectSoundManager = nullptr;
     engine::SceneObject* exitPopUp = nullptr;
     bool messageCheck = false;
+    // While this holds, another screen answers the back key with its own exit popup.
+    std::function<bool()> backAnsweredElsewhere;
 
     void Update() override;
     void ExitConfirm();
