@@ -4,6 +4,7 @@
 
 #include "gifts/GiftServices.h"
 #include "home/CharacterDialogue.h"
+#include "quests/QuestRules.h"
 #include "quests/QuestServices.h"
 #include "shop/ShopServices.h"
 #include "startup/retry/NetworkReconnectManager.h"
@@ -70,7 +71,8 @@ void PDTaskManager::RegisterRetries(NetworkReconnectManager& net) {
 
 bool PDTaskManager::Failed(const backend::Reply& r, const char* key, int table) {
     if (r.IsSuccess()) {
-        Store().DeleteKey("ConnectCount");
+        // only this step's own retries are counted off: another step's success leaves them
+        quests::ClearRetryCount(key);
         return false;
     }
     if (r.GetStatusCode() == "403") {
