@@ -56,7 +56,7 @@ void ProduceEventManager::CameraByRow(const std::string& contentType) {
     if (!row) return;
     mainCamera->orthographicSize = row->Float("Camera_Size");
     mainCamera->x = 0;
-    mainCamera->y = float(row->Int("Camera_Y"));
+    mainCamera->y = row->Float("Camera_Y");
     mainCamera->z = -10;
 }
 
