@@ -121,16 +121,17 @@ ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
     auto* questManager = Found<QuestListManager>(scene, "QuestListManager");
     auto* questList = Found<QuestTBList>(scene, "Canvas/QuestListPanel/ListGroup/QuestList");
 
-    // The rooms not built yet: their stand-ins, or ones of the room's own.
-    engine::SceneObject* standIns = scene.Find("HomeStandIns");
+    // The rooms not built yet, as the scene set them, else stand-ins of the room's own. The
+    // producer stand-in stays for the training room, the TV schedule and the dormitory.
     engine::SceneObject& own = scene.CreateObject("ProduceStandIns");
-    auto* rooms = standIns ? standIns->Get<ProduceServicesStandIn>() : nullptr;
+    ProduceServices* rooms = wiring.rooms.produce;
     if (!rooms) rooms = &own.Add<ProduceServicesStandIn>();
-    auto* gifts = standIns ? standIns->Get<GiftServicesStandIn>() : nullptr;
+    GiftServices* gifts = wiring.rooms.gifts;
     if (!gifts) gifts = &own.Add<GiftServicesStandIn>();
-    auto* shop = standIns ? standIns->Get<ShopServicesStandIn>() : nullptr;
+    ShopServices* shop = wiring.rooms.shop;
     if (!shop) shop = &own.Add<ShopServicesStandIn>();
-    auto* fandom = &own.Add<FandomServicesStandIn>();
+    FandomServices* fandom = wiring.rooms.fandom;
+    if (!fandom) fandom = &own.Add<FandomServicesStandIn>();
 
     // ---- The task panel.
     engine::SceneObject* taskPanel = canvas.Find("TaskGroup");
@@ -279,11 +280,12 @@ ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
         };
     listBu.OnClick().Add([&hub] { hub.TaskListView(); });
     listClose.OnClick().Add([&hub] { hub.TaskListDown(); });
-    // the reaction's end brings the task panel back
-    gifts->reactionEnd = [taskPanel, &task] {
-        taskPanel->SetActive(true);
-        task.DefaultSet();
-    };
+    // the reaction's end brings the task panel back (the gifts room's own view does it itself)
+    if (auto* standIn = dynamic_cast<GiftServicesStandIn*>(gifts))
+        standIn->reactionEnd = [taskPanel, &task] {
+            taskPanel->SetActive(true);
+            task.DefaultSet();
+        };
 
     // ---- Every caller of the stand-in now reaches the hub.
     if (view) view->produceServices = &hub;
@@ -293,8 +295,11 @@ ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
         points->produceEventManager = &hub;
     if (questManager) questManager->produce = &hub;
     if (questList) questList->produce = &hub;
-    rooms->openQuestPanel = [&hub](const std::string& tab) { hub.QuestNotiCheck(tab); };
-    rooms->closeQuestPanel = [&hub] { hub.QuestSimpleDown(); };
+    if (auto* standIn = dynamic_cast<ProduceServicesStandIn*>(rooms)) {
+        standIn->openQuestPanel = [&hub](const std::string& tab) { hub.QuestNotiCheck(tab); };
+        standIn->closeQuestPanel = [&hub] { hub.QuestSimpleDown(); };
+    }
+    wiring.rooms.produce = &hub;
     if (menu) {
         auto bind = [menu](const char* name, std::function<void()> action) {
             if (engine::SceneObject* o = menu->Find(name))
