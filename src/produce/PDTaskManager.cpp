@@ -752,4 +752,14 @@ engine::Task PDTaskManager::RankUpPopUp(int newRank, int oldRank) {
     ui::AddNthButtonAction(rankUpPopup, 1, [this] { PopUpDown(); });
 }
 
-void PDTaskManager::Update() {}
+void PDTaskManager::OnFocus(bool focused) {
+    if (!focused || !taskPanel || !taskPanel->ActiveInHierarchy() || !backend::HasCurrent()) return;
+    // The row is read again: a spend since the last read must not come back.
+    charge->StopCountdown();
+    backend::Current().GetRows(Life(), "ContentInform", [this](const backend::Reply& r) {
+        if (Failed(r, "TaskContentCheck") || r.Rows().empty()) return;
+        contentRow_ = r.Rows().front();
+        if (auto now = produce::ServerNow()) charge->CatchUp(contentRow_, *now);
+        ShowCount();
+    });
+}

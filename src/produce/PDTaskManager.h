@@ -61,7 +61,8 @@ class PDTaskManager : public engine::Behaviour {
     int taskTotalPoint = 0;
 
     void Awake() override;
-    void Update() override;
+    // Back in focus with the panel shown: the count is derived again from the stamp.
+    void OnFocus(bool focused) override;
 
     void DefaultSet();
     void TaskCheck();

@@ -281,3 +281,29 @@ TEST(TaskPanelFaults, ConditionReadsStopAfterThreeMore) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TaskPanel, BackInFocusTheCountIsDerivedAgainFromTheStamp) {
+    produce_test::ProduceWorld t;
+    ASSERT_TRUE(t.Start());
+    auto ago = [](int minutes) {
+        return culture::FormatStamp(
+            culture::AddDuration(*produce::ServerNow(), std::chrono::minutes(-minutes)));
+    };
+    t.Set("ContentInform", "TaskCount", 3);
+    t.Set("ContentInform", "TaskCountTime", ago(10));
+    t.OpenTask();
+    EXPECT_EQ(t.W().TextOf("Canvas/TaskGroup/TaskCountTx"), "3/5");
+    t.W().Engine().SetFocus(false);
+    t.W().Frames(1);
+    // the time away, as the stamp on the row tells it: one period and more
+    t.Set("ContentInform", "TaskCountTime", ago(40));
+    t.W().Engine().SetFocus(true);
+    t.Settle();
+    EXPECT_EQ(t.Cell("ContentInform", "TaskCount"), "4");
+    EXPECT_EQ(t.Store().GetInt("TaskCount"), 4);
+    EXPECT_EQ(t.W().TextOf("Canvas/TaskGroup/TaskCountTx"), "4/5");
+}
+
+}  // namespace
