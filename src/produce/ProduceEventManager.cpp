@@ -433,7 +433,7 @@ void ProduceEventManager::Update() {
             ProduceEventDown();
         } else if (!exitPopup && characterTab && characterTab->IsOn() && !Shown(trainingPanel) &&
                    !Shown(tvPanel) && !Shown(dormitoryObj) && !Shown(fanGroup) &&
-                   !favorShownBefore_) {
+                   !fanShownBefore_ && !favorShownBefore_) {
             ExitPopUp();
         } else if (exitPopup) {
             ExitCancel();
@@ -442,6 +442,7 @@ void ProduceEventManager::Update() {
     questShownBefore_ = Shown(questPanel);
     questRewardBefore_ = questManager && questManager->rewardPopup;
     favorShownBefore_ = Shown(favorGroup);
+    fanShownBefore_ = Shown(fanGroup);
 }
 
 // ---- Calls on to the panels ----------------------------------------------------------------

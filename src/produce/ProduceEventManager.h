@@ -130,5 +130,6 @@ class ProduceEventManager : public engine::Behaviour, public ProduceServices {
     CSVTable questRows_, tvCamera_;
     // What others' panels showed at the end of the last frame: their own back-key handling may
     // have closed them earlier in this frame.
-    bool questShownBefore_ = false, questRewardBefore_ = false, favorShownBefore_ = false;
+    bool questShownBefore_ = false, questRewardBefore_ = false, favorShownBefore_ = false,
+         fanShownBefore_ = false;
 };

@@ -1,5 +1,6 @@
 #include "produce/ProduceScene.h"
 
+#include "fandom/FandomManager.h"
 #include "fandom/FandomServices.h"
 #include "gifts/GiftServices.h"
 #include "home/CharacterDialogue.h"
@@ -300,6 +301,8 @@ ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
         standIn->closeQuestPanel = [&hub] { hub.QuestSimpleDown(); };
     }
     wiring.rooms.produce = &hub;
+    // the fandom screen, built before the hub, closes through it
+    if (auto* fandomManager = dynamic_cast<FandomManager*>(fandom)) fandomManager->produce = &hub;
     if (menu) {
         auto bind = [menu](const char* name, std::function<void()> action) {
             if (engine::SceneObject* o = menu->Find(name))

@@ -60,7 +60,8 @@ TEST(FandomScreen, OpensWithLevelChargesAndItems) {
     EXPECT_EQ(t.Store().GetInt("FandomLv"), 1);
     EXPECT_EQ(t.Store().GetInt("SandGlassR"), 7);
     EXPECT_EQ(t.Store().GetInt("VisitChargingTotalTime"), 60);
-    EXPECT_TRUE(ServiceCalls::Called("ProduceEventManager.FanVisitBu"));
+    // the producer tab's hub opened the screen on a drawn fan event
+    EXPECT_NE(t.Store().GetInt("FandomEventKey"), 0);
 }
 
 TEST(FandomScreen, FailedReadsTakeTheirRetryKeys) {
@@ -216,7 +217,8 @@ TEST(FandomBackKey, ClosesOneThingPerPress) {
 
     t.world->Back();
     t.world->Frames(2);
-    EXPECT_TRUE(ServiceCalls::Called("ProduceEventManager.ProduceEventDown"));
+    // closed through the producer tab's hub: the tab bar is back
+    EXPECT_TRUE(t.world->IsActive("Canvas/HomeMenu"));
     EXPECT_FALSE(t.world->IsActive("Canvas/FanGroup"));
 }
 

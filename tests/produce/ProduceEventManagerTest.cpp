@@ -56,10 +56,13 @@ TEST(ProducerHub, TheBackKeyClosesTheTopmostFirst) {
          {"Canvas/HomeMenu"},
          {"Canvas/TaskGroup", kExit}},
         {"the bare producer tab", [](ProduceWorld&) {}, {kExit}, {}},
-        {"the fan group",
-         [](ProduceWorld& t) { t.Hub().FanVisitBu(); },
-         {"Canvas/FanGroup"},
-         {kExit}},
+        {"the fandom screen: it closes itself, through the hub",
+         [](ProduceWorld& t) {
+             t.Hub().FanVisitBu();
+             t.Settle();
+         },
+         {"Canvas/HomeMenu"},
+         {"Canvas/FanGroup", kExit}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -132,7 +135,8 @@ TEST(ProducerHub, TheFanEventIsDrawnOnceAndKept) {
     ASSERT_GE(drawn, 1);
     EXPECT_EQ(t.Cell("ContentInform", "FandomEventKey"), std::to_string(drawn));
     EXPECT_FALSE(t.Store().GetText("FanReward1").empty());
-    EXPECT_TRUE(ServiceCalls::Called("FandomManager.FandomSet"));
+    // the fandom screen opened on it
+    EXPECT_EQ(t.W().TextOf("Canvas/FanGroup/FanUIGroup/VisitTx"), "3/3");
     // a stored event is shown as it is: the third one's target and grade
     t.Store().SetInt("FandomEventKey", 3);
     t.Store().SetInt("FandomStepPoint", 120);
