@@ -3,6 +3,8 @@
 #include <string>
 
 #include "collection/CollectionServices.h"
+#include "collection/PhotoCardScene.h"
+#include "collection/PhotoCardTBList.h"
 #include "fandom/FandomManager.h"
 #include "fandom/FandomScene.h"
 #include "fandom/FandomServices.h"
@@ -22,6 +24,7 @@
 #include "produce/ProduceEventManager.h"
 #include "produce/ProduceScene.h"
 #include "produce/ProduceServices.h"
+#include "quests/QuestListManager.h"
 #include "quests/QuestServices.h"
 #include "quests/QuestTBList.h"
 #include "shop/ShopServices.h"
@@ -559,9 +562,34 @@ void BuildMainScene(engine::Scene& scene) {
     bind("RankGiftTab", [&v] { v.RankListView(); });
     WireTabs(v, v.shopGroup);
 
+    // ---- The album tab: its photo cards answer the collection calls; the costume room and the
+    // book stay with the stand-in.
+    PhotoCardTBList& photos = photocards::AddPhotoCards(
+        scene, wiring,
+        {.albumTo = v.albumTo,
+         .homeTo = v.homeTo,
+         .tabAnimator = &animator,
+         .tabBar = &menu,
+         .costumeGroup = nullptr,
+         .tutorialGroup = nullptr,
+         .produce = standIns.produce,
+         .quests = standIns.quests,
+         .costumeRoom = standIns.collection,
+         .net = &net,
+         .costumeListView = [&v] { v.CostumeListView(); },
+         .scheduleMapSceneMove =
+             [points = top.points] {
+                 if (points) points->ScheduleMapSceneMove();
+             },
+         .characterChange = [&v](int member) { v.CharacterChange(member); }});
+    v.collectionServices = &photos;
+
     AddRewardPanels(scene, wiring, net, character, top);
 
-    quests::AddQuests(scene, wiring);
+    // the cards report to the quest room; its album jump opens the cards
+    QuestListManager& questManager = quests::AddQuests(scene, wiring);
+    questManager.collection = &photos;
+    photos.quests = &questManager;
     FandomManager& fandomManager = fandom::AddFandom(scene, wiring);
     // the top bar was built before the panel: it calls the panel's manager from now on
     if (top.inform) top.inform->fandomServices = &fandomManager;
@@ -573,7 +601,7 @@ void BuildMainScene(engine::Scene& scene) {
                      .points = top.points,
                      .net = &net,
                      .rankingBu = menu.Find("RankGiftTab"),
-                     .collection = standIns.collection,
+                     .collection = &photos,
                      .stages = map ? static_cast<StageServices*>(map) : standIns.stages,
                      .produce = &produceHub,
                      .gifts = standIns.gifts});
@@ -585,9 +613,9 @@ void BuildMainScene(engine::Scene& scene) {
     retry::RegisterRecordedSteps(
         net, {"GiftTBList", "GiftOpenManager", "MainGiftDraggable", "TrainingManager",
               "ProduceTVManager", "ProduceTrainingManager", "DormitoryManager", "StageView",
-              "StoryTypeManager", "UlmoStoryManager", "CostumeTBList", "PhotoCardTBList",
-              "RankManager", "CharacterRankTBList", "FanVisitList", "ShopGroupManager",
-              "ShopPassView", "PopUpShop", "ShopGrantManager"});
+              "StoryTypeManager", "UlmoStoryManager", "CostumeTBList", "RankManager",
+              "CharacterRankTBList", "FanVisitList", "ShopGroupManager", "ShopPassView",
+              "PopUpShop", "ShopGrantManager"});
 
     // popups stay drawn over every panel
     if (wiring.popupParent && wiring.popupParent->Parent() == &canvas)
