@@ -152,3 +152,25 @@ TEST(PhotoCardLevelUp, ASkinRewardRaisesTheServiceGradePercent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PhotoCardLevelUp, AMemberNumberOutsideOneToFiveWritesNoMemberRow) {
+    PhotoWorld t;
+    t.Open();
+    t.SetFirstLevel(14);
+    t.SetRow("ResourceInform", {{"Coin", 1000}});
+    t.Select(1, 1);
+    t.Store().SetText("TargetPhotoChNum", "7");
+    std::vector<std::int64_t> before;
+    for (int m = 1; m <= 5; ++m) before.push_back(t.MemberCell(m, "TotalPopularity"));
+    const std::int64_t rank = t.Int("ProducerInform", "PopularRankPoint");
+    t.list->LevelUpBu(1);
+    EXPECT_EQ(t.list->popularityPopUp, nullptr);
+    t.Settle();
+    EXPECT_EQ(backend::IntOf(t.CardRow(kFirst), "PhotoCardLv"), 15);
+    for (int m = 1; m <= 5; ++m) EXPECT_EQ(t.MemberCell(m, "TotalPopularity"), before[m - 1]);
+    EXPECT_EQ(t.Int("ProducerInform", "PopularRankPoint"), rank);
+}
+
+}  // namespace

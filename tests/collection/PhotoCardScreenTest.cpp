@@ -25,8 +25,8 @@ TEST(PhotoCardMirror, KeepsALevelAheadRaisesOneBehindAndDeletesOnlyCardKeys) {
                                                  {"PhotoCardAwake", 0}})
                     .IsSuccess());
     // a row whose card ID names a currency
-    ASSERT_TRUE(c.InsertSync("PhotoCardInform", {{"PhotoCardID", "Gem"}, {"PhotoCardLv", 1}})
-                    .IsSuccess());
+    ASSERT_TRUE(
+        c.InsertSync("PhotoCardInform", {{"PhotoCardID", "Gem"}, {"PhotoCardLv", 1}}).IsSuccess());
     engine::LocalStore& s = t.Store();
     s.SetInt(std::string("PCLv") + kFirst, 30);  // a level-up still queued
     s.SetText(kFirst, "stale");
@@ -186,6 +186,45 @@ TEST(PhotoCardDetail, ACardWithoutAPictureIsReadOncePerTap) {
         t.W().Frames(1);
         EXPECT_EQ(t.W().Client().PendingCallbacks(), 0u) << "frame " << i;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// "fail next N GetRows on PhotoCardInform ...": N, or 0 when the plan has no such fault.
+int FailuresLeft(PhotoWorld& t) {
+    const std::string d = t.W().Service().DescribeFaults();
+    const auto at = d.find("fail next ");
+    return at == std::string::npos ? 0 : std::atoi(d.c_str() + at + 10);
+}
+
+TEST(PhotoCardMirror, AFailedReadWaitsOneTwoFourSecondsThenStopsUntilTheNextTap) {
+    PhotoWorld t;
+    t.Open();
+    t.W().Service().FailNext("GetRows", 10, "500", "PhotoCardInform");
+    t.list->PhotoGetView(0);
+    t.W().Seconds(0.5);
+    EXPECT_EQ(FailuresLeft(t), 9);
+    // the failures answer about 0.06 s, 1.06 s and 3.1 s after the first read
+    struct Check {
+        double advance;
+        int left;
+        const char* when;
+    };
+    const Check checks[] = {{0.4, 9, "0.9 s: not yet"}, {0.3, 8, "1.2 s: the read after 1 s"},
+                            {1.7, 8, "2.9 s: not yet"}, {0.4, 7, "3.3 s: the read after 2 s"},
+                            {3.6, 7, "6.9 s: not yet"}, {0.4, 6, "7.3 s: the read after 4 s"}};
+    for (const Check& c : checks) {
+        t.W().Seconds(c.advance);
+        EXPECT_EQ(FailuresLeft(t), c.left) << c.when;
+    }
+    t.W().Seconds(30);
+    EXPECT_EQ(FailuresLeft(t), 6);
+    // a tap on a card reads again
+    ASSERT_TRUE(t.W().Tap(std::string(kList) + "AlbumRow1/Card1"));
+    t.W().Seconds(0.5);
+    EXPECT_EQ(FailuresLeft(t), 5);
 }
 
 }  // namespace
