@@ -571,7 +571,7 @@ void BuildMainScene(engine::Scene& scene) {
          .tabAnimator = &animator,
          .tabBar = &menu,
          .costumeGroup = nullptr,
-         .tutorialGroup = nullptr,
+         .tutorialGroup = nullptr,  // the tutorial is added below
          .produce = standIns.produce,
          .quests = standIns.quests,
          .costumeRoom = standIns.collection,
@@ -606,6 +606,7 @@ void BuildMainScene(engine::Scene& scene) {
                      .produce = &produceHub,
                      .gifts = standIns.gifts});
     standIns.inform->tutorial = &tutorial;
+    photos.tutorialGroup = tutorial.tutoCanvas;  // its back key opens no exit popup
     // the map goes on with the tutorial after a stage
     if (map) map->tutoSetting = [&tutorial] { tutorial.TutoSetting(); };
 
