@@ -218,6 +218,13 @@ void PhotoCardTBList::LevelUpBu(int lvTypeCount) {
     if (popularityTx)
         popularityTx->text = std::to_string(photocards::CardPopularity(
             plan.to, s.GetInt("LvValue" + grade), awakeValue, awakenLevel));
+    // the gain of the next level and the coins left, as the detail would show them
+    if (gainTx)
+        gainTx->text = "(+" +
+                       std::to_string(photocards::NextGain(plan.to, s.GetInt("LvValue" + grade),
+                                                           awakeValue, awakenLevel)) +
+                       ")";
+    if (coinTx) coinTx->text = std::to_string(s.GetInt("Coin"));
     if (noti) noti->CardUnlock();
     if (member != 0) {
         if (popularityPopUp) popularityPopUp->Destroy();
