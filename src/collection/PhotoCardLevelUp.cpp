@@ -244,7 +244,7 @@ void PhotoCardTBList::Send(Pending p) {
         if (reply.IsSuccess()) {
             Applied(p, reply);
         } else if (reply.GetStatusCode() == "412") {
-            Refused(p);
+            Refused(p, reply);
         } else if (reply.GetStatusCode() == "403") {
             if (net) net->DelaySet();
         } else {
@@ -341,10 +341,13 @@ void PhotoCardTBList::Applied(const Pending& p, const backend::Reply& reply) {
 }
 
 // Nothing was written: the card, the price and the member are as the service holds them.
-void PhotoCardTBList::Refused(const Pending& p) {
+void PhotoCardTBList::Refused(const Pending& p, const backend::Reply& reply) {
     pending_.reset();
     ClearRetryCount(p.retryKey);
-    if (options) options->HeadLineSet("System_MSS_5");
+    // short of the price, or the card's level moved on elsewhere (no headline for that)
+    if (!p.priceKey.empty() &&
+        reply.GetMessage().find(p.priceKey + " is below") != std::string::npos && options)
+        options->HeadLineSet("System_MSS_5");
     engine::Log("photo cards: the level-up of \"", p.cardId, "\" was refused; reading afresh");
     const std::string id = p.cardId;
     backend::Client& c = backend::Current();

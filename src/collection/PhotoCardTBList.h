@@ -183,7 +183,7 @@ class PhotoCardTBList : public TableViewController<PhotoCardListData>, public Co
 
     void Send(Pending p);
     void Applied(const Pending& p, const backend::Reply& reply);
-    void Refused(const Pending& p);
+    void Refused(const Pending& p, const backend::Reply& reply);
     void ResendHeld(const backend::Write* held);
     void ShowNextStep(const std::string& key, const std::string& type, int price);
     void CostumeReset(const backend::Reply& reply, const std::string& costumeKey,

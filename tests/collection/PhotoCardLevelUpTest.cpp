@@ -174,3 +174,28 @@ TEST(PhotoCardLevelUp, AMemberNumberOutsideOneToFiveWritesNoMemberRow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PhotoCardLevelUp, AStaleLevelIsRefusedWithoutTheShortMessage) {
+    PhotoWorld t;
+    t.Open();
+    t.SetFirstLevel(14);
+    t.SetRow("ResourceInform", {{"Coin", 1000}});
+    t.Select(1, 1);
+    // the card rose elsewhere; the mirror still reads 14
+    ASSERT_TRUE(t.W()
+                    .Client()
+                    .UpdateSync("PhotoCardInform", backend::InDateOf(t.CardRow(kFirst)),
+                                {{"PhotoCardLv", 20}})
+                    .IsSuccess());
+    ASSERT_TRUE(t.TapDetail("LevelUpBu1"));
+    t.Settle();
+    EXPECT_EQ(backend::IntOf(t.CardRow(kFirst), "PhotoCardLv"), 20);
+    EXPECT_EQ(t.Int("ResourceInform", "Coin"), 1000);
+    EXPECT_EQ(t.Store().GetInt(kLv), 20);
+    EXPECT_EQ(t.Store().GetInt("Coin"), 1000);
+    EXPECT_NE(t.Text("Canvas/HeadLineBG/HeadLineTx"), "재화가 부족합니다.");
+}
+
+}  // namespace
