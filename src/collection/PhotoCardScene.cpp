@@ -158,7 +158,7 @@ engine::Template PopularityPopupTemplate() {
             }};
 }
 
-PhotoCardTBList& AddPhotoCards(engine::Scene& scene, const ui::SceneWiring& wiring,
+PhotoCardTBList& AddPhotoCards(engine::Scene& scene, ui::SceneWiring& wiring,
                                const PhotoCardWiring& photo) {
     engine::SceneObject& canvas = *wiring.canvas;
     engine::SceneObject& group = Group(canvas, "AlbumGroup", {0, 0}, {720, 1280});
@@ -272,9 +272,10 @@ PhotoCardTBList& AddPhotoCards(engine::Scene& scene, const ui::SceneWiring& wiri
     list.popularityPref = PopularityPopupTemplate();
     list.coinTx = &coinTx;
     list.gemTx = &gemTx;
-    list.produce = photo.produce;
-    list.quests = photo.quests;
-    list.costumeRoom = photo.costumeRoom;
+    list.produce = photo.produce ? photo.produce : wiring.rooms.produce;
+    list.quests = photo.quests ? photo.quests : wiring.rooms.quests;
+    list.costumeRoom = photo.costumeRoom ? photo.costumeRoom : wiring.rooms.collection;
+    wiring.rooms.collection = &list;
     list.net = photo.net;
     list.options = wiring.optionManager;
     list.noti = wiring.noti;

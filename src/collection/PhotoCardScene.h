@@ -43,7 +43,9 @@ struct PhotoCardWiring {
     std::function<void(int)> characterChange;
 };
 
-PhotoCardTBList& AddPhotoCards(engine::Scene& scene, const ui::SceneWiring& wiring,
+// The services left empty in `photo` come from the wiring's rooms; the list then stands in the
+// wiring as the scene's collection room, handing the costume calls on to the one it replaced.
+PhotoCardTBList& AddPhotoCards(engine::Scene& scene, ui::SceneWiring& wiring,
                                const PhotoCardWiring& photo);
 
 engine::Template PhotoCardCellTemplate(PhotoCardTBList* list);

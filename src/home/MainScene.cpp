@@ -562,8 +562,8 @@ void BuildMainScene(engine::Scene& scene) {
     bind("RankGiftTab", [&v] { v.RankListView(); });
     WireTabs(v, v.shopGroup);
 
-    // ---- The album tab: its photo cards answer the collection calls; the costume room and the
-    // book stay with the stand-in.
+    // ---- The album tab: its photo cards become the scene's collection room; the costume room
+    // and the book stay with the stand-in. Its other rooms come from the wiring.
     PhotoCardTBList& photos = photocards::AddPhotoCards(
         scene, wiring,
         {.albumTo = v.albumTo,
@@ -572,9 +572,9 @@ void BuildMainScene(engine::Scene& scene) {
          .tabBar = &menu,
          .costumeGroup = nullptr,
          .tutorialGroup = nullptr,  // the tutorial is added below
-         .produce = standIns.produce,
-         .quests = standIns.quests,
-         .costumeRoom = standIns.collection,
+         .produce = nullptr,
+         .quests = nullptr,
+         .costumeRoom = nullptr,
          .net = &net,
          .costumeListView = [&v] { v.CostumeListView(); },
          .scheduleMapSceneMove =
@@ -586,9 +586,8 @@ void BuildMainScene(engine::Scene& scene) {
 
     AddRewardPanels(scene, wiring, net, character, top);
 
-    // the cards report to the quest room; its album jump opens the cards
+    // the cards report to the quest room
     QuestListManager& questManager = quests::AddQuests(scene, wiring);
-    questManager.collection = &photos;
     photos.quests = &questManager;
     FandomManager& fandomManager = fandom::AddFandom(scene, wiring);
     // the top bar was built before the panel: it calls the panel's manager from now on
