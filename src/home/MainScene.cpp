@@ -22,6 +22,9 @@
 #include "produce/ProduceServices.h"
 #include "quests/QuestServices.h"
 #include "quests/QuestTBList.h"
+#include "home/AlbumPackageOffer.h"
+#include "shop/ShopGroupManager.h"
+#include "shop/ShopScene.h"
 #include "shop/ShopServices.h"
 #include "stages/AlbumActivityManager.h"
 #include "stages/StageScene.h"
@@ -285,7 +288,6 @@ void BuildMainScene(engine::Scene& scene) {
     CharacterDialogue& dialogue = *character.dialogue;
     ui::AddEffectSounds(scene, wiring);
     NetworkReconnectManager& net = retry::AddRetry(scene, wiring);
-    standIns.shop->RegisterRetry(net);
     retry::AddSystemDown(scene, wiring);
     guards::AddGuards(scene, wiring);
     ui::AddSharedServices(scene, wiring);
@@ -557,7 +559,28 @@ void BuildMainScene(engine::Scene& scene) {
     bind("RankGiftTab", [&v] { v.RankListView(); });
     WireTabs(v, v.shopGroup);
 
+    // The shop room; the refill popup and the item shops are still its stand-in's.
+    engine::SceneObject* mailNoti = nullptr;
+    if (wiring.noti != nullptr) {
+        auto it = wiring.noti->dots.find("MailBoxNoti");
+        if (it != wiring.noti->dots.end()) mailNoti = it->second;
+    }
+    shop::ShopRoomServices& shopRoom =
+        shop::AddShop(scene, wiring,
+                      {.shopGroup = v.shopGroup,
+                       .shopTo = v.shopTo,
+                       .diaPopUp = v.diaPopUp,
+                       .topGemTx = top.inform ? top.inform->gemTx : nullptr,
+                       .topCoinTx = top.inform ? top.inform->coinTx : nullptr,
+                       .postNoti = mailNoti,
+                       .retry = &net,
+                       .rest = standIns.shop});
+    v.shopServices = &shopRoom;
+    wiring.rooms.shop = &shopRoom;
     AddRewardPanels(scene, wiring, net, character, top);
+    if (engine::SceneObject* o = scene.Find("AlbumPackageOffer"))
+        if (AlbumPackageOffer* offer = o->Get<AlbumPackageOffer>())
+            shopRoom.manager->reShopItemCheck = [offer] { offer->ReShopItemCheck(); };
 
     quests::AddQuests(scene, wiring);
     FandomManager& fandomManager = fandom::AddFandom(scene, wiring);
