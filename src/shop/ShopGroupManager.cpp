@@ -493,6 +493,16 @@ void ShopGroupManager::PurchaseStep() {
                                    });
         return;
     }
+    if (p.route == shop::Route::Premium && !p.contentRows) {
+        backend::Current().GetRows(Life(), "ContentInform",
+                                   [this, failed](const backend::Reply& r) {
+                                       if (!purchase_) return;
+                                       if (!r.IsSuccess()) return failed(r);
+                                       purchase_->contentRows = r.Rows();
+                                       PurchaseStep();
+                                   });
+        return;
+    }
     if (p.route == shop::Route::Premium && !p.now) {
         backend::Current().GetServerTime(Life(), [this, failed](const backend::Reply& r) {
             if (!purchase_) return;
@@ -701,8 +711,13 @@ void ShopGroupManager::PurchaseApplied(const backend::Reply& reply) {
             s.SetText("PremiumActive", "Y");
             s.SetText("PremiumAcquire", p.acquire);
             s.SetText("PremiumLastDay", p.lastDay);
-            for (const auto& [column, n] : shop::PremiumBonus())
-                s.SetInt(column, s.GetInt(column) + n);
+            // the counts as the service held them, with the bonus
+            const Json& rows = *p.contentRows;
+            for (const auto& [column, n] : shop::PremiumBonus()) {
+                const int had =
+                    rows.empty() ? s.GetInt(column) : int(backend::IntOf(rows[0], column));
+                s.SetInt(column, had + n);
+            }
             ui::SetActive(postNoti, true);
             if (premiumBuyTx) premiumBuyTx->text = "구매 완료";
             if (lastDayTx) lastDayTx->text = p.lastDay;

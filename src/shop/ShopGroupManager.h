@@ -124,7 +124,7 @@ class ShopGroupManager : public engine::Behaviour {
         bool resent = false;
         // reads
         bool balanceRead = false;
-        std::optional<backend::Json> shopRows, giftRows;
+        std::optional<backend::Json> shopRows, giftRows, contentRows;
         std::optional<culture::DateTime> now;
         // the write and what its success applies
         std::optional<backend::Write> write;
