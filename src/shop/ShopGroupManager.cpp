@@ -696,8 +696,7 @@ void ShopGroupManager::PurchaseApplied(const backend::Reply& reply) {
         case shop::Route::Pass:
         case shop::Route::Gift:
         case shop::Route::Album: {
-            if (p.route == shop::Route::Album || !r[0].id.empty())
-                RewardPop(r[0].id, r[1].id, r[2].id, r[0].count, r[1].count, r[2].count);
+            // the rebuilt package popup goes under the reward popup
             const std::string passGroup = s.GetText("PassGroupKey");
             if (p.route == shop::Route::Gift && shopPackageObj != nullptr)
                 ShopPackageSet("GiftGacha_Package");
@@ -705,6 +704,8 @@ void ShopGroupManager::PurchaseApplied(const backend::Reply& reply) {
                 s.DeleteKey("PassGroupKey");
                 ShopPassSet(passGroup);
             }
+            if (p.route == shop::Route::Album || !r[0].id.empty())
+                RewardPop(r[0].id, r[1].id, r[2].id, r[0].count, r[1].count, r[2].count);
             break;
         }
         case shop::Route::Premium: {
