@@ -25,7 +25,7 @@ void ShopGrantManager::ShopResultSet(std::string shopIDKey) {
         engine::Log("shop: ", shopIDKey, " is no product the shop grants");
         return;
     }
-    if (shopIDKey == shop::kPremiumId && shopPassTx) shopPassTx->text = "구매 완료";
+    // the premium label turns "구매 완료" once the receipt is redeemed, not when the store opens
     StartPurchase(shopIDKey);
 }
 

@@ -259,6 +259,8 @@ void ShopGroupManager::ShopPackageSet(std::string groupIDKey) {
     ui::AddNthButtonAction(p, 25, [this] { ShopPackageDown(); });
     if (shopListData.empty()) shopListData = CSVReader::Read("TableList/DT_Shop");
     const CSVTable& rewards = Rewards();
+    // slots this group leaves empty buy nothing: no id of an earlier popup stays behind
+    for (int slot = 1; slot <= 6; ++slot) Store().DeleteKey("ShopIDKey" + std::to_string(slot));
     const auto images = ui::ImagesOf(p);
     auto image = [&](int i) -> engine::Image* {
         return i >= 0 && std::size_t(i) < images.size() ? images[std::size_t(i)] : nullptr;
@@ -321,6 +323,7 @@ engine::SceneObject* ShopGroupManager::OpenConfirm(const char* messageId) {
 }
 
 void ShopGroupManager::ShopBuyCheck(std::string idKey) {
+    if (idKey.empty()) return;
     if (engine::SceneObject* p = OpenConfirm("System_MSS_32"))
         ui::AddNthButtonAction(p, 2, [this, idKey] { BuyConfirm(idKey); });
 }

@@ -108,6 +108,8 @@ class ShopGroupManager : public engine::Behaviour {
     // The gem labels show the local "Gem".
     void GemLabels();
     const std::vector<shop::CatalogueItem>& ShopData();
+    // The catalogue in place of the chart's (a test's own products).
+    void UseCatalogue(std::vector<shop::CatalogueItem> items) { shopData_ = std::move(items); }
 
     void RegisterRetry(NetworkReconnectManager& retry);
     void Update() override;

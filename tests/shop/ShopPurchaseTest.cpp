@@ -128,6 +128,30 @@ TEST(CurrencyPurchase, AnAlbumPackageAddsItsGiftToTheRowItHas) {
     EXPECT_NE(w.Popup("RewardMultiPopUp"), nullptr);
 }
 
+TEST(CurrencyPurchase, EachRewardLandsOnItsOwnColumnAndAnEmptyFirstRewardRecordsOnly) {
+    ShopWorld w;
+    ASSERT_TRUE(w.ok);
+    w.M().UseCatalogue({
+        {"Item_Shop_Dia_100", "Dia_Shop", "Gem", 50, 0, {{{"Coin", 300}, {}, {}}}},
+        {"Item_GiftGacha_Package_1", "GiftGacha_Package", "Gem", 10, 0, {{{}, {"Coin", 5}, {}}}},
+    });
+    w.SetBalance("Gem", 100);
+    const std::int64_t coin = w.Cell("ResourceInform", "Coin");
+    w.G().DiaBuyBu("item_shop_dia_100");
+    w.Settle();
+    EXPECT_EQ(w.Cell("ResourceInform", "Gem"), 50);  // only the price
+    EXPECT_EQ(w.Cell("ResourceInform", "Coin"), coin + 300);
+    EXPECT_EQ(w.Store().GetInt("Coin"), coin + 300);
+
+    w.M().RewardPopUpCancel();
+    w.M().ShopResourceUpdate("Gem", 10, "item_giftgacha_package_1");
+    w.Settle();
+    EXPECT_EQ(w.Cell("ResourceInform", "Gem"), 40);
+    EXPECT_EQ(w.Cell("ResourceInform", "Coin"), coin + 300);
+    EXPECT_EQ(w.W().Rows("ShopInform").size(), 1u);
+    EXPECT_EQ(w.Popup("RewardMultiPopUp"), nullptr);
+}
+
 TEST(PremiumPass, ActiveOnTheServiceOnlyRefusesAfterTheRead) {
     ShopWorld w;
     ASSERT_TRUE(w.ok);

@@ -92,6 +92,47 @@ TEST(ShopScreen, ABoughtPassSaysSoAndItsBuyButtonSellsNothing) {
     EXPECT_EQ(w.Popup("ShopBuyConfirmPopUp"), nullptr);
 }
 
+TEST(ShopScreen, ClosingThePassGroupSetsItsBadgeByTheUnlockedSteps) {
+    ShopWorld w;
+    ASSERT_TRUE(w.ok);
+    engine::SceneObject* badge = w.W().Find("Canvas/ShopGroup/ShopPassGroup/PassNoti");
+    ASSERT_NE(badge, nullptr);
+    struct Case {
+        int stage;
+        int free;
+        bool before;
+        bool after;
+    };
+    const Case cases[] = {
+        {3, 0, true, true},    // no step unlocked: as it was
+        {3, 0, false, false},  // likewise
+        {4, 1, false, true},   // an unlocked step not claimed yet
+        {16, 5, true, false},  // every unlocked step claimed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stage);
+        w.Store().SetInt("LastStageCount", c.stage);
+        w.Store().SetInt("PassGrowthFree", c.free);
+        badge->SetActive(c.before);
+        w.M().ShopPassDown();
+        EXPECT_EQ(badge->ActiveSelf(), c.after);
+        EXPECT_FALSE(w.W().Find("Canvas/ShopGroup/ShopPassGroup")->ActiveSelf());
+    }
+}
+
+TEST(ShopScreen, APackagePopupKeepsNoIdOfAnEarlierOneInItsEmptySlots) {
+    ShopWorld w;
+    ASSERT_TRUE(w.ok);
+    w.Store().SetText("ShopIDKey6", "Item_GiftGacha_Package_6");
+    w.Store().SetText("ShopIDKey5", "Item_GiftGacha_Package_5");
+    w.M().ShopPackageSet("Album_Group_01");  // one product
+    w.Settle(1);
+    EXPECT_EQ(w.Store().GetText("ShopIDKey1"), "Package_Album01_01");
+    EXPECT_FALSE(w.Store().HasKey("ShopIDKey6"));
+    ASSERT_TRUE(w.W().Tap("Canvas/PopupParent/ShopPackagePopUp/Window/Slot6/BuyBu6"));
+    EXPECT_EQ(w.Popup("ShopBuyConfirmPopUp"), nullptr);
+}
+
 TEST(ShopScreen, TheBackKeyClosesOneThingAtATime) {
     ShopWorld w;
     ASSERT_TRUE(w.ok);
