@@ -7,6 +7,7 @@
 #include "fandom/FandomScene.h"
 #include "fandom/FandomServices.h"
 #include "gifts/GiftServices.h"
+#include "home/AlbumPackageOffer.h"
 #include "home/CharacterChoisManager.h"
 #include "home/CharacterDialogue.h"
 #include "home/HomeCharacter.h"
@@ -22,7 +23,6 @@
 #include "produce/ProduceServices.h"
 #include "quests/QuestServices.h"
 #include "quests/QuestTBList.h"
-#include "home/AlbumPackageOffer.h"
 #include "shop/ShopGroupManager.h"
 #include "shop/ShopScene.h"
 #include "shop/ShopServices.h"
@@ -603,13 +603,11 @@ void BuildMainScene(engine::Scene& scene) {
 
     // The retry steps of the rooms not built yet: their stand-ins record them.
     retry::RegisterRecordedSteps(
-        net, {"GiftTBList",          "GiftOpenManager",  "MainGiftDraggable",
-              "TrainingManager",     "ProduceTVManager", "ProduceTrainingManager",
-              "ProduceEventManager", "DormitoryManager", "PDTaskManager",
-              "StageView",           "StoryTypeManager", "UlmoStoryManager",
-              "CostumeTBList",       "PhotoCardTBList",  "RankManager",
-              "CharacterRankTBList", "FanVisitList",     "ShopGroupManager",
-              "ShopPassView",        "PopUpShop",        "ShopGrantManager"});
+        net, {"GiftTBList", "GiftOpenManager", "MainGiftDraggable", "TrainingManager",
+              "ProduceTVManager", "ProduceTrainingManager", "ProduceEventManager",
+              "DormitoryManager", "PDTaskManager", "StageView", "StoryTypeManager",
+              "UlmoStoryManager", "CostumeTBList", "PhotoCardTBList", "RankManager",
+              "CharacterRankTBList", "FanVisitList", "ShopPassView", "PopUpShop"});
 
     // popups stay drawn over every panel
     if (wiring.popupParent && wiring.popupParent->Parent() == &canvas)

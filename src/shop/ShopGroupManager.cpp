@@ -181,7 +181,6 @@ void ShopGroupManager::BuyConfirmCheck() {
     std::string productId;
     if (group == "Growth_Package") productId = "Item_GrowthPackage";
     if (group == "Costume_Package") productId = "Item_Costume_Package";
-    if (productId.empty()) return;
     backend::Current().GetRows(
         Life(), "ShopInform", 100, [this, productId](const backend::Reply& reply) {
             if (!reply.IsSuccess()) {

@@ -73,7 +73,14 @@ bool ResendsOnlyWhatFailed(std::string_view key) {
         // a stage settlement re-runs only within its
         // run; the result's end once per result; an
         // infinity row only for a stage opening one
-        "FailProducerCor", "InfinityConsumeCor", "InfinityIns", "AlbumResultEnd"};
+        "FailProducerCor", "InfinityConsumeCor", "InfinityIns", "AlbumResultEnd",
+        // the shop's purchase is one write: its grant
+        // steps re-send the purchase that failed, and
+        // a price no catalogue row names pays nothing
+        "ShopPremiumPostSet", "ShopGroupManagerResourceSet", "ShopGroupManagerActiveUpdate",
+        "ShopGroupManagerShopItemSet", "ShopGroupManagerResourceListSet", "ShopContentReset",
+        "ShopAlbumRewardListSet", "ShopGroupManagerShopResourceUpdate", "IapResourceSet",
+        "IapDiaReward"};
     return keys.count(key) != 0;
 }
 
