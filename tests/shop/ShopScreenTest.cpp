@@ -158,7 +158,8 @@ TEST(ShopScreen, TheBackKeyClosesOneThingAtATime) {
              w.M().ShopPackageSet("GiftGacha_Package");
          },
          [&] { return !premium->ActiveSelf() && w.Popup("ShopPackagePopUp") != nullptr; }},
-        {"then the package popup", [] {}, [&] { return w.Popup("ShopPackagePopUp") == nullptr; }},
+        {"then the package popup", [] {},
+         [&] { return w.Popup("ShopPackagePopUp") == nullptr && w.M().exitPopUp == nullptr; }},
         {"nothing open: the exit popup", [] {}, [&] { return w.M().exitPopUp != nullptr; }},
         {"pressed again: it closes", [] {}, [&] { return w.M().exitPopUp == nullptr; }},
     };
