@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "produce/ChargeCount.h"
 #include "shop/ShopGrantManager.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/EffectSoundManager.h"
@@ -720,6 +721,14 @@ void ShopGroupManager::PurchaseApplied(const backend::Reply& reply) {
                 const int had =
                     rows.empty() ? s.GetInt(column) : int(backend::IntOf(rows[0], column));
                 s.SetInt(column, had + n);
+            }
+            // the counts' owners take the new counts and the premium caps
+            for (const ChargeRule& rule : produce::ChargeRules()) {
+                ChargeCount* owner = ChargeCount::OwnerOf(rule.contentKey);
+                if (owner == nullptr) continue;
+                owner->count = s.GetInt(rule.countColumn);
+                owner->StartCountdown(owner->Parameters().cap);
+                if (owner->onShow) owner->onShow();
             }
             ui::SetActive(postNoti, true);
             if (premiumBuyTx) premiumBuyTx->text = "구매 완료";
