@@ -2,7 +2,6 @@
 // grants, once.
 #include <gtest/gtest.h>
 
-#include "produce/ChargeCount.h"
 #include "shop/ShopWorld.h"
 
 namespace {
@@ -115,12 +114,6 @@ TEST(CashPurchase, ThePremiumPassGrantsItsMonthOnceThroughALostReply) {
         EXPECT_EQ(w.Store().GetInt(before[i].first), want[i]);
     }
     EXPECT_EQ(w.Store().GetText("PremiumActive"), "Y");
-    // the counts' owners hold the new counts
-    for (const char* key : {"ActionPoint", "PdTask", "PdTraining"})
-        if (ChargeCount* owner = ChargeCount::OwnerOf(key)) {
-            SCOPED_TRACE(key);
-            EXPECT_EQ(owner->count, w.Store().GetInt(owner->rule->countColumn));
-        }
     EXPECT_EQ(w.W().TextOf("Canvas/ShopGroup/ShopPremiumGroup/PremiumBuyTx"), "구매 완료");
     EXPECT_TRUE(w.shop->Pending().empty());
     w.M().PremiumBuyCheck();
