@@ -584,6 +584,9 @@ void BuildMainScene(engine::Scene& scene) {
 
     quests::AddQuests(scene, wiring);
     FandomManager& fandomManager = fandom::AddFandom(scene, wiring);
+    // until the refill popup lands, the shop's stand-in behind the shop room calls the panel back
+    if (!standIns.shop->fandomSet)
+        standIns.shop->fandomSet = [&fandomManager] { fandomManager.FandomSet(); };
     // the top bar was built before the panel: it calls the panel's manager from now on
     if (top.inform) top.inform->fandomServices = &fandomManager;
     TutorialManager& tutorial =
