@@ -7,7 +7,9 @@
 #include "app/GamesCommand.h"
 #include "app/Scenes.h"
 #include "app/ScriptChecks.h"
+#include "app/StoreCommand.h"
 #include "platform/backend/embedded_service.h"
+#include "platform/store.h"
 #include "startup/title/StartupPlatform.h"
 
 namespace app {
@@ -17,6 +19,7 @@ namespace {
 // One run's services; they outlive every scene and are torn down at exit.
 struct GameServices {
     std::unique_ptr<backend::EmbeddedService> service;
+    std::unique_ptr<store::TerminalStore> store;
     std::unique_ptr<backend::Client> client;
     std::unique_ptr<StartupStandIns> standIns;
     // The simulated device time of the current frame, for the service's clock: the send queue's
@@ -24,6 +27,8 @@ struct GameServices {
     std::atomic<std::chrono::system_clock::rep> frameTime{0};
     ~GameServices() {
         standIns.reset();
+        store::SetCurrent(nullptr);
+        store.reset();
         backend::SetCurrent(nullptr);
         client.reset();
         service.reset();
@@ -69,6 +74,8 @@ void SetUpGame(engine::Engine& engine, Terminal& terminal, const ProgramOptions&
     GameServices& g = Services();
     // a second run in one process: the old services go in the order they were made
     g.standIns.reset();
+    store::SetCurrent(nullptr);
+    g.store.reset();
     backend::SetCurrent(nullptr);
     g.client.reset();
     g.service.reset();
@@ -105,6 +112,14 @@ void SetUpGame(engine::Engine& engine, Terminal& terminal, const ProgramOptions&
         standIns->Pump();
     });
 
+    // The store signs with the install secret the service verifies; pending receipts stay in
+    // the data folder until the game has redeemed them.
+    g.store = std::make_unique<store::TerminalStore>(
+        content / "Service" / "store.json", g.service->IdTokenSecret(), data / "store.pending");
+    backend::EmbeddedService* clockOf = g.service.get();
+    g.store->SetClock([clockOf] { return clockOf->Now(); });
+    store::SetCurrent(g.store.get());
+
     RegisterGameScenes(engine);
 
     backend::EmbeddedService* service = g.service.get();
@@ -124,6 +139,7 @@ void SetUpGame(engine::Engine& engine, Terminal& terminal, const ProgramOptions&
     terminal.Describe("service", CommandGroup::Service, ServiceHelpLines(*service));
     AddScriptChecks(terminal, engine, *g.client);
     AddGamesCommand(terminal, g.standIns->Games());
+    AddStoreCommand(terminal, *g.store);
 
     // A fault plan or reply delay left in the data folder by an earlier session or by
     // `bellu service` steers this run too: say so before the first screen.

@@ -9,6 +9,7 @@
 #include "fandom/FandomScene.h"
 #include "fandom/FandomServices.h"
 #include "gifts/GiftServices.h"
+#include "home/AlbumPackageOffer.h"
 #include "home/CharacterChoisManager.h"
 #include "home/CharacterDialogue.h"
 #include "home/HomeCharacter.h"
@@ -27,6 +28,8 @@
 #include "quests/QuestListManager.h"
 #include "quests/QuestServices.h"
 #include "quests/QuestTBList.h"
+#include "shop/ShopGroupManager.h"
+#include "shop/ShopScene.h"
 #include "shop/ShopServices.h"
 #include "stages/AlbumActivityManager.h"
 #include "stages/StageScene.h"
@@ -290,7 +293,6 @@ void BuildMainScene(engine::Scene& scene) {
     CharacterDialogue& dialogue = *character.dialogue;
     ui::AddEffectSounds(scene, wiring);
     NetworkReconnectManager& net = retry::AddRetry(scene, wiring);
-    standIns.shop->RegisterRetry(net);
     retry::AddSystemDown(scene, wiring);
     guards::AddGuards(scene, wiring);
     ui::AddSharedServices(scene, wiring);
@@ -584,12 +586,36 @@ void BuildMainScene(engine::Scene& scene) {
          .characterChange = [&v](int member) { v.CharacterChange(member); }});
     v.collectionServices = &photos;
 
+    // The shop room; the refill popup and the item shops are still its stand-in's.
+    engine::SceneObject* mailNoti = nullptr;
+    if (wiring.noti != nullptr) {
+        auto it = wiring.noti->dots.find("MailBoxNoti");
+        if (it != wiring.noti->dots.end()) mailNoti = it->second;
+    }
+    shop::ShopRoomServices& shopRoom =
+        shop::AddShop(scene, wiring,
+                      {.shopGroup = v.shopGroup,
+                       .shopTo = v.shopTo,
+                       .diaPopUp = v.diaPopUp,
+                       .topGemTx = top.inform ? top.inform->gemTx : nullptr,
+                       .topCoinTx = top.inform ? top.inform->coinTx : nullptr,
+                       .postNoti = mailNoti,
+                       .retry = &net,
+                       .rest = standIns.shop});
+    v.shopServices = &shopRoom;
+    wiring.rooms.shop = &shopRoom;
     AddRewardPanels(scene, wiring, net, character, top);
+    if (engine::SceneObject* o = scene.Find("AlbumPackageOffer"))
+        if (AlbumPackageOffer* offer = o->Get<AlbumPackageOffer>())
+            shopRoom.manager->reShopItemCheck = [offer] { offer->ReShopItemCheck(); };
 
     // the cards report to the quest room
     QuestListManager& questManager = quests::AddQuests(scene, wiring);
     photos.quests = &questManager;
     FandomManager& fandomManager = fandom::AddFandom(scene, wiring);
+    // until the refill popup lands, the shop's stand-in behind the shop room calls the panel back
+    if (!standIns.shop->fandomSet)
+        standIns.shop->fandomSet = [&fandomManager] { fandomManager.FandomSet(); };
     // the top bar was built before the panel: it calls the panel's manager from now on
     if (top.inform) top.inform->fandomServices = &fandomManager;
     ProduceEventManager& produceHub = produce::AddProduce(scene, wiring);
@@ -614,8 +640,7 @@ void BuildMainScene(engine::Scene& scene) {
         net, {"GiftTBList", "GiftOpenManager", "MainGiftDraggable", "TrainingManager",
               "ProduceTVManager", "ProduceTrainingManager", "DormitoryManager", "StageView",
               "StoryTypeManager", "UlmoStoryManager", "CostumeTBList", "RankManager",
-              "CharacterRankTBList", "FanVisitList", "ShopGroupManager", "ShopPassView",
-              "PopUpShop", "ShopGrantManager"});
+              "CharacterRankTBList", "FanVisitList", "ShopPassView", "PopUpShop"});
 
     // popups stay drawn over every panel
     if (wiring.popupParent && wiring.popupParent->Parent() == &canvas)

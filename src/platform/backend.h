@@ -94,6 +94,8 @@ class Reply {
     static Reply Failure(std::string status, std::string errorCode, std::string message);
 
     bool IsSuccess() const { return !status_.empty() && status_[0] == '2'; }
+    // The service answered a repeated operation id with the first reply ("repeat": true).
+    bool IsRepeat() const;
     const std::string& GetStatusCode() const { return status_; }
     const std::string& GetErrorCode() const { return errorCode_; }
     const std::string& GetMessage() const { return message_; }
@@ -221,6 +223,10 @@ struct Write {
     static Write UpdateAdd(std::string table, std::string inDate, Json amounts);
     static Write Delete(std::string table, std::string inDate);
     static Write Transaction(const std::vector<WriteStep>& steps);
+    // Redeems a store receipt: the service checks it and applies the steps as one transaction
+    // whose operation id is the receipt's id (see RedeemReceipt below).
+    static Write Redeem(const std::string& receipt, const std::string& receiptId,
+                        const std::vector<WriteStep>& steps);
     // The request arguments with the operation id.
     Json RequestArgs() const;
 };
@@ -295,6 +301,14 @@ class Client {
     void Send(Owner owner, const Write& write, Callback cb);
     Reply SendSync(const Write& write);
     void InsertLog(Owner owner, std::string logType, Json columns, Callback cb);
+    // A store receipt and the transaction of its goods (Write::Redeem). The service checks the
+    // receipt's tag, that its account is the signed-in player's, its product and price, and that
+    // the goods are exactly the product's; then applies the steps once, recording the receipt id
+    // for good. Forged or altered: "400"; another player's, or a used id whose first reply is
+    // gone: "409"; the same player's re-send: the first reply, marked as a repeat.
+    void RedeemReceipt(Owner owner, const Write& redeem, Callback cb) {
+        Send(std::move(owner), redeem, std::move(cb));
+    }
 
     // Charts: load every chart into the cache (kept for the client's life), then read by name.
     void LoadAllCharts(Owner owner, Callback cb);
@@ -398,6 +412,41 @@ std::string IssueIdToken(
 std::optional<std::string> VerifyIdToken(
     const Secret& secret, const std::string& token,
     std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
+
+// ---- Store receipts --------------------------------------------------------------------------
+
+// What a completed store purchase hands the game: product, price, time (FormatUtc), a unique id
+// (128 random bits, 32 hex characters) and the account the game named. The receipt text is
+// "<payload>.<tag>", both base64url; the payload is JSON with the kind word "receipt" (an ID
+// token's payload has none, so neither passes as the other) and the tag is the ID tokens' MAC
+// under the per-install secret.
+struct ReceiptData {
+    std::string product;
+    std::int64_t price = 0;
+    std::string time;
+    std::string id;
+    std::string account;
+};
+std::string SignReceipt(const Secret& secret, const ReceiptData& data);
+// The receipt's data when its tag holds under the secret and its payload is a receipt.
+std::optional<ReceiptData> VerifyReceipt(const Secret& secret, const std::string& receipt);
+// The payload as it stands, tag unchecked (for the game's own bookkeeping and the test words).
+std::optional<ReceiptData> ReadReceipt(const std::string& receipt);
+// The receipt with one payload field replaced and the old tag kept (the store's test word).
+std::string AlteredReceipt(const std::string& receipt, const std::string& field,
+                           const std::string& value);
+
+// The store's catalogue, content/Service/store.json, read by the store and the service alike:
+// {"products": [{"id": "item_shop_dia_100", "price": 1200, "goods": {"ResourceInform.Gem": 100,
+// "GiftList.<gift ID>": 1, "ContentInform.<count>": 2, "PostInform.<item ID>": 100}}]}. Ids are
+// the lower-case product ids; the goods are every addition the product's grant makes.
+struct StoreProduct {
+    std::string id;
+    std::int64_t price = 0;
+    std::vector<std::pair<std::string, std::int64_t>> goods;  // sorted by key
+};
+// Throws std::runtime_error naming the file when it is malformed; a missing file gives none.
+std::vector<StoreProduct> ReadStoreCatalogue(const std::filesystem::path& file);
 
 // Well-formed UTF-8: no stray or missing continuation bytes, no overlong forms, no surrogates,
 // nothing above U+10FFFF. JSON text can hold only such text.

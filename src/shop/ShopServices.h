@@ -1,7 +1,8 @@
 #pragma once
-// What other rooms call in the shop room. Until it is built, ShopServicesStandIn records each
-// call and applies nothing: a store purchase it starts never completes, and its price texts are
-// empty.
+// What other rooms call in the shop room. The room's own services (shop/ShopScene.h) implement
+// it; ShopServicesStandIn records each call and applies nothing (a store purchase it starts never
+// completes, its price texts are empty): a test double, and the refill popup and the coin shop
+// until their rooms are built.
 #include <functional>
 #include <string>
 

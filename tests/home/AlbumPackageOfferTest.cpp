@@ -84,7 +84,7 @@ TEST_F(Offer, OverlappingGroupsOfferTheFirst) {
 
 TEST_F(Offer, ShowsThePackageItsRewardsAndItsPrice) {
     ASSERT_TRUE(Open(12, false));
-    EXPECT_EQ(w.Store().GetText("ShopAlbumID"), "Album_Package_01");
+    EXPECT_EQ(w.Store().GetText("ShopAlbumID"), "Package_Album01_01");
     EXPECT_EQ(w.Store().GetText("ShopRewardKey1"), "Item_Gift_Body_Shop_01");
     EXPECT_EQ(TextOf(3), "특별한 선물 세트와 다이아, 앨범 티켓을 함께 드립니다.");
     EXPECT_EQ(TextOf(4), "");  // the store's price text (none before the shop is built)
@@ -100,6 +100,11 @@ TEST_F(Offer, ShowsThePackageItsRewardsAndItsPrice) {
     O().ShopAlbumDown();
     w.Settle(1);
 
+    O().shopListData = CSVReader::Parse(
+        "ShopID,ShopGroup,Item_Price,Item_Icon,Shop_Desc,Reward_1_ID,Reward_1_Count,Reward_2_ID,"
+        "Reward_2_Count,Reward_3_ID,Reward_3_Count\n"
+        "Package_Album02_01,Album_Group_02,0,Icon/Reward/Icon_AlbumCD,설명,"
+        "Item_Gift_Perfume_01,2,Item_Album02,10,,\n");
     ASSERT_TRUE(Open(24, true));
     EXPECT_EQ(TextOf(4), "\\0");  // price 0
     EXPECT_EQ(ImageOf(9)->sprite, "Icon/ItemBorder/ITemBox_Common_PopUp_A");
@@ -113,7 +118,7 @@ TEST_F(Offer, TemplateContentStaysWhereNoRowFillsIt) {
     O().shopListData = CSVReader::Parse(
         "ShopID,ShopGroup,Item_Price,Item_Icon,Shop_Desc,Reward_1_ID,Reward_1_Count,Reward_2_ID,"
         "Reward_2_Count,Reward_3_ID,Reward_3_Count\n"
-        "Album_Package_01,Album_Group_01,300,Icon/Reward/Icon_AlbumCD,설명,"
+        "Package_Album01_01,Album_Group_01,300,Icon/Reward/Icon_AlbumCD,설명,"
         "Item_Gift_Body_Shop_01,1,,,Gem,7\n");
     ASSERT_TRUE(Open(12, true));
     EXPECT_EQ(ImageOf(9)->sprite, "Icon/ItemBorder/ITemBox_Common_PopUp_F");  // grade 4: template's
@@ -126,7 +131,7 @@ TEST_F(Offer, TemplateContentStaysWhereNoRowFillsIt) {
 
 TEST_F(Offer, BoughtPackageSaysSoAndSellsNothing) {
     w.W().Client().InsertSync(
-        "ShopInform", {{"ShopID", "album_package_01"}, {"BuyCount", 1}, {"BuyMaxCount", 1}});
+        "ShopInform", {{"ShopID", "package_album01_01"}, {"BuyCount", 1}, {"BuyMaxCount", 1}});
     ASSERT_TRUE(Open(12, false));
     EXPECT_EQ(TextOf(4), "구매 완료");
     ASSERT_TRUE(w.W().Tap(std::string(kPopup) + "/Window/BuyButton"));
@@ -144,10 +149,10 @@ TEST_F(Offer, ConfirmPaysOrStartsThePurchase) {
         const char* headline;  // the banner; none
     };
     const Case cases[] = {
-        {"gems enough", 12, 300, "ShopGroupManager.ShopResourceUpdate Gem 300 album_package_01",
+        {"gems enough", 12, 300, "ShopGroupManager.ShopResourceUpdate Gem 300 package_album01_01",
          nullptr},
         {"gems short", 12, 299, nullptr, "재화가 부족합니다."},
-        {"cash", 24, 0, "ShopGrantManager.StartPurchase album_package_02", nullptr},
+        {"cash", 24, 0, "ShopGrantManager.StartPurchase package_album02_01", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,7 +178,7 @@ TEST_F(Offer, ConfirmPaysOrStartsThePurchase) {
 }
 
 TEST_F(Offer, ACostTypeThatIsNoCurrencySellsNothing) {
-    O().shopData = {{"Album_Package_01", 5, "ContentIndate"}};
+    O().shopData = {{"Package_Album01_01", 5, "ContentIndate"}};
     w.Store().SetInt("ContentIndate", 100);
     ui::ServiceCalls::Clear();
     ASSERT_TRUE(Open(12, true));
@@ -193,7 +198,7 @@ TEST_F(Offer, BackKeyClosesTheOfferOnly) {
 }
 
 TEST_F(Offer, PurchaseRecordRisesByAdditionOnce) {
-    w.Store().SetText("ShopAlbumID", "Album_Package_01");
+    w.Store().SetText("ShopAlbumID", "Package_Album01_01");
     O().ShopInformSet();  // no row yet: a new one
     w.Settle(5);
     ASSERT_EQ(w.Count("ShopInform"), 1u);

@@ -139,6 +139,12 @@ Write Write::Delete(std::string table, std::string inDate) {
 Write Write::Transaction(const std::vector<WriteStep>& steps) {
     return MakeWrite("Transaction", {{"steps", StepsToJson(steps)}});
 }
+Write Write::Redeem(const std::string& receipt, const std::string& receiptId,
+                    const std::vector<WriteStep>& steps) {
+    Write w = MakeWrite("RedeemReceipt", {{"receipt", receipt}, {"steps", StepsToJson(steps)}});
+    w.operationId = receiptId;
+    return w;
+}
 Json Write::RequestArgs() const {
     Json a = args.is_object() ? args : Json::object();
     if (!operationId.empty()) a["operationId"] = operationId;

@@ -19,6 +19,7 @@
 //   content/Service/mail.json         [{"id": "...", "title": "...", "content": "...",
 //                                      "itemType": "Normal", "itemId": "Gem", "count": 100,
 //                                      "expirationDate": "2027-12-31T00:00:00.000Z"}]
+//   content/Service/store.json        the store's catalogue (backend.h, ReadStoreCatalogue)
 //   content/Service/ranks.json        {"boards": [{"id": "...", "table": "ProducerInform",
 //                                      "column": "PopularRankPoint", "filter": {"ChID": "Ch1"},
 //                                      "extraData": ["@nickname", "ServerInform:2"],
@@ -341,6 +342,11 @@ ServiceContent LoadServiceContent(const fs::path& contentDir) {
         CheckTime(dir / "mail.json", e, "expirationDate", n);
     });
     LoadBoards(dir / "ranks.json", out);
+    try {
+        out.store = ReadStoreCatalogue(dir / "store.json");
+    } catch (const std::runtime_error& e) {
+        throw ServiceError(e.what());
+    }
     return out;
 }
 

@@ -43,6 +43,8 @@ CREATE TABLE IF NOT EXISTS operations(
   player INTEGER NOT NULL, op_id TEXT NOT NULL, reply TEXT NOT NULL, created_ms INTEGER NOT NULL,
   PRIMARY KEY(player, op_id));
 CREATE INDEX IF NOT EXISTS operations_by_age ON operations(created_ms);
+CREATE TABLE IF NOT EXISTS receipts(
+  id TEXT PRIMARY KEY, player INTEGER NOT NULL, product TEXT NOT NULL, created_ms INTEGER NOT NULL);
 )sql";
 
 }  // namespace
@@ -118,6 +120,7 @@ EmbeddedService::EmbeddedService(ServiceOptions options)
             "SELECT code, item_type, item_id, item_count, expires FROM coupons LIMIT 0;"
             "SELECT code, player FROM coupon_uses LIMIT 0;"
             "SELECT player, op_id, reply, created_ms FROM operations LIMIT 0;"
+            "SELECT id, player, product, created_ms FROM receipts LIMIT 0;"
             "SELECT key, value FROM settings LIMIT 0;");
         {
             auto q = d.Q("SELECT COALESCE(MAX(seq), 0) FROM rows");
@@ -258,6 +261,7 @@ const Operations& AllOperations() {
         AddTableOperations(o);
         AddMailOperations(o);
         AddChartOperations(o);
+        AddStoreOperations(o);
         return o;
     }();
     return ops;

@@ -9,6 +9,7 @@
 //   SignUp Login Federation TokenLogin RefreshToken TokenCheck CreateNickname UpdateNickname
 //   PushToken GetRows Insert Update UpdateAdd Delete Transaction InsertLog Charts RankTop MyRank
 //   PostList ReceivePost ReceiveAllPosts Notices Coupon ProbabilityList ProbabilityDraw
+//   RedeemReceipt
 #pragma once
 
 #include <chrono>

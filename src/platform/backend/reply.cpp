@@ -43,6 +43,11 @@ const Json& Reply::Rows() const {
     return empty;
 }
 
+bool Reply::IsRepeat() const {
+    const Json& b = GetBody();
+    return b.is_object() && b.contains("repeat") && b["repeat"] == true;
+}
+
 std::string Reply::Describe() const {
     std::string s = "status " + status_;
     if (!errorCode_.empty()) s += " " + errorCode_;

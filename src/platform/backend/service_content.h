@@ -46,6 +46,7 @@ struct ServiceContent {
     Json notices = Json::array();
     Json mail = Json::array();
     std::vector<RankBoard> boards;
+    std::vector<StoreProduct> store;
 };
 
 // Reads what exists. Throws ServiceError naming the file (and the line or entry) when a file is

@@ -375,5 +375,10 @@ void AddAccountOperations(Operations& ops);
 void AddTableOperations(Operations& ops);
 void AddMailOperations(Operations& ops);
 void AddChartOperations(Operations& ops);
+void AddStoreOperations(Operations& ops);
+
+// Applies the steps of a transaction (inside the caller's database transaction): the reply with
+// "inDates", or the first failing step's reply.
+Reply ApplySteps(EmbeddedService::Impl& d, std::int64_t player, const Json& steps);
 
 }  // namespace backend

@@ -278,9 +278,11 @@ std::optional<Reply> EmbeddedService::Impl::RecordedReply(std::int64_t player,
     s.Bind(1, player).Bind(2, id);
     if (!s.Step()) return std::nullopt;
     Json stored = Json::parse(s.TextView(0), nullptr, false);
-    if (!stored.is_object()) return Reply::Success();
-    return Reply::Success(stored.contains("body") ? stored["body"] : Json::object(),
-                          TextOf(stored, "status", "200"));
+    if (!stored.is_object()) return Reply::Success({{"repeat", true}});
+    Json body =
+        stored.contains("body") && stored["body"].is_object() ? stored["body"] : Json::object();
+    body["repeat"] = true;
+    return Reply::Success(std::move(body), TextOf(stored, "status", "200"));
 }
 
 void EmbeddedService::Impl::RecordReply(std::int64_t player, const std::string& id,
@@ -389,6 +391,51 @@ Reply Once(EmbeddedService::Impl& d, std::int64_t player, const Json& args, F&& 
 
 }  // namespace
 
+Reply ApplySteps(EmbeddedService::Impl& d, std::int64_t player, const Json& steps) {
+    Json inDates = Json::array();
+    std::size_t n = 0;
+    for (const auto& step : steps) {
+        ++n;
+        const std::string kind = ArgText(step, "kind"), table = ArgText(step, "table"),
+                          inDate = ArgText(step, "inDate");
+        const Json& columns = step.contains("columns") ? step["columns"] : Json::object();
+        Reply r = Reply::Success();
+        if (!IsTable(table)) {
+            r = Bad("UnknownTable", "unknown table \"" + table.substr(0, 64) + "\"");
+        } else if (step.contains("conditions")) {
+            if (kind == "insert") {
+                r = Bad("BadCondition", "an insert step has no row to test");
+            } else if (auto row = d.LoadRow(player, table, inDate)) {
+                if (auto unmet = EmbeddedService::Impl::Unmet(row->second, step["conditions"]))
+                    r = *unmet;
+            } else {
+                r = d.NotFound(table, inDate);
+            }
+        }
+        if (!r.IsSuccess()) {
+        } else if (kind == "insert") {
+            r = d.Insert(player, table, columns);
+            if (r.IsSuccess()) inDates.push_back(r.GetBody()["inDate"]);
+        } else if (kind == "update") {
+            r = d.Update(player, table, inDate, columns);
+            if (r.IsSuccess()) inDates.push_back(inDate);
+        } else if (kind == "add") {
+            r = d.UpdateAdd(player, table, inDate, columns);
+            if (r.IsSuccess()) inDates.push_back(inDate);
+        } else if (kind == "delete") {
+            r = d.Delete(player, table, inDate);
+            if (r.IsSuccess()) inDates.push_back(inDate);
+        } else {
+            r = Bad("BadStep", "unknown step kind");
+        }
+        if (!r.IsSuccess())
+            return Reply::Failure(
+                r.GetStatusCode(), r.GetErrorCode(),
+                "step " + std::to_string(n) + ": " + r.GetMessage() + "; nothing was written");
+    }
+    return Reply::Success({{"inDates", std::move(inDates)}});
+}
+
 namespace {
 
 Reply RowOperation(EmbeddedService::Impl& d, const Call& c) {
@@ -423,50 +470,7 @@ Reply Transaction(EmbeddedService::Impl& d, const Call& c) {
     if (!a.contains("steps") || !a["steps"].is_array() || a["steps"].empty())
         return Bad("BadSteps", "a transaction needs a list of steps");
     if (a["steps"].size() > kMaxSteps) return Bad("TooManySteps", "too many steps");
-    return Once(d, c.player, a, [&]() -> Reply {
-        Json inDates = Json::array();
-        std::size_t n = 0;
-        for (const auto& step : a["steps"]) {
-            ++n;
-            const std::string kind = ArgText(step, "kind"), table = ArgText(step, "table"),
-                              inDate = ArgText(step, "inDate");
-            const Json& columns = step.contains("columns") ? step["columns"] : Json::object();
-            Reply r = Reply::Success();
-            if (!IsTable(table)) {
-                r = Bad("UnknownTable", "unknown table \"" + table.substr(0, 64) + "\"");
-            } else if (step.contains("conditions")) {
-                if (kind == "insert") {
-                    r = Bad("BadCondition", "an insert step has no row to test");
-                } else if (auto row = d.LoadRow(c.player, table, inDate)) {
-                    if (auto unmet = EmbeddedService::Impl::Unmet(row->second, step["conditions"]))
-                        r = *unmet;
-                } else {
-                    r = d.NotFound(table, inDate);
-                }
-            }
-            if (!r.IsSuccess()) {
-            } else if (kind == "insert") {
-                r = d.Insert(c.player, table, columns);
-                if (r.IsSuccess()) inDates.push_back(r.GetBody()["inDate"]);
-            } else if (kind == "update") {
-                r = d.Update(c.player, table, inDate, columns);
-                if (r.IsSuccess()) inDates.push_back(inDate);
-            } else if (kind == "add") {
-                r = d.UpdateAdd(c.player, table, inDate, columns);
-                if (r.IsSuccess()) inDates.push_back(inDate);
-            } else if (kind == "delete") {
-                r = d.Delete(c.player, table, inDate);
-                if (r.IsSuccess()) inDates.push_back(inDate);
-            } else {
-                r = Bad("BadStep", "unknown step kind");
-            }
-            if (!r.IsSuccess())
-                return Reply::Failure(
-                    r.GetStatusCode(), r.GetErrorCode(),
-                    "step " + std::to_string(n) + ": " + r.GetMessage() + "; nothing was written");
-        }
-        return Reply::Success({{"inDates", std::move(inDates)}});
-    });
+    return Once(d, c.player, a, [&]() -> Reply { return ApplySteps(d, c.player, a["steps"]); });
 }
 
 Reply InsertLog(EmbeddedService::Impl& d, const Call& c) {

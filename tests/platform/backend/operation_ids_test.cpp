@@ -141,7 +141,11 @@ TEST_F(OperationIds, AWriteSentAgainAppliesOnceAndGetsTheFirstReplyAgain) {
         EXPECT_EQ(Of(*client), c.once);
         Reply again = SendBy(*client, c.road, w);
         EXPECT_EQ(again.GetStatusCode(), first.GetStatusCode());
-        EXPECT_EQ(again.GetBody(), first.GetBody());
+        backend::Json marked = first.GetBody();
+        marked["repeat"] = true;
+        EXPECT_EQ(again.GetBody(), marked);
+        EXPECT_TRUE(again.IsRepeat());
+        EXPECT_FALSE(first.IsRepeat());
         EXPECT_EQ(Of(*client), c.once);
         EXPECT_NE(c.make(key, gift).operationId, w.operationId);  // each build is a new write
     }
@@ -246,7 +250,9 @@ TEST(OperationIdsOnFile, IdsSurviveReopeningTheFileDatabase) {
     client.DeliverDue();
     ASSERT_TRUE(login && login->IsSuccess());
     Reply again = client.SendSync(w);
-    EXPECT_EQ(again.GetBody(), first.GetBody());
+    backend::Json marked = first.GetBody();
+    marked["repeat"] = true;
+    EXPECT_EQ(again.GetBody(), marked);
     EXPECT_EQ(IntOf(client.GetRowsSync("ResourceInform").Rows()[0], "Coin"), 11);
     EXPECT_EQ(client.GetRowsSync("GiftList").Rows().size(), 1u);
     fs::remove_all(dir);

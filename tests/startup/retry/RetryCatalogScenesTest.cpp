@@ -75,7 +75,14 @@ bool ResendsOnlyWhatFailed(std::string_view key) {
         // infinity row only for a stage opening one
         "FailProducerCor", "InfinityConsumeCor", "InfinityIns", "AlbumResultEnd",
         "TaskProducerUpdate", "TaskInformUpdate", "TaskContentSet", "TaskGiftSet",
-        "TaskCountUpdate", "TaskProduceTimeUpdate"};
+        "TaskCountUpdate", "TaskProduceTimeUpdate",
+        // the shop's purchase is one write: its grant
+        // steps re-send the purchase that failed, and
+        // a price no catalogue row names pays nothing
+        "ShopPremiumPostSet", "ShopGroupManagerResourceSet", "ShopGroupManagerActiveUpdate",
+        "ShopGroupManagerShopItemSet", "ShopGroupManagerResourceListSet", "ShopContentReset",
+        "ShopAlbumRewardListSet", "ShopGroupManagerShopResourceUpdate", "IapResourceSet",
+        "IapDiaReward"};
     return keys.count(key) != 0;
 }
 

@@ -1,0 +1,282 @@
+#include "shop/ShopScene.h"
+
+#include "shop/ShopGrantManager.h"
+#include "shop/ShopGroupManager.h"
+#include "shop/ShopGroupTBList.h"
+#include "startup/retry/NetworkReconnectManager.h"
+#include "ui/ServiceCalls.h"
+#include "ui/UiKit.h"
+
+namespace shop {
+
+namespace {
+
+using engine::Vec2;
+
+engine::Image& Picture(engine::SceneObject& parent, const std::string& name, Vec2 pos, Vec2 size,
+                       bool hits = false) {
+    engine::SceneObject& o = parent.AddChild(name);
+    o.Add<engine::Rect>(pos, size);
+    auto& image = o.Add<engine::Image>("");
+    image.raycastTarget = hits;
+    return image;
+}
+
+// A button without a caption: its own image, and nothing else.
+engine::Button& Plain(engine::SceneObject& parent, const std::string& name, Vec2 pos, Vec2 size) {
+    return ui::AddButton(parent, name, nullptr, pos, size);
+}
+
+engine::Template ShopGroupCellTemplate(ShopGroupManager& manager, engine::SceneObject* premium) {
+    return {"ShopGroupCell", [&manager, premium](engine::SceneObject& root) {
+                root.Add<engine::Rect>(Vec2{0, 0}, Vec2{660, 190});
+                auto& cell = root.Add<ShopGroupView>();
+                cell.shopListImg = &root.Add<engine::Image>("");
+                cell.shopListImg->raycastTarget = true;
+                cell.shopGroupManager = &manager;
+                cell.shopPremiumGroup = premium;
+                cell.listNameTx = &ui::AddLabel(root, "ListNameTx", "", {0, 0}, {620, 150});
+                root.Add<engine::Button>().OnClick().Add([&cell] { cell.ShopListView(); });
+            }};
+}
+
+}  // namespace
+
+// texts: title, message, cancel caption, OK caption; buttons: close, cancel, OK
+engine::Template ShopConfirmTemplate() {
+    return {"ShopBuyConfirmPopUp", [](engine::SceneObject& root) {
+                engine::SceneObject& w = ui::AddPopupWindow(root);
+                ui::AddLabel(w, "TitleTx", "", {0, 160}, {560, 60});
+                ui::AddLabel(w, "MessageTx", "", {0, 40}, {560, 160});
+                Plain(w, "CloseButton", {260, 170}, {60, 60});
+                ui::AddButton(w, "CancelButton", "", {-130, -140});
+                ui::AddButton(w, "OkButton", "", {130, -140});
+            }};
+}
+
+// images: 0 dim, 1 window, 2 close; per slot s from 3 + 9s: item icon, buy button, then frame
+// and icon of rewards 1 to 3, and the slot's line. texts: 0 title; per slot from 1 + 6s:
+// description, three counts, buys left, price. buttons: 0 close; per slot from 1 + 4s: buy,
+// rewards 1 to 3; 25 close.
+engine::Template ShopPackageTemplate() {
+    return {"ShopPackagePopUp", [](engine::SceneObject& root) {
+                engine::SceneObject& w = ui::AddPopupWindow(root);
+                ui::RectOf(w).size = {700, 1200};
+                ui::AddLabel(w, "TitleTx", "패키지", {0, 560}, {500, 60});
+                Plain(w, "CloseButton", {310, 560}, {60, 60});
+                for (int s = 0; s < 6; ++s) {
+                    const std::string n = std::to_string(s + 1);
+                    engine::SceneObject& slot = w.AddChild("Slot" + n);
+                    slot.Add<engine::Rect>(Vec2{0, 440.0f - 175.0f * float(s)}, Vec2{680, 170});
+                    Picture(slot, "ItemIcon", {-290, 20}, {90, 90});
+                    Plain(slot, "BuyBu" + n, {260, -40}, {150, 60});
+                    ui::AddLabel(slot, "DescTx", "", {-40, 55}, {420, 50});
+                    for (int r = 1; r <= 3; ++r) {
+                        auto& b = Plain(slot, "Reward" + std::to_string(r),
+                                        {-200.0f + 100.0f * float(r), -20}, {80, 80});
+                        b.Object().Get<engine::Image>()->sprite = "";
+                        Picture(b.Object(), "Icon", {0, 0}, {64, 64});
+                        ui::AddLabel(b.Object(), "CountTx", "", {0, -36}, {80, 24});
+                    }
+                    ui::AddLabel(slot, "RemainTx", "", {260, 30}, {170, 36});
+                    ui::AddLabel(slot, "PriceTx", "", {260, -40}, {150, 50});
+                    Picture(slot, "Line", {0, -82}, {660, 4});
+                }
+                Plain(w, "CloseButton2", {0, -560}, {200, 60});
+            }};
+}
+
+// images: 0 dim, 1 window, 2 close, 3..5 decoration, then frame and icon of rewards 1 to 3 (6..11);
+// texts: 0 title, 1 message, 2..4 counts; button 0 close.
+engine::Template RewardMultiTemplate() {
+    return {
+        "RewardMultiPopUp", [](engine::SceneObject& root) {
+            engine::SceneObject& w = ui::AddPopupWindow(root);
+            ui::AddLabel(w, "TitleTx", "구매 보상", {0, 160}, {560, 60});
+            ui::AddLabel(w, "MessageTx", "상품이 지급되었습니다.", {0, 110}, {560, 40});
+            Plain(w, "CloseButton", {0, -160}, {200, 60});
+            for (int d = 1; d <= 3; ++d)
+                Picture(w, "Deco" + std::to_string(d), {-200.0f + 100.0f * float(d), 60}, {20, 4});
+            for (int r = 1; r <= 3; ++r) {
+                engine::Image& frame = Picture(w, "Frame" + std::to_string(r),
+                                               {-300.0f + 150.0f * float(r), -20}, {110, 110});
+                Picture(frame.Object(), "Icon", {0, 0}, {90, 90});
+                ui::AddLabel(frame.Object(), "CountTx", "", {0, -70}, {110, 30});
+            }
+        }};
+}
+
+// images: 0 dim, 1 window, 2 frame, 3 icon; texts: 0 name, 1 count, 2 description, 3 title,
+// 4 OK caption; buttons: 0 close, 1 OK.
+engine::Template RewardOneTemplate() {
+    return {"RewardPopUp", [](engine::SceneObject& root) {
+                engine::SceneObject& w = ui::AddPopupWindow(root);
+                engine::Image& frame = Picture(w, "Frame", {0, 60}, {110, 110});
+                Picture(frame.Object(), "Icon", {0, 0}, {90, 90});
+                ui::AddLabel(w, "NameTx", "", {0, -20}, {560, 40});
+                ui::AddLabel(w, "CountTx", "", {0, -60}, {560, 40});
+                ui::AddLabel(w, "DescTx", "", {0, -100}, {560, 40});
+                ui::AddLabel(w, "TitleTx", "", {0, 170}, {560, 50});
+                Plain(w, "CloseButton", {260, 170}, {60, 60});
+                ui::AddButton(w, "OkButton", "", {0, -160});
+            }};
+}
+
+void ShopRoomServices::ChargingSetBu(std::string itemKey) {
+    if (rest) rest->ChargingSetBu(std::move(itemKey));
+}
+// Entries from other rooms go to the call log too, as the stand-ins' do.
+void ShopRoomServices::LoadData() {
+    ui::ServiceCalls::Record("ShopGroupTBList.LoadData");
+    if (list) list->LoadData();
+    if (manager) manager->GemLabels();
+}
+void ShopRoomServices::CoinShop() {
+    if (rest) rest->CoinShop();
+}
+void ShopRoomServices::ShopResourceUpdate(std::string typeKey, int priceKey,
+                                          std::string shopGroupID) {
+    ui::ServiceCalls::Record("ShopGroupManager.ShopResourceUpdate",
+                             {typeKey, std::to_string(priceKey), shopGroupID});
+    if (manager) manager->ShopResourceUpdate(std::move(typeKey), priceKey, std::move(shopGroupID));
+}
+void ShopRoomServices::StartPurchase(std::string productId) {
+    ui::ServiceCalls::Record("ShopGrantManager.StartPurchase", {productId});
+    if (grant) grant->ShopResultSet(std::move(productId));
+}
+std::string ShopRoomServices::PriceText(std::string productId) {
+    return grant ? grant->PriceText(productId) : std::string();
+}
+
+ShopRoomServices& AddShop(engine::Scene& scene, const ui::SceneWiring& wiring,
+                          const ShopWiring& w) {
+    engine::SceneObject& room = scene.CreateObject("ShopRoom");
+    auto& manager = room.Add<ShopGroupManager>();
+    auto& grant = room.Add<ShopGrantManager>();
+    auto& passList = room.Add<ShopPassTBList>();
+    auto& services = room.Add<ShopRoomServices>();
+    engine::SceneObject& panel =
+        w.shopGroup != nullptr ? *w.shopGroup : wiring.canvas->AddChild("ShopGroup");
+    if (panel.Get<engine::Rect>() == nullptr) panel.Add<engine::Rect>(Vec2{0, -60}, Vec2{700, 900});
+
+    // the group list
+    engine::Text& gemTx = ui::AddLabel(panel, "GemTx", "", {220, 400}, {200, 50});
+    engine::SceneObject& listObj = panel.AddChild("ShopGroupList");
+    listObj.Add<engine::Rect>(Vec2{0, -40}, Vec2{680, 780}).raycastTarget = true;
+    listObj.Add<engine::Mask>();
+    auto& scroll = listObj.Add<engine::ScrollView>();
+    engine::SceneObject& content = listObj.AddChild("Content");
+    auto& contentRect = content.Add<engine::Rect>(Vec2{0, 0}, Vec2{680, 780});
+    scroll.content = &content;
+    scroll.contentOrigin = contentRect.position;
+
+    // the premium panel and its information popup
+    engine::SceneObject& premium = panel.AddChild("ShopPremiumGroup");
+    premium.Add<engine::Rect>(Vec2{0, 0}, Vec2{700, 900});
+    premium.Add<engine::Image>("UI/Shop/ShopGroup_Premium");
+    ui::AddLabel(premium, "PremiumTitleTx", "월정액 패키지", {0, 380}, {500, 60});
+    engine::Text& lastDayTx = ui::AddLabel(premium, "LastDayTx", "", {0, 300}, {600, 50});
+    auto& premiumBuy = Plain(premium, "PremiumBuyBu", {0, -300}, {260, 80});
+    engine::Text& premiumBuyTx = ui::AddLabel(premium, "PremiumBuyTx", "", {0, -300}, {240, 60});
+    premiumBuy.OnClick().Add([&manager] { manager.PremiumBuyCheck(); });
+    engine::SceneObject& premiumInfo = premium.AddChild("PremiumPopGroup");
+    premiumInfo.Add<engine::Rect>(Vec2{0, 0}, Vec2{600, 500});
+    premiumInfo.Add<engine::Image>("UI/Common/PopUp_BG");
+    ui::AddLabel(premiumInfo, "PremiumInfoTx",
+                 "구매 즉시 보상을 받고, 30일 동안 매일 다이아 100개가 우편함으로 지급됩니다. 충전 "
+                 "횟수도 늘어납니다.",
+                 {0, 40}, {560, 200});
+    ui::AddButton(premiumInfo, "PremiumPopDownBu", "닫기", {0, -180}, {160, 60})
+        .OnClick()
+        .Add([&manager] { manager.PremiumPopDown(); });
+    premiumInfo.SetActive(false);
+    ui::AddButton(premium, "PremiumInfoBu", "안내", {-250, 380}, {120, 60})
+        .OnClick()
+        .Add([&premiumInfo] { premiumInfo.SetActive(true); });
+    ui::AddButton(premium, "PremiumCloseBu", "닫기", {250, 380}, {120, 60})
+        .OnClick()
+        .Add([&premium] { premium.SetActive(false); });
+    premium.SetActive(false);
+
+    // the pass group
+    engine::SceneObject& pass = panel.AddChild("ShopPassGroup");
+    pass.Add<engine::Rect>(Vec2{0, 0}, Vec2{700, 900});
+    engine::Image& banner = pass.Add<engine::Image>("");
+    auto& passBuy = Plain(pass, "PassBuyBu", {0, -300}, {260, 80});
+    engine::Text& shopPassTx = ui::AddLabel(pass, "ShopPassTx", "", {0, -300}, {240, 60});
+    passBuy.OnClick().Add([&manager] { manager.BuyConfirmCheck(); });
+    ui::AddButton(pass, "PassDownBu", "닫기", {250, 380}, {120, 60}).OnClick().Add([&manager] {
+        manager.ShopPassDown();
+    });
+    engine::SceneObject& passNoti = ui::AddDot(pass, "PassNoti");
+    pass.SetActive(false);
+
+    manager.premiumBuyTx = &premiumBuyTx;
+    manager.lastDayTx = &lastDayTx;
+    manager.shopPassTx = &shopPassTx;
+    manager.gemTx = &gemTx;
+    manager.gem2Tx = w.topGemTx;
+    manager.optionManager = wiring.optionManager;
+    manager.confirmPref = ShopConfirmTemplate();
+    manager.prefParent = &wiring.PopupParent();
+    manager.premiumPopGroup = &premiumInfo;
+    manager.shopPackagePref = ShopPackageTemplate();
+    manager.shopPassGroup = &pass;
+    manager.rewardMultiPref = RewardMultiTemplate();
+    manager.notiObj = &passNoti;
+    manager.shopPremiumGroup = &premium;
+    manager.exitPref = wiring.exitPopup;
+    manager.postNoti = w.postNoti;
+    manager.toolTipManager = wiring.toolTip;
+    manager.passGroupListImg = &banner;
+    manager.shopPassTBList = &passList;
+    manager.shopGrantManager = &grant;
+    manager.netReconnectManager = w.retry;
+    manager.shopTo = w.shopTo;
+    manager.effectSoundManager = wiring.effectSoundManager;
+
+    grant.gemTx = w.topGemTx;
+    grant.coinTx = w.topCoinTx;
+    grant.shopPassTx = &premiumBuyTx;
+    grant.passPackageBuyTx = &shopPassTx;
+    grant.shopGroupManager = &manager;
+    grant.rewardObjPref = RewardOneTemplate();
+    grant.prefParent = &wiring.PopupParent();
+    grant.netReconnectManager = w.retry;
+    grant.effectSoundManager = wiring.effectSoundManager;
+    grant.optionManager = wiring.optionManager;
+
+    auto& list = listObj.Add<ShopGroupTBList>();
+    list.cellTemplate = ShopGroupCellTemplate(manager, &premium);
+    list.cellBase = &engine::Instantiate(list.cellTemplate, &content);
+    list.cellBase->SetActive(false);
+    list.diaTx = &gemTx;
+
+    // the gem popup's packs
+    if (w.diaPopUp != nullptr) {
+        const auto& packs = DiaProducts();
+        for (std::size_t i = 0; i < packs.size(); ++i) {
+            const std::string id = packs[i];
+            engine::SceneObject* price = w.diaPopUp->Find("Price" + std::to_string(i + 1));
+            const Vec2 pos =
+                price ? ui::RectOf(*price).position : Vec2{0, 250.0f - 80.0f * float(i)};
+            const std::string caption = "다이아 " + id.substr(id.rfind('_') + 1);
+            ui::AddButton(*w.diaPopUp, "DiaBuyBu" + std::to_string(i + 1), caption.c_str(),
+                          {pos.x - 200, pos.y}, {160, 60})
+                .OnClick()
+                .Add([&grant, id] { grant.DiaBuyBu(id); });
+        }
+    }
+
+    if (w.retry != nullptr) {
+        manager.RegisterRetry(*w.retry);
+        grant.RegisterRetry(*w.retry);
+    }
+    services.manager = &manager;
+    services.grant = &grant;
+    services.list = &list;
+    services.rest = w.rest;
+    return services;
+}
+
+}  // namespace shop

@@ -1,0 +1,53 @@
+#pragma once
+// The shop room's part of the home scene: the group list in the shop panel, the premium panel,
+// the pass group, the shop's popups, the gem popup's buy buttons, and the room's services. The
+// refill popup and the costume and item shops are not built yet: those calls still go to the
+// stand-in.
+#include "platform/engine.h"
+#include "shop/ShopServices.h"
+#include "ui/SceneWiring.h"
+
+class NetworkReconnectManager;
+class ShopGrantManager;
+class ShopGroupManager;
+class ShopGroupTBList;
+
+namespace shop {
+
+struct ShopWiring {
+    engine::SceneObject* shopGroup = nullptr;  // the home's shop panel
+    engine::Toggle* shopTo = nullptr;          // the shop tab
+    engine::SceneObject* diaPopUp = nullptr;   // the gem popup ("Price1".."Price6")
+    engine::Text* topGemTx = nullptr;          // the top bar's gem and coin counts
+    engine::Text* topCoinTx = nullptr;
+    engine::SceneObject* postNoti = nullptr;  // the mail badge
+    NetworkReconnectManager* retry = nullptr;
+    ShopServicesStandIn* rest = nullptr;  // what the next rooms of the shop will take over
+};
+
+// Takes what other rooms call in the shop room to its managers.
+class ShopRoomServices : public engine::Behaviour, public ShopServices {
+  public:
+    ShopGroupManager* manager = nullptr;
+    ShopGrantManager* grant = nullptr;
+    ShopGroupTBList* list = nullptr;
+    ShopServicesStandIn* rest = nullptr;
+
+    void ChargingSetBu(std::string itemKey) override;
+    void LoadData() override;
+    void CoinShop() override;
+    void ShopResourceUpdate(std::string typeKey, int priceKey, std::string shopGroupID) override;
+    void StartPurchase(std::string productId) override;
+    std::string PriceText(std::string productId) override;
+};
+
+ShopRoomServices& AddShop(engine::Scene& scene, const ui::SceneWiring& wiring,
+                          const ShopWiring& shop);
+
+// The shop's popups, in the element order their managers address.
+engine::Template ShopConfirmTemplate();
+engine::Template ShopPackageTemplate();
+engine::Template RewardMultiTemplate();
+engine::Template RewardOneTemplate();
+
+}  // namespace shop
