@@ -3,6 +3,7 @@
 #include "fandom/FandomServices.h"
 #include "gifts/GiftServices.h"
 #include "home/MainLive2D.h"
+#include "produce/DormitoryManager.h"
 #include "produce/PDTaskManager.h"
 #include "produce/PdTaskTBList.h"
 #include "produce/ProduceLive2DManager.h"
@@ -176,7 +177,10 @@ void ProduceEventManager::LodgingBu() {
     Store().DeleteKey("VisitDoubleCheck");
     ui::SetActive(lodgingPanel, true);
     ui::SetActive(tabBar, false);
-    if (rooms) rooms->LodgingBu();
+    if (dormitory)
+        dormitory->VisitView();
+    else if (rooms)
+        rooms->LodgingBu();
 }
 
 void ProduceEventManager::GiftBuSet() { ui::SetActive(favorGroup, true); }
@@ -430,7 +434,11 @@ void ProduceEventManager::Update() {
             if (task) task->TaskDown();
             ProduceEventDown();
         } else if (Shown(lodgingPanel)) {
-            ProduceEventDown();
+            // the dormitory's reward popups close first, one per press
+            if (!(dormitory && dormitory->BackStep())) {
+                if (dormitory) dormitory->ExitBu();
+                ProduceEventDown();
+            }
         } else if (!exitPopup && characterTab && characterTab->IsOn() && !Shown(trainingPanel) &&
                    !Shown(tvPanel) && !Shown(dormitoryObj) && !Shown(fanGroup) &&
                    !fanShownBefore_ && !favorShownBefore_) {

@@ -2,7 +2,7 @@
 // The producer tab's hub: opens and closes the activity panels, moves the home camera to each
 // panel's framing and back, answers the back key for the tab with the exit popup, draws the fan
 // event for the fandom screen and opens the quest panel with its tab badges. Panels of rooms not
-// built yet (training, TV schedule, dormitory) are reached through the stand-in it is given.
+// built yet (training, TV schedule) are reached through the stand-in it is given.
 #include <string>
 #include <vector>
 
@@ -15,6 +15,7 @@ class EffectSoundManager;
 class FandomServices;
 class GiftServices;
 class MainLive2D;
+class DormitoryManager;
 class NetworkReconnectManager;
 class NotiManager;
 class PDTaskManager;
@@ -71,7 +72,8 @@ class ProduceEventManager : public engine::Behaviour, public ProduceServices {
     NetworkReconnectManager* netReconnectManager = nullptr;
     GiftServices* gifts = nullptr;
     FandomServices* fandom = nullptr;
-    // The training room, TV schedule and dormitory until they are built.
+    DormitoryManager* dormitory = nullptr;
+    // The training room and TV schedule until they are built.
     ProduceServices* rooms = nullptr;
 
     engine::SceneObject* exitPopup = nullptr;

@@ -7,6 +7,7 @@
 #include "home/MainInformManager.h"
 #include "home/MainLive2D.h"
 #include "home/MainPointManage.h"
+#include "produce/DormitoryManager.h"
 #include "produce/PDTaskManager.h"
 #include "produce/PdTaskTBList.h"
 #include "produce/ProduceEventManager.h"
@@ -99,6 +100,18 @@ engine::Template TaskRewardPopupTemplate() {
                 ui::AddLabel(w, "CountTx", "", {0, -40}, {300, 40});
                 ui::AddLabel(w, "DescTx", "", {0, -90}, {540, 60});
                 ui::AddButton(w, "CloseButton", nullptr, {260, 170}, {60, 60});
+                ui::AddButton(w, "OkButton", "확인", {0, -160}, {200, 60});
+            }};
+}
+
+engine::Template DormitoryRewardPopupTemplate() {
+    return {"DormitoryRewardPopUp", [](engine::SceneObject& root) {
+                engine::SceneObject& w = ui::AddPopupWindow(root);
+                Picture(w, "Grade", "", {0, 90}, {140, 140});
+                Picture(w, "Icon", "", {0, 90}, {120, 120});
+                ui::AddLabel(w, "NameTx", "", {0, 0}, {500, 44});
+                ui::AddLabel(w, "CountTx", "", {0, -40}, {300, 40});
+                ui::AddLabel(w, "DescTx", "", {0, -90}, {540, 60});
                 ui::AddButton(w, "OkButton", "확인", {0, -160}, {200, 60});
             }};
 }
@@ -203,6 +216,42 @@ ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
     if (!fanGroup) fanGroup = &Group(canvas, "FanGroup", {0, -60}, {700, 900});
     engine::Text& fanProgress = ui::AddLabel(*fanGroup, "FanProgressTx", "", {0, 400}, {300, 50});
 
+    // ---- The dormitory panel.
+    engine::SceneObject& lodging = Group(canvas, "DormitoryGroup", {0, -60}, {700, 900});
+    ui::AddLabel(lodging, "TitleTx", "숙소 방문", {0, 400}, {400, 60});
+    auto& dormitory = scene.CreateObject("DormitoryManager").Add<DormitoryManager>();
+    dormitory.decoImgList.push_back(
+        &Picture(lodging, "DecoImg", "Background/BG_Dormitory", {0, 60}, {660, 560}));
+    ui::AddLabel(lodging, "DayTx", "낮 방문", {-170, -260}, {240, 44});
+    ui::AddLabel(lodging, "NightTx", "밤 방문", {170, -260}, {240, 44});
+    auto mark = [&lodging](const char* name, const char* label, Vec2 pos, bool shown) {
+        engine::SceneObject& o =
+            ui::AddImage(lodging, name, pos, {240, 60}, engine::Color::Black(0.6f), false);
+        ui::AddLabel(o, "Tx", label, {0, 0}, {220, 44});
+        o.SetActive(shown);
+        return &o;
+    };
+    dormitory.dayCheck1 = mark("DayCheck", "방문 완료", {-170, -320}, false);
+    dormitory.dayCheck2 = mark("NightCheck", "방문 완료", {170, -320}, false);
+    dormitory.lockObj1 = mark("DayLock", "방문 불가", {-170, -320}, true);
+    dormitory.lockObj2 = mark("NightLock", "방문 불가", {170, -320}, true);
+    auto& visitBu = ui::AddButton(lodging, "VisitBu", "방문하기", {0, -390}, {220, 70});
+    visitBu.OnClick().Add([&dormitory] { dormitory.VisitBu(); });
+    dormitory.visitBu = &visitBu.Object();
+    dormitory.visitBu->SetActive(false);
+    auto& lodgingExit = ui::AddButton(lodging, "ExitBu", "닫기", {270, 400}, {130, 60});
+    if (wiring.noti) {
+        auto it = wiring.noti->dots.find("DormitoryNoti");
+        if (it != wiring.noti->dots.end()) dormitory.notiCheckObj = it->second;
+    }
+    dormitory.itemPref = DormitoryRewardPopupTemplate();
+    dormitory.itemParent = &wiring.PopupParent();
+    dormitory.auSource = &dormitory.Object().AddChild("VoiceSource").Add<engine::AudioSource>();
+    dormitory.effectSoundManager = wiring.effectSoundManager;
+    dormitory.netReconnectManager = net;
+    dormitory.quests = questManager;
+    if (net) dormitory.RegisterRetries(*net);
+
     // ---- The producer panels' character view.
     engine::SceneObject& liveObj = scene.CreateObject("ProduceLive2DManager");
     auto& live = liveObj.Add<ProduceLive2DManager>();
@@ -232,6 +281,12 @@ ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
         view->fandomGroup = fanGroup;
     }
     hub.taskPanel = taskPanel;
+    hub.lodgingPanel = &lodging;
+    hub.dormitory = &dormitory;
+    lodgingExit.OnClick().Add([&hub, &dormitory] {
+        dormitory.ExitBu();
+        hub.ProduceEventDown();
+    });
     hub.fanGroup = fanGroup;
     hub.fanProgressTx = &fanProgress;
     hub.taskListGroup = &listGroup;

@@ -82,7 +82,9 @@ bool ResendsOnlyWhatFailed(std::string_view key) {
         "ShopPremiumPostSet", "ShopGroupManagerResourceSet", "ShopGroupManagerActiveUpdate",
         "ShopGroupManagerShopItemSet", "ShopGroupManagerResourceListSet", "ShopContentReset",
         "ShopAlbumRewardListSet", "ShopGroupManagerShopResourceUpdate", "IapResourceSet",
-        "IapDiaReward"};
+        "IapDiaReward",
+        // a dormitory visit only while its press is shown or its write is unconfirmed
+        "DormitoryVisitBu"};
     return keys.count(key) != 0;
 }
 
