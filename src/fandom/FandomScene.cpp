@@ -20,21 +20,6 @@ namespace {
 
 using engine::Vec2;
 
-template <class T>
-T* Found(engine::Scene& scene, const char* path) {
-    engine::SceneObject* o = scene.Find(path);
-    return o ? o->Get<T>() : nullptr;
-}
-
-engine::Image& Picture(engine::SceneObject& parent, const std::string& name,
-                       const std::string& sprite, Vec2 pos, Vec2 size) {
-    engine::SceneObject& o = parent.AddChild(name);
-    o.Add<engine::Rect>(pos, size);
-    auto& image = o.Add<engine::Image>(sprite);
-    image.raycastTarget = false;
-    return image;
-}
-
 engine::Template IconTemplate(const char* name, std::string sprite) {
     return {name, [sprite](engine::SceneObject& root) {
                 root.Add<engine::Rect>(Vec2{0, 0}, Vec2{40, 40});
@@ -68,8 +53,8 @@ engine::Template RewardPopupTemplate() {
     // images: back, window, icon frame, icon; texts: name, count; buttons: close, OK
     return {"FandomRewardPopUp", [](engine::SceneObject& root) {
                 engine::SceneObject& w = ui::AddPopupWindow(root);
-                Picture(w, "IconBack", "", {0, 80}, {140, 140});
-                Picture(w, "Icon", "", {0, 80}, {120, 120});
+                ui::AddPicture(w, "IconBack", "", {0, 80}, {140, 140});
+                ui::AddPicture(w, "Icon", "", {0, 80}, {120, 120});
                 ui::AddLabel(w, "NameTx", "", {0, -20}, {500, 50});
                 ui::AddLabel(w, "CountTx", "", {0, -70}, {300, 40});
                 ui::AddButton(w, "CloseButton", nullptr, {260, 170}, {60, 60});
@@ -97,15 +82,15 @@ engine::Template PromotionTemplate() {
             tap.Add<engine::Rect>(Vec2{0, 0}, Vec2{engine::kScreenWidth, engine::kScreenHeight});
             tap.Add<engine::Image>("").color = engine::Color::Clear();
             tap.Add<engine::Button>();
-            Picture(root, "Gauge", "", {0, -400}, {500, 40}).fillAmount = 0;
-            Picture(root, "GaugeFrame", "", {0, -400}, {520, 50});
-            Picture(root, "TitleFrame", "", {0, 500}, {500, 80});
-            Picture(root, "StageFrame", "", {0, 0}, {600, 600});
-            Picture(root, "LineFrame", "", {0, -300}, {600, 80});
-            Picture(root, "TouchBg", "", {0, 0}, {600, 600});
-            Picture(root, "TouchDeco", "", {0, 200}, {400, 120});
-            Picture(root, "ChFrame", "", {0, 0}, {220, 220});
-            Picture(root, "ChIcon", "", {0, 0}, {200, 200});
+            ui::AddPicture(root, "Gauge", "", {0, -400}, {500, 40}).fillAmount = 0;
+            ui::AddPicture(root, "GaugeFrame", "", {0, -400}, {520, 50});
+            ui::AddPicture(root, "TitleFrame", "", {0, 500}, {500, 80});
+            ui::AddPicture(root, "StageFrame", "", {0, 0}, {600, 600});
+            ui::AddPicture(root, "LineFrame", "", {0, -300}, {600, 80});
+            ui::AddPicture(root, "TouchBg", "", {0, 0}, {600, 600});
+            ui::AddPicture(root, "TouchDeco", "", {0, 200}, {400, 120});
+            ui::AddPicture(root, "ChFrame", "", {0, 0}, {220, 220});
+            ui::AddPicture(root, "ChIcon", "", {0, 0}, {200, 200});
             ui::AddLabel(root, "PercentTx", "0%", {0, -350}, {200, 40});
             ui::AddLabel(root, "DecoTx", "화면을 터치해서 팬들에게 홍보해 보세요!", {0, -300},
                          {600, 60});
@@ -131,8 +116,8 @@ engine::Template PopIncreasePopupTemplate() {
                 engine::SceneObject& w = ui::AddPopupWindow(root);
                 w.Get<engine::Image>()->raycastTarget = false;
                 root.Get<engine::Image>()->raycastTarget = false;
-                Picture(w, "IconFrame", "", {-180, 0}, {120, 120});
-                Picture(w, "Arrow", "", {180, 0}, {60, 60});
+                ui::AddPicture(w, "IconFrame", "", {-180, 0}, {120, 120});
+                ui::AddPicture(w, "Arrow", "", {180, 0}, {60, 60});
                 ui::AddLabel(w, "HeadTx", "인기도 상승", {0, 150}, {400, 50});
                 ui::AddLabel(w, "TotalTx", "", {0, -100}, {300, 50});
                 ui::AddLabel(w, "NameTx", "", {0, 40}, {300, 50});
@@ -142,7 +127,7 @@ engine::Template PopIncreasePopupTemplate() {
 
 FandomManager& AddFandom(engine::Scene& scene, ui::SceneWiring& wiring) {
     engine::SceneObject& canvas = *wiring.canvas;
-    auto* net = Found<NetworkReconnectManager>(scene, "NetworkReconnectManager");
+    auto* net = ui::Found<NetworkReconnectManager>(scene, "NetworkReconnectManager");
 
     // The other rooms as the scene set them, else stand-ins of our own.
     ui::RoomServices& rooms = wiring.rooms;
@@ -175,8 +160,8 @@ FandomManager& AddFandom(engine::Scene& scene, ui::SceneWiring& wiring) {
     m.produce = produce;
     m.story = story;
     m.quests = quests;
-    m.mainLive2D = Found<MainLive2D>(scene, "MainLive2D");
-    m.characterDialogue = Found<CharacterDialogue>(scene, "MainLive2D");
+    m.mainLive2D = ui::Found<MainLive2D>(scene, "MainLive2D");
+    m.characterDialogue = ui::Found<CharacterDialogue>(scene, "MainLive2D");
     m.optionManager = wiring.optionManager;
     m.effectSoundManager = wiring.effectSoundManager;
     m.popupParent = &wiring.PopupParent();
@@ -203,7 +188,7 @@ FandomManager& AddFandom(engine::Scene& scene, ui::SceneWiring& wiring) {
     engine::SceneObject& bar = ui.AddChild("ProgressBar");
     bar.Add<engine::Rect>(Vec2{0, 460}, Vec2{300, 30});
     m.fandomProgress = &bar;
-    m.progressImg = &Picture(bar, "ProgressImg", "", {0, 0}, {300, 30});
+    m.progressImg = &ui::AddPicture(bar, "ProgressImg", "", {0, 0}, {300, 30});
     m.percentTx = &ui::AddLabel(ui, "PercentTx", "", {220, 460}, {120, 40});
     m.totalExpTx = &ui::AddLabel(ui, "TotalExpTx", "", {0, 410}, {300, 40});
     m.lvBonusTx = &ui::AddLabel(ui, "LvBonusTx", "", {220, 410}, {120, 40});
@@ -219,7 +204,7 @@ FandomManager& AddFandom(engine::Scene& scene, ui::SceneWiring& wiring) {
     for (int k = 1; k <= 4; ++k) {
         const float x = -255.0f + 170.0f * float(k - 1);
         auto& item = ui::AddButton(ui, "ItemBu" + std::to_string(k), nullptr, {x, 180}, {150, 150});
-        Picture(item.Object(), "Icon", kItemSprites[k - 1], {0, 15}, {100, 100});
+        ui::AddPicture(item.Object(), "Icon", kItemSprites[k - 1], {0, 15}, {100, 100});
         m.itemCountTxList[static_cast<std::size_t>(k - 1)] =
             &ui::AddLabel(item.Object(), "CountTx", "", {0, -55}, {140, 36});
         engine::SceneObject& effParent = item.Object().AddChild("EffParent");

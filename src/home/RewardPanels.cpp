@@ -8,6 +8,7 @@
 #include "home/NoticeTBList.h"
 #include "home/PostTBList.h"
 #include "startup/title/StartupPlatform.h"
+#include "ui/UiKit.h"
 
 namespace home {
 namespace {
@@ -22,15 +23,6 @@ engine::Text& Label(engine::SceneObject& parent, const char* name, const char* t
     t.color = engine::Color::Black();
     t.raycastTarget = false;
     return t;
-}
-
-engine::Image& Picture(engine::SceneObject& parent, const char* name, const char* sprite, Vec2 pos,
-                       Vec2 size) {
-    engine::SceneObject& o = parent.AddChild(name);
-    o.Add<engine::Rect>(pos, size);
-    auto& image = o.Add<engine::Image>(sprite);
-    image.raycastTarget = false;
-    return image;
 }
 
 // A button with an image and, when given, a caption (a text after the image).
@@ -71,8 +63,9 @@ engine::Template RewardPopupTemplate() {
     // buttons 0 the backdrop, 1 OK
     return {"RewardPopUp", [](engine::SceneObject& root) {
                 engine::SceneObject& w = Window(root, {560, 560}, true);
-                Picture(w, "Frame", "Icon/ItemBorder/ITemBox_Common_PopUp_F", {0, 110}, {170, 170});
-                Picture(w, "Icon", "", {0, 110}, {130, 130});
+                ui::AddPicture(w, "Frame", "Icon/ItemBorder/ITemBox_Common_PopUp_F", {0, 110},
+                               {170, 170});
+                ui::AddPicture(w, "Icon", "", {0, 110}, {130, 130});
                 Label(w, "NameTx", "", {0, -10}, {500, 50});
                 Label(w, "CountTx", "", {60, 40}, {120, 40});
                 Label(w, "DescTx", "", {0, -90}, {500, 90});
@@ -88,9 +81,9 @@ engine::Template PostCellTemplate() {
                 root.Add<engine::Rect>(Vec2{0, 0}, Vec2{620, 140});
                 root.Add<engine::Image>("UI/Common/List_BG").raycastTarget = false;
                 auto& cell = root.Add<PostView>();
-                cell.postRewardBGIcon = &Picture(
+                cell.postRewardBGIcon = &ui::AddPicture(
                     root, "Frame", "Icon/ItemBorder/ITemBox_Common_PopUp_F", {-240, 0}, {110, 110});
-                cell.postRewardIcon = &Picture(root, "Icon", "", {-240, 0}, {90, 90});
+                cell.postRewardIcon = &ui::AddPicture(root, "Icon", "", {-240, 0}, {90, 90});
                 cell.itemCountTx = &Label(root, "CountTx", "", {-200, -40}, {80, 30});
                 cell.postTitleTx = &Label(root, "TitleTx", "", {0, 25}, {300, 40});
                 cell.postTimeTx = &Label(root, "TimeTx", "", {0, -25}, {300, 40});
@@ -179,7 +172,7 @@ engine::Template NoticePopupTemplate() {
     // the backdrop, 1 close
     return {"NoticePopUp", [](engine::SceneObject& root) {
                 engine::SceneObject& w = Window(root, {640, 1000}, true);
-                Picture(w, "Picture", "", {0, 150}, {600, 400}).Object().SetActive(false);
+                ui::AddPicture(w, "Picture", "", {0, 150}, {600, 400}).Object().SetActive(false);
                 Label(w, "TitleTx", "", {0, 440}, {580, 60});
                 Label(w, "TimeCaptionTx", "게시일", {-220, 390}, {120, 40});
                 Label(w, "TimeTx", "", {60, 390}, {420, 40});
@@ -398,18 +391,18 @@ engine::Template ShopAlbumPopupTemplate() {
     // 2 buy, 3 close, 4..6 reward tooltips
     return {"ShopAlbumPopUp", [](engine::SceneObject& root) {
                 engine::SceneObject& w = Window(root, {640, 900}, false);
-                Picture(w, "PackageIcon", "", {0, 200}, {200, 200});
-                Picture(w, "TitleBar", "UI/Common/Title_BG", {0, 380}, {600, 70});
-                Picture(w, "DescBG", "UI/Common/Desc_BG", {0, 60}, {600, 80});
-                Picture(w, "RewardBG1", "UI/Common/Slot_BG", {-190, -120}, {150, 150});
-                Picture(w, "RewardBG2", "UI/Common/Slot_BG", {0, -120}, {150, 150});
-                Picture(w, "RewardBG3", "UI/Common/Slot_BG", {190, -120}, {150, 150});
+                ui::AddPicture(w, "PackageIcon", "", {0, 200}, {200, 200});
+                ui::AddPicture(w, "TitleBar", "UI/Common/Title_BG", {0, 380}, {600, 70});
+                ui::AddPicture(w, "DescBG", "UI/Common/Desc_BG", {0, 60}, {600, 80});
+                ui::AddPicture(w, "RewardBG1", "UI/Common/Slot_BG", {-190, -120}, {150, 150});
+                ui::AddPicture(w, "RewardBG2", "UI/Common/Slot_BG", {0, -120}, {150, 150});
+                ui::AddPicture(w, "RewardBG3", "UI/Common/Slot_BG", {190, -120}, {150, 150});
                 for (int i = 0; i < 3; ++i) {
                     const float x = -190.0f + 190.0f * float(i);
                     const std::string n = std::to_string(i + 1);
-                    Picture(w, ("Reward" + n + "Frame").c_str(),
-                            "Icon/ItemBorder/ITemBox_Common_PopUp_F", {x, -120}, {130, 130});
-                    Picture(w, ("Reward" + n + "Icon").c_str(), "", {x, -120}, {100, 100});
+                    ui::AddPicture(w, ("Reward" + n + "Frame").c_str(),
+                                   "Icon/ItemBorder/ITemBox_Common_PopUp_F", {x, -120}, {130, 130});
+                    ui::AddPicture(w, ("Reward" + n + "Icon").c_str(), "", {x, -120}, {100, 100});
                 }
                 Label(w, "GroupNameTx", "", {0, 380}, {560, 60});
                 Label(w, "GroupDescTx", "", {0, 320}, {560, 50});

@@ -25,11 +25,6 @@ engine::Text& Label(engine::SceneObject& parent, const std::string& name, const 
     return ui::AddLabel(parent, name, text, pos, size);
 }
 
-engine::Image& Picture(engine::SceneObject& parent, const std::string& name,
-                       const std::string& sprite, Vec2 pos, Vec2 size) {
-    return *ui::AddPanel(parent, name, pos, size, sprite).Get<engine::Image>();
-}
-
 engine::Button& Button(engine::SceneObject& parent, const std::string& name,
                        const std::string& caption, Vec2 pos, Vec2 size = {150, 60}) {
     return ui::AddButton(parent, name, caption.c_str(), pos, size);
@@ -140,7 +135,8 @@ TopBar AddTopBar(engine::Scene& scene, ui::SceneWiring& wiring) {
     bar.Add<engine::Rect>(Vec2{0, 570}, Vec2{720, 140});
     inform.nicknameTx = &Label(bar, "NicknameTx", "", {-250, 40}, {200, 40});
     inform.playUserLvText = &Label(bar, "UserLvTx", "", {-330, 0}, {50, 40});
-    inform.playUserExpImg = &Picture(bar, "UserExpBar", "UI/Common/Bar_Exp", {-230, 0}, {140, 20});
+    inform.playUserExpImg =
+        &ui::AddPicture(bar, "UserExpBar", "UI/Common/Bar_Exp", {-230, 0}, {140, 20});
     inform.expProgressTx = &Label(bar, "UserExpTx", "", {-230, 0}, {140, 30});
     engine::SceneObject& levels = bar.AddChild("ChLvList");
     levels.Add<engine::Rect>(Vec2{0, -45}, Vec2{700, 40});
@@ -148,14 +144,15 @@ TopBar AddTopBar(engine::Scene& scene, ui::SceneWiring& wiring) {
         inform.chLvList.push_back(&Label(levels, "ChLv" + std::to_string(n), "",
                                          {-280.0f + 140.0f * float(n - 1), 0}, {120, 36}));
     inform.pdTotalPopularTx = &Label(bar, "TotalPopularTx", "", {-60, 40}, {140, 40});
-    inform.coinStatusImg = &Picture(bar, "CoinIcon", "Icon/Icon_Coin_On", {60, 40}, {36, 36});
+    inform.coinStatusImg =
+        &ui::AddPicture(bar, "CoinIcon", "Icon/Icon_Coin_On", {60, 40}, {36, 36});
     inform.coinTx = &Label(bar, "CoinTx", "", {140, 40}, {120, 40});
     inform.gemTx = &Label(bar, "GemTx", "", {280, 40}, {120, 40});
     points.gemTx = inform.gemTx;
     inform.actionCountTx = &Label(bar, "ActionCountTx", "", {-60, 0}, {140, 40});
     points.actionCountTx = inform.actionCountTx;
     inform.royaltyImg =
-        &Picture(bar, "RoyaltyImg", "MainMenu/TextBox_Royalty_On", {80, 0}, {100, 36});
+        &ui::AddPicture(bar, "RoyaltyImg", "MainMenu/TextBox_Royalty_On", {80, 0}, {100, 36});
     inform.coinTimeCountTx = &Label(bar, "CoinTimeCountTx", "", {180, 0}, {120, 40});
     engine::SceneObject& goldUp = bar.AddChild("GoldUpObj");
     goldUp.Add<engine::Rect>(Vec2{140, 80}, Vec2{140, 36});
@@ -208,10 +205,10 @@ TopBar AddTopBar(engine::Scene& scene, ui::SceneWiring& wiring) {
     Button(panel, "ProfilDownBu", "닫기", {270, 400}, {100, 60}).OnClick().Add([&inform] {
         inform.ProfilDown();
     });
-    inform.profilIcon = &Picture(panel, "ProfilIcon", "", {-220, 250}, {160, 160});
+    inform.profilIcon = &ui::AddPicture(panel, "ProfilIcon", "", {-220, 250}, {160, 160});
     inform.chNameTx = &Label(panel, "ChNameTx", "", {0, 300}, {260, 50});
-    inform.centerSelImg =
-        &Picture(panel, "CenterSelImg", "Character/Btn_CharacterUI_Center", {220, 300}, {80, 80});
+    inform.centerSelImg = &ui::AddPicture(panel, "CenterSelImg", "Character/Btn_CharacterUI_Center",
+                                          {220, 300}, {80, 80});
     engine::SceneObject& centreNoti = panel.AddChild("CenterNoti");
     centreNoti.Add<engine::Rect>(Vec2{250, 330}, Vec2{20, 20});
     Label(centreNoti, "CenterNotiTx", "●", {0, 0}, {20, 20}).color = {1, 0, 0, 1};
@@ -228,12 +225,14 @@ TopBar AddTopBar(engine::Scene& scene, ui::SceneWiring& wiring) {
         return &t;
     };
     inform.chLvTx = row("ChLvTx");
-    inform.chExpProgress = &Picture(info, "ChExpBar", "UI/Common/Bar_Exp", {0, y}, {500, 20});
+    inform.chExpProgress =
+        &ui::AddPicture(info, "ChExpBar", "UI/Common/Bar_Exp", {0, y}, {500, 20});
     inform.chExpTx = row("ChExpTx");
     inform.chTotalExpTx = row("ChTotalExpTx");
     inform.chPopularityTx = row("ChPopularityTx");
     inform.chFavorLvTx = row("ChFavorLvTx");
-    inform.chFavorProgress = &Picture(info, "ChFavorBar", "UI/Common/Bar_Favor", {0, y}, {500, 20});
+    inform.chFavorProgress =
+        &ui::AddPicture(info, "ChFavorBar", "UI/Common/Bar_Favor", {0, y}, {500, 20});
     inform.chFavorExpTx = row("ChFavorExpTx");
     inform.chLvPopuValueTx = row("ChLvPopuValueTx");
     inform.chAlbumValueTx = row("ChAlbumValueTx");

@@ -27,21 +27,6 @@ namespace {
 
 using engine::Vec2;
 
-template <class T>
-T* Found(engine::Scene& scene, const char* path) {
-    engine::SceneObject* o = scene.Find(path);
-    return o ? o->Get<T>() : nullptr;
-}
-
-engine::Image& Picture(engine::SceneObject& parent, const std::string& name,
-                       const std::string& sprite, Vec2 pos, Vec2 size) {
-    engine::SceneObject& o = parent.AddChild(name);
-    o.Add<engine::Rect>(pos, size);
-    auto& image = o.Add<engine::Image>(sprite);
-    image.raycastTarget = false;
-    return image;
-}
-
 engine::SceneObject& Group(engine::SceneObject& parent, const char* name, Vec2 pos, Vec2 size) {
     engine::SceneObject& o = parent.AddChild(name);
     o.Add<engine::Rect>(pos, size);
@@ -58,7 +43,7 @@ engine::Template TaskEventCellTemplate() {
             auto& cell = root.Add<PdTaskView>();
             cell.nameTx = &ui::AddLabel(root, "NameTx", "", {-80, 30}, {440, 40});
             cell.descTx = &ui::AddLabel(root, "DescTx", "", {-80, -15}, {440, 40});
-            cell.rewardImg = &Picture(root, "RewardImg", "", {230, 10}, {80, 80});
+            cell.rewardImg = &ui::AddPicture(root, "RewardImg", "", {230, 10}, {80, 80});
             cell.rewardCountTx = &ui::AddLabel(root, "RewardCountTx", "", {230, -45}, {100, 30});
             engine::SceneObject& lock =
                 ui::AddImage(root, "LockObj", {0, 0}, {640, 130}, engine::Color::Black(0.6f), true);
@@ -74,7 +59,7 @@ engine::Template TaskCardTemplate() {
     return {"TaskCard", [](engine::SceneObject& root) {
                 root.Add<engine::Rect>(Vec2{0, 0}, Vec2{300, 380});
                 root.Add<engine::Image>("UI/Common/Frame_Grade_0").raycastTarget = false;
-                Picture(root, "Icon", "", {0, 90}, {120, 120});
+                ui::AddPicture(root, "Icon", "", {0, 90}, {120, 120});
                 ui::AddLabel(root, "TitleTx", "", {0, 0}, {280, 44});
                 ui::AddLabel(root, "DescTx", "", {0, -60}, {280, 70});
                 ui::AddLabel(root, "CountTx", "", {60, 40}, {80, 30});
@@ -95,7 +80,7 @@ engine::Template NoCountCardTemplate() {
 engine::Template TaskRewardPopupTemplate() {
     return {"TaskRewardPopUp", [](engine::SceneObject& root) {
                 engine::SceneObject& w = ui::AddPopupWindow(root);
-                Picture(w, "Icon", "", {0, 90}, {120, 120});
+                ui::AddPicture(w, "Icon", "", {0, 90}, {120, 120});
                 ui::AddLabel(w, "NameTx", "", {0, 0}, {500, 44});
                 ui::AddLabel(w, "CountTx", "", {0, -40}, {300, 40});
                 ui::AddLabel(w, "DescTx", "", {0, -90}, {540, 60});
@@ -107,8 +92,8 @@ engine::Template TaskRewardPopupTemplate() {
 engine::Template DormitoryRewardPopupTemplate() {
     return {"DormitoryRewardPopUp", [](engine::SceneObject& root) {
                 engine::SceneObject& w = ui::AddPopupWindow(root);
-                Picture(w, "Grade", "", {0, 90}, {140, 140});
-                Picture(w, "Icon", "", {0, 90}, {120, 120});
+                ui::AddPicture(w, "Grade", "", {0, 90}, {140, 140});
+                ui::AddPicture(w, "Icon", "", {0, 90}, {120, 120});
                 ui::AddLabel(w, "NameTx", "", {0, 0}, {500, 44});
                 ui::AddLabel(w, "CountTx", "", {0, -40}, {300, 40});
                 ui::AddLabel(w, "DescTx", "", {0, -90}, {540, 60});
@@ -129,11 +114,11 @@ engine::Template RankUpPopupTemplate() {
 
 ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
     engine::SceneObject& canvas = *wiring.canvas;
-    auto* net = Found<NetworkReconnectManager>(scene, "NetworkReconnectManager");
-    auto* view = Found<MainLive2D>(scene, "MainLive2D");
+    auto* net = ui::Found<NetworkReconnectManager>(scene, "NetworkReconnectManager");
+    auto* view = ui::Found<MainLive2D>(scene, "MainLive2D");
     auto* dialogue = view ? view->Object().Get<CharacterDialogue>() : nullptr;
-    auto* questManager = Found<QuestListManager>(scene, "QuestListManager");
-    auto* questList = Found<QuestTBList>(scene, "Canvas/QuestListPanel/ListGroup/QuestList");
+    auto* questManager = ui::Found<QuestListManager>(scene, "QuestListManager");
+    auto* questList = ui::Found<QuestTBList>(scene, "Canvas/QuestListPanel/ListGroup/QuestList");
 
     // The rooms not built yet, as the scene set them, else stand-ins of the room's own. The
     // producer stand-in stays for the training room, the TV schedule and the dormitory.
@@ -155,13 +140,14 @@ ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
     auto& task = scene.CreateObject("PDTaskManager").Add<PDTaskManager>();
     task.taskPanel = taskPanel;
     task.rankTx = &ui::AddLabel(*taskPanel, "RankTx", "RANK.1", {-200, 310}, {200, 44});
-    task.expBar = &Picture(*taskPanel, "ExpBar", "UI/Common/Bar_Exp", {60, 310}, {280, 24});
+    task.expBar = &ui::AddPicture(*taskPanel, "ExpBar", "UI/Common/Bar_Exp", {60, 310}, {280, 24});
     task.expPercentTx = &ui::AddLabel(*taskPanel, "ExpPercentTx", "0%", {260, 310}, {100, 40});
     ui::AddLabel(*taskPanel, "TaskCountTitleTx", "업무", {-240, 250}, {100, 40});
     task.countTx = &ui::AddLabel(*taskPanel, "TaskCountTx", "", {-120, 250}, {140, 40});
     task.sandGlassTx = &ui::AddLabel(*taskPanel, "SandGlassTx", "0", {200, 250}, {140, 40});
     task.dialogueTx = &ui::AddLabel(*taskPanel, "DialogueTx", "", {0, 190}, {620, 60});
-    task.conditionIcon = &Picture(*taskPanel, "ConditionIcon", "", {280, 190}, {60, 60}).Object();
+    task.conditionIcon =
+        &ui::AddPicture(*taskPanel, "ConditionIcon", "", {280, 190}, {60, 60}).Object();
     task.conditionIcon->SetActive(false);
     engine::SceneObject& cards = taskPanel->AddChild("TaskCards");
     cards.Add<engine::Rect>(Vec2{0, -20}, Vec2{660, 400});
@@ -221,7 +207,7 @@ ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
     ui::AddLabel(lodging, "TitleTx", "숙소 방문", {0, 400}, {400, 60});
     auto& dormitory = scene.CreateObject("DormitoryManager").Add<DormitoryManager>();
     dormitory.decoImgList.push_back(
-        &Picture(lodging, "DecoImg", "Background/BG_Dormitory", {0, 60}, {660, 560}));
+        &ui::AddPicture(lodging, "DecoImg", "Background/BG_Dormitory", {0, 60}, {660, 560}));
     ui::AddLabel(lodging, "DayTx", "낮 방문", {-170, -260}, {240, 44});
     ui::AddLabel(lodging, "NightTx", "밤 방문", {170, -260}, {240, 44});
     auto mark = [&lodging](const char* name, const char* label, Vec2 pos, bool shown) {
@@ -330,7 +316,7 @@ ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
     hub.rooms = rooms;
     if (net) hub.RegisterRetries(*net);
     // On the producer tab the hub answers the back key, exit popup included.
-    if (auto* exit = Found<SystemDownManager>(scene, "SystemDownManager"))
+    if (auto* exit = ui::Found<SystemDownManager>(scene, "SystemDownManager"))
         exit->backAnsweredElsewhere = [&hub] {
             return hub.characterTab != nullptr && hub.characterTab->IsOn();
         };
@@ -345,9 +331,9 @@ ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
 
     // ---- Every caller of the stand-in now reaches the hub.
     if (view) view->produceServices = &hub;
-    if (auto* inform = Found<MainInformManager>(scene, "MainInformManager"))
+    if (auto* inform = ui::Found<MainInformManager>(scene, "MainInformManager"))
         inform->produceServices = &hub;
-    if (auto* points = Found<MainPointManage>(scene, "MainPointManage"))
+    if (auto* points = ui::Found<MainPointManage>(scene, "MainPointManage"))
         points->produceEventManager = &hub;
     if (questManager) questManager->produce = &hub;
     if (questList) questList->produce = &hub;

@@ -18,78 +18,64 @@ namespace {
 
 using engine::Vec2;
 
-engine::Image& Picture(engine::SceneObject& parent, const std::string& name,
-                       const std::string& sprite, Vec2 pos, Vec2 size) {
-    engine::SceneObject& o = parent.AddChild(name);
-    o.Add<engine::Rect>(pos, size);
-    auto& image = o.Add<engine::Image>(sprite);
-    image.raycastTarget = false;
-    return image;
-}
-
-template <class T>
-T* Found(engine::Scene& scene, const char* path) {
-    engine::SceneObject* o = scene.Find(path);
-    return o ? o->Get<T>() : nullptr;
-}
-
 engine::Template QuestCellTemplate(QuestListManager& manager, ToolTipManager* toolTip) {
-    return {"QuestCell", [&manager, toolTip](engine::SceneObject& root) {
-                root.Add<engine::Rect>(Vec2{0, 0}, Vec2{640, 140});
-                root.Add<engine::Image>("UI/Common/List_BG").raycastTarget = false;
-                auto& cell = root.Add<QuestView>();
-                cell.questListManager = &manager;
-                cell.toolTip = toolTip;
-                cell.questNameTx = &ui::AddLabel(root, "NameTx", "", {-90, 35}, {380, 40});
-                cell.questSubNameTx = &ui::AddLabel(root, "SubNameTx", "", {-90, 0}, {380, 30});
-                cell.gauge = &Picture(root, "Gauge", "UI/Common/Bar_Exp", {-90, -35}, {380, 20});
-                cell.countTx = &ui::AddLabel(root, "CountTx", "", {-90, -35}, {380, 30});
-                for (int n = 1; n <= 2; ++n) {
-                    const std::string num = std::to_string(n);
-                    auto& icon = ui::AddButton(root, "RewardIcon" + num, nullptr,
-                                               {-20.0f + 80.0f * float(n), 0}, {70, 70});
-                    engine::Image* image = icon.Object().Get<engine::Image>();
-                    if (!image) image = &icon.Object().Add<engine::Image>("");
-                    (n == 1 ? cell.rewardIcon1 : cell.rewardIcon2) = image;
-                    (n == 1 ? cell.rewardCountTx1 : cell.rewardCountTx2) =
-                        &ui::AddLabel(icon.Object(), "CountTx", "", {0, -30}, {70, 24});
-                    icon.OnClick().Add([&cell, n] {
-                        if (n == 1)
-                            cell.ToolTipCheck1();
-                        else
-                            cell.ToolTipCheck2();
-                    });
-                }
-                auto& claim = ui::AddButton(root, "ClaimBu", nullptr, {245, 0}, {130, 80});
-                cell.buttonImg = claim.Object().Get<engine::Image>();
-                if (!cell.buttonImg) cell.buttonImg = &claim.Object().Add<engine::Image>("");
-                cell.buttonTx = &ui::AddLabel(claim.Object(), "Caption", "", {0, 0}, {120, 70});
-                claim.OnClick().Add([&cell] { cell.QuestCompleteBu(); });
-                cell.completeMark =
-                    &Picture(root, "CompleteMark", "Icon/Main/Quest_Complete", {-300, 40}, {40, 40})
-                         .Object();
-                // The stamp and the lock cover the claim control: they take its taps.
-                engine::SceneObject& stamp = ui::AddImage(root, "DoneStamp", {0, 0}, {640, 140},
-                                                          engine::Color::White(0.4f), true);
-                cell.doneStamp = &stamp;
-                engine::SceneObject& lock = ui::AddImage(root, "LockObj", {0, 0}, {640, 140},
-                                                         engine::Color::Black(0.6f), true);
-                cell.lockTx = &ui::AddLabel(lock, "LockTx", "", {0, 0}, {600, 40});
-                cell.lockObj = &lock;
-                stamp.SetActive(false);
-                lock.SetActive(false);
-            }};
+    return {
+        "QuestCell", [&manager, toolTip](engine::SceneObject& root) {
+            root.Add<engine::Rect>(Vec2{0, 0}, Vec2{640, 140});
+            root.Add<engine::Image>("UI/Common/List_BG").raycastTarget = false;
+            auto& cell = root.Add<QuestView>();
+            cell.questListManager = &manager;
+            cell.toolTip = toolTip;
+            cell.questNameTx = &ui::AddLabel(root, "NameTx", "", {-90, 35}, {380, 40});
+            cell.questSubNameTx = &ui::AddLabel(root, "SubNameTx", "", {-90, 0}, {380, 30});
+            cell.gauge = &ui::AddPicture(root, "Gauge", "UI/Common/Bar_Exp", {-90, -35}, {380, 20});
+            cell.countTx = &ui::AddLabel(root, "CountTx", "", {-90, -35}, {380, 30});
+            for (int n = 1; n <= 2; ++n) {
+                const std::string num = std::to_string(n);
+                auto& icon = ui::AddButton(root, "RewardIcon" + num, nullptr,
+                                           {-20.0f + 80.0f * float(n), 0}, {70, 70});
+                engine::Image* image = icon.Object().Get<engine::Image>();
+                if (!image) image = &icon.Object().Add<engine::Image>("");
+                (n == 1 ? cell.rewardIcon1 : cell.rewardIcon2) = image;
+                (n == 1 ? cell.rewardCountTx1 : cell.rewardCountTx2) =
+                    &ui::AddLabel(icon.Object(), "CountTx", "", {0, -30}, {70, 24});
+                icon.OnClick().Add([&cell, n] {
+                    if (n == 1)
+                        cell.ToolTipCheck1();
+                    else
+                        cell.ToolTipCheck2();
+                });
+            }
+            auto& claim = ui::AddButton(root, "ClaimBu", nullptr, {245, 0}, {130, 80});
+            cell.buttonImg = claim.Object().Get<engine::Image>();
+            if (!cell.buttonImg) cell.buttonImg = &claim.Object().Add<engine::Image>("");
+            cell.buttonTx = &ui::AddLabel(claim.Object(), "Caption", "", {0, 0}, {120, 70});
+            claim.OnClick().Add([&cell] { cell.QuestCompleteBu(); });
+            cell.completeMark = &ui::AddPicture(root, "CompleteMark", "Icon/Main/Quest_Complete",
+                                                {-300, 40}, {40, 40})
+                                     .Object();
+            // The stamp and the lock cover the claim control: they take its taps.
+            engine::SceneObject& stamp = ui::AddImage(root, "DoneStamp", {0, 0}, {640, 140},
+                                                      engine::Color::White(0.4f), true);
+            cell.doneStamp = &stamp;
+            engine::SceneObject& lock =
+                ui::AddImage(root, "LockObj", {0, 0}, {640, 140}, engine::Color::Black(0.6f), true);
+            cell.lockTx = &ui::AddLabel(lock, "LockTx", "", {0, 0}, {600, 40});
+            cell.lockObj = &lock;
+            stamp.SetActive(false);
+            lock.SetActive(false);
+        }};
 }
 
 }  // namespace
 
 QuestListManager& AddQuests(engine::Scene& scene, ui::SceneWiring& wiring) {
     engine::SceneObject& canvas = *wiring.canvas;
-    auto* net = Found<NetworkReconnectManager>(scene, "NetworkReconnectManager");
+    auto* net = ui::Found<NetworkReconnectManager>(scene, "NetworkReconnectManager");
 
     // The producer hub and the album, as the scene set them, else stand-ins of our own.
     ProduceServices* produce = wiring.rooms.produce;
-    if (!produce) produce = Found<ProduceServicesStandIn>(scene, "ServiceStandIns");
+    if (!produce) produce = ui::Found<ProduceServicesStandIn>(scene, "ServiceStandIns");
     CollectionServices* collection = wiring.rooms.collection;
     if (!produce || !collection) {
         engine::SceneObject& standIns = scene.CreateObject("QuestStandIns");
@@ -114,14 +100,14 @@ QuestListManager& AddQuests(engine::Scene& scene, ui::SceneWiring& wiring) {
         if (it != wiring.noti->dots.end()) manager.homeQuestNoti = it->second;
     }
     // The home managers report to the quests and open what the jumps ask for.
-    if (auto* inform = Found<MainInformManager>(scene, "MainInformManager")) {
+    if (auto* inform = ui::Found<MainInformManager>(scene, "MainInformManager")) {
         inform->questServices = &manager;
         manager.goldPopUp = [inform] { inform->GoldPopUp(); };
     }
-    if (auto* points = Found<MainPointManage>(scene, "MainPointManage"))
+    if (auto* points = ui::Found<MainPointManage>(scene, "MainPointManage"))
         manager.scheduleMapSceneMove = [points] { points->ScheduleMapSceneMove(); };
 
-    if (auto* view = Found<MainLive2D>(scene, "MainLive2D")) {
+    if (auto* view = ui::Found<MainLive2D>(scene, "MainLive2D")) {
         view->questServices = &manager;
         manager.costumeListView = [view] { view->CostumeListView(); };
         manager.chPlayList = [view] { view->ChPlayList(); };
@@ -185,12 +171,12 @@ QuestListManager& AddQuests(engine::Scene& scene, ui::SceneWiring& wiring) {
 
     engine::SceneObject& mainView = panel.AddChild("MainView");
     mainView.Add<engine::Rect>(Vec2{0, 100}, Vec2{660, 600});
-    list.mainBanner =
-        &Picture(mainView, "Banner", "MainMenu/TextBox_MainQuest_Processing", {0, 200}, {600, 90});
+    list.mainBanner = &ui::AddPicture(mainView, "Banner", "MainMenu/TextBox_MainQuest_Processing",
+                                      {0, 200}, {600, 90});
     list.mainNameTx = &ui::AddLabel(mainView, "NameTx", "", {0, 200}, {580, 50});
     list.mainNameTx2 = &ui::AddLabel(mainView, "NameTx2", "", {0, 120}, {580, 40});
     list.mainSubTx = &ui::AddLabel(mainView, "SubTx", "", {0, 60}, {580, 40});
-    list.mainGauge = &Picture(mainView, "Gauge", "UI/Common/Bar_Exp", {0, 0}, {500, 30});
+    list.mainGauge = &ui::AddPicture(mainView, "Gauge", "UI/Common/Bar_Exp", {0, 0}, {500, 30});
     list.mainCountTx = &ui::AddLabel(mainView, "CountTx", "", {0, 0}, {500, 30});
     for (int n = 1; n <= 2; ++n) {
         const std::string num = std::to_string(n);
@@ -209,7 +195,7 @@ QuestListManager& AddQuests(engine::Scene& scene, ui::SceneWiring& wiring) {
         });
     }
     list.mainCompleteMark =
-        &Picture(mainView, "CompleteMark", "Icon/Main/Quest_Complete", {260, 200}, {50, 50})
+        &ui::AddPicture(mainView, "CompleteMark", "Icon/Main/Quest_Complete", {260, 200}, {50, 50})
              .Object();
     auto& claim = ui::AddButton(mainView, "ClaimBu", nullptr, {0, -230}, {220, 90});
     list.mainButtonTx = &ui::AddLabel(claim.Object(), "Caption", "", {0, 0}, {200, 80});

@@ -26,6 +26,11 @@ engine::SceneObject& AddImage(engine::SceneObject& parent, const std::string& na
 // A picture from a sprite that lets taps through.
 engine::SceneObject& AddPanel(engine::SceneObject& parent, const std::string& name,
                               engine::Vec2 pos, engine::Vec2 size, const std::string& sprite);
+// The same, as its image.
+inline engine::Image& AddPicture(engine::SceneObject& parent, const std::string& name,
+                                 const std::string& sprite, engine::Vec2 pos, engine::Vec2 size) {
+    return *AddPanel(parent, name, pos, size, sprite).Get<engine::Image>();
+}
 // A red dot in the top right corner of its control, hidden until a rule shows it.
 engine::SceneObject& AddDot(engine::SceneObject& control, const std::string& name);
 // A dimmed full-screen panel that keeps taps from what lies beneath, and the window on it.
@@ -60,6 +65,12 @@ bool AddNthButtonAction(engine::SceneObject* popup, int index, std::function<voi
 // --- engine helpers ----------------------------------------------------------------------------
 
 engine::LocalStore& Store();
+// The component of the object at a scene path, or none.
+template <class T>
+T* Found(engine::Scene& scene, const char* path) {
+    engine::SceneObject* o = scene.Find(path);
+    return o ? o->Get<T>() : nullptr;
+}
 inline void SetActive(engine::SceneObject* object, bool active) {
     if (object != nullptr) object->SetActive(active);
 }
