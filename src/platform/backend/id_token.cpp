@@ -1,5 +1,5 @@
-// ID tokens: "<payload>.<tag>", both base64url; the payload is {"sub", "iat", "exp"} (seconds)
-// and the tag is crypto_auth (HMAC-SHA512-256) of the payload text under the install secret.
+// The install secret, and ID tokens: texts signed with it whose payload is {"sub", "iat", "exp"}
+// (seconds).
 #include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
@@ -11,35 +11,11 @@
 #include <stdexcept>
 
 #include "platform/backend.h"
+#include "platform/backend/signed_text.h"
 
 namespace backend {
 
-namespace {
-
-void EnsureSodium() {
-    if (sodium_init() < 0) throw std::runtime_error("backend: libsodium failed to initialise");
-}
-
-std::string ToBase64(const unsigned char* data, std::size_t n) {
-    const int variant = sodium_base64_VARIANT_URLSAFE_NO_PADDING;
-    std::string out(sodium_base64_ENCODED_LEN(n, variant), '\0');
-    sodium_bin2base64(out.data(), out.size(), data, n, variant);
-    out.resize(std::strlen(out.c_str()));
-    return out;
-}
-
-std::optional<std::string> FromBase64(std::string_view text) {
-    std::string out(text.size(), '\0');
-    std::size_t len = 0;
-    if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(),
-                          text.size(), nullptr, &len, nullptr,
-                          sodium_base64_VARIANT_URLSAFE_NO_PADDING) != 0)
-        return std::nullopt;
-    out.resize(len);
-    return out;
-}
-
-}  // namespace
+using signed_text::EnsureSodium;
 
 Secret NewSecret() {
     EnsureSodium();
@@ -119,32 +95,16 @@ Secret LoadOrCreateInstallSecret(const std::filesystem::path& dataDir) {
 std::string IssueIdToken(const Secret& secret, const std::string& subject,
                          std::chrono::system_clock::time_point issuedAt,
                          std::chrono::seconds lifetime) {
-    EnsureSodium();
-    if (secret.size() != crypto_auth_KEYBYTES) throw std::invalid_argument("backend: bad secret");
     using namespace std::chrono;
     const auto iat = duration_cast<seconds>(issuedAt.time_since_epoch()).count();
     Json payload = {{"sub", subject}, {"iat", iat}, {"exp", iat + lifetime.count()}};
-    const std::string text = payload.dump();
-    unsigned char tag[crypto_auth_BYTES];
-    crypto_auth(tag, reinterpret_cast<const unsigned char*>(text.data()), text.size(),
-                secret.data());
-    return ToBase64(reinterpret_cast<const unsigned char*>(text.data()), text.size()) + "." +
-           ToBase64(tag, sizeof tag);
+    return signed_text::Sign(secret, payload.dump());
 }
 
 std::optional<std::string> VerifyIdToken(const Secret& secret, const std::string& token,
                                          std::chrono::system_clock::time_point now) {
-    EnsureSodium();
-    if (secret.size() != crypto_auth_KEYBYTES || token.size() > 4096) return std::nullopt;
-    auto dot = token.find('.');
-    if (dot == std::string::npos) return std::nullopt;
-    auto payload = FromBase64(std::string_view(token).substr(0, dot));
-    auto tag = FromBase64(std::string_view(token).substr(dot + 1));
-    if (!payload || !tag || tag->size() != crypto_auth_BYTES) return std::nullopt;
-    if (crypto_auth_verify(reinterpret_cast<const unsigned char*>(tag->data()),
-                           reinterpret_cast<const unsigned char*>(payload->data()), payload->size(),
-                           secret.data()) != 0)
-        return std::nullopt;
+    auto payload = signed_text::Verified(secret, token, 4096);
+    if (!payload) return std::nullopt;
     Json p = Json::parse(*payload, nullptr, false);
     if (!p.is_object()) return std::nullopt;
     auto sub = p.find("sub");

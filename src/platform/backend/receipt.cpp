@@ -1,37 +1,16 @@
-// Store receipts: "<payload>.<tag>", both base64url; the payload is
-// {"kind": "receipt", "product", "price", "time", "id", "account"} and the tag is crypto_auth
-// (HMAC-SHA512-256) of the payload text under the install secret, as for the ID tokens.
-#include <sodium.h>
-
+// Store receipts: texts signed with the install secret, as the ID tokens are; the payload is
+// {"kind": "receipt", "product", "price", "time", "id", "account"}.
 #include <cstring>
 #include <stdexcept>
 
 #include "platform/backend.h"
+#include "platform/backend/signed_text.h"
 
 namespace backend {
 
 namespace {
 
 constexpr std::size_t kMaxReceiptBytes = 4096;
-
-std::string ToBase64(const unsigned char* data, std::size_t n) {
-    const int variant = sodium_base64_VARIANT_URLSAFE_NO_PADDING;
-    std::string out(sodium_base64_ENCODED_LEN(n, variant), '\0');
-    sodium_bin2base64(out.data(), out.size(), data, n, variant);
-    out.resize(std::strlen(out.c_str()));
-    return out;
-}
-
-std::optional<std::string> FromBase64(std::string_view text) {
-    std::string out(text.size(), '\0');
-    std::size_t len = 0;
-    if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(),
-                          text.size(), nullptr, &len, nullptr,
-                          sodium_base64_VARIANT_URLSAFE_NO_PADDING) != 0)
-        return std::nullopt;
-    out.resize(len);
-    return out;
-}
 
 std::string PayloadText(const ReceiptData& d) {
     return Json{{"kind", "receipt"}, {"product", d.product}, {"price", d.price},
@@ -55,43 +34,21 @@ std::optional<ReceiptData> ParsePayload(const std::string& text) {
     return d;
 }
 
-std::string Tag(const Secret& secret, const std::string& payload) {
-    unsigned char tag[crypto_auth_BYTES];
-    crypto_auth(tag, reinterpret_cast<const unsigned char*>(payload.data()), payload.size(),
-                secret.data());
-    return ToBase64(tag, sizeof tag);
-}
-
 }  // namespace
 
 std::string SignReceipt(const Secret& secret, const ReceiptData& data) {
-    if (sodium_init() < 0) throw std::runtime_error("backend: libsodium failed to initialise");
-    if (secret.size() != crypto_auth_KEYBYTES) throw std::invalid_argument("backend: bad secret");
-    const std::string payload = PayloadText(data);
-    return ToBase64(reinterpret_cast<const unsigned char*>(payload.data()), payload.size()) + "." +
-           Tag(secret, payload);
+    return signed_text::Sign(secret, PayloadText(data));
 }
 
 std::optional<ReceiptData> VerifyReceipt(const Secret& secret, const std::string& receipt) {
-    if (sodium_init() < 0) throw std::runtime_error("backend: libsodium failed to initialise");
-    if (secret.size() != crypto_auth_KEYBYTES || receipt.size() > kMaxReceiptBytes)
-        return std::nullopt;
-    const auto dot = receipt.find('.');
-    if (dot == std::string::npos) return std::nullopt;
-    auto payload = FromBase64(std::string_view(receipt).substr(0, dot));
-    auto tag = FromBase64(std::string_view(receipt).substr(dot + 1));
-    if (!payload || !tag || tag->size() != crypto_auth_BYTES) return std::nullopt;
-    if (crypto_auth_verify(reinterpret_cast<const unsigned char*>(tag->data()),
-                           reinterpret_cast<const unsigned char*>(payload->data()), payload->size(),
-                           secret.data()) != 0)
-        return std::nullopt;
+    auto payload = signed_text::Verified(secret, receipt, kMaxReceiptBytes);
+    if (!payload) return std::nullopt;
     return ParsePayload(*payload);
 }
 
 std::optional<ReceiptData> ReadReceipt(const std::string& receipt) {
     if (receipt.size() > kMaxReceiptBytes) return std::nullopt;
-    const auto dot = receipt.find('.');
-    auto payload = FromBase64(std::string_view(receipt).substr(0, dot));
+    auto payload = signed_text::PayloadOf(receipt);
     if (!payload) return std::nullopt;
     return ParsePayload(*payload);
 }
@@ -99,7 +56,7 @@ std::optional<ReceiptData> ReadReceipt(const std::string& receipt) {
 std::string AlteredReceipt(const std::string& receipt, const std::string& field,
                            const std::string& value) {
     const auto dot = receipt.find('.');
-    auto payload = FromBase64(std::string_view(receipt).substr(0, dot));
+    auto payload = signed_text::PayloadOf(receipt);
     if (!payload || dot == std::string::npos) return receipt;
     Json p = Json::parse(*payload, nullptr, false);
     if (!p.is_object()) return receipt;
@@ -112,8 +69,7 @@ std::string AlteredReceipt(const std::string& receipt, const std::string& field,
         p[field] = value;
     }
     const std::string text = p.dump();
-    return ToBase64(reinterpret_cast<const unsigned char*>(text.data()), text.size()) +
-           receipt.substr(dot);
+    return signed_text::ToBase64(text) + receipt.substr(dot);
 }
 
 }  // namespace backend
