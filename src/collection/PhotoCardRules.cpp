@@ -4,6 +4,9 @@
 #include <charconv>
 #include <limits>
 
+#include "startup/loading/PopularityRules.h"
+#include "ui/UiKit.h"
+
 namespace photocards {
 
 namespace {
@@ -23,11 +26,7 @@ const backend::Chart* ChartOf(const backend::Client& client, std::string_view na
 
 }  // namespace
 
-std::int32_t SatAdd(std::int64_t a, std::int64_t b) {
-    const std::int64_t s = a + b;
-    return std::int32_t(std::clamp<std::int64_t>(s, std::numeric_limits<std::int32_t>::min(),
-                                                 std::numeric_limits<std::int32_t>::max()));
-}
+std::int32_t SatAdd(std::int64_t a, std::int64_t b) { return ui::Saturate(a + b); }
 
 PhotoCharts PhotoCharts::Read(const backend::Client& client) {
     PhotoCharts c;
@@ -224,18 +223,7 @@ const char* LevelQuestOf(int level) {
     }
 }
 
-int CostumeGradeBonus(int costumeGrade) {
-    switch (costumeGrade) {
-        case 1:
-            return 10;
-        case 2:
-            return 20;
-        case 3:
-            return 50;
-        default:
-            return costumeGrade;
-    }
-}
+int CostumeGradeBonus(int costumeGrade) { return resets::CostumeGradeValue(costumeGrade); }
 
 float StepFill(int level) {
     if (level < 25) return 0.0f;

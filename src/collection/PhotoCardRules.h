@@ -100,7 +100,7 @@ struct Band {
 std::optional<Band> BandOf(int level);
 // The quest a new level reports besides the band's costume ("Achieve_CardLevel_50", ...), or none.
 const char* LevelQuestOf(int level);
-// Costume_Grade 1, 2, 3 give 10, 20, 50; any other value counts as itself.
+// Costume_Grade 1, 2, 3 give 10, 20, 50; any other value counts as itself (the loading's rule).
 int CostumeGradeBonus(int costumeGrade);
 
 // The figures of the detail panel.

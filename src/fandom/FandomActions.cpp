@@ -25,10 +25,7 @@ constexpr const char* kMemberIcons[] = {"Icon/Icon_Character_Midra", "Icon/Icon_
 constexpr const char* kMemberNames[] = {"미드라", "토벨", "페이라", "오스쿠", "라보"};
 constexpr const char* kGradeKeys[] = {"FCount", "BCount", "ACount", "SCount"};
 
-int Saturate(std::int64_t v) {
-    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                                     std::numeric_limits<std::int32_t>::max()));
-}
+using ui::Saturate;
 
 int IntCell(const std::optional<backend::Json>& row, const std::string& column) {
     return row ? Saturate(backend::IntOf(*row, column)) : 0;

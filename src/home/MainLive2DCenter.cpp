@@ -21,10 +21,7 @@ namespace {
 constexpr double kCooldownMinutes = 120;
 constexpr int kTransfer = 50;
 
-std::int32_t Saturate(std::int64_t v) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
+using ui::Saturate;
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "platform/engine.h"
 #include "startup/title/PlayerTables.h"
 #include "ui/CSVReader.h"
+#include "ui/UiKit.h"
 
 namespace {
 
@@ -14,12 +15,7 @@ constexpr const char* kResource = "ResourceInform";
 constexpr const char* kContent = "ContentInform";
 constexpr const char* kGift = "GiftList";
 
-int SaturatedAdd(int a, int b) {
-    const std::int64_t s = std::int64_t{a} + b;
-    if (s > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-    if (s < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-    return int(s);
-}
+int SaturatedAdd(int a, int b) { return ui::Saturate(std::int64_t{a} + b); }
 
 bool IsCurrencyColumn(const std::string& id) {
     const PlayerTables::Column* c = PlayerTables::FindColumn(PlayerTables::ResourceInform, id);

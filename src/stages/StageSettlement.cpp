@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "stages/StageRules.h"
+#include "ui/UiKit.h"
 
 namespace stages {
 
@@ -12,10 +13,7 @@ namespace {
 constexpr std::int32_t kLastStage = 10520;
 constexpr std::int32_t kInfinityOpeners[] = {10120, 10220, 10320, 10420, 10520};
 
-std::int32_t Saturate(std::int64_t v) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
+using ui::Saturate;
 
 std::int32_t Number(const backend::ChartRow& row, const char* column) {
     const std::string& text = row.Get(column);

@@ -2,7 +2,10 @@
 // The widget kit every scene builds with (labels, buttons, images, dots, popup windows) and the
 // little helpers over the engine that the managers share. Popups made from a template are
 // addressed by child order: the n-th text or button of the subtree (from 0), depth first.
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +68,11 @@ bool AddNthButtonAction(engine::SceneObject* popup, int index, std::function<voi
 // --- engine helpers ----------------------------------------------------------------------------
 
 engine::LocalStore& Store();
+// A sum or product brought back into 32 bits: totals stop at the limit instead of wrapping.
+inline std::int32_t Saturate(std::int64_t v) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
 // The component of the object at a scene path, or none.
 template <class T>
 T* Found(engine::Scene& scene, const char* path) {

@@ -2,14 +2,11 @@
 
 #include <limits>
 
+#include "ui/UiKit.h"
+
 namespace resets {
 
-int32_t SaturatingAdd(int32_t a, int64_t b) {
-    const int64_t s = int64_t{a} + b;
-    if (s > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    if (s < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(s);
-}
+int32_t SaturatingAdd(int32_t a, int64_t b) { return ui::Saturate(int64_t{a} + b); }
 
 namespace {
 int32_t Clamp(int64_t v) { return SaturatingAdd(0, v); }
