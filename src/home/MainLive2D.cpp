@@ -6,6 +6,7 @@
 #include "home/CharacterDialogue.h"
 #include "home/RewardGrant.h"
 #include "platform/backend.h"
+#include "ui/CostumeTextures.h"
 #include "ui/OptionManager.h"
 #include "ui/UiKit.h"
 
@@ -171,27 +172,11 @@ void MainLive2D::TextureSetting(std::string skin, std::string hair, std::string 
     if (dailyToggle) dailyToggle->SetIsOnWithoutNotify(set == 2);
     if (stageToggle) stageToggle->SetIsOnWithoutNotify(false);
 
-    bool skinFound = false, hairFound = false, bodyFound = false;
-    for (const CSVRow& row : costumeData) {
-        const std::string id = row.Text("CostumeID");
-        if (row.Int("Character_ID") == member) {
-            if (!skinFound && id == skin) {
-                skin = row.Text("Skin_Texture");
-                Store().SetText("SkinTTPath", skin);
-                skinFound = true;
-            }
-            if (!hairFound && id == hair) {
-                hair = row.Text("Hair_Texture");
-                Store().SetText("HairTTPath", hair);
-                hairFound = true;
-            }
-        }
-        if (!bodyFound && id == body) {
-            body = row.Text("Body_Texture");
-            Store().SetText("BodyTTPath", body);
-            bodyFound = true;
-        }
-    }
+    std::array<std::string, 3> paths = ui::WornTextures(costumeData, member, skin, hair, body);
+    // an ID without a row is tried as a path
+    const std::array<std::string, 3> ids = {skin, hair, body};
+    for (std::size_t slot = 0; slot < 3; ++slot)
+        if (paths[slot].empty()) paths[slot] = ids[slot];
 
     const std::string mocPath =
         static_cast<std::size_t>(member) <= characterData.size()
@@ -207,7 +192,6 @@ void MainLive2D::TextureSetting(std::string skin, std::string hair, std::string 
         ShowStatus();
         return;
     }
-    const std::array<std::string, 3> paths = {skin, hair, body};
     for (int slot = 0; slot < 3; ++slot)
         live2DModel->SetTexture(slot, LoadTexture(paths[static_cast<std::size_t>(slot)]).path);
     SetModelMatrix();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "home/CharacterDialogue.h"
+#include "ui/CostumeTextures.h"
 #include "ui/UiKit.h"
 
 namespace {
@@ -58,29 +59,8 @@ void ProduceLive2DManager::TextureSet(int chNum) {
     const std::string skinKey = Store().GetText("Skin" + suffix);
     const std::string hairKey = Store().GetText("Hair" + suffix);
     const std::string bodyKey = Store().GetText("Body" + suffix);
-    std::string skin, hair, body;
-    bool skinFound = false, hairFound = false, bodyFound = false;
-    for (const CSVRow& row : costumeData_) {
-        const std::string id = row.Text("CostumeID");
-        if (row.Int("Character_ID") == chNum) {
-            if (!skinFound && id == skinKey) {
-                skin = row.Text("Skin_Texture");
-                Store().SetText("SkinTTPath", skin);
-                skinFound = true;
-            }
-            if (!hairFound && id == hairKey) {
-                hair = row.Text("Hair_Texture");
-                Store().SetText("HairTTPath", hair);
-                hairFound = true;
-            }
-        }
-        if (!bodyFound && id == bodyKey) {
-            body = row.Text("Body_Texture");
-            Store().SetText("BodyTTPath", body);
-            bodyFound = true;
-        }
-        if (skinFound && hairFound && bodyFound) break;
-    }
+    const std::array<std::string, 3> paths =
+        ui::WornTextures(costumeData_, chNum, skinKey, hairKey, bodyKey);
     const std::size_t row = std::size_t(chNum - 1);
     const std::string moc = row < characterData_.size() ? characterData_[row].Text("Moc_Path") : "";
     std::optional<std::string> bytes;
@@ -91,7 +71,6 @@ void ProduceLive2DManager::TextureSet(int chNum) {
         drawModel = false;
         return;
     }
-    const std::array<std::string, 3> paths = {skin, hair, body};
     for (int slot = 0; slot < 3; ++slot)
         model->SetTexture(slot, LoadTexture(paths[std::size_t(slot)]));
     drawModel = true;
