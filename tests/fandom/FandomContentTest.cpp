@@ -6,6 +6,7 @@
 
 #include "fandom/FandomScene.h"
 #include "platform/backend/embedded_service.h"
+#include "support/ContentChecks.h"
 #include "support/ContentFolder.h"
 #include "ui/CSVReader.h"
 #include "ui/TextLookup.h"
@@ -13,15 +14,7 @@
 
 namespace {
 
-struct Content {
-    Content() {
-        engine::EngineOptions o;
-        o.contentFolder = support::ContentFolder();
-        o.logToStderr = false;
-        engine = std::make_unique<engine::Engine>(o);
-    }
-    std::unique_ptr<engine::Engine> engine;
-};
+using Content = support::ContentEngine;
 
 TEST(FandomContent, TextsSoundsSpritesAndRewardsNamedExist) {
     Content c;

@@ -5,21 +5,14 @@
 #include <string>
 
 #include "home/MainScene.h"
+#include "support/ContentChecks.h"
 #include "support/ContentFolder.h"
 #include "ui/CSVReader.h"
 #include "ui/TextLookup.h"
 
 namespace {
 
-struct Content {
-    Content() {
-        engine::EngineOptions o;
-        o.contentFolder = support::ContentFolder();
-        o.logToStderr = false;
-        engine = std::make_unique<engine::Engine>(o);
-    }
-    std::unique_ptr<engine::Engine> engine;
-};
+using Content = support::ContentEngine;
 
 TEST(HomeSceneContent, EveryTextSoundSpriteAndTemplateNamedExists) {
     Content c;

@@ -6,17 +6,14 @@
 #include <vector>
 
 #include "support/Accounts.h"
+#include "support/ContentChecks.h"
 #include "support/ContentFolder.h"
 #include "support/World.h"
 #include "ui/CSVReader.h"
 
 namespace {
 
-bool Faulty(const std::string& line) {
-    for (const char* mark : {"resource missing", "error", "Error", "failed", "no readable"})
-        if (line.find(mark) != std::string::npos) return true;
-    return false;
-}
+using support::FaultyLogLine;
 
 TEST(MainSceneContent, ANewGuestsHomeBuildsOnTheShippedContent) {
     support::World w;
@@ -25,7 +22,7 @@ TEST(MainSceneContent, ANewGuestsHomeBuildsOnTheShippedContent) {
     w.Seconds(3);  // the badges' reads and walks, the locks, the guards' first checks
 
     ASSERT_NE(w.Find("Canvas/HomeMenu"), nullptr);
-    for (const std::string& line : w.Engine().Logs()) EXPECT_FALSE(Faulty(line)) << line;
+    for (const std::string& line : w.Engine().Logs()) EXPECT_FALSE(FaultyLogLine(line)) << line;
     // a new player has nothing waiting in the quests or the album yet
     EXPECT_FALSE(w.IsActive("Canvas/HomeMenu/MissionBu/QuestNoti"));
     EXPECT_FALSE(w.IsActive("Canvas/HomeMenu/AlbumTab/AlbumTabNoti"));

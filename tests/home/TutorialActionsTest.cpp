@@ -131,10 +131,7 @@ TEST(TutorialActions, EachGoalButtonDoesWhatItsStepTeaches) {
     ASSERT_TRUE(support::LoadToHome(w));
     w.Seconds(2);
     // a named player: no prologue, and the tutorial starts with the scene
-    ASSERT_TRUE(w.Engine().Type("Canvas/StoryGroup/NicknameInput", "별빛PD"));
-    w.Frames(1);
-    ASSERT_TRUE(w.Tap("Canvas/StoryGroup/NicknameConfirmBu"));
-    w.Seconds(1);
+    ASSERT_TRUE(support::NamePlayer(w));
 
     TutorialManager* tuto = w.Find("TutorialManager")->Get<TutorialManager>();
     engine::SceneObject& rooms = w.Engine().CurrentScene().CreateObject("TestRooms");

@@ -5,17 +5,13 @@
 #include <map>
 
 #include "support/Accounts.h"
+#include "support/ContentChecks.h"
 #include "support/World.h"
 #include "ui/CSVReader.h"
 
 namespace {
 
-bool Faulty(const std::string& line) {
-    for (const char* mark :
-         {"resource missing", "error", "Error", "failed", "no readable", "no sprite"})
-        if (line.find(mark) != std::string::npos) return true;
-    return false;
-}
+using support::FaultyLogLine;
 
 TEST(StageContent, ANewGuestsMapBuildsOnTheShippedContent) {
     support::World w;
@@ -24,10 +20,7 @@ TEST(StageContent, ANewGuestsMapBuildsOnTheShippedContent) {
     ASSERT_TRUE(support::LoadToHome(w));
     w.Seconds(2);
     // The prologue asks a new guest's name first.
-    ASSERT_TRUE(w.Engine().Type("Canvas/StoryGroup/NicknameInput", "별빛PD"));
-    w.Frames(1);
-    ASSERT_TRUE(w.Tap("Canvas/StoryGroup/NicknameConfirmBu"));
-    w.Seconds(1);
+    ASSERT_TRUE(support::NamePlayer(w));
     ASSERT_TRUE(w.Tap("Canvas/ProfilGroup/ProfilDownBu"));
     w.Seconds(1);
     ASSERT_TRUE(w.Tap("Canvas/HomeMenu/ScheBu"));
@@ -46,7 +39,7 @@ TEST(StageContent, ANewGuestsMapBuildsOnTheShippedContent) {
     ASSERT_TRUE(w.Tap("Canvas/ScheduleGroup/StageGroup/InfinityBu"));
     w.Seconds(1);
     EXPECT_TRUE(w.IsActive("Canvas/ScheduleGroup/InfinityGroup"));
-    for (const std::string& line : w.Engine().Logs()) EXPECT_FALSE(Faulty(line)) << line;
+    for (const std::string& line : w.Engine().Logs()) EXPECT_FALSE(FaultyLogLine(line)) << line;
 }
 
 TEST(StageContent, EveryCardHasFourStagesAndANameAndTheChainIsWhole) {
@@ -86,10 +79,7 @@ TEST(StageContent, ANewGuestsFirstRunPlaysOnTheShippedContent) {
     ASSERT_TRUE(support::PastTutorial(w));
     ASSERT_TRUE(support::LoadToHome(w));
     w.Seconds(2);
-    ASSERT_TRUE(w.Engine().Type("Canvas/StoryGroup/NicknameInput", "별빛PD"));
-    w.Frames(1);
-    ASSERT_TRUE(w.Tap("Canvas/StoryGroup/NicknameConfirmBu"));
-    w.Seconds(1);
+    ASSERT_TRUE(support::NamePlayer(w));
     ASSERT_TRUE(w.Tap("Canvas/ProfilGroup/ProfilDownBu"));
     w.Seconds(1);
     ASSERT_TRUE(w.Tap("Canvas/HomeMenu/ScheBu"));
@@ -108,7 +98,7 @@ TEST(StageContent, ANewGuestsFirstRunPlaysOnTheShippedContent) {
     ASSERT_TRUE(w.Tap(result + "RewardPopUp/NextBu"));
     w.Seconds(1);
     EXPECT_NE(w.Find("Canvas/PopupParent/StagePopUpStory"), nullptr);
-    for (const std::string& line : w.Engine().Logs()) EXPECT_FALSE(Faulty(line)) << line;
+    for (const std::string& line : w.Engine().Logs()) EXPECT_FALSE(FaultyLogLine(line)) << line;
 }
 
 TEST(StageContent, EveryStageHasActingRowsForAllFiveAndTheRunsColumns) {

@@ -63,4 +63,12 @@ bool PastTutorial(World& w) {
         .IsSuccess();
 }
 
+bool NamePlayer(World& w) {
+    if (!w.Engine().Type("Canvas/StoryGroup/NicknameInput", "별빛PD")) return false;
+    w.Frames(1);
+    if (!w.Tap("Canvas/StoryGroup/NicknameConfirmBu")) return false;
+    w.Seconds(1);
+    return true;
+}
+
 }  // namespace support

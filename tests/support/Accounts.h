@@ -23,6 +23,10 @@ bool NewPlayer(World& w, const std::string& id = "0012345678");
 // that its canvas does not take the taps of a test about something else.
 bool PastTutorial(World& w);
 
+// Answers the prologue's name entry with "별빛PD" and lets its end run; false when the entry is
+// not on the screen.
+bool NamePlayer(World& w);
+
 // The loading scene mirrors the signed-in player's rows, then hands over to "Scene_Main"; false
 // when the home scene is not reached within `maxFrames`.
 bool LoadToHome(World& w, int maxFrames = 900);
