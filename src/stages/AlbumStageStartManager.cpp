@@ -345,12 +345,7 @@ engine::Task AlbumStageStartManager::ProgressCor() {
         open.push_back(size);
     }
     const std::int32_t p = engine::Store().GetInt("ChProgressPoint" + std::to_string(startNum));
-    if (pointUpCor_) {
-        engine::Destroy(progressPointObj);
-        progressPointObj = nullptr;
-        StopTask(pointUpCor_);
-    }
-    pointUpCor_ = StartTask(PointEffCor(p));
+    RestartPointEffect(p);
     const double old2 = totalNum2;
     totalNum = stages::SaturatingAdd(totalNum, p);
     totalNum2 = stages::SaturatingAdd(totalNum2, p);
@@ -405,15 +400,20 @@ engine::Task AlbumStageStartManager::ProgressCor() {
     progressCor_ = 0;
 }
 
-engine::Task AlbumStageStartManager::ConcertProgressCor() {
-    co_await engine::NextFrame();
-    const std::int32_t p = engine::Store().GetInt("ChProgressPoint" + std::to_string(startNum));
+void AlbumStageStartManager::RestartPointEffect(std::int32_t points) {
+    // one "+N" at a time: a new member's points replace the shown ones
     if (pointUpCor_) {
         engine::Destroy(progressPointObj);
         progressPointObj = nullptr;
         StopTask(pointUpCor_);
     }
-    pointUpCor_ = StartTask(PointEffCor(p));
+    pointUpCor_ = StartTask(PointEffCor(points));
+}
+
+engine::Task AlbumStageStartManager::ConcertProgressCor() {
+    co_await engine::NextFrame();
+    const std::int32_t p = engine::Store().GetInt("ChProgressPoint" + std::to_string(startNum));
+    RestartPointEffect(p);
     const double old = albumPointNum;
     albumPointNum = stages::SaturatingAdd(albumPointNum, p);
     totalNum = stages::SaturatingAdd(totalNum, p);

@@ -108,6 +108,7 @@ class AlbumStageStartManager : public engine::Behaviour {
     engine::Task ProgressCor();
     engine::Task ConcertProgressCor();
     engine::Task PointEffCor(std::int32_t p);
+    void RestartPointEffect(std::int32_t points);
     engine::Task Phase(engine::Image* bar, float from, float to, engine::Text* label, double a,
                        double b);
     engine::Task OpenResultWhenSettled();
