@@ -33,9 +33,7 @@ int MemberOf(const std::string& text) {
     return m >= 1 && m <= 5 ? m : 0;
 }
 
-void ClearRetryCount(const std::string& key) {
-    if (Store().GetText("ConnectKey") == key) Store().DeleteKey("ConnectCount");
-}
+using retry::ClearRetryCount;
 
 void AddInt(const std::string& key, std::int64_t amount) {
     Store().SetInt(key, photocards::SatAdd(Store().GetInt(key), amount));

@@ -58,18 +58,8 @@ void DormitoryManager::RegisterRetries(NetworkReconnectManager& net) {
 }
 
 bool DormitoryManager::Failed(const backend::Reply& r, const char* key) {
-    if (r.IsSuccess()) {
-        Store().DeleteKey("ConnectCount");
-        quests::ClearRetryCount(key);
-        return false;
-    }
-    if (r.GetStatusCode() == "403") {
-        if (netReconnectManager) netReconnectManager->DelaySet();
-        return true;
-    }
-    Store().SetText("ConnectKey", key);
-    if (netReconnectManager) netReconnectManager->ReconnectSet2();
-    return true;
+    if (r.IsSuccess()) Store().DeleteKey("ConnectCount");
+    return retry::Failed(netReconnectManager, r, key, 2);
 }
 
 // ---- Windows -------------------------------------------------------------------------------

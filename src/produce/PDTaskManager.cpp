@@ -70,23 +70,7 @@ void PDTaskManager::RegisterRetries(NetworkReconnectManager& net) {
 }
 
 bool PDTaskManager::Failed(const backend::Reply& r, const char* key, int table) {
-    if (r.IsSuccess()) {
-        // only this step's own retries are counted off: another step's success leaves them
-        quests::ClearRetryCount(key);
-        return false;
-    }
-    if (r.GetStatusCode() == "403") {
-        if (netReconnectManager) netReconnectManager->DelaySet();
-        return true;
-    }
-    Store().SetText("ConnectKey", key);
-    if (netReconnectManager) {
-        if (table == 3)
-            netReconnectManager->ReconnectSet3();
-        else
-            netReconnectManager->ReconnectSet2();
-    }
-    return true;
+    return retry::Failed(netReconnectManager, r, key, table);
 }
 
 void PDTaskManager::Sound(const char* id) {

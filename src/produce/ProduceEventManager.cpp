@@ -324,7 +324,7 @@ void ProduceEventManager::QuestListBu(std::string typeKey) {
             if (netReconnectManager) netReconnectManager->ReconnectSet2();
             return;
         }
-        quests::ClearRetryCount("QuestListBu");
+        retry::ClearRetryCount("QuestListBu");
         for (const Json& row : r.Rows()) {
             const std::string id = backend::TextOf(row, "QuestID");
             if (id.empty()) continue;

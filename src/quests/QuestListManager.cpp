@@ -49,14 +49,6 @@ std::vector<int> CardLevels(const backend::Json& rows) {
 
 }  // namespace
 
-namespace quests {
-// The one retry slot counts the failures of the step named in "ConnectKey": a success clears the
-// count only when the slot holds its own step, so it never resets another step's count.
-void ClearRetryCount(const std::string& key) {
-    if (engine::Store().GetText("ConnectKey") == key) engine::Store().DeleteKey("ConnectCount");
-}
-}  // namespace quests
-
 // ---- Charts and counters -------------------------------------------------------------------
 
 const std::vector<QuestDef>& QuestListManager::QuestInformData() {
@@ -181,7 +173,7 @@ void QuestListManager::SendReport(backend::Write write, std::string questId, int
             }
             std::erase_if(heldReports_,
                           [&](const HeldReport& h) { return h.operationId == write.operationId; });
-            quests::ClearRetryCount(key);
+            retry::ClearRetryCount(key);
             backend::Current().InsertLog(backend::NoOwner, "QuestList",
                                          {{"Action", "Get"}, {"Target", questId}, {"Count", count}},
                                          [](const backend::Reply&) {});
@@ -197,7 +189,7 @@ void QuestListManager::QuestSubCountReset() {
             Fail(reply, "QuestSubCountReset");
             return;
         }
-        quests::ClearRetryCount("QuestSubCountReset");
+        retry::ClearRetryCount("QuestSubCountReset");
         engine::LocalStore& s = Store();
         for (const auto& row : reply.Rows()) {
             const std::string id = backend::TextOf(row, "QuestID");
@@ -246,7 +238,7 @@ void QuestListManager::Mark(const std::string& questId, const std::string& inDat
                 Fail(reply, "QuestSubCountReset");
                 return;
             }
-            quests::ClearRetryCount("QuestSubCountReset");
+            retry::ClearRetryCount("QuestSubCountReset");
             backend::Current().InsertLog(
                 backend::NoOwner, "QuestList",
                 {{"Action", "Get"}, {"Target", questId}, {"Count", count}, {"QuestComplete", 0}},
@@ -260,7 +252,7 @@ void QuestListManager::QuestListReady() {
             Fail(reply, "QuestListReady");
             return;
         }
-        quests::ClearRetryCount("QuestListReady");
+        retry::ClearRetryCount("QuestListReady");
         engine::LocalStore& s = Store();
         for (const auto& row : reply.Rows()) {
             const std::string id = backend::TextOf(row, "QuestID");
@@ -425,7 +417,7 @@ void QuestListManager::QuestCheckCor() {
             Fail(reply, "QuestCheckCor");
             return;
         }
-        quests::ClearRetryCount("QuestCheckCor");
+        retry::ClearRetryCount("QuestCheckCor");
         const backend::Json* found = nullptr;
         for (const auto& row : reply.Rows())
             if (backend::TextOf(row, "QuestID") == claim_->questId) found = &row;
@@ -475,7 +467,7 @@ void QuestListManager::QuestCheckCorCards() {
             return;
         }
         claim_->photoFailures = 0;
-        quests::ClearRetryCount("QuestCheckCor");
+        retry::ClearRetryCount("QuestCheckCor");
         Store().SetInt("PcTotalCount", int(reply.Rows().size()));
         Counters c = MirrorCounters(claim_->questId);
         c.cardLevels = CardLevels(reply.Rows());
@@ -496,7 +488,7 @@ void QuestListManager::CardLevelSet() {
             Fail(reply, "QuestCardLevelSet");
             return;
         }
-        quests::ClearRetryCount("QuestCardLevelSet");
+        retry::ClearRetryCount("QuestCardLevelSet");
         Store().SetInt("PcTotalCount", int(reply.Rows().size()));
         Store().SetText("AcCardLevelID", claim_->questId);
         Counters c = MirrorCounters(claim_->questId);
@@ -513,7 +505,7 @@ void QuestListManager::PopCheckCor() {
             Fail(reply, "QuestPopCheckCor");
             return;
         }
-        quests::ClearRetryCount("QuestPopCheckCor");
+        retry::ClearRetryCount("QuestPopCheckCor");
         Counters c = MirrorCounters(claim_->questId);
         std::size_t i = 0;
         for (const auto& row : reply.Rows()) {
@@ -622,7 +614,7 @@ void QuestListManager::SendClaim() {
 void QuestListManager::ClaimApplied(const backend::Reply& reply) {
     Claim& c = *claim_;
     engine::LocalStore& s = Store();
-    quests::ClearRetryCount("QuestCheckCor");
+    retry::ClearRetryCount("QuestCheckCor");
     s.DeleteKey("QuestDoubleCheck");
     s.DeleteKey("ConditionKey");
     s.SetText("QuestComplete" + c.questId, std::to_string(c.writtenState));

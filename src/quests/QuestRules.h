@@ -85,9 +85,6 @@ enum class Jump {
 };
 Jump JumpOf(std::string_view conditionType);
 
-// Clears the retry slot's count after a success of the step `key`, when the slot holds that step.
-void ClearRetryCount(const std::string& key);
-
 // Saturating add of two counts.
 int AddCounts(int a, int b);
 

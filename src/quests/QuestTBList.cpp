@@ -133,7 +133,7 @@ void QuestTBList::LoadData(std::string typeKey) {
             if (netReconnectManager) netReconnectManager->ReconnectSet3();
             return;
         }
-        quests::ClearRetryCount("QuestTBListLoadData");
+        retry::ClearRetryCount("QuestTBListLoadData");
         Fill(typeKey, r);
     });
 }

@@ -168,4 +168,27 @@ void RegisterRecordedSteps(NetworkReconnectManager& net,
     }
 }
 
+void ClearRetryCount(const std::string& key) {
+    if (engine::Store().GetText(kConnectKey) == key) engine::Store().DeleteKey(kConnectCount);
+}
+
+bool Failed(NetworkReconnectManager* net, const backend::Reply& r, const char* key, int table) {
+    if (r.IsSuccess()) {
+        ClearRetryCount(key);
+        return false;
+    }
+    if (r.GetStatusCode() == "403") {
+        if (net) net->DelaySet();
+        return true;
+    }
+    engine::Store().SetText(kConnectKey, key);
+    if (net) {
+        if (table == 3)
+            net->ReconnectSet3();
+        else
+            net->ReconnectSet2();
+    }
+    return true;
+}
+
 }  // namespace retry

@@ -87,6 +87,14 @@ NetworkReconnectManager& AddReconnectManager(engine::Scene& scene, engine::Scene
 // after it fail into this scheme and register their steps with it.
 NetworkReconnectManager& AddRetry(engine::Scene& scene, ui::SceneWiring& wiring);
 
+// A success of the step `key` clears the retry slot's count only when the slot holds that step,
+// so it never resets another step's count.
+void ClearRetryCount(const std::string& key);
+// The failure road of a step's reply: a success clears its count and answers false; "403" goes to
+// the busy popup; any other failure stores `key` and enters table `table` (2 or 3). True when the
+// step failed.
+bool Failed(NetworkReconnectManager* net, const backend::Reply& r, const char* key, int table);
+
 // For the game's retry rows whose owner is one of `owners` (rooms not built yet) and whose key no
 // one has registered: a step that records "Owner.Step" with the arguments read back, in the
 // call log of the stand-ins. Call it once the scene's real owners have registered theirs.
