@@ -8,6 +8,7 @@
 #include "fandom/FandomManager.h"
 #include "fandom/FandomScene.h"
 #include "fandom/FandomServices.h"
+#include "gifts/GiftScene.h"
 #include "gifts/GiftServices.h"
 #include "home/AlbumPackageOffer.h"
 #include "home/CharacterChoisManager.h"
@@ -612,6 +613,8 @@ void BuildMainScene(engine::Scene& scene) {
     // the cards report to the quest room
     QuestListManager& questManager = quests::AddQuests(scene, wiring);
     photos.quests = &questManager;
+    GiftRoom& giftRoom =
+        gifts::AddGifts(scene, wiring, {.view = &v, .giftLists = v.giftLists, .homeMenu = &menu});
     FandomManager& fandomManager = fandom::AddFandom(scene, wiring);
     // until the refill popup lands, the shop's stand-in behind the shop room calls the panel back
     if (!standIns.shop->fandomSet)
@@ -629,7 +632,7 @@ void BuildMainScene(engine::Scene& scene) {
                      .collection = &photos,
                      .stages = map ? static_cast<StageServices*>(map) : standIns.stages,
                      .produce = &produceHub,
-                     .gifts = standIns.gifts});
+                     .gifts = &giftRoom});
     standIns.inform->tutorial = &tutorial;
     photos.tutorialGroup = tutorial.tutoCanvas;  // its back key opens no exit popup
     // the map goes on with the tutorial after a stage
@@ -637,10 +640,10 @@ void BuildMainScene(engine::Scene& scene) {
 
     // The retry steps of the rooms not built yet: their stand-ins record them.
     retry::RegisterRecordedSteps(
-        net, {"GiftTBList", "GiftOpenManager", "MainGiftDraggable", "TrainingManager",
-              "ProduceTVManager", "ProduceTrainingManager", "DormitoryManager", "StageView",
-              "StoryTypeManager", "UlmoStoryManager", "CostumeTBList", "RankManager",
-              "CharacterRankTBList", "FanVisitList", "ShopPassView", "PopUpShop"});
+        net,
+        {"GiftOpenManager", "TrainingManager", "ProduceTVManager", "ProduceTrainingManager",
+         "DormitoryManager", "StageView", "StoryTypeManager", "UlmoStoryManager", "CostumeTBList",
+         "RankManager", "CharacterRankTBList", "FanVisitList", "ShopPassView", "PopUpShop"});
 
     // popups stay drawn over every panel
     if (wiring.popupParent && wiring.popupParent->Parent() == &canvas)

@@ -209,6 +209,9 @@ struct WriteStep {
     WriteStep& IfEqual(std::string column, Json value);
     WriteStep& IfAtLeast(std::string column, Json value);
     WriteStep& IfBelow(std::string column, Json value);
+    // Add only: the row is deleted when this column reads 0 or less after the addition.
+    std::string deleteAtZero;
+    WriteStep& DeleteAtZero(std::string column);
 };
 
 // A write that creates, grants or spends, as a value that can be sent again unchanged: the

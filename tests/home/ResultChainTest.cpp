@@ -163,11 +163,14 @@ TEST(ResultChain, EachKindRunsItsStepsPopupsClosingAndOffer) {
             EXPECT_FALSE(s.Active("Canvas/WhiteBG"));
             continue;
         }
-        // The task panel is built: its set-up shows it again instead of a recorded call.
-        auto closed = [&s, &c] {
-            return std::string(c.closingCall) == "PDTaskManager.DefaultSet"
-                       ? s.Active("Canvas/TaskGroup")
-                       : ServiceCalls::Called(c.closingCall);
+        // The task panel and the gift panel are built: the one shows again, the other reads the
+        // gifts held, instead of a recorded call.
+        const std::string closing = c.closingCall;
+        if (closing == "GiftTBList.LoadData") s.Store().DeleteKey("GiftTotalCount");
+        auto closed = [&s, closing] {
+            if (closing == "PDTaskManager.DefaultSet") return s.Active("Canvas/TaskGroup");
+            if (closing == "GiftTBList.LoadData") return s.Store().HasKey("GiftTotalCount");
+            return ServiceCalls::Called(closing);
         };
         EXPECT_FALSE(closed());
         Press(s);  // the closing

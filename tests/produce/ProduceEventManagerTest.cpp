@@ -123,7 +123,11 @@ TEST(ProducerHub, PanelsMoveTheCameraAndTheTrainingExitRestoresTheHomeFraming) {
     // the training room and the TV schedule are reached through their stand-in
     EXPECT_TRUE(ServiceCalls::Called("ProduceEventManager.PdTrainingBu"));
     EXPECT_EQ(t.Store().GetText("SpeechType"), "TrainingRoom");
-    EXPECT_TRUE(ServiceCalls::Called("GiftTBList.LoadData"));
+    // the gift panel read the gifts held
+    t.Store().DeleteKey("GiftTotalCount");
+    t.Hub().DormitoryVisitBu();
+    t.Settle();
+    EXPECT_TRUE(t.Store().HasKey("GiftTotalCount"));
 }
 
 TEST(ProducerHub, TheFanEventIsDrawnOnceAndKept) {

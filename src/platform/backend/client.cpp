@@ -52,6 +52,8 @@ Json StepsToJson(const std::vector<WriteStep>& steps) {
         j["table"] = s.table;
         if (s.kind != WriteStep::Kind::Insert) j["inDate"] = s.inDate;
         if (s.kind != WriteStep::Kind::Delete) j["columns"] = s.columns;
+        if (s.kind == WriteStep::Kind::Add && !s.deleteAtZero.empty())
+            j["deleteAtZero"] = s.deleteAtZero;
         if (!s.conditions.empty()) {
             Json conditions = Json::array();
             for (const auto& c : s.conditions)
@@ -115,6 +117,10 @@ WriteStep& WriteStep::IfAtLeast(std::string column, Json value) {
 }
 WriteStep& WriteStep::IfBelow(std::string column, Json value) {
     conditions.push_back({std::move(column), Condition::Test::Below, std::move(value)});
+    return *this;
+}
+WriteStep& WriteStep::DeleteAtZero(std::string column) {
+    deleteAtZero = std::move(column);
     return *this;
 }
 

@@ -130,7 +130,7 @@ class EmbeddedService : public Service {
 // mail ITEM_ID COUNT [Normal|Gift] [DAYS] TITLE... | notice TITLE... [-- TEXT...] |
 // cell TABLE COLUMN VALUE [ROW] |
 // coupon CODE ITEM_ID COUNT [Normal|Gift] | fail OP COUNT STATUS [TABLE] | lose OP COUNT [TABLE] |
-// delay FRAMES|SECONDSs [COUNT] [OP] | faults | clear | help
+// delay FRAMES|SECONDSs [COUNT] [OP] | seed N | faults | clear | help
 std::string RunServiceCommand(EmbeddedService& service, const std::vector<std::string>& words);
 
 // `bellu service ...`: opens the file service of the data folder, runs one command and writes

@@ -22,6 +22,7 @@ const char* const kHelp =
     "  delay FRAMES [COUNT] [OP]        hold the next reply (COUNT replies, of OP) back FRAMES\n"
     "                                   frames; SECONDSs (e.g. 20s) holds it back in seconds;\n"
     "                                   delay 0 ends every hold-back\n"
+    "  seed N                           seed the probability draws\n"
     "  cell TABLE COLUMN VALUE [ROW]    set one cell of the signed-in player's row (typed like\n"
     "                                   the column; ROW: its row key, else the table's first)\n"
     "  faults                           show the fault plan\n"
@@ -213,6 +214,11 @@ std::string Run(EmbeddedService& service, std::vector<std::string> w) {
                           seconds ? static_cast<double>(n) : 0.0, op);
         return "the next " + std::to_string(count) + " " + (op.empty() ? "replies" : op) +
                " are held back by " + std::to_string(n) + (seconds ? " seconds" : " frames") + "\n";
+    }
+    if (cmd == "seed") {
+        if (w.size() != 2 || !Number(w[1])) return usage("seed N");
+        service.SeedDraws(static_cast<std::uint64_t>(InRange(w[1], 0, kMaxCount, "the seed")));
+        return "probability draws seeded with " + w[1] + "\n";
     }
     if (cmd == "cell") {
         if (w.size() < 4 || w.size() > 5) return usage("cell TABLE COLUMN VALUE [ROW]");

@@ -422,6 +422,12 @@ Reply ApplySteps(EmbeddedService::Impl& d, std::int64_t player, const Json& step
         } else if (kind == "add") {
             r = d.UpdateAdd(player, table, inDate, columns);
             if (r.IsSuccess()) inDates.push_back(inDate);
+            const std::string atZero = ArgText(step, "deleteAtZero");
+            if (r.IsSuccess() && !atZero.empty())
+                if (auto row = d.LoadRow(player, table, inDate);
+                    row && row->second.contains(atZero) && ReadFloat(row->second[atZero]) &&
+                    *ReadFloat(row->second[atZero]) <= 0)
+                    r = d.Delete(player, table, inDate);
         } else if (kind == "delete") {
             r = d.Delete(player, table, inDate);
             if (r.IsSuccess()) inDates.push_back(inDate);

@@ -36,6 +36,7 @@ struct EngineOptions {
     std::chrono::minutes localOffset{9 * 60};  // device time zone, Korea (UTC+9) by default
     std::string appVersion = "1.0.0";
     bool logToStderr = true;
+    float screenDpi = 160;                            // dots per inch of the device screen
     std::function<void(const std::string&)> logSink;  // also gets every log line, when set
 };
 
@@ -156,6 +157,11 @@ class Engine {
     Vec2 PointerPosition() const { return pointer_.position; }
     double PointerHoldSeconds() const;
 
+    // Points the pointer moves before a press becomes a drag (10 until a scene sets it).
+    float DragThreshold() const { return dragThreshold_; }
+    void SetDragThreshold(float points) { dragThreshold_ = points < 0 ? 0 : points; }
+    float ScreenDpi() const { return options_.screenDpi; }
+
     // Input as a player gives it; it is dispatched in the next frame's input phase.
     void PressAt(Vec2 p);
     void MoveTo(Vec2 p);
@@ -260,6 +266,7 @@ class Engine {
     bool quit_ = false;
     bool focused_ = true;
     bool backDown_ = false, backHeld_ = false;
+    float dragThreshold_ = 10;
     bool pressedThisFrame_ = false;
     std::deque<InputEvent> input_;
     PointerState pointer_;

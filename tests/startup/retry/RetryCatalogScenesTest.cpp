@@ -84,7 +84,9 @@ bool ResendsOnlyWhatFailed(std::string_view key) {
         "ShopAlbumRewardListSet", "ShopGroupManagerShopResourceUpdate", "IapResourceSet",
         "IapDiaReward",
         // a dormitory visit only while its press is shown or its write is unconfirmed
-        "DormitoryVisitBu"};
+        "DormitoryVisitBu",
+        // a gift's give and the gift total only while their write is unconfirmed
+        "GiftDeleteSet", "GiftUpdateSet", "GiftCountUpdate"};
     return keys.count(key) != 0;
 }
 

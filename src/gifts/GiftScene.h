@@ -1,0 +1,37 @@
+#pragma once
+// The gifts room in the home scene: the gift panel inside the home view's gift lists, the give,
+// and what the other rooms call through GiftServices.
+#include "gifts/GiftServices.h"
+#include "platform/engine.h"
+#include "ui/SceneWiring.h"
+
+class GiftTBList;
+class MainGiftDraggable;
+class MainLive2D;
+
+// The room's face to the other rooms. The reaction view is not the room's yet: its call stays
+// the stand-in's (which the producer panels hook for the task panel's return).
+class GiftRoom : public GiftServicesStandIn {
+  public:
+    GiftTBList* panel = nullptr;
+    MainGiftDraggable* giver = nullptr;
+    GiftServices* boxes = nullptr;  // the gift boxes, the stand-in's own until they are built
+
+    void LoadData() override;
+    void GiftOpenPopUp() override;
+    void OneOpenBu() override;
+    void ConfirmCancel() override;
+    void GiftGiveBu() override;
+};
+
+namespace gifts {
+
+struct GiftsWiring {
+    MainLive2D* view = nullptr;
+    engine::SceneObject* giftLists = nullptr;  // the view's gift panel
+    engine::SceneObject* homeMenu = nullptr;
+};
+
+GiftRoom& AddGifts(engine::Scene& scene, ui::SceneWiring& wiring, const GiftsWiring& parts);
+
+}  // namespace gifts

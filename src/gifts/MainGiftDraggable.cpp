@@ -1,0 +1,469 @@
+#include "gifts/MainGiftDraggable.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "gifts/GiftTBList.h"
+#include "home/MainLive2D.h"
+#include "home/RewardGrant.h"
+#include "quests/QuestServices.h"
+#include "startup/retry/NetworkReconnectManager.h"
+#include "ui/CSVReader.h"
+#include "ui/DBListManager.h"
+#include "ui/EffectSoundManager.h"
+#include "ui/TextLookup.h"
+#include "ui/UiKit.h"
+
+namespace {
+
+using backend::Json;
+using backend::WriteStep;
+
+engine::LocalStore& Store() { return engine::Store(); }
+
+const backend::Chart* ChartOf(const char* name) {
+    return backend::HasCurrent() ? backend::Current().GetChart(name) : nullptr;
+}
+
+const backend::ChartRow* GiftRow(const std::string& id) {
+    if (const backend::Chart* chart = ChartOf("GiftInform"))
+        for (const backend::ChartRow& row : chart->rows)
+            if (row.Get("GiftID") == id) return &row;
+    return nullptr;
+}
+
+int CellInt(const std::string& text) { return CSVValue::FromField(text).AsInt(); }
+float CellFloat(const std::string& text) { return CSVValue::FromField(text).AsFloat(); }
+
+double Two(double v) { return culture::RoundHalfEven(v, 2); }
+float Fill(double v) { return std::clamp(static_cast<float>(v), 0.0f, 1.0f); }
+
+std::string Decimal(double v) {
+    std::string s = std::to_string(Two(v));
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    return s;
+}
+
+double MemberExp(int member) {
+    return CSVValue::FromField(Store().GetText("ChFavorExpCh" + std::to_string(member))).AsFloat();
+}
+
+int FavorCap() {
+    if (const backend::Chart* chart = ChartOf("LvMaxList"); chart && !chart->rows.empty())
+        return CellInt(chart->rows.front().Get("FavorableMaxLv"));
+    return 0;
+}
+
+}  // namespace
+
+void MainGiftDraggable::RegisterRetries(NetworkReconnectManager& retry) {
+    using T = RetryArgType;
+    retry.Register("GiftDeleteSet", 3, {{"indate", T::Text}, {"giftKey", T::Text}},
+                   [this](const RetryArgs& a) { DeleteSet(a.Text(0), a.Text(1)); });
+    retry.Register("GiftUpdateSet", 3, {{"count", T::Integer}, {"indate", T::Text}},
+                   [this](const RetryArgs& a) { UpdateSet(a.Integer(0), a.Text(1)); });
+    retry.Register("GiftCountUpdate", 3, [this] { GiftCountUpdate(); });
+    retry.Register("CostumeLockSet", 3, [this] { CostumeLockSet(); });
+}
+
+// ---- Previews ----------------------------------------------------------------------------------
+
+void MainGiftDraggable::GiftSelecting(const GiftView& cell) {
+    Store().SetInt("GiftChoisCheck", 1);
+    ui::SetActive(selectedGift, true);
+    Store().SetText("GiftSelKey", cell.giftKeyData);
+    if (panel) panel->LoadData();
+    if (giftNameTx) giftNameTx->text = cell.giftNameData;
+
+    const int member = Store().GetInt("CurrentCharacter");
+    const std::string column = gifts::BonusColumn(member);
+    const double maxExp = Store().GetFloat("FavorMaxExp");
+    double gain = 0;
+    int factor = 0;
+    bool found = false;
+    if (const backend::ChartRow* row = GiftRow(cell.giftKeyData)) {
+        found = true;
+        gain = CellFloat(row->Get("Favorable_Exp"));
+        factor = column.empty() ? 0 : CellInt(row->Get(column));
+        Store().SetText("GiftGradeKey", row->Get("Gift_Grade"));
+        Store().SetText("ChValueKey", column);
+    }
+    Store().SetText("SpeechType", "GiveGift");
+    Store().SetText("SpeechActionType", !found || factor < 2 ? "Button_1" : "Button_2");
+    favorUpExp_ = gifts::PreviewGain(gain, cell.giftPointUp);
+    if (favorUpTx) favorUpTx->text = Decimal(favorUpExp_) + "xp";
+    const double exp = MemberExp(member);
+    const double fill = maxExp > 0 ? Two(exp / maxExp) : 0;
+    if (favorBar) favorBar->fillAmount = Fill(fill);
+    if (favorPercentTx) favorPercentTx->text = Decimal(fill * 100) + "%";
+    if (ease_ != 0) StopTask(ease_);
+    ease_ = StartTask(EaseBackBar(maxExp > 0 ? Two((exp + favorUpExp_) / maxExp) : 0));
+}
+
+engine::Task MainGiftDraggable::EaseBackBar(double target) {
+    co_await engine::NextFrame{};
+    double t = 0;
+    const double from = favorBackBar ? favorBackBar->fillAmount : 0;
+    while (true) {
+        co_await engine::NextFrame{};
+        t += engine::Time().DeltaTime();
+        const double k = std::clamp(t, 0.0, 1.0);
+        const double w = 3 * k * k - 2 * k * k * k;
+        if (favorBackBar) favorBackBar->fillAmount = Fill(from + (target - from) * w);
+        if (t >= 1) break;
+    }
+    ease_ = 0;
+}
+
+void MainGiftDraggable::DefaultGiftSelecting(int giftNum, const std::string& giftKeyData,
+                                             const std::string& giftNameData, int giftPointUp) {
+    double gain = 0;
+    if (giftNum != -1)
+        if (const backend::ChartRow* row = GiftRow(giftKeyData))
+            gain = CellFloat(row->Get("Favorable_Exp"));
+    favorUpExp_ = gifts::PreviewGain(gain, giftPointUp);
+    ui::SetActive(selectedGift, true);
+    if (giftNameTx) giftNameTx->text = giftNameData;
+    if (favorUpTx) favorUpTx->text = Decimal(favorUpExp_) + "xp";
+    const double maxExp = Store().GetFloat("FavorMaxExp");
+    const int member = Store().GetInt("CurrentCharacter");
+    if (favorBackBar)
+        favorBackBar->fillAmount =
+            Fill(maxExp > 0 ? Two((MemberExp(member) + favorUpExp_) / maxExp) : 0);
+}
+
+// ---- Giving ------------------------------------------------------------------------------------
+
+void MainGiftDraggable::EndEffect() {
+    if (engine::SceneObject* e = effect_.Get()) e->Destroy();
+    effect_.Reset();
+}
+
+void MainGiftDraggable::GiftGiveBu() {
+    if (Store().GetInt("EndDragCheck") != 0) return;
+    Store().SetInt("EndDragCheck", 1);
+    EndDragSet();
+}
+
+void MainGiftDraggable::EndDragSet() {
+    if (Store().GetInt("GiftTotalCount") <= 0) {
+        Store().DeleteKey("EndDragCheck");
+        return;
+    }
+    if (Store().GetInt("ChGiveCount") >= Store().GetInt("GiveMaxCount")) {
+        if (panel) panel->MessageSet();
+        Store().DeleteKey("EndDragCheck");
+        return;
+    }
+    if (give_) {
+        engine::Log("gift: a give is still on its way, the drop gives nothing");
+        return;
+    }
+    const int n = Store().GetInt("CurrentCharacter");
+    const std::string m = std::to_string(n);
+    EndEffect();
+    if (engine::SceneObject* e = ui::MakePopup(effectPref, popupParent)) effect_ = e;
+    Store().DeleteKey("FavorLvUpCheck");
+    ui::SetActive(favorGroup, false);
+    if (favorBackBar) favorBackBar->fillAmount = 0;
+    if (conditionIcon) {
+        const int step = Store().GetInt("PowerStepCh" + m);
+        engine::Image* image = conditionIcon->Get<engine::Image>();
+        if ((step == 1 || step == 2) && image)
+            image->sprite = step == 1 ? "ScheduleMap/Icon_Schedule_Condition_2"
+                                      : "ScheduleMap/Icon_Schedule_Condition_3";
+        conditionIcon->SetActive(step == 1 || step == 2);
+    }
+
+    const std::string giftKey = Store().GetText("GiftSelKey");
+    std::string costume;
+    std::int64_t gain = 0;
+    if (const backend::ChartRow* row = GiftRow(giftKey)) {
+        costume = row->Get("Unlock_Costume_ID");
+        const std::string column = gifts::BonusColumn(n);
+        gain = ui::Saturate(std::int64_t(CellInt(row->Get("Favorable_Exp"))) *
+                            (column.empty() ? 0 : CellInt(row->Get(column))));
+        const std::string group = row->Get("Gift_Group");
+        if (group == "1" || group == "2" || group == "3")
+            Store().SetText("SpeechActionType", "Button_" + group);
+    }
+    // The cap comes first: a member at the cap neither spends the gift nor opens the popup.
+    const int level = CellInt(Store().GetText("ChFavorLvCh" + m));
+    if (level >= FavorCap()) return;
+
+    const int unlockCheck = Store().GetInt("UnlockCheck");
+    Store().DeleteKey("UnlockCheck");
+    bool unlock = false;
+    if (costume.size() >= 2) {
+        if (unlockCheck == 0 && Store().GetText("CostumeLock" + m + costume) == "Y") {
+            popup_ = ui::MakePopup(confirmPref, popupParent);
+            if (engine::SceneObject* p = popup_.Get()) {
+                const char* ids[] = {"ConfirmPopUp_Common_Title_Text", "System_MSS_12",
+                                     "ConfirmPopUp_Common_BtnCancle_Text",
+                                     "ConfirmPopUp_Common_BtnOK_Text"};
+                for (int i = 0; i < 4; ++i)
+                    if (auto text = TextLookup::Read(ids[i])) ui::SetNthText(p, i, *text);
+                ui::AddNthButtonAction(p, 0, [this] { PopUpCancel(); });
+                ui::AddNthButtonAction(p, 1, [this] { PopUpCancel(); });
+                ui::AddNthButtonAction(p, 2, [this] { PopUpConfirm(); });
+            }
+            return;
+        }
+        Store().SetText("CostumeIDKey", costume);
+        unlock = true;
+    }
+
+    const std::string exp = Store().GetText("ChFavorExpCh" + m);
+    Store().SetText("TempChFavorLvCh" + m, Store().GetText("ChFavorLvCh" + m));
+    Store().SetText("TempChFavorExpCh" + m, exp);
+    if (gain == 0) gain = 100;
+    Store().SetInt("FavorUpExp", int(gain));
+
+    Give g;
+    g.member = n;
+    g.giftKey = giftKey;
+    g.defaultGift = giftKey == "DefaultGift";
+    g.unlock = unlock;
+    g.favor = gifts::FavorCurve(ChartOf("LevelGrowth"), level, CellInt(exp), gain);
+    Store().DeleteKey("GiftSelKey");
+    if (g.defaultGift) {
+        give_ = std::move(g);
+        SendGive();
+        return;
+    }
+    Store().SetInt("GiftTotalCount", Store().GetInt("GiftTotalCount") - 1);
+    ReadGiftRow(std::move(g));
+}
+
+void MainGiftDraggable::ReadGiftRow(Give g) {
+    if (!backend::HasCurrent()) return;
+    give_ = std::move(g);
+    backend::Current().GetRows(Life(), "GiftList", 100, [this](const backend::Reply& r) {
+        if (!give_ || !give_->write.operationId.empty()) return;
+        if (!r.IsSuccess()) {
+            // the gift is not spent; the panel shows what the service holds
+            engine::Log("gift: the gift rows could not be read, nothing was given");
+            give_.reset();
+            EndEffect();
+            ui::SetActive(favorGroup, true);
+            if (panel) panel->LoadData();
+            return;
+        }
+        retry::ClearRetryCount("GiftTBListLoadData");
+        for (const Json& row : r.Rows()) {
+            if (backend::TextOf(row, "GiftID") != give_->giftKey) continue;
+            give_->rowKey = backend::InDateOf(row);
+            give_->newCount = ui::Saturate(backend::IntOf(row, "GiftCount") - 1);
+            break;
+        }
+        if (give_->rowKey.empty()) {
+            engine::Log("gift: no row of the gift, nothing was given");
+            give_.reset();
+            EndEffect();
+            ui::SetActive(favorGroup, true);
+            if (panel) panel->LoadData();
+            return;
+        }
+        SendGive();
+    });
+}
+
+void MainGiftDraggable::SendGive() {
+    Give& g = *give_;
+    if (g.write.operationId.empty()) {
+        const std::string memberKey = Store().GetText("ChIndateCh" + std::to_string(g.member));
+        const int limit = Store().GetInt("GiveMaxCount");
+        // One write: the day's count (below the limit), the favor and the gift itself.
+        std::vector<WriteStep> steps;
+        steps.push_back(WriteStep::Add("character", memberKey, Json{{"GiftGiveCount", 1}})
+                            .IfBelow("GiftGiveCount", limit));
+        steps.push_back(
+            WriteStep::Update("character", memberKey,
+                              Json{{"ChFavorLv", g.favor.level}, {"ChFavorExp", g.favor.exp}}));
+        if (!g.defaultGift)
+            steps.push_back(WriteStep::Add("GiftList", g.rowKey, Json{{"GiftCount", -1}})
+                                .IfAtLeast("GiftCount", 1)
+                                .DeleteAtZero("GiftCount"));
+        g.write = backend::Write::Transaction(steps);
+    }
+    const backend::Write write = g.write;
+    backend::Current().Send(Life(), write, [this, write](const backend::Reply& r) {
+        if (!give_ || give_->write.operationId != write.operationId) return;
+        GiveAnswered(r);
+    });
+}
+
+void MainGiftDraggable::GiveAnswered(const backend::Reply& r) {
+    Give& g = *give_;
+    const char* key = g.newCount <= 0 ? "GiftDeleteSet" : "GiftUpdateSet";
+    if (r.GetStatusCode() == "412") {
+        // refused whole: nothing was spent or raised
+        const bool limit = r.GetMessage().rfind("step 1:", 0) == 0;
+        give_.reset();
+        EndEffect();
+        ui::SetActive(favorGroup, true);
+        if (limit && panel) panel->MessageSet();
+        Store().DeleteKey("EndDragCheck");
+        if (panel) panel->LoadData();
+        return;
+    }
+    if (!r.IsSuccess()) {
+        Store().SetText("indate", g.rowKey);
+        if (g.newCount <= 0)
+            Store().SetText("giftKey", g.giftKey);
+        else
+            Store().SetInt("count", g.newCount);
+        retry::Failed(net, r, key, 3);
+        return;
+    }
+    retry::ClearRetryCount(key);
+    const Give done = g;
+    give_.reset();
+    const std::string m = std::to_string(done.member);
+    Store().SetText("ChFavorLvCh" + m, std::to_string(done.favor.level));
+    Store().SetText("ChFavorExpCh" + m, std::to_string(done.favor.exp));
+    Store().SetInt("ChGiveCount", Store().GetInt("ChGiveCount") + 1);
+    if (done.favor.need > 0) Store().SetFloat("FavorMaxExp", float(done.favor.need));
+    if (favorBar) favorBar->fillAmount = done.favor.fill;
+    if (favorPercentTx) favorPercentTx->text = Decimal(double(done.favor.fill) * 100) + "%";
+    if (favorLvTx) favorLvTx->text = "Lv." + std::to_string(done.favor.level);
+    if (done.favor.levelUps > 0) Store().SetInt("FavorLvUpCheck", 1);
+    for (int i = 0; i < done.favor.levelUps; ++i)
+        if (quests) quests->QuestUpdateSet(gifts::FavorQuestKey(done.member));
+    EndEffect();
+    if (done.defaultGift) return;
+    Json audit{{"Action", "Delete"}, {"Target", done.newCount <= 0 ? done.giftKey : done.rowKey}};
+    if (done.newCount > 0) audit["Count"] = done.newCount;
+    backend::Current().InsertLog(backend::NoOwner, "GiftList", audit, [](const backend::Reply&) {});
+    GiftReset();
+    if (done.unlock) CostumeLockSet();
+}
+
+void MainGiftDraggable::GiftReset() {
+    countWrite_ = backend::Write::UpdateAdd("ContentInform", Store().GetText("ContentIndate"),
+                                            Json{{"GiftGiveCount", 1}});
+    SendCount();
+    Store().SetText("DiffTypeCheck", "GiftCheck");
+    if (view) view->GiftLiveInformSetting();
+    if (quests) {
+        quests->MainQuestUpdateSet("Main_Gift");
+        quests->QuestUpdateSet("Daily_Mission_04");
+    }
+}
+
+void MainGiftDraggable::SendCount() {
+    const backend::Write write = *countWrite_;
+    backend::Current().Send(Life(), write, [this, write](const backend::Reply& r) {
+        if (!countWrite_ || countWrite_->operationId != write.operationId) return;
+        if (retry::Failed(net, r, "GiftCountUpdate", 3)) return;
+        countWrite_.reset();
+        Store().SetInt("GiftGiveCount", Store().GetInt("GiftGiveCount") + 1);
+    });
+}
+
+void MainGiftDraggable::UpdateSet(int, const std::string&) {
+    if (give_ && !give_->write.operationId.empty()) {
+        SendGive();
+        return;
+    }
+    engine::Log("gift: no give waits to be sent again");
+}
+
+void MainGiftDraggable::DeleteSet(const std::string& indate, const std::string&) {
+    UpdateSet(0, indate);
+}
+
+void MainGiftDraggable::GiftCountUpdate() {
+    if (countWrite_) {
+        SendCount();
+        return;
+    }
+    engine::Log("gift: no gift total waits to be sent again");
+}
+
+// ---- The confirm popup -------------------------------------------------------------------------
+
+void MainGiftDraggable::PopUpCancel() {
+    if (engine::SceneObject* p = popup_.Get()) p->Destroy();
+    popup_.Reset();
+    if (sounds) sounds->SoundCheck("CancelPopUp");
+    ui::SetActive(favorGroup, true);
+}
+
+void MainGiftDraggable::PopUpConfirm() {
+    if (engine::SceneObject* p = popup_.Get()) p->Destroy();
+    popup_.Reset();
+    if (sounds) sounds->SoundCheck("ConfirmPopUp");
+    Store().SetInt("UnlockCheck", 1);
+    EndDragSet();
+}
+
+void MainGiftDraggable::Update() {
+    if (popup_.Get() && ui::BackOrBackspacePressed()) PopUpCancel();
+}
+
+// ---- Costume unlock ----------------------------------------------------------------------------
+
+void MainGiftDraggable::CostumeLockSet() {
+    if (!backend::HasCurrent()) return;
+    if (unlockWrite_) {
+        // an unlock already sent: the same write again
+        const backend::Write write = *unlockWrite_;
+        backend::Current().Send(Life(), write, [this, write](const backend::Reply& r) {
+            if (!unlockWrite_ || unlockWrite_->operationId != write.operationId) return;
+            if (retry::Failed(net, r, "CostumeLockSet", 3)) return;
+            unlockWrite_.reset();
+            const int n = Store().GetInt("CurrentCharacter");
+            const std::string id = Store().GetText("CostumeIDKey");
+            Store().SetText("CostumeLock" + std::to_string(n) + id, "Y");
+            if (quests) quests->QuestUpdateSet("Achieve_CostumeCheck");
+        });
+        return;
+    }
+    backend::Current().GetRows(Life(), "UserCostumeList", 100, [this](const backend::Reply& r) {
+        if (retry::Failed(net, r, "CostumeLockSet", 3)) return;
+        const std::string id = Store().GetText("CostumeIDKey");
+        const int n = Store().GetInt("CurrentCharacter");
+        const std::string m = std::to_string(n);
+        const CSVTable costumes = CSVReader::Read("TableList/DT_CharacterCostume");
+        const CSVRow* data = CSVReader::Find(costumes, "CostumeID", id);
+        const std::string part = data ? data->Text("Part") : std::string();
+        const std::string grade = data ? data->Text("Costume_Grade") : std::string();
+        for (const Json& row : r.Rows()) {
+            if (backend::TextOf(row, "CostumeID") != id) continue;
+            if (part != "Body" || backend::TextOf(row, "ChLock" + m) != "N") return;
+            unlockWrite_ = backend::Write::Update("UserCostumeList", backend::InDateOf(row),
+                                                  Json{{"ChLock" + m, "Y"}});
+            CostumeLockSet();
+            GradeBonus(n, grade);
+            return;
+        }
+        Json columns{{"CostumeID", id}, {"Parts", part}, {"Character_ID", n}};
+        if (part == "Body")
+            for (int i = 1; i <= 5; ++i) columns["ChLock" + std::to_string(i)] = i == n ? "Y" : "N";
+        if (dbList)
+            dbList->InsertDBManager("UserCostumeList", columns,
+                                    DerivedOperationId("costume-gift", m + id));
+        Store().SetText("CostumeLock" + m + id, "Y");
+        if (quests) quests->QuestUpdateSet("Achieve_CostumeCheck");
+        if (panel) panel->LoadData();
+        GradeBonus(n, grade);
+    });
+}
+
+void MainGiftDraggable::GradeBonus(int member, const std::string& grade) {
+    const int bonus = grade == "1" ? 10 : grade == "2" ? 20 : grade == "3" ? 50 : 0;
+    const std::string m = std::to_string(member);
+    const int p = ui::Saturate(std::int64_t(Store().GetInt("GradePercentCh" + m)) + bonus);
+    const int total = ui::Saturate(std::int64_t(p) + Store().GetInt("ChTotalPopularityCh" + m));
+    Store().SetInt("GradePercentCh" + m, p);
+    Store().SetInt("ChTotalUpPopularityCh" + m, total);
+    if (bonus == 0) return;
+    const std::string key = Store().GetText("ChIndateCh" + m);
+    backend::Current().Send(
+        backend::NoOwner,
+        backend::Write::UpdateAdd("character", key,
+                                  Json{{"GradePercent", bonus}, {"TotalUpPopularity", bonus}}),
+        [](const backend::Reply&) {});
+}

@@ -1,0 +1,91 @@
+#pragma once
+// Giving a gift from the home panel: the preview of a gift's favor gain, and the give itself,
+// which spends the gift and raises the member's favor and daily count in one write, then counts
+// the gift, plays the member's reaction, reports the quests and unlocks a costume the gift
+// carries. One give is in flight at a time.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "gifts/FavorCurve.h"
+#include "platform/backend.h"
+#include "platform/engine.h"
+
+class DBListManager;
+class EffectSoundManager;
+class GiftTBList;
+class GiftView;
+class MainLive2D;
+class NetworkReconnectManager;
+class QuestServices;
+
+class MainGiftDraggable : public engine::Behaviour {
+  public:
+    // The panel's shared favor display, wired by the scene; any may be absent.
+    engine::Text* giftNameTx = nullptr;
+    engine::Text* favorUpTx = nullptr;
+    engine::Text* favorLvTx = nullptr;
+    engine::Text* favorPercentTx = nullptr;
+    engine::Image* favorBar = nullptr;
+    engine::Image* favorBackBar = nullptr;
+    engine::SceneObject* favorGroup = nullptr;
+    engine::SceneObject* selectedGift = nullptr;
+    engine::SceneObject* conditionIcon = nullptr;
+    engine::SceneObject* popupParent = nullptr;
+    engine::Template effectPref;
+    engine::Template confirmPref;  // 4 texts; 2 cancel buttons, then OK
+
+    GiftTBList* panel = nullptr;
+    MainLive2D* view = nullptr;
+    QuestServices* quests = nullptr;
+    DBListManager* dbList = nullptr;
+    EffectSoundManager* sounds = nullptr;
+    NetworkReconnectManager* net = nullptr;
+
+    void RegisterRetries(NetworkReconnectManager& retry);
+
+    // The drag-begin preview of a cell, and the panel's default preview.
+    void GiftSelecting(const GiftView& cell);
+    void DefaultGiftSelecting(int giftNum, const std::string& giftKeyData,
+                              const std::string& giftNameData, int giftPointUp);
+    // Gives the gift "GiftSelKey" to the member "CurrentCharacter".
+    void EndDragSet();
+    void GiftGiveBu();
+    void PopUpConfirm();
+    void PopUpCancel();
+    // Retry steps: the give's write again, the player's total, the costume unlock.
+    void UpdateSet(int count, const std::string& indate);
+    void DeleteSet(const std::string& indate, const std::string& giftKey);
+    void GiftCountUpdate();
+    void CostumeLockSet();
+
+    bool GiveInFlight() const { return give_.has_value(); }
+    void Update() override;
+
+  private:
+    struct Give {
+        backend::Write write;
+        int member = 0;
+        std::string giftKey;
+        std::string rowKey;
+        int newCount = 0;
+        bool defaultGift = false;
+        bool unlock = false;
+        gifts::FavorStep favor;
+    };
+    void ReadGiftRow(Give give);
+    void SendGive();
+    void GiveAnswered(const backend::Reply& r);
+    void GiftReset();
+    void GradeBonus(int member, const std::string& grade);
+    void SendCount();
+    engine::Task EaseBackBar(double target);
+    void EndEffect();
+
+    std::optional<Give> give_;
+    std::optional<backend::Write> countWrite_;
+    std::optional<backend::Write> unlockWrite_;
+    engine::Handle<engine::SceneObject> effect_, popup_;
+    engine::TaskId ease_ = 0;
+    double favorUpExp_ = 0;
+};

@@ -1,0 +1,159 @@
+// Giving a gift from the home panel through the real layers: the drag through the engine's
+// input, the give as one write on the embedded service, and the stops that give nothing.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "gifts/GiftScene.h"
+#include "gifts/GiftTBList.h"
+#include "gifts/MainGiftDraggable.h"
+#include "home/HomeSceneWorld.h"
+#include "ui/UiKit.h"
+
+namespace {
+
+constexpr const char* kFlower = "Item_Gift_Flower_01";
+
+struct Gifts : home_test::HomeScene {
+    Gifts() : HomeScene(home_test::SceneOptions{.tutoStep = 8}) {}
+
+    GiftRoom& Room() { return *W().Find("GiftRoom")->Get<GiftRoom>(); }
+    MainGiftDraggable& Giver() { return *W().Find("MainGiftDraggable")->Get<MainGiftDraggable>(); }
+
+    void Start(int count) {
+        ASSERT_TRUE(Load());
+        if (count > 0) {
+            ASSERT_TRUE(W().Client()
+                            .InsertSync("GiftList", {{"GiftID", kFlower}, {"GiftCount", count}})
+                            .IsSuccess());
+        }
+        Store().SetInt("CurrentCharacter", 1);
+        W().Find("Canvas/GiftLists")->SetActive(true);
+        Room().LoadData();
+        Settle();
+    }
+    void Settle() {
+        int quiet = 0;
+        for (int i = 0; i < 3000 && quiet < 10; ++i) {
+            W().Frames(1);
+            quiet = W().Client().PendingCallbacks() == 0 ? quiet + 1 : 0;
+        }
+    }
+    engine::Vec2 Cell() {
+        engine::SceneObject* cell = nullptr;
+        engine::SceneObject& content = *W().Find("Canvas/GiftLists/GiftList/Content");
+        for (std::size_t i = 0; i < content.ChildCount(); ++i)
+            if (content.Child(i).ActiveSelf() && content.Child(i).Get<GiftView>())
+                cell = &content.Child(i);
+        return cell ? cell->Get<engine::Rect>()->WorldCenter() : engine::Vec2{};
+    }
+    // A press on the gift, moves through `path` (offsets from the press), a release at the last.
+    void Gesture(std::vector<engine::Vec2> path) {
+        engine::Engine& e = W().Engine();
+        const engine::Vec2 at = Cell();
+        e.PressAt(at);
+        W().Frames(1);
+        for (const engine::Vec2& d : path) {
+            e.MoveTo(at + d);
+            W().Frames(1);
+        }
+        e.ReleaseAt(at + path.back());
+        W().Frames(1);
+        Settle();
+    }
+    // Straight up to the screen height y.
+    void DropAt(float y) {
+        const engine::Vec2 at = Cell();
+        Gesture({{0, 40}, {0, 100}, {0, y - at.y}});
+    }
+    int Held() {
+        for (const auto& row : W().Rows("GiftList"))
+            if (support::Cell(row, "GiftID") == kFlower)
+                return std::stoi(support::Cell(row, "GiftCount"));
+        return 0;
+    }
+    std::string Member(const std::string& column) {
+        for (const auto& row : W().Rows("character"))
+            if (support::Cell(row, "ChID") == "Ch1") return support::Cell(row, column);
+        return "";
+    }
+};
+
+TEST(GiftGive, ADropAboveTheLineSpendsTheGiftAndRaisesFavorAndCountOnce) {
+    Gifts t;
+    t.Start(2);
+    EXPECT_EQ(t.Store().GetInt("GiftTotalCount"), 1);
+    EXPECT_EQ(t.Text("Canvas/GiftLists/CountTx"), "0/5");
+    t.W().Service().LoseNext("Transaction", 1);
+    t.DropAt(351);
+    EXPECT_EQ(t.Held(), 1);
+    // the flower gives 10 with member 1's factor 2
+    EXPECT_EQ(t.Member("ChFavorExp"), "20");
+    EXPECT_EQ(t.Member("GiftGiveCount"), "1");
+    EXPECT_EQ(t.Store().GetText("ChFavorExpCh1"), "20");
+    EXPECT_EQ(t.Store().GetInt("ChGiveCount"), 1);
+    EXPECT_EQ(t.Store().GetText("DiffTypeCheck"), "GiftCheck");
+    EXPECT_EQ(support::Cell(t.W().Rows("ContentInform")[0], "GiftGiveCount"), "1");
+    EXPECT_FALSE(t.Giver().GiveInFlight());
+    // the last one deletes its row
+    t.Store().DeleteKey("DiffTypeCheck");
+    t.DropAt(600);
+    EXPECT_EQ(t.Held(), 0);
+    EXPECT_TRUE(t.W().Rows("GiftList").empty());
+    EXPECT_EQ(t.Member("GiftGiveCount"), "2");
+}
+
+TEST(GiftGive, StopsGiveNothing) {
+    struct Case {
+        const char* what;
+        int held;
+        std::function<void(Gifts&)> before;
+        std::function<void(Gifts&)> gesture;
+        bool headline;
+    } cases[] = {
+        {"no gift", 0, [](Gifts&) {}, [](Gifts& t) { t.Giver().EndDragSet(); }, false},
+        {"the line itself", 1, [](Gifts&) {}, [](Gifts& t) { t.DropAt(350); }, false},
+        {"sideways first", 1, [](Gifts&) {},
+         [](Gifts& t) {
+             t.Gesture({{0, 40}, {16, 40}, {16, 300}});
+         },
+         false},
+        // (a drag's begin reloads the count, so the drop without one)
+        {"the local limit", 1, [](Gifts& t) { t.Store().SetInt("ChGiveCount", 5); },
+         [](Gifts& t) {
+             t.Giver().EndDragSet();
+             t.Settle();
+         },
+         true},
+        {"the service's limit", 1,
+         [](Gifts& t) {
+             const auto rows = t.W().Rows("character");
+             for (const auto& row : rows)
+                 if (support::Cell(row, "ChID") == "Ch1") {
+                     ASSERT_TRUE(t.W()
+                                     .Client()
+                                     .UpdateSync("character", backend::InDateOf(row),
+                                                 {{"GiftGiveCount", 5}})
+                                     .IsSuccess());
+                 }
+         },
+         [](Gifts& t) { t.DropAt(600); }, true},
+        {"the favor cap", 1, [](Gifts& t) { t.Store().SetText("ChFavorLvCh1", "100"); },
+         [](Gifts& t) { t.DropAt(600); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Gifts t;
+        t.Start(c.held);
+        c.before(t);
+        const std::string exp = t.Member("ChFavorExp");
+        c.gesture(t);
+        EXPECT_EQ(t.Held(), c.held);
+        EXPECT_EQ(t.Member("ChFavorExp"), exp);
+        EXPECT_EQ(t.Store().GetText("ChFavorExpCh1"), "0");
+        EXPECT_EQ(t.Store().GetText("DiffTypeCheck"), "");
+        EXPECT_EQ(t.W().IsActive("Canvas/HeadLineBG"), c.headline);
+    }
+}
+
+}  // namespace
