@@ -1,6 +1,7 @@
 #include "gifts/GiftScene.h"
 
 #include "gifts/GiftCellDrag.h"
+#include "gifts/GiftOpenManager.h"
 #include "gifts/GiftTBList.h"
 #include "gifts/MainGiftDraggable.h"
 #include "home/CharacterDialogue.h"
@@ -14,22 +15,13 @@ void GiftRoom::LoadData() {
     if (panel) panel->LoadData();
 }
 void GiftRoom::GiftOpenPopUp() {
-    if (boxes && boxes != this)
-        boxes->GiftOpenPopUp();
-    else
-        GiftServicesStandIn::GiftOpenPopUp();
+    if (boxes) boxes->GiftOpenPopUp();
 }
 void GiftRoom::OneOpenBu() {
-    if (boxes && boxes != this)
-        boxes->OneOpenBu();
-    else
-        GiftServicesStandIn::OneOpenBu();
+    if (boxes) boxes->OneOpenBu();
 }
 void GiftRoom::ConfirmCancel() {
-    if (boxes && boxes != this)
-        boxes->ConfirmCancel();
-    else
-        GiftServicesStandIn::ConfirmCancel();
+    if (boxes) boxes->ConfirmCancel();
 }
 void GiftRoom::GiftGiveBu() {
     if (giver) giver->GiftGiveBu();
@@ -75,6 +67,94 @@ engine::Template GiveEffectTemplate() {
                 root.Add<engine::Rect>(Vec2{0, 200}, Vec2{200, 200});
                 root.Add<engine::Image>("Prefabs/Touch_Eff_0").raycastTarget = false;
             }};
+}
+
+engine::Template CardTemplate() {
+    // frame with the icon; texts name, count, description; two buttons that close it
+    return {"GiftCard", [](engine::SceneObject& root) {
+                root.Add<engine::Rect>(Vec2{0, 60}, Vec2{520, 640});
+                root.Add<engine::Image>("UI/Common/PopUp_BG");
+                engine::SceneObject& frame = ui::AddPanel(root, "Frame", {0, 140}, {220, 220}, "");
+                ui::AddPanel(frame, "Icon", {0, 0}, {180, 180}, "");
+                ui::AddLabel(root, "NameTx", "", {0, 0}, {480, 50});
+                ui::AddLabel(root, "CountTx", "", {0, -50}, {300, 40});
+                ui::AddLabel(root, "DescTx", "", {0, -120}, {480, 80});
+                ui::AddButton(root, "CloseButton", nullptr, {230, 290}, {60, 60});
+                ui::AddButton(root, "OkButton", "확인", {0, -250}, {200, 70});
+            }};
+}
+
+engine::SceneObject& PriceButton(engine::SceneObject& parent, const char* name, const char* caption,
+                                 Vec2 pos) {
+    engine::Button& b = ui::AddButton(parent, name, caption, pos, {240, 110});
+    ui::AddPanel(b.Object(), "Icon", {-70, -20}, {40, 40}, "");
+    ui::AddLabel(b.Object(), "PriceTx", "", {20, -20}, {120, 40});
+    if (engine::SceneObject* c = b.Object().Find("Caption")) ui::RectOf(*c).position = {0, 25};
+    return b.Object();
+}
+
+engine::Template GridTemplate() {
+    // ten slots; buttons close, one box, ten boxes
+    return {"GiftAllView", [](engine::SceneObject& root) {
+                root.Add<engine::Rect>(Vec2{0, 0}, Vec2{680, 900});
+                root.Add<engine::Image>("UI/Common/PopUp_BG");
+                ui::AddButton(root, "CloseButton", nullptr, {300, 410}, {60, 60});
+                PriceButton(root, "OneOpenBu", "1회 열기", {-140, -360});
+                PriceButton(root, "TenOpenBu", "10회 열기", {140, -360});
+                for (int i = 0; i < 10; ++i) {
+                    const float x = -240.0f + 120.0f * float(i % 5);
+                    const float y = 200.0f - 260.0f * float(i / 5);
+                    engine::SceneObject& slot =
+                        ui::AddPanel(root, "Slot" + std::to_string(i), {x, y}, {110, 110}, "");
+                    ui::AddPanel(slot, "Icon", {0, 0}, {90, 90}, "");
+                    ui::AddLabel(slot, "NameTx", "", {0, -80}, {116, 40});
+                }
+            }};
+}
+
+GiftOpenManager& AddBoxes(engine::Scene& scene, ui::SceneWiring& wiring,
+                          NetworkReconnectManager* net) {
+    engine::SceneObject& canvas = *wiring.canvas;
+    auto& boxes = scene.CreateObject("GiftOpenManager").Add<GiftOpenManager>();
+    engine::SceneObject& popup = canvas.AddChild("GiftOpenPopUp");
+    popup.Add<engine::Rect>(Vec2{0, 0}, Vec2{640, 700});
+    popup.Add<engine::Image>("UI/Common/PopUp_BG");
+    popup.SetActive(false);
+    ui::AddLabel(popup, "TitleTx", "선물 상자", {0, 290}, {400, 60});
+    ui::AddPanel(popup, "TicketIcon", {-200, 200}, {40, 40}, "Icon/Reward/Icon_GiftTicket");
+    boxes.ticketTx = &ui::AddLabel(popup, "TicketTx", "", {-120, 200}, {140, 40});
+    ui::AddPanel(popup, "GemIcon", {80, 200}, {40, 40}, "Icon/Reward/Icon_Gem");
+    boxes.gemTx = &ui::AddLabel(popup, "GemTx", "", {160, 200}, {140, 40});
+    engine::SceneObject& one = PriceButton(popup, "OneOpenBu", "1회 열기", {-140, -200});
+    engine::SceneObject& ten = PriceButton(popup, "TenOpenBu", "10회 열기", {140, -200});
+    boxes.oneIcon = one.Find("Icon")->Get<engine::Image>();
+    boxes.onePriceTx = one.Find("PriceTx")->Get<engine::Text>();
+    boxes.tenIcon = ten.Find("Icon")->Get<engine::Image>();
+    boxes.tenPriceTx = ten.Find("PriceTx")->Get<engine::Text>();
+    one.Get<engine::Button>()->OnClick().Add([&boxes] { boxes.OneOpenBu(); });
+    ten.Get<engine::Button>()->OnClick().Add([&boxes] { boxes.TenOpenBu(); });
+    ui::AddButton(popup, "CloseBu", "닫기", {250, 300}, {120, 60}).OnClick().Add([&boxes] {
+        boxes.GiftPopUpDown();
+    });
+    boxes.popup = &popup;
+
+    engine::SceneObject& reveal =
+        ui::AddImage(canvas, "GiftRevealBG", {0, 0}, {720, 1280}, engine::Color::Black(0.7f), true);
+    reveal.SetActive(false);
+    auto& skip = ui::AddButton(reveal, "GiftSkipBu", "건너뛰기", {250, 560}, {160, 60});
+    skip.OnClick().Add([&boxes] { boxes.GiftSkipBu(); });
+    boxes.revealBG = &reveal;
+    boxes.skipBu = &skip.Object();
+    boxes.revealParent = &reveal;
+    boxes.gridParent = &wiring.PopupParent();
+    boxes.cardPref = CardTemplate();
+    boxes.gridPref = GridTemplate();
+    boxes.quests = wiring.rooms.quests;
+    boxes.noti = wiring.noti;
+    boxes.sounds = wiring.effectSoundManager;
+    boxes.net = net;
+    if (net) boxes.RegisterRetries(*net);
+    return boxes;
 }
 
 }  // namespace
@@ -163,7 +243,12 @@ GiftRoom& AddGifts(engine::Scene& scene, ui::SceneWiring& wiring, const GiftsWir
         panel.RegisterRetries(*net);
         giver.RegisterRetries(*net);
     }
-    // the home gift button shows the panel with the gifts held now
+    room.boxes = &AddBoxes(scene, wiring, net);
+    // the home gift button shows the panel with the gifts held now; the box button the boxes
+    if (parts.homeMenu)
+        if (engine::SceneObject* o = parts.homeMenu->Find("GiftShopBu"))
+            if (auto* b = o->Get<engine::Button>())
+                b->OnClick().Add([&room] { room.GiftOpenPopUp(); });
     if (parts.homeMenu)
         if (engine::SceneObject* o = parts.homeMenu->Find("GiftBu"))
             if (auto* b = o->Get<engine::Button>())

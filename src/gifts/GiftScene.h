@@ -5,6 +5,7 @@
 #include "platform/engine.h"
 #include "ui/SceneWiring.h"
 
+class GiftOpenManager;
 class GiftTBList;
 class MainGiftDraggable;
 class MainLive2D;
@@ -15,7 +16,7 @@ class GiftRoom : public GiftServicesStandIn {
   public:
     GiftTBList* panel = nullptr;
     MainGiftDraggable* giver = nullptr;
-    GiftServices* boxes = nullptr;  // the gift boxes, the stand-in's own until they are built
+    GiftOpenManager* boxes = nullptr;
 
     void LoadData() override;
     void GiftOpenPopUp() override;

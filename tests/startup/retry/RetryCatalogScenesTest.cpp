@@ -86,7 +86,9 @@ bool ResendsOnlyWhatFailed(std::string_view key) {
         // a dormitory visit only while its press is shown or its write is unconfirmed
         "DormitoryVisitBu",
         // a gift's give and the gift total only while their write is unconfirmed
-        "GiftDeleteSet", "GiftUpdateSet", "GiftCountUpdate"};
+        "GiftDeleteSet", "GiftUpdateSet", "GiftCountUpdate",
+        // a box's draws and stores only within a paid run; a purchase only with a balance for it
+        "GiftListOneSet", "GiftListTenSet", "GiftDBSet", "OneOpenBu", "TenOpenBu"};
     return keys.count(key) != 0;
 }
 
