@@ -127,7 +127,11 @@ void MainLive2D::PointUpAlarm() {
         if (grade == "3") id = "System_Dialogue_PdGift_01_03_Text";
     }
     const auto text = UiText(id);
-    if (!text) return;
+    if (!text) {
+        // a gift without its text (a grade below 1) still closes, so the gift panel comes back
+        if (kind == "GiftCheck") StartTask(PointUpCor());
+        return;
+    }
     ShowResultText(*text);
     typeCheck2 = true;
 }
