@@ -1,6 +1,7 @@
 #include "gifts/GiftScene.h"
 
 #include "gifts/GiftCellDrag.h"
+#include "gifts/GiftLive2D.h"
 #include "gifts/GiftOpenManager.h"
 #include "gifts/GiftTBList.h"
 #include "gifts/MainGiftDraggable.h"
@@ -22,6 +23,9 @@ void GiftRoom::OneOpenBu() {
 }
 void GiftRoom::ConfirmCancel() {
     if (boxes) boxes->ConfirmCancel();
+}
+void GiftRoom::Live2DSet() {
+    if (reaction) reaction->Live2DSet();
 }
 void GiftRoom::GiftGiveBu() {
     if (giver) giver->GiftGiveBu();
@@ -244,6 +248,22 @@ GiftRoom& AddGifts(engine::Scene& scene, ui::SceneWiring& wiring, const GiftsWir
         giver.RegisterRetries(*net);
     }
     room.boxes = &AddBoxes(scene, wiring, net);
+    engine::SceneObject& reactionObj = scene.CreateObject("GiftLive2D");
+    auto& reaction = reactionObj.Add<GiftLive2D>();
+    reaction.voiceSource = &reactionObj.AddChild("VoiceSource").Add<engine::AudioSource>();
+    reaction.taskPanel = wiring.canvas->Find("TaskGroup");
+    engine::SceneObject& touch = ui::AddImage(*wiring.canvas, "ReactionTouchArea", {0, 0},
+                                              {720, 1280}, engine::Color::Clear(), true);
+    touch.SetActive(false);
+    reaction.touchArea = &touch;
+    reaction.popupParent = &wiring.PopupParent();
+    reaction.miniStoryPref = parts.miniStoryPref;
+    reaction.story = wiring.rooms.story;
+    if (MainLive2D* v = parts.view) {
+        reaction.dialogue = v->Object().Get<CharacterDialogue>();
+        reaction.whiteBG = v->whiteBG;
+    }
+    room.reaction = &reaction;
     // the home gift button shows the panel with the gifts held now; the box button the boxes
     if (parts.homeMenu)
         if (engine::SceneObject* o = parts.homeMenu->Find("GiftShopBu"))

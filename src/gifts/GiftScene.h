@@ -5,24 +5,26 @@
 #include "platform/engine.h"
 #include "ui/SceneWiring.h"
 
+class GiftLive2D;
 class GiftOpenManager;
 class GiftTBList;
 class MainGiftDraggable;
 class MainLive2D;
 
-// The room's face to the other rooms. The reaction view is not the room's yet: its call stays
-// the stand-in's (which the producer panels hook for the task panel's return).
+// The room's face to the other rooms (on the stand-in's base, whose calls it all takes over).
 class GiftRoom : public GiftServicesStandIn {
   public:
     GiftTBList* panel = nullptr;
     MainGiftDraggable* giver = nullptr;
     GiftOpenManager* boxes = nullptr;
+    GiftLive2D* reaction = nullptr;
 
     void LoadData() override;
     void GiftOpenPopUp() override;
     void OneOpenBu() override;
     void ConfirmCancel() override;
     void GiftGiveBu() override;
+    void Live2DSet() override;
 };
 
 namespace gifts {
@@ -31,6 +33,7 @@ struct GiftsWiring {
     MainLive2D* view = nullptr;
     engine::SceneObject* giftLists = nullptr;  // the view's gift panel
     engine::SceneObject* homeMenu = nullptr;
+    engine::Template miniStoryPref;  // the mini-story offer
 };
 
 GiftRoom& AddGifts(engine::Scene& scene, ui::SceneWiring& wiring, const GiftsWiring& parts);

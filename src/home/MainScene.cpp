@@ -613,8 +613,11 @@ void BuildMainScene(engine::Scene& scene) {
     // the cards report to the quest room
     QuestListManager& questManager = quests::AddQuests(scene, wiring);
     photos.quests = &questManager;
-    GiftRoom& giftRoom =
-        gifts::AddGifts(scene, wiring, {.view = &v, .giftLists = v.giftLists, .homeMenu = &menu});
+    GiftRoom& giftRoom = gifts::AddGifts(scene, wiring,
+                                         {.view = &v,
+                                          .giftLists = v.giftLists,
+                                          .homeMenu = &menu,
+                                          .miniStoryPref = MiniStoryPopupTemplate()});
     FandomManager& fandomManager = fandom::AddFandom(scene, wiring);
     // until the refill popup lands, the shop's stand-in behind the shop room calls the panel back
     if (!standIns.shop->fandomSet)

@@ -195,8 +195,16 @@ TEST(TaskPanel, TheStartButtonTakesTheShownMemberAndRaisesHerCondition) {
         ASSERT_TRUE(t.W().Tap("Canvas/TaskGroup/TaskStartBu"));
         EXPECT_EQ(t.Store().GetInt("TaskChNum"), c.member);
         EXPECT_EQ(t.Store().GetInt("CurrentCharacter"), c.member);
-        EXPECT_TRUE(ServiceCalls::Called("GiftLive2D.Live2DSet"));
         EXPECT_EQ(t.Store().GetText("DiffTypeCheck"), "Task");
+        t.Settle();
+        // the reaction view tells the result over three taps, then the panel comes back
+        EXPECT_FALSE(t.Active("Canvas/TaskGroup"));
+        for (int i = 0; i < 3; ++i) {
+            t.W().Engine().PressAt({360, 210});
+            t.W().Engine().ReleaseAt({360, 210});
+            t.W().Frames(2);
+        }
+        t.W().Seconds(0.5);
         t.Settle();
         EXPECT_EQ(t.Store().GetInt("PowerStepCh" + std::to_string(c.member)), c.stepAfter);
         EXPECT_EQ(t.CellOf("character", key, "PowerStep"), std::to_string(c.stepAfter));

@@ -1,0 +1,311 @@
+#include "gifts/GiftLive2D.h"
+
+#include <array>
+#include <cmath>
+
+#include "home/CharacterDialogue.h"
+#include "produce/PDTaskManager.h"
+#include "story/StoryServices.h"
+#include "ui/CostumeTextures.h"
+#include "ui/TextLookup.h"
+#include "ui/UiKit.h"
+
+namespace {
+
+constexpr const char* kMouth = "PARAM_MOUTH_OPEN_Y";
+
+engine::LocalStore& Store() { return engine::Store(); }
+
+std::shared_ptr<live2d::AMotion> LoadMotion(const std::string& path, bool expression) {
+    if (path.empty()) return nullptr;
+    auto bytes = engine::LoadText(path);
+    if (!bytes) return nullptr;
+    if (expression) return live2d::Expression::Load(*bytes);
+    return live2d::Motion::Load(*bytes);
+}
+
+std::int64_t NowMs() { return std::llround(engine::Time().GameTime() * 1000.0); }
+
+std::string Replace(std::string text, std::string_view tag, const std::string& value) {
+    for (auto at = text.find(tag); at != std::string::npos; at = text.find(tag, at + value.size()))
+        text.replace(at, tag.size(), value);
+    return text;
+}
+
+const char* const kStep1[] = {"System_Dialogue_PdTask_01_01_Text",
+                              "System_Dialogue_PdTask_01_02_Text",
+                              "System_Dialogue_PdTask_01_03_Text"};
+const char* const kStep2[] = {"System_Dialogue_PdTask_02_01_Text",
+                              "System_Dialogue_PdTask_02_02_Text",
+                              "System_Dialogue_PdTask_02_03_Text"};
+
+// The text ID of a step for the member's power step 0..2; empty for any other.
+std::string StepText(const char* const* ids, int step) {
+    return step >= 0 && step <= 2 ? ids[step] : "";
+}
+
+}  // namespace
+
+void GiftLive2D::Start() {
+    TableSetting();
+    // the task panel's manager joins the scene after this room
+    if (!task) task = ui::Found<PDTaskManager>(Object().OwnerScene(), "PDTaskManager");
+}
+
+void GiftLive2D::TableSetting() {
+    eyeBlink = std::make_unique<live2d::EyeBlink>();
+    drawModel = true;
+    if (tablesRead_) return;
+    textData_ = CSVReader::Read(TextLookup::kTable);
+    storyTextureData_ = CSVReader::Read("TableList/DT_CharacterStoryTexture");
+    costumeData_ = CSVReader::Read("TableList/DT_CharacterCostume");
+    characterData_ = CSVReader::Read("TableList/DT_Character");
+    tablesRead_ = true;
+    breathMotion = LoadMotion(kBreathPath, false);
+}
+
+bool GiftLive2D::LoadModel(int member, int set) {
+    // a member outside 1..5 loads no model
+    if (member < 1 || member > 5) {
+        engine::Log("reaction view: no member ", member);
+        model.reset();
+        return false;
+    }
+    const std::size_t row = std::size_t(member - 1);
+    const std::string moc =
+        row < storyTextureData_.size() ? storyTextureData_[row].Text("Moc_Path") : "";
+    std::optional<std::string> bytes;
+    if (!moc.empty()) bytes = engine::LoadText(moc);
+    model = bytes ? live2d::Model::Load(*bytes) : nullptr;
+    if (!model) {
+        engine::Log("reaction view: no model for member ", member);
+        return false;
+    }
+    const std::string suffix = std::to_string(member) + std::to_string(set);
+    const std::array<std::string, 3> paths =
+        ui::WornTextures(costumeData_, member, Store().GetText("Skin" + suffix),
+                         Store().GetText("Hair" + suffix), Store().GetText("Body" + suffix));
+    for (int slot = 0; slot < 3; ++slot) {
+        const std::string& path = paths[std::size_t(slot)];
+        model->SetTexture(
+            slot, path.empty()
+                      ? std::string()
+                      : engine::Resources().LoadSprite(path).value_or(engine::Sprite{}).path);
+    }
+    const float w = model->CanvasWidth();
+    live2d::ModelMatrix matrix(w, model->CanvasHeight());
+    if (w > 0) matrix.Scale(2.0f / w * 7.4f, -2.0f / w * 7.4f);
+    matrix.SetCenterPosition(0, -32);
+    model->SetMatrix(matrix);
+    return true;
+}
+
+void GiftLive2D::Live2DSet() {
+    if (!tablesRead_) TableSetting();
+    closing_ = false;
+    const int member = Store().GetInt("TaskChNum");
+    LoadModel(member, Store().GetInt("SetNum"));
+    bodyMotion = LoadMotion(Store().GetText("BodyKey"), false);
+    expressionMotion = LoadMotion(Store().GetText("FaceKey"), true);
+    const std::string type = Store().GetText("SpeechType");
+    const std::string action = Store().GetText("SpeechActionType");
+    if (Store().GetInt("MainStartCheck") != 0 || (action != "Start" && type != "GiveGift")) {
+        if (bodyQueue.IsFinished() && bodyMotion) bodyQueue.StartMotion(bodyMotion);
+        if (faceQueue.IsFinished() && expressionMotion) faceQueue.StartMotion(expressionMotion);
+        if (!type.empty() && !action.empty() && voiceSource) {
+            voiceSource->Stop();
+            voiceSource->clip = engine::LoadAudioClip(Store().GetText("VoiceKey"));
+            voiceSource->loop = false;
+            voiceSource->Play();
+        }
+    }
+    if (breathMotion) {
+        breathMotion->SetLoop(true);
+        breathQueue.StartMotion(breathMotion);
+    }
+    if (dialogue) ui::SetActive(dialogue->bigDialBgObj, true);
+    if (touchArea) {
+        touchArea->SetActive(true);
+        touchArea->SetAsLastSibling();
+    }
+    step1 = true;
+    step2 = step3 = false;
+    // the press that started the task is not the first tap
+    armedFrame_ = engine::Time().FrameCount();
+}
+
+void GiftLive2D::PlayMotion() {
+    if (breathMotion) {
+        breathMotion->SetLoop(true);
+        breathQueue.StartMotion(breathMotion);
+    }
+    eyeBlink.reset();
+    bodyMotion = LoadMotion(Store().GetText("BodyKey"), false);
+    if (bodyQueue.IsFinished() && bodyMotion) bodyQueue.StartMotion(bodyMotion);
+    if (faceTask_ != 0) StopTask(faceTask_);
+    faceTask_ = StartTask(FaceMotionStart());
+}
+
+engine::Task GiftLive2D::FaceMotionStart() {
+    co_await engine::WaitSeconds(1.1);
+    expressionMotion = LoadMotion(Store().GetText("FaceKey"), true);
+    if (faceQueue.IsFinished() && expressionMotion) faceQueue.StartMotion(expressionMotion);
+    if (!Store().GetText("SpeechType").empty() && !Store().GetText("SpeechActionType").empty() &&
+        voiceSource) {
+        voiceSource->Stop();
+        voiceSource->clip = engine::LoadAudioClip(Store().GetText("VoiceKey"));
+        voiceSource->loop = false;
+        voiceSource->Play();
+    }
+    co_await engine::WaitSeconds(0.5);
+    eyeBlink = std::make_unique<live2d::EyeBlink>();
+    faceTask_ = 0;
+}
+
+// ---- The result --------------------------------------------------------------------------------
+
+bool GiftLive2D::HasText(const std::string& id) const {
+    return !id.empty() && TextLookup::Find(textData_, id).has_value();
+}
+
+std::string GiftLive2D::Text(const std::string& id) const {
+    return TextLookup::Find(textData_, id).value_or("");
+}
+
+void GiftLive2D::PointUpAlarm() {
+    const int member = Store().GetInt("TaskChNum");
+    const std::string id = StepText(kStep1, Store().GetInt("PowerStepCh" + std::to_string(member)));
+    // no text to tell: the closing brings the task panel back
+    if (Store().GetText("DiffTypeCheck") != "Task" || !HasText(id)) {
+        StartTask(PointUpCor());
+        return;
+    }
+    const CSVRow* row = CSVReader::Find(characterData_, "CharacterID", std::to_string(member));
+    chName_ = row ? ui::TrimCopy(row->Text("Name_Text")) : std::string();
+    if (dialogue) {
+        if (dialogue->bigDialChNameTx) dialogue->bigDialChNameTx->text = "시스템";
+        if (dialogue->dialBG) dialogue->dialBG->sprite = "Dialogue/TextBox_Dialogue_NPC";
+        if (dialogue->bigDialTx) dialogue->bigDialTx->text = Replace(Text(id), "<ChName>", chName_);
+    }
+    step2 = true;
+}
+
+void GiftLive2D::StepType2() {
+    const int member = Store().GetInt("TaskChNum");
+    const std::string id = StepText(kStep2, Store().GetInt("PowerStepCh" + std::to_string(member)));
+    if (!HasText(id)) {
+        StartTask(PointUpCor());
+        return;
+    }
+    if (dialogue && dialogue->bigDialTx)
+        dialogue->bigDialTx->text = TextLookup::Breaks(Replace(Text(id), "<ChName>", chName_));
+    step3 = true;
+}
+
+void GiftLive2D::StepType3() { StartTask(PointUpCor()); }
+
+engine::Task GiftLive2D::PointUpCor() {
+    closing_ = true;
+    co_await engine::WaitSeconds(0.3);
+    ui::SetActive(touchArea, false);
+    StartTask(WhiteStart());
+    if (dialogue) {
+        ui::SetActive(dialogue->bigDialBgObj, false);
+        ui::SetActive(dialogue->dialogueBackground, false);
+    }
+    ui::SetActive(taskPanel, true);
+    if (task) task->DefaultSet();
+}
+
+engine::Task GiftLive2D::WhiteStart() {
+    co_await engine::NextFrame{};
+    if (whiteBG) {
+        whiteBG->Object().SetActive(true);
+        whiteBG->color = engine::Color::White();
+    }
+    double t = 0;
+    while (true) {
+        co_await engine::NextFrame{};
+        t += engine::Time().DeltaTime();
+        if (t >= 1) break;
+        if (whiteBG) whiteBG->color = engine::Color::White(static_cast<float>(1 - t));
+    }
+    if (whiteBG) {
+        whiteBG->Object().SetActive(false);
+        whiteBG->color = engine::Color::White();
+    }
+    closing_ = false;
+    StorySet();
+}
+
+void GiftLive2D::StorySet() {
+    if (storyData_.empty()) storyData_ = CSVReader::Read("TableList/DT_Story");
+    const std::string total = std::to_string(Store().GetInt("TaskTotalPoint"));
+    for (const CSVRow& row : storyData_) {
+        if (row.Text("UnlockCondition") != "PdTask" || row.Text("UnlockLevel") != total) continue;
+        Store().SetText("MiniStoryKey", row.Text("DialogueKey"));
+        engine::SceneObject* popup = ui::MakePopup(miniStoryPref, popupParent);
+        if (!popup) return;
+        miniStory_ = popup;
+        ui::SetNthText(popup, 1, row.Text("Title"));
+        ui::AddNthButtonAction(popup, 0, [this] { MiniStoryBu(); });
+        return;
+    }
+}
+
+void GiftLive2D::MiniStoryBu() {
+    if (engine::SceneObject* popup = miniStory_.Get()) popup->Destroy();
+    miniStory_.Reset();
+    const std::string key = Store().GetText("MiniStoryKey");
+    Store().DeleteKey("MiniStoryKey");
+    if (story) story->SubStoryMini(key);
+}
+
+void GiftLive2D::Update() {
+    // the back key closes the offer without playing it
+    if (ui::BackOrBackspacePressed())
+        if (engine::SceneObject* popup = miniStory_.Get()) {
+            popup->Destroy();
+            miniStory_.Reset();
+        }
+    if (engine::Current().PointerPressedThisFrame() && !closing_ &&
+        engine::Time().FrameCount() != armedFrame_) {
+        if (step1) {
+            step1 = false;
+            PointUpAlarm();
+        } else if (step2) {
+            step2 = false;
+            StepType2();
+        } else if (step3) {
+            step3 = false;
+            StepType3();
+        }
+    }
+    if (!model) return;
+    live2d::Model& m = *model;
+    const std::int64_t now = NowMs();
+    bodyQueue.UpdateParam(m, now);
+    faceQueue.UpdateParam(m, now);
+    breathQueue.UpdateParam(m, now);
+    if (eyeBlink) {
+        eyeBlink->SetInterval(2000);
+        eyeBlink->SetParam(m, now);
+    }
+    if (bodyQueue.IsFinished()) faceQueue.StopAllMotions();
+    if (faceQueue.IsFinished()) {
+        m.SetParamFloat(kMouth, 0);
+        if (eyeBlink) eyeBlink->SetParam(m, now);
+    }
+    if (voiceSource && voiceSource->IsPlaying()) {
+        std::array<float, 256> samples{};
+        voiceSource->GetOutputData(samples.data(), int(samples.size()));
+        const float target =
+            live2d::LipSyncTarget(samples, Store().GetFloat("VoiceValue"), m.GetParamFloat(kMouth));
+        lipValue_ = live2d::SmoothDamp(lastLipValue_, target, lipVelocity_, 0.1f,
+                                       float(engine::Time().DeltaTime()));
+        lastLipValue_ = lipValue_;
+    }
+    m.SetParamFloat(kMouth, lipValue_);
+    m.Update();
+    if (drawModel) m.Draw();
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The reaction view over the producer panels: a member's reaction when a producer task starts,
+// then the task's short system dialogue told over three taps, a white flash back to the task
+// panel and, at a task total that opens one, the offer of a mini story. Its model is a story
+// model; it has no hair physics and never moves the camera.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/live2d.h"
+#include "ui/CSVReader.h"
+
+class CharacterDialogue;
+class PDTaskManager;
+class StoryServices;
+
+class GiftLive2D : public engine::Behaviour {
+  public:
+    static constexpr const char* kBreathPath = "Character/Motion/Auto_Breath.mtn";
+
+    // Wired by the scene; any may be absent.
+    CharacterDialogue* dialogue = nullptr;  // its large box tells the result
+    engine::AudioSource* voiceSource = nullptr;
+    engine::SceneObject* taskPanel = nullptr;
+    // Over the screen while the result is told: a press anywhere is the next tap.
+    engine::SceneObject* touchArea = nullptr;
+    engine::Image* whiteBG = nullptr;
+    engine::SceneObject* popupParent = nullptr;
+    engine::Template miniStoryPref;  // texts: heading, title; first button plays
+    PDTaskManager* task = nullptr;
+    StoryServices* story = nullptr;
+
+    std::unique_ptr<live2d::Model> model;
+    live2d::MotionQueue bodyQueue, faceQueue, breathQueue;
+    std::shared_ptr<live2d::AMotion> bodyMotion, expressionMotion, breathMotion;
+    std::unique_ptr<live2d::EyeBlink> eyeBlink;
+    bool drawModel = false;
+    // The result's steps: at most one armed at a time.
+    bool step1 = false, step2 = false, step3 = false;
+
+    void TableSetting();
+    // Loads the started task's member ("TaskChNum") and plays her reaction.
+    void Live2DSet();
+    // Replays the reaction: the body at once, the expression and voice 1.1 s later.
+    void PlayMotion();
+    void PointUpAlarm();
+    void StepType2();
+    void StepType3();
+    void MiniStoryBu();
+
+    void Start() override;
+    void Update() override;
+
+  private:
+    bool LoadModel(int member, int set);
+    std::string Text(const std::string& id) const;
+    bool HasText(const std::string& id) const;
+    engine::Task PointUpCor();
+    engine::Task WhiteStart();
+    engine::Task FaceMotionStart();
+    void StorySet();
+
+    CSVTable textData_, storyTextureData_, costumeData_, characterData_, storyData_;
+    bool tablesRead_ = false;
+    std::string chName_;
+    engine::Handle<engine::SceneObject> miniStory_;
+    engine::TaskId faceTask_ = 0;
+    bool closing_ = false;
+    std::uint64_t armedFrame_ = 0;
+    float lipValue_ = 0, lastLipValue_ = 0, lipVelocity_ = 0;
+};
