@@ -20,11 +20,12 @@ struct Gifts : home_test::HomeScene {
     GiftRoom& Room() { return *W().Find("GiftRoom")->Get<GiftRoom>(); }
     MainGiftDraggable& Giver() { return *W().Find("MainGiftDraggable")->Get<MainGiftDraggable>(); }
 
+    std::string gift = kFlower;
     void Start(int count) {
         ASSERT_TRUE(Load());
         if (count > 0) {
             ASSERT_TRUE(W().Client()
-                            .InsertSync("GiftList", {{"GiftID", kFlower}, {"GiftCount", count}})
+                            .InsertSync("GiftList", {{"GiftID", gift}, {"GiftCount", count}})
                             .IsSuccess());
         }
         Store().SetInt("CurrentCharacter", 1);
@@ -68,7 +69,7 @@ struct Gifts : home_test::HomeScene {
     }
     int Held() {
         for (const auto& row : W().Rows("GiftList"))
-            if (support::Cell(row, "GiftID") == kFlower)
+            if (support::Cell(row, "GiftID") == gift)
                 return std::stoi(support::Cell(row, "GiftCount"));
         return 0;
     }
@@ -154,6 +155,63 @@ TEST(GiftGive, StopsGiveNothing) {
         EXPECT_EQ(t.Store().GetText("DiffTypeCheck"), "");
         EXPECT_EQ(t.W().IsActive("Canvas/HeadLineBG"), c.headline);
     }
+}
+
+TEST(GiftGive, ACostumeGiftUnlocksItsCostumeOrAsksFirstWhenItIsOwned) {
+    constexpr const char* kCostume = "CC_Midra_Body_Album01_1";
+    auto costumeRows = [](Gifts& t) {
+        int n = 0;
+        for (const auto& row : t.W().Rows("UserCostumeList"))
+            if (support::Cell(row, "CostumeID") == kCostume) ++n;
+        return n;
+    };
+    {
+        // not owned: the give goes through, then the costume is member 1's
+        Gifts t;
+        t.gift = "Item_Gift_Body_Shop_01";
+        t.Start(1);
+        const int before = costumeRows(t);
+        t.DropAt(600);
+        EXPECT_EQ(t.Held(), 0);
+        EXPECT_EQ(costumeRows(t), before + 1);
+        EXPECT_EQ(t.Store().GetText(std::string("CostumeLock1") + kCostume), "Y");
+        // a grade 1 costume adds 10 to the member's grade bonus
+        EXPECT_EQ(t.Member("GradePercent"), std::to_string(t.Store().GetInt("GradePercentCh1")));
+    }
+    // owned: the popup asks; cancel gives nothing, confirm gives the gift and leaves the costume
+    Gifts t;
+    t.gift = "Item_Gift_Body_Shop_01";
+    t.Start(2);
+    ASSERT_TRUE(t.W()
+                    .Client()
+                    .InsertSync("UserCostumeList", {{"CostumeID", kCostume},
+                                                    {"Parts", "Body"},
+                                                    {"Character_ID", 1},
+                                                    {"ChLock1", "Y"},
+                                                    {"ChLock2", "N"},
+                                                    {"ChLock3", "N"},
+                                                    {"ChLock4", "N"},
+                                                    {"ChLock5", "N"}})
+                    .IsSuccess());
+    t.Store().SetText(std::string("CostumeLock1") + kCostume, "Y");
+    const int before = costumeRows(t);
+    t.DropAt(600);
+    ASSERT_NE(t.W().Find("Canvas/PopupParent/ExitPopUp"), nullptr);
+    EXPECT_EQ(t.Text("Canvas/PopupParent/ExitPopUp/Window/MessageTx"),
+              "이미 가지고 있는 의상이 담긴 선물이에요. 그래도 선물할까요?");
+    ASSERT_TRUE(t.W().Tap("Canvas/PopupParent/ExitPopUp/Window/CancelButton"));
+    t.Settle();
+    EXPECT_EQ(t.W().Find("Canvas/PopupParent/ExitPopUp"), nullptr);
+    EXPECT_EQ(t.Held(), 2);
+    EXPECT_TRUE(t.Active("Canvas/GiftLists/FavorGroup"));
+    t.DropAt(600);
+    ASSERT_TRUE(t.W().Tap("Canvas/PopupParent/ExitPopUp/Window/OkButton"));
+    t.Settle();
+    EXPECT_EQ(t.Held(), 1);
+    // 50 passes level 1's 40
+    EXPECT_EQ(t.Member("ChFavorLv"), "2");
+    EXPECT_EQ(t.Member("ChFavorExp"), "10");
+    EXPECT_EQ(costumeRows(t), before);
 }
 
 }  // namespace
