@@ -426,44 +426,42 @@ void GiftOpenManager::GiftListView(int countNum) {
 }
 
 void GiftOpenManager::ConfirmCancel() {
-    engine::SceneObject* card = card_.Get();
     if (Store().GetInt("GiftBoxCount") == 10) {
         if (!rewardQueue.empty()) rewardQueue.pop_front();
         ++rewardListCount;
         if (!rewardQueue.empty()) {
-            if (card) card->Destroy();
+            if (engine::SceneObject* card = card_.Get()) card->Destroy();
             card_.Reset();
             GiftListView(rewardListCount);
             return;
         }
-        Store().DeleteKey("GiftBoxCount");
-        boxes_ = 0;
-        ui::SetActive(revealBG, false);
-        if (card) card->Destroy();
-        card_.Reset();
+        EndRun();
         AllViewManager();
         return;
     }
-    Store().DeleteKey("GiftBoxCount");
-    boxes_ = 0;
-    ui::SetActive(revealBG, false);
-    if (card) card->Destroy();
-    card_.Reset();
+    EndRun();
     if (noti) noti->NotiTotalCheck();
 }
 
-void GiftOpenManager::GiftSkipBu() {
+void GiftOpenManager::EndRun() {
+    Store().DeleteKey("GiftBoxCount");
+    boxes_ = 0;
     ui::SetActive(revealBG, false);
     if (engine::SceneObject* card = card_.Get()) card->Destroy();
     card_.Reset();
-    if (Store().GetInt("GiftBoxCount") == 10 && int(rewardIds.size()) == 10) {
-        Store().DeleteKey("GiftBoxCount");
-        boxes_ = 0;
-        AllViewManager();
-    } else if (Store().GetInt("GiftBoxCount") == 1) {
-        Store().DeleteKey("GiftBoxCount");
-        boxes_ = 0;
+}
+
+void GiftOpenManager::GiftSkipBu() {
+    const int run = Store().GetInt("GiftBoxCount");
+    if (run == 10 && rewardIds.size() < 10) {
+        // draws still arriving: the last one opens the reveal again
+        ui::SetActive(revealBG, false);
+        if (engine::SceneObject* card = card_.Get()) card->Destroy();
+        card_.Reset();
+        return;
     }
+    EndRun();
+    if (run == 10) AllViewManager();
 }
 
 void GiftOpenManager::AllViewManager() {

@@ -101,6 +101,7 @@ class GiftOpenManager : public engine::Behaviour {
                   std::string& desc, std::string& icon, int& grade);
     bool Failed(const backend::Reply& r, const char* key);
     void ClearRun();
+    void EndRun();
 
     struct Charge {
         int boxes = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "gifts/FavorCurve.h"
+#include "gifts/GiftCharts.h"
 #include "gifts/MainGiftDraggable.h"
 #include "home/CharacterDialogue.h"
 #include "home/MainLive2D.h"
@@ -22,11 +23,8 @@ using backend::WriteStep;
 
 engine::LocalStore& Store() { return engine::Store(); }
 
-const backend::Chart* ChartOf(const char* name) {
-    return backend::HasCurrent() ? backend::Current().GetChart(name) : nullptr;
-}
-
-int CellInt(const std::string& text) { return CSVValue::FromField(text).AsInt(); }
+using gifts::CellInt;
+using gifts::ChartOf;
 
 // A fraction kept to two decimals, a half going to the even digit; 0 over a size of 0.
 double Two(double value, double size) {
@@ -126,8 +124,6 @@ bool GiftTBList::Failed(const backend::Reply& r, const char* key) {
     return retry::Failed(net, r, key, 2);
 }
 
-const backend::Chart* GiftTBList::GiftInform() const { return ChartOf("GiftInform"); }
-
 void GiftTBList::LoadData() {
     ui::SetActive(dialogueBackground, false);
     if (!backend::HasCurrent()) return;
@@ -147,17 +143,10 @@ void GiftTBList::BuildList(const backend::Reply& reply) {
     Store().SetInt("GiftTotalCount", int(rows.size()));
     const int member = Store().GetInt("CurrentCharacter");
     const std::string column = gifts::BonusColumn(member);
-    const backend::Chart* chart = GiftInform();
     std::vector<GiftListData> entries;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const std::string id = backend::TextOf(rows[i], "GiftID");
-        const backend::ChartRow* chartRow = nullptr;
-        if (chart)
-            for (const backend::ChartRow& row : chart->rows)
-                if (row.Get("GiftID") == id) {
-                    chartRow = &row;
-                    break;
-                }
+        const backend::ChartRow* chartRow = gifts::GiftRow(id);
         if (!chartRow) continue;
         GiftListData d;
         d.giftKey = id;

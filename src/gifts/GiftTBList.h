@@ -89,8 +89,6 @@ class GiftTBList : public GiftTableViewController<GiftListData> {
     void GiftLeftBu();
     float CellWidthAtIndex(int) override { return 178; }
 
-    const backend::Chart* GiftInform() const;
-
   private:
     void BuildList(const backend::Reply& reply);
     void ShowCount(const backend::Json& rows, const culture::DateTime& now);

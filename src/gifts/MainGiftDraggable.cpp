@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gifts/GiftCharts.h"
 #include "gifts/GiftTBList.h"
 #include "home/MainLive2D.h"
 #include "home/RewardGrant.h"
@@ -21,18 +22,9 @@ using backend::WriteStep;
 
 engine::LocalStore& Store() { return engine::Store(); }
 
-const backend::Chart* ChartOf(const char* name) {
-    return backend::HasCurrent() ? backend::Current().GetChart(name) : nullptr;
-}
-
-const backend::ChartRow* GiftRow(const std::string& id) {
-    if (const backend::Chart* chart = ChartOf("GiftInform"))
-        for (const backend::ChartRow& row : chart->rows)
-            if (row.Get("GiftID") == id) return &row;
-    return nullptr;
-}
-
-int CellInt(const std::string& text) { return CSVValue::FromField(text).AsInt(); }
+using gifts::CellInt;
+using gifts::ChartOf;
+using gifts::GiftRow;
 float CellFloat(const std::string& text) { return CSVValue::FromField(text).AsFloat(); }
 
 double Two(double v) { return culture::RoundHalfEven(v, 2); }
@@ -182,8 +174,8 @@ void MainGiftDraggable::EndDragSet() {
     if (const backend::ChartRow* row = GiftRow(giftKey)) {
         costume = row->Get("Unlock_Costume_ID");
         const std::string column = gifts::BonusColumn(n);
-        gain = ui::Saturate(std::int64_t(CellInt(row->Get("Favorable_Exp"))) *
-                            (column.empty() ? 0 : CellInt(row->Get(column))));
+        gain = gifts::FavorGain(CellInt(row->Get("Favorable_Exp")),
+                                column.empty() ? 0 : CellInt(row->Get(column)));
         const std::string group = row->Get("Gift_Group");
         if (group == "1" || group == "2" || group == "3")
             Store().SetText("SpeechActionType", "Button_" + group);
@@ -217,7 +209,7 @@ void MainGiftDraggable::EndDragSet() {
     const std::string exp = Store().GetText("ChFavorExpCh" + m);
     Store().SetText("TempChFavorLvCh" + m, Store().GetText("ChFavorLvCh" + m));
     Store().SetText("TempChFavorExpCh" + m, exp);
-    if (gain == 0) gain = 100;
+    if (gain == 0) gain = gifts::FavorGain(0, 0);
     Store().SetInt("FavorUpExp", int(gain));
 
     Give g;
