@@ -12,6 +12,7 @@
 #include "ui/CSVReader.h"
 
 class CharacterDialogue;
+class GiftTBList;
 class PDTaskManager;
 class StoryServices;
 
@@ -29,6 +30,9 @@ class GiftLive2D : public engine::Behaviour {
     engine::SceneObject* popupParent = nullptr;
     engine::Template miniStoryPref;  // texts: heading, title; first button plays
     PDTaskManager* task = nullptr;
+    // The favor header with its gift list, whose drops replay the reaction.
+    engine::SceneObject* favorGroup = nullptr;
+    GiftTBList* giftList = nullptr;
     StoryServices* story = nullptr;
 
     std::unique_ptr<live2d::Model> model;

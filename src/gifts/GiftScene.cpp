@@ -1,6 +1,7 @@
 #include "gifts/GiftScene.h"
 
 #include "gifts/GiftCellDrag.h"
+#include "gifts/GiftDraggable.h"
 #include "gifts/GiftLive2D.h"
 #include "gifts/GiftOpenManager.h"
 #include "gifts/GiftTBList.h"
@@ -63,6 +64,37 @@ engine::Template GiftCellTemplate(MainGiftDraggable* giver) {
                 drag.onDrop = [giver] {
                     if (giver) giver->EndDragSet();
                 };
+            }};
+}
+
+// A cell of the reaction view's list: the same cell, with the reaction scene's give.
+engine::Template ReactionCellTemplate(MainGiftDraggable* giver, GiftLive2D* view,
+                                      QuestServices* quests, engine::SceneObject* group) {
+    return {"GiftCell", [giver, view, quests, group](engine::SceneObject& root) {
+                GiftCellTemplate(nullptr).build(root);
+                auto& give = root.Add<GiftDraggable>();
+                give.cell = root.Get<GiftView>();
+                give.view = view;
+                give.giver = giver;
+                give.quests = quests;
+                if (group) {
+                    auto text = [group](const char* name) {
+                        engine::SceneObject* o = group->Find(name);
+                        return o ? o->Get<engine::Text>() : nullptr;
+                    };
+                    give.giftNameTx = text("GiftNameTx");
+                    give.favorUpTx = text("FavorUpTx");
+                    give.favorLvTx = text("FavorLvTx");
+                    give.favorPercentTx = text("FavorPercentTx");
+                    if (engine::SceneObject* bar = group->Find("FavorBar"))
+                        give.favorBar = bar->Get<engine::Image>();
+                    if (engine::SceneObject* bar = group->Find("FavorBackBar"))
+                        give.favorBackBar = bar->Get<engine::Image>();
+                }
+                auto* drag = root.Get<GiftCellDrag>();
+                GiftDraggable* g = &give;
+                drag->onBegin = [g] { g->GiftSelecting(); };
+                drag->onDrop = [g] { g->Give(); };
             }};
 }
 
@@ -264,6 +296,35 @@ GiftRoom& AddGifts(engine::Scene& scene, ui::SceneWiring& wiring, const GiftsWir
         reaction.whiteBG = v->whiteBG;
     }
     room.reaction = &reaction;
+
+    // the reaction view's favor header with its own gift list
+    engine::SceneObject& favor = wiring.canvas->AddChild("ReactionFavorGroup");
+    favor.Add<engine::Rect>(Vec2{0, -380}, Vec2{700, 420});
+    favor.SetActive(false);
+    ui::AddPicture(favor, "FavorBackBar", "", {0, 150}, {400, 24}).fillAmount = 0;
+    ui::AddPicture(favor, "FavorBar", "", {0, 150}, {400, 24});
+    ui::AddLabel(favor, "FavorLvTx", "", {-260, 150}, {120, 40});
+    ui::AddLabel(favor, "FavorPercentTx", "", {260, 150}, {120, 40});
+    ui::AddLabel(favor, "GiftNameTx", "", {100, 60}, {180, 40});
+    ui::AddLabel(favor, "FavorUpTx", "", {250, 60}, {110, 40});
+    engine::SceneObject& reactionList = favor.AddChild("GiftList");
+    reactionList.Add<engine::Rect>(Vec2{0, -60}, Vec2{660, 180}).raycastTarget = true;
+    reactionList.Add<engine::Mask>();
+    auto& reactionScroll = reactionList.Add<engine::ScrollView>();
+    reactionScroll.horizontal = true;
+    reactionScroll.vertical = false;
+    engine::SceneObject& reactionContent = reactionList.AddChild("Content");
+    auto& reactionContentRect = reactionContent.Add<engine::Rect>(Vec2{0, 0}, Vec2{660, 180});
+    reactionScroll.content = &reactionContent;
+    reactionScroll.contentOrigin = reactionContentRect.position;
+    auto& reactionPanel = reactionList.Add<GiftTBList>();
+    reactionPanel.cellTemplate =
+        ReactionCellTemplate(&giver, &reaction, wiring.rooms.quests, &favor);
+    reactionPanel.cellBase = &engine::Instantiate(reactionPanel.cellTemplate, &reactionContent);
+    reactionPanel.cellBase->SetActive(false);
+    reactionPanel.net = net;
+    reaction.favorGroup = &favor;
+    reaction.giftList = &reactionPanel;
     // the home gift button shows the panel with the gifts held now; the box button the boxes
     if (parts.homeMenu)
         if (engine::SceneObject* o = parts.homeMenu->Find("GiftShopBu"))

@@ -289,6 +289,19 @@ void MainGiftDraggable::SendGive() {
 void MainGiftDraggable::GiveAnswered(const backend::Reply& r) {
     Give& g = *give_;
     const char* key = g.newCount <= 0 ? "GiftDeleteSet" : "GiftUpdateSet";
+    if (g.done && r.GetStatusCode() == "412") {
+        const auto refused = g.refused;
+        give_.reset();
+        if (refused) refused();
+        return;
+    }
+    if (g.done && r.IsSuccess()) {
+        retry::ClearRetryCount(key);
+        const auto done = g.done;
+        give_.reset();
+        done();
+        return;
+    }
     if (r.GetStatusCode() == "412") {
         // refused whole: nothing was spent or raised
         const bool limit = r.GetMessage().rfind("step 1:", 0) == 0;
@@ -330,6 +343,27 @@ void MainGiftDraggable::GiveAnswered(const backend::Reply& r) {
     backend::Current().InsertLog(backend::NoOwner, "GiftList", audit, [](const backend::Reply&) {});
     GiftReset();
     if (done.unlock) CostumeLockSet();
+}
+
+void MainGiftDraggable::SendOtherGive(std::vector<backend::WriteStep> steps,
+                                      const std::string& rowKey, int newCount,
+                                      const std::string& giftKey, std::function<void()> refused,
+                                      std::function<void()> done) {
+    if (give_) {
+        engine::Log("gift: a give is still on its way, the drop gives nothing");
+        if (refused) refused();
+        return;
+    }
+    if (!backend::HasCurrent()) return;
+    Give g;
+    g.write = backend::Write::Transaction(steps);
+    g.rowKey = rowKey;
+    g.newCount = newCount;
+    g.giftKey = giftKey;
+    g.refused = std::move(refused);
+    g.done = done ? std::move(done) : [] {};
+    give_ = std::move(g);
+    SendGive();
 }
 
 void MainGiftDraggable::GiftReset() {

@@ -4,8 +4,10 @@
 // the gift, plays the member's reaction, reports the quests and unlocks a costume the gift
 // carries. One give is in flight at a time.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "gifts/FavorCurve.h"
 #include "platform/backend.h"
@@ -59,6 +61,12 @@ class MainGiftDraggable : public engine::Behaviour {
     void GiftCountUpdate();
     void CostumeLockSet();
 
+    // A give of the reaction view's list, sent and retried on the same road as a home give:
+    // `steps` are written in one transaction; `refused` runs on a refusal, `done` on success.
+    void SendOtherGive(std::vector<backend::WriteStep> steps, const std::string& rowKey,
+                       int newCount, const std::string& giftKey, std::function<void()> refused,
+                       std::function<void()> done);
+
     bool GiveInFlight() const { return give_.has_value(); }
     void Update() override;
 
@@ -72,6 +80,8 @@ class MainGiftDraggable : public engine::Behaviour {
         bool defaultGift = false;
         bool unlock = false;
         gifts::FavorStep favor;
+        // another list's give: its own ends instead of the home panel's
+        std::function<void()> refused, done;
     };
     void ReadGiftRow(Give give);
     void SendGive();

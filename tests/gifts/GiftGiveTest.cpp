@@ -215,3 +215,37 @@ TEST(GiftGive, ACostumeGiftUnlocksItsCostumeOrAsksFirstWhenItIsOwned) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReactionGiftDrag, ADropRaisesFavorWithTheFeverAndSpendsTheGiftWithoutTheDaysCount) {
+    Gifts t;
+    t.Start(1);
+    t.W().Find("Canvas/GiftLists")->SetActive(false);
+    t.W().Find("Canvas/ReactionFavorGroup")->SetActive(true);
+    t.Store().SetText("ChValueKey", "Character_1_Value");
+    t.W().Find("Canvas/ReactionFavorGroup/GiftList")->Get<GiftTBList>()->LoadData();
+    t.Settle();
+    engine::SceneObject& content = *t.W().Find("Canvas/ReactionFavorGroup/GiftList/Content");
+    engine::Vec2 at;
+    for (std::size_t i = 0; i < content.ChildCount(); ++i)
+        if (content.Child(i).ActiveSelf()) at = content.Child(i).Get<engine::Rect>()->WorldCenter();
+    engine::Engine& e = t.W().Engine();
+    e.PressAt(at);
+    t.W().Frames(1);
+    for (float y : {40.0f, 100.0f, 500.0f}) {
+        e.MoveTo({at.x, at.y + y});
+        t.W().Frames(1);
+    }
+    e.ReleaseAt({at.x, at.y + 500});
+    t.Settle();
+    EXPECT_EQ(t.Held(), 0);
+    EXPECT_EQ(t.Member("ChFavorExp"), "20");
+    EXPECT_EQ(t.Member("FeverCheck"), "2");
+    EXPECT_EQ(t.Member("FeverTurnCount"), "3");
+    EXPECT_EQ(t.Member("GiftGiveCount"), "0");
+    EXPECT_EQ(t.Store().GetText("ChFavorExpCh1"), "20");
+    EXPECT_EQ(t.Store().GetInt("GiftGiveCh1"), 0);
+}
+
+}  // namespace
