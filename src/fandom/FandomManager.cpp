@@ -160,20 +160,8 @@ std::string FandomManager::StampNow() {
 
 void FandomManager::ContentSet() {
     if (!charge) return;
-    const auto now = produce::ServerNow();
     const Json empty = Json::object();
-    const Json& row = contentRow ? *contentRow : empty;
-    if (now) {
-        charge->CatchUp(row, *now);
-    } else {
-        // without the service's clock nothing is earned; the count shows as held
-        charge->Acquire();
-        charge->StopCountdown();
-        charge->count = static_cast<int>(backend::IntOf(row, "VisitCount"));
-        engine::Store().SetInt("VisitCount", charge->count);
-        charge->Parameters();
-        if (charge->onShow) charge->onShow();
-    }
+    charge->Take(contentRow ? *contentRow : empty);
 }
 
 void FandomManager::ProduceTimeUpdate(int /*maxCount*/) {
@@ -296,6 +284,7 @@ void FandomManager::Succeeded(const Pending& p, const backend::Reply& reply) {
 // ---- Per frame ----------------------------------------------------------------------------------
 
 bool FandomManager::BackKey() {
+    if (fanVisitBack && fanVisitBack()) return true;
     if (rewardObj) {
         PromotionDown();
     } else if (reward2Obj) {

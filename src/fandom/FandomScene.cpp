@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "fandom/FanVisitList.h"
 #include "fandom/FandomManager.h"
 #include "home/CharacterDialogue.h"
 #include "home/MainLive2D.h"
@@ -33,6 +34,87 @@ engine::Template EffectTemplate(const char* name, Vec2 size) {
                 root.Add<engine::Rect>(Vec2{0, 0}, size);
                 root.Add<engine::Image>("").raycastTarget = false;
             }};
+}
+
+engine::Template FanChatCellTemplate() {
+    return {"FanChatCell", [](engine::SceneObject& root) {
+                root.Add<engine::Rect>(Vec2{0, 0}, Vec2{620, 100});
+                root.Add<engine::Image>("UI/Common/List_BG").raycastTarget = false;
+                auto& cell = root.Add<FanView>();
+                cell.chIcon = &ui::AddPicture(root, "ChIcon", "", {-250, 0}, {80, 80});
+                cell.descTx = &ui::AddLabel(root, "DescTx", "", {20, 0}, {420, 80});
+                cell.pointTx = &ui::AddLabel(root, "PointTx", "", {250, 0}, {100, 40});
+            }};
+}
+
+// The fan-visit screen over the panel, opened by its control on the panel.
+void AddFanVisits(engine::Scene& scene, ui::SceneWiring& wiring, FandomManager& m,
+                  engine::SceneObject& panel, engine::SceneObject& controls) {
+    auto* net = m.net;
+    engine::SceneObject& obj = scene.CreateObject("FanVisitList");
+    auto& v = obj.Add<FanVisitList>();
+    ChargeCount& charge = obj.Add<ChargeCount>();
+    charge.Configure(*produce::FindChargeRule("PdFandom"));
+    charge.plusOneRetryKey.clear();  // a lost +1 here is counted again at the next opening
+    charge.retry.delaySet = [net] {
+        if (net) net->DelaySet();
+    };
+    charge.onResync = [&v] { v.ContentCheck(); };
+    charge.onShow = [&v] { v.ShowVisits(); };
+    v.charge = &charge;
+    v.net = net;
+    v.shop = m.shop;
+    v.quests = m.quests;
+    v.fandom = &m;
+    v.effectSoundManager = wiring.effectSoundManager;
+    v.popupParent = &wiring.PopupParent();
+    v.fandomPref = LevelUpPopupTemplate();
+    v.popIncreasePref = PopIncreasePopupTemplate();
+    if (net) v.RegisterRetry(*net);
+
+    engine::SceneObject& group = panel.AddChild("FanVisitGroup");
+    group.Add<engine::Rect>(Vec2{0, 0}, Vec2{engine::kScreenWidth, engine::kScreenHeight});
+    group.Add<engine::Image>("UI/Common/PopUp_BG");
+    v.visitGroup = &group;
+    ui::AddLabel(group, "TitleTx", "팬 방문", {0, 560}, {300, 60});
+    v.lvTx = &ui::AddLabel(group, "LvTx", "", {-250, 470}, {160, 50});
+    v.percentTx = &ui::AddLabel(group, "PercentTx", "", {-60, 470}, {180, 50});
+    v.lvBonusTx = &ui::AddLabel(group, "LvBonusTx", "", {140, 470}, {120, 50});
+    v.fanTotalTx = &ui::AddLabel(group, "FanTotalTx", "", {270, 470}, {140, 50});
+    ui::AddLabel(group, "VisitLabel", "방문", {-250, 400}, {120, 40});
+    v.visitTx = &ui::AddLabel(group, "VisitTx", "", {-100, 400}, {160, 40});
+    ui::AddLabel(group, "SandGlassLabel", "모래시계", {120, 400}, {140, 40});
+    v.sandGlassTx = &ui::AddLabel(group, "SandGlassTx", "", {250, 400}, {120, 40});
+    engine::SceneObject& bar = group.AddChild("EventBar");
+    bar.Add<engine::Rect>(Vec2{0, 330}, Vec2{500, 30});
+    v.eventBarImg = &ui::AddPicture(bar, "BarImg", "", {0, 0}, {500, 30});
+    v.eventBarTx = &ui::AddLabel(group, "EventBarTx", "", {0, 290}, {300, 40});
+    ui::AddButton(group, "VisitBu", "팬 만나기", {-150, -480}, {260, 100}).OnClick().Add([&v] {
+        v.FanListSet();
+    });
+    ui::AddButton(group, "CloseBu", "닫기", {150, -480}, {260, 100}).OnClick().Add([&v] {
+        v.FanVisitDown();
+    });
+
+    // The chat list: six rows of 110 in a shorter viewport, so its cells are reused.
+    engine::SceneObject& listObj = group.AddChild("FanChatList");
+    listObj.Add<engine::Rect>(Vec2{0, -60}, Vec2{640, 480}).raycastTarget = true;
+    listObj.Add<engine::Mask>();
+    auto& scroll = listObj.Add<engine::ScrollView>();
+    engine::SceneObject& content = listObj.AddChild("Content");
+    auto& contentRect = content.Add<engine::Rect>(Vec2{0, 0}, Vec2{640, 480});
+    scroll.content = &content;
+    scroll.contentOrigin = contentRect.position;
+    auto& list = listObj.Add<FanTBList>();
+    list.cellTemplate = FanChatCellTemplate();
+    list.cellBase = &engine::Instantiate(list.cellTemplate, &content);
+    list.cellBase->SetActive(false);
+    group.SetActive(false);
+
+    ui::AddButton(controls, "FanVisitBu", "팬 방문", {0, -260}, {260, 110}).OnClick().Add([&v] {
+        v.FanManager();
+    });
+    m.fanVisitBack = [&v] { return v.BackKey(); };
 }
 
 }  // namespace
@@ -244,6 +326,7 @@ FandomManager& AddFandom(engine::Scene& scene, ui::SceneWiring& wiring) {
     m.dialDescTx = &ui::AddLabel(dial, "DialDescTx", "", {0, 0}, {640, 180});
     dial.SetActive(false);
     m.dialBox = &dial;
+    AddFanVisits(scene, wiring, m, group, ui);
     group.SetActive(false);
 
     charge.onShow = [&m, &charge] {

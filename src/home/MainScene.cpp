@@ -640,7 +640,7 @@ void BuildMainScene(engine::Scene& scene) {
         net, {"GiftTBList", "GiftOpenManager", "MainGiftDraggable", "TrainingManager",
               "ProduceTVManager", "ProduceTrainingManager", "DormitoryManager", "StageView",
               "StoryTypeManager", "UlmoStoryManager", "CostumeTBList", "RankManager",
-              "CharacterRankTBList", "FanVisitList", "ShopPassView", "PopUpShop"});
+              "CharacterRankTBList", "ShopPassView", "PopUpShop"});
 
     // popups stay drawn over every panel
     if (wiring.popupParent && wiring.popupParent->Parent() == &canvas)

@@ -191,6 +191,7 @@ std::vector<RetryRow> Rows() {
         {"RankingListSet", 2, "CharacterRankTBList", "RankingListSet", {}},
         {"FanContentCheck", 2, "FanVisitList", "ContentCheck", {}},
         {"FanResourceCheck", 2, "FanVisitList", "ResourceCheck", {}},
+        {"FanVisitUpdate", 2, "FanVisitList", "FanVisitUpdate", {}},
         {"FandomSet", 3, "FandomManager", "FandomSet", {}},
         {"FandomContentCheck", 3, "FandomManager", "ContentCheck", {}},
         {"FandomResourceCheck", 3, "FandomManager", "ResourceCheck", {}},

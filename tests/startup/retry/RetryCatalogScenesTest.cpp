@@ -84,7 +84,9 @@ bool ResendsOnlyWhatFailed(std::string_view key) {
         "ShopAlbumRewardListSet", "ShopGroupManagerShopResourceUpdate", "IapResourceSet",
         "IapDiaReward",
         // a dormitory visit only while its press is shown or its write is unconfirmed
-        "DormitoryVisitBu"};
+        "DormitoryVisitBu",
+        // a fan visit's write and the rank gift's claim, only once one failed
+        "FanVisitUpdate", "RankGiftSet"};
     return keys.count(key) != 0;
 }
 
