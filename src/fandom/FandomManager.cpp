@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "fandom/RankTBList.h"
 #include "home/CharacterDialogue.h"
 #include "home/MainLive2D.h"
 #include "produce/ProduceServices.h"
@@ -55,7 +56,9 @@ void FandomManager::FandomSet() {
     ResourceCheck();
 }
 
-void FandomManager::RankingSet() { ui::ServiceCalls::Record("RankTBList.RankingSet"); }
+void FandomManager::RankingSet() {
+    if (rankList) rankList->RankingSet();
+}
 
 void FandomManager::Reported(const backend::Reply& reply, const std::string& retryKey) {
     if (reply.GetStatusCode() == "403") {

@@ -30,6 +30,7 @@ class NetworkReconnectManager;
 class OptionManager;
 class ProduceServices;
 class QuestServices;
+class RankTBList;
 class ShopServices;
 class StoryServices;
 
@@ -80,6 +81,7 @@ class FandomManager : public engine::Behaviour, public FandomServices {
     ChargeCount* charge = nullptr;  // "PdFandom"
     // The fan-visit screen over the panel answers the back key first (true: it did).
     std::function<bool()> fanVisitBack;
+    RankTBList* rankList = nullptr;  // the server ranking list of the top bar's ranking group
 
     // ---- Screen state.
     std::optional<backend::Json> producerRow, contentRow, resourceRow;  // row 0 of the last reads

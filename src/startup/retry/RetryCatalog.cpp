@@ -188,6 +188,7 @@ std::vector<RetryRow> Rows() {
         {"RankGroupSet", 2, "RankManager", "RankGroupSet", {}},
         {"RankListView", 2, "RankManager", "RankListView", {}},
         {"RankProduce", 3, "RankManager", "ProducerSet", {}},
+        {"RankGiftSet", 2, "RankManager", "RankGiftSet", {}},
         {"RankingListSet", 2, "CharacterRankTBList", "RankingListSet", {}},
         {"FanContentCheck", 2, "FanVisitList", "ContentCheck", {}},
         {"FanResourceCheck", 2, "FanVisitList", "ResourceCheck", {}},
