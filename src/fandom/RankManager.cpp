@@ -173,8 +173,9 @@ void RankManager::ProducerSet() {
         engine::Store().DeleteKey("ConnectCount");
         if (reply.Rows().empty()) return;
         const Json& row = reply.Rows()[0];
-        const auto now = produce::ServerNow();
+        auto now = produce::ServerNow();
         if (!now) return;
+        now->millisecond = 0;  // stamps hold whole seconds: 05:00:00 is not yet past 05:00:00
         const std::string stampText = backend::TextOf(row, "RankGiftResetTime");
         const auto stamp = culture::ParseDate(stampText);
         if (stamp && !(*stamp < *now)) {
