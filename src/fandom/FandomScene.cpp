@@ -12,6 +12,7 @@
 #include "quests/QuestServices.h"
 #include "shop/ShopServices.h"
 #include "startup/retry/NetworkReconnectManager.h"
+#include "startup/retry/SystemDownManager.h"
 #include "story/StoryServices.h"
 #include "ui/CollectingEffectController.h"
 #include "ui/EffectSoundManager.h"
@@ -200,6 +201,11 @@ void AddRanking(engine::Scene& scene, ui::SceneWiring& wiring, FandomManager& fa
                     "Icon/Icon_Character_Fenfen", "UI/Ranking/Icon_Bellu"};
     scene.CreateObject("RankingManager").Add<RankingManager>();
     if (net) m.RegisterRetry(*net);
+    // on the ranking screen the back key closes it, not the game
+    if (auto* exit = ui::Found<SystemDownManager>(scene, "SystemDownManager"))
+        exit->backAnsweredElsewhere = [&m, before = exit->backAnsweredElsewhere] {
+            return (before && before()) || m.BackAnswered();
+        };
 
     engine::SceneObject* holder = canvas.Find("RankManagerGroup");
     if (!holder) {

@@ -283,11 +283,20 @@ void RankManager::RewardPop() {
     ui::AddNthButtonAction(rewardObj, 1, close);
 }
 
+bool RankManager::BackAnswered() const {
+    return backFrame_ == engine::Time().FrameCount() ||
+           (rankingGroup && rankingGroup->ActiveInHierarchy());
+}
+
 void RankManager::Update() {
     if (!ui::BackOrBackspacePressed()) return;
     // the board view first, then the ranking group
-    if (totalRankList && totalRankList->viewGroup && totalRankList->viewGroup->ActiveInHierarchy())
+    const bool view =
+        totalRankList && totalRankList->viewGroup && totalRankList->viewGroup->ActiveInHierarchy();
+    if (!view && !(rankingGroup && rankingGroup->ActiveInHierarchy())) return;
+    backFrame_ = engine::Time().FrameCount();
+    if (view)
         totalRankList->RankingViewDown();
-    else if (rankingGroup && rankingGroup->ActiveInHierarchy())
+    else
         ui::SetActive(rankingGroup, false);
 }

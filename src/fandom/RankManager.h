@@ -7,6 +7,7 @@
 // the popup follow its success; a failure sends the captured write again ("RankGiftSet"). The
 // daily reset writes 0 only while the stamp is still the one read, so a claim in between stays.
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -61,6 +62,8 @@ class RankManager : public engine::Behaviour {
     void RankGiftSet();  // the claim that failed, sent again as captured
     void RankGroupDown();
     bool ClaimPending() const { return claim_.has_value(); }
+    // Whether this screen takes the back key of this frame (no exit popup then).
+    bool BackAnswered() const;
 
     void Update() override;
 
@@ -79,4 +82,5 @@ class RankManager : public engine::Behaviour {
 
     std::optional<Claim> claim_;
     engine::TaskId downCor_ = 0;
+    std::uint64_t backFrame_ = 0;
 };
