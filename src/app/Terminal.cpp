@@ -61,12 +61,12 @@ std::string Join(const std::vector<std::string>& parts, std::string_view between
 }
 
 // Rich text as a reader sees it: "<br>" and CR/LF pairs break lines, colour, size and style tags
-// go; the lines come back trimmed, empty ones left out.
-std::vector<std::string> ShownLines(std::string_view text) {
+// go (a plain text keeps its tags as typed); the lines come back trimmed, empty ones left out.
+std::vector<std::string> ShownLines(std::string_view text, bool asTyped = false) {
     std::string plain;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
-        if (c == '<') {
+        if (c == '<' && !asTyped) {
             auto close = text.find('>', i);
             if (close != std::string_view::npos && close - i <= 40) {
                 std::string tag = Lower(text.substr(i + 1, close - i - 1));
@@ -146,7 +146,7 @@ void Captions(const engine::SceneObject& o, const engine::Text* skip, std::vecto
     if (!Shows(o)) return;
     if (!top && IsControl(o)) return;
     if (auto* t = VisibleText(o); t && t != skip) {
-        auto lines = ShownLines(t->text);
+        auto lines = ShownLines(t->text, t->plain);
         if (IsDot(lines)) {
             dot = true;
         } else {
@@ -636,7 +636,7 @@ std::string Terminal::Screen() {
                 layer.items.push_back(std::move(it));
                 if (!layer.items.back().container) return;
             } else if (auto* t = VisibleText(o)) {
-                auto lines = ShownLines(t->text);
+                auto lines = ShownLines(t->text, t->plain);
                 if (IsDot(lines) && !layer.items.empty()) {
                     Item& last = layer.items.back();
                     if (last.control) {

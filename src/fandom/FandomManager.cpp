@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "fandom/RankTBList.h"
 #include "home/CharacterDialogue.h"
 #include "home/MainLive2D.h"
 #include "produce/ProduceServices.h"
@@ -55,7 +56,9 @@ void FandomManager::FandomSet() {
     ResourceCheck();
 }
 
-void FandomManager::RankingSet() { ui::ServiceCalls::Record("RankTBList.RankingSet"); }
+void FandomManager::RankingSet() {
+    if (rankList) rankList->RankingSet();
+}
 
 void FandomManager::Reported(const backend::Reply& reply, const std::string& retryKey) {
     if (reply.GetStatusCode() == "403") {
@@ -160,20 +163,8 @@ std::string FandomManager::StampNow() {
 
 void FandomManager::ContentSet() {
     if (!charge) return;
-    const auto now = produce::ServerNow();
     const Json empty = Json::object();
-    const Json& row = contentRow ? *contentRow : empty;
-    if (now) {
-        charge->CatchUp(row, *now);
-    } else {
-        // without the service's clock nothing is earned; the count shows as held
-        charge->Acquire();
-        charge->StopCountdown();
-        charge->count = static_cast<int>(backend::IntOf(row, "VisitCount"));
-        engine::Store().SetInt("VisitCount", charge->count);
-        charge->Parameters();
-        if (charge->onShow) charge->onShow();
-    }
+    charge->Take(contentRow ? *contentRow : empty);
 }
 
 void FandomManager::ProduceTimeUpdate(int /*maxCount*/) {
@@ -296,6 +287,7 @@ void FandomManager::Succeeded(const Pending& p, const backend::Reply& reply) {
 // ---- Per frame ----------------------------------------------------------------------------------
 
 bool FandomManager::BackKey() {
+    if (fanVisitBack && fanVisitBack()) return true;
     if (rewardObj) {
         PromotionDown();
     } else if (reward2Obj) {

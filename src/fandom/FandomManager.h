@@ -9,6 +9,7 @@
 // redraws from the service; a lost or failed one is sent again exactly as it was. One action
 // write is in flight at a time.
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ class NetworkReconnectManager;
 class OptionManager;
 class ProduceServices;
 class QuestServices;
+class RankTBList;
 class ShopServices;
 class StoryServices;
 
@@ -77,6 +79,9 @@ class FandomManager : public engine::Behaviour, public FandomServices {
     CollectingEffectController* touchEffect = nullptr;
     NetworkReconnectManager* net = nullptr;
     ChargeCount* charge = nullptr;  // "PdFandom"
+    // The fan-visit screen over the panel answers the back key first (true: it did).
+    std::function<bool()> fanVisitBack;
+    RankTBList* rankList = nullptr;  // the server ranking list of the top bar's ranking group
 
     // ---- Screen state.
     std::optional<backend::Json> producerRow, contentRow, resourceRow;  // row 0 of the last reads

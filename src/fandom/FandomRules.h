@@ -3,10 +3,13 @@
 // use, the promotion's draw bands and the percent texts.
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/backend.h"
+#include "produce/ProduceRules.h"
 
 namespace fandom {
 
@@ -61,5 +64,68 @@ std::array<int, 4> DrawGrades(const DrawBand& band, Roll roll) {
 
 // Experience of one item of kind 1..4 (grades F, B, A, S); 0 for another kind.
 int ExpPerItem(int kind);
+
+// ---- Fan visits.
+
+// A uniform integer in lo..hi-1, as the engine's random generator draws it.
+using Uniform = std::function<int(int lo, int hi)>;
+
+// The requirement of a level: "FandomExp" of its own LevelGrowth row; 0 without one.
+double LevelNeed(const std::vector<LevelRow>& rows, int level);
+// "12.50%" of experience within a requirement; a requirement of 0 or less gives "0.00%".
+std::string FanPercentText(double exp, double need);
+// A bar's fill, clamped to 0..1; a target of 0 or less gives 0.
+float FillOf(double value, double target);
+
+// Experience of one fan: grades 1..3 draw in 5..14, 10..24, 25..34; any other grade keeps the
+// previous fan's value.
+int FanExp(int grade, int previous, const Uniform& uniform);
+// The member's condition step: 1 makes one and a half (truncated), 2 doubles, others keep.
+int PowerScaled(int exp, int powerStep);
+
+struct VisitInput {
+    int grade = 0;  // "FandomGrade"
+    int level = 0, exp = 0;
+    std::vector<LevelRow> levels;
+    int stepPoint = 0;             // fans met toward the current event
+    int maxPoint = 0;              // "FandomMaxPoint"
+    std::vector<int> chatMembers;  // per DT_FandomChat line: its member 1..5, 0 without one
+    std::array<int, 5> powerSteps{};
+    std::vector<produce::FanEvent> events;
+    std::vector<int> weights;  // "AppearProb" of each event
+};
+
+struct VisitOutcome {
+    int fans = 0;
+    int gained = 0;  // experience of all fans together
+    int level = 0, exp = 0;
+    int levelsGained = 0;
+    int grade = 0;  // after the level-up draws
+    int stepPoint = 0;
+    std::optional<produce::FanEvent> completion;  // the next event, drawn when the bar filled
+};
+// One visit: one to five fans, their experience, the levels it completes and the fan event
+// bar. Draws in order: the number of fans; per fan its experience and its chat line; a level-up
+// draws a fan event for the grade of the fans after it; a full bar draws the next event.
+VisitOutcome PlanVisit(const VisitInput& in, const Uniform& uniform);
+
+// One line of the fan chat list.
+struct FanChatLine {
+    std::string icon;
+    std::string text;
+    int points = 0;
+};
+struct ChatRow {
+    std::string category;
+    std::string text;
+};
+// Six lines: per line a grade drawn over the event weights (80..120, 180..220, 280..320 points;
+// none drawn keeps the line before's points), then a chat row (none: an empty line) whose
+// member's icon comes from `icons` by character ID (none: the line before's icon).
+std::vector<FanChatLine> FanChatLines(const std::vector<int>& weights,
+                                      const std::vector<int>& grades,
+                                      const std::vector<ChatRow>& chats,
+                                      const std::vector<std::pair<std::string, std::string>>& icons,
+                                      const Uniform& uniform);
 
 }  // namespace fandom

@@ -2,13 +2,17 @@
 
 #include <string>
 
+#include "fandom/FanVisitList.h"
 #include "fandom/FandomManager.h"
+#include "fandom/RankManager.h"
+#include "fandom/RankTBList.h"
 #include "home/CharacterDialogue.h"
 #include "home/MainLive2D.h"
 #include "produce/ProduceServices.h"
 #include "quests/QuestServices.h"
 #include "shop/ShopServices.h"
 #include "startup/retry/NetworkReconnectManager.h"
+#include "startup/retry/SystemDownManager.h"
 #include "story/StoryServices.h"
 #include "ui/CollectingEffectController.h"
 #include "ui/EffectSoundManager.h"
@@ -33,6 +37,259 @@ engine::Template EffectTemplate(const char* name, Vec2 size) {
                 root.Add<engine::Rect>(Vec2{0, 0}, size);
                 root.Add<engine::Image>("").raycastTarget = false;
             }};
+}
+
+engine::Template FanChatCellTemplate() {
+    return {"FanChatCell", [](engine::SceneObject& root) {
+                root.Add<engine::Rect>(Vec2{0, 0}, Vec2{620, 100});
+                root.Add<engine::Image>("UI/Common/List_BG").raycastTarget = false;
+                auto& cell = root.Add<FanView>();
+                cell.chIcon = &ui::AddPicture(root, "ChIcon", "", {-250, 0}, {80, 80});
+                cell.descTx = &ui::AddLabel(root, "DescTx", "", {20, 0}, {420, 80});
+                cell.pointTx = &ui::AddLabel(root, "PointTx", "", {250, 0}, {100, 40});
+            }};
+}
+
+// The fan-visit screen over the panel, opened by its control on the panel.
+void AddFanVisits(engine::Scene& scene, ui::SceneWiring& wiring, FandomManager& m,
+                  engine::SceneObject& panel, engine::SceneObject& controls) {
+    auto* net = m.net;
+    engine::SceneObject& obj = scene.CreateObject("FanVisitList");
+    auto& v = obj.Add<FanVisitList>();
+    ChargeCount& charge = obj.Add<ChargeCount>();
+    charge.Configure(*produce::FindChargeRule("PdFandom"));
+    charge.plusOneRetryKey.clear();  // a lost +1 here is counted again at the next opening
+    charge.retry.delaySet = [net] {
+        if (net) net->DelaySet();
+    };
+    charge.onResync = [&v] { v.ContentCheck(); };
+    charge.onShow = [&v] { v.ShowVisits(); };
+    v.charge = &charge;
+    v.net = net;
+    v.shop = m.shop;
+    v.quests = m.quests;
+    v.fandom = &m;
+    v.effectSoundManager = wiring.effectSoundManager;
+    v.popupParent = &wiring.PopupParent();
+    v.fandomPref = LevelUpPopupTemplate();
+    v.popIncreasePref = PopIncreasePopupTemplate();
+    if (net) v.RegisterRetry(*net);
+
+    engine::SceneObject& group = panel.AddChild("FanVisitGroup");
+    group.Add<engine::Rect>(Vec2{0, 0}, Vec2{engine::kScreenWidth, engine::kScreenHeight});
+    group.Add<engine::Image>("UI/Common/PopUp_BG");
+    v.visitGroup = &group;
+    ui::AddLabel(group, "TitleTx", "팬 방문", {0, 560}, {300, 60});
+    v.lvTx = &ui::AddLabel(group, "LvTx", "", {-250, 470}, {160, 50});
+    v.percentTx = &ui::AddLabel(group, "PercentTx", "", {-60, 470}, {180, 50});
+    v.lvBonusTx = &ui::AddLabel(group, "LvBonusTx", "", {140, 470}, {120, 50});
+    v.fanTotalTx = &ui::AddLabel(group, "FanTotalTx", "", {270, 470}, {140, 50});
+    ui::AddLabel(group, "VisitLabel", "방문", {-250, 400}, {120, 40});
+    v.visitTx = &ui::AddLabel(group, "VisitTx", "", {-100, 400}, {160, 40});
+    ui::AddLabel(group, "SandGlassLabel", "모래시계", {120, 400}, {140, 40});
+    v.sandGlassTx = &ui::AddLabel(group, "SandGlassTx", "", {250, 400}, {120, 40});
+    engine::SceneObject& bar = group.AddChild("EventBar");
+    bar.Add<engine::Rect>(Vec2{0, 330}, Vec2{500, 30});
+    v.eventBarImg = &ui::AddPicture(bar, "BarImg", "", {0, 0}, {500, 30});
+    v.eventBarTx = &ui::AddLabel(group, "EventBarTx", "", {0, 290}, {300, 40});
+    ui::AddButton(group, "VisitBu", "팬 만나기", {-150, -480}, {260, 100}).OnClick().Add([&v] {
+        v.FanListSet();
+    });
+    ui::AddButton(group, "CloseBu", "닫기", {150, -480}, {260, 100}).OnClick().Add([&v] {
+        v.FanVisitDown();
+    });
+
+    // The chat list: six rows of 110 in a shorter viewport, so its cells are reused.
+    engine::SceneObject& listObj = group.AddChild("FanChatList");
+    listObj.Add<engine::Rect>(Vec2{0, -60}, Vec2{640, 480}).raycastTarget = true;
+    listObj.Add<engine::Mask>();
+    auto& scroll = listObj.Add<engine::ScrollView>();
+    engine::SceneObject& content = listObj.AddChild("Content");
+    auto& contentRect = content.Add<engine::Rect>(Vec2{0, 0}, Vec2{640, 480});
+    scroll.content = &content;
+    scroll.contentOrigin = contentRect.position;
+    auto& list = listObj.Add<FanTBList>();
+    list.cellTemplate = FanChatCellTemplate();
+    list.cellBase = &engine::Instantiate(list.cellTemplate, &content);
+    list.cellBase->SetActive(false);
+    group.SetActive(false);
+
+    ui::AddButton(controls, "FanVisitBu", "팬 방문", {0, -260}, {260, 110}).OnClick().Add([&v] {
+        v.FanManager();
+    });
+    m.fanVisitBack = [&v] { return v.BackKey(); };
+}
+
+engine::Template TotalRankCellTemplate() {
+    return {
+        "TotalRankCell", [](engine::SceneObject& root) {
+            root.Add<engine::Rect>(Vec2{0, 0}, Vec2{620, 104});
+            root.Add<engine::Image>("UI/Common/List_BG").raycastTarget = false;
+            auto& cell = root.Add<TotalRankView>();
+            cell.rankTx = &ui::AddLabel(root, "RankTx", "", {-260, 0}, {80, 50});
+            cell.nameTx = &ui::AddLabel(root, "NameTx", "", {-20, 0}, {340, 50});
+            cell.scoreTx = &ui::AddLabel(root, "ScoreTx", "", {230, 0}, {140, 50});
+            engine::SceneObject& top = root.AddChild("TopRank");
+            top.Add<engine::Rect>(Vec2{-260, 0}, Vec2{70, 70});
+            cell.topRankImg = &top.Add<engine::Image>("");
+            cell.topRankImg->raycastTarget = false;
+            cell.topRankObj = &top;
+            cell.medalSprites = {"UI/Ranking/Medal_1", "UI/Ranking/Medal_2", "UI/Ranking/Medal_3"};
+            top.SetActive(false);
+        }};
+}
+
+engine::Template RankCellTemplate() {
+    return {"RankCell", [](engine::SceneObject& root) {
+                root.Add<engine::Rect>(Vec2{0, 0}, Vec2{620, 140});
+                root.Add<engine::Image>("UI/Common/List_BG").raycastTarget = false;
+                auto& cell = root.Add<RankView>();
+                cell.rankTx = &ui::AddLabel(root, "RankTx", "", {-220, 30}, {160, 50});
+                cell.nameTx = &ui::AddLabel(root, "NameTx", "", {40, 30}, {340, 50});
+                cell.scoreTx = &ui::AddLabel(root, "ScoreTx", "", {40, -30}, {340, 50});
+                cell.totalCountTx = &ui::AddLabel(root, "TotalCountTx", "", {250, -30}, {100, 40});
+            }};
+}
+
+engine::Template RankGiftPopupTemplate() {
+    // images: back, window, frame, icon; texts: name, count, description, title, OK
+    return {"RankGiftPopUp", [](engine::SceneObject& root) {
+                engine::SceneObject& w = ui::AddPopupWindow(root);
+                ui::AddPicture(w, "Frame", "", {0, 90}, {140, 140});
+                ui::AddPicture(w, "Icon", "", {0, 90}, {120, 120});
+                ui::AddLabel(w, "NameTx", "", {0, -10}, {500, 44});
+                ui::AddLabel(w, "CountTx", "", {0, -50}, {300, 40});
+                ui::AddLabel(w, "DescTx", "", {0, -100}, {540, 60});
+                ui::AddLabel(w, "TitleTx", "", {0, 190}, {400, 50});
+                ui::AddLabel(w, "OkTx", "", {0, -170}, {200, 50});
+                ui::AddButton(w, "CloseButton", nullptr, {260, 190}, {60, 60});
+                ui::AddButton(w, "OkButton", nullptr, {0, -170}, {200, 60});
+            }};
+}
+
+// A vertical list on a scroll view under `parent`, its cells made from `cell`.
+template <class List>
+List& AddList(engine::SceneObject& parent, const char* name, Vec2 pos, Vec2 size,
+              engine::Template cell) {
+    engine::SceneObject& listObj = parent.AddChild(name);
+    listObj.Add<engine::Rect>(pos, size).raycastTarget = true;
+    listObj.Add<engine::Mask>();
+    auto& scroll = listObj.Add<engine::ScrollView>();
+    engine::SceneObject& content = listObj.AddChild("Content");
+    auto& contentRect = content.Add<engine::Rect>(Vec2{0, 0}, size);
+    scroll.content = &content;
+    scroll.contentOrigin = contentRect.position;
+    auto& list = listObj.Add<List>();
+    list.cellTemplate = std::move(cell);
+    list.cellBase = &engine::Instantiate(list.cellTemplate, &content);
+    list.cellBase->SetActive(false);
+    return list;
+}
+
+// The ranking screen in the home view's ranking group, and the server and member ranking lists
+// in the top bar's ranking group.
+void AddRanking(engine::Scene& scene, ui::SceneWiring& wiring, FandomManager& fandomManager) {
+    engine::SceneObject& canvas = *wiring.canvas;
+    auto* net = fandomManager.net;
+    auto& m = scene.CreateObject("RankManager").Add<RankManager>();
+    m.net = net;
+    m.effectSoundManager = wiring.effectSoundManager;
+    m.popupParent = &wiring.PopupParent();
+    m.rewardPref = RankGiftPopupTemplate();
+    m.titleIcons = {"Icon/Icon_Character_Midra",  "Icon/Icon_Character_Tovel",
+                    "Icon/Icon_Character_Peyra",  "Icon/Icon_Character_Osku",
+                    "Icon/Icon_Character_Fenfen", "UI/Ranking/Icon_Bellu"};
+    scene.CreateObject("RankingManager").Add<RankingManager>();
+    if (net) m.RegisterRetry(*net);
+    // on the ranking screen the back key closes it, not the game
+    if (auto* exit = ui::Found<SystemDownManager>(scene, "SystemDownManager"))
+        exit->backAnsweredElsewhere = [&m, before = exit->backAnsweredElsewhere] {
+            return (before && before()) || m.BackAnswered();
+        };
+
+    engine::SceneObject* holder = canvas.Find("RankManagerGroup");
+    if (!holder) {
+        holder = &canvas.AddChild("RankManagerGroup");
+        holder->Add<engine::Rect>(Vec2{0, -60}, Vec2{700, 900});
+        holder->SetActive(false);
+    }
+    ui::AddButton(*holder, "RankGroupSetBu", "인기도 랭킹", {0, 0}, {300, 110}).OnClick().Add([&m] {
+        m.RankGroupSet();
+    });
+    engine::SceneObject& group = holder->AddChild("RankingGroup");
+    group.Add<engine::Rect>(Vec2{0, 0}, Vec2{700, 900});
+    group.Add<engine::Image>("UI/Common/PopUp_BG");
+    m.rankingGroup = &group;
+    ui::AddLabel(group, "TitleTx", "인기도 랭킹", {0, 400}, {400, 60});
+    m.gemTx = &ui::AddLabel(group, "GemTx", "", {-220, 330}, {200, 44});
+    auto& gift = ui::AddButton(group, "RankingGiftBu", "랭킹 선물", {0, 330}, {200, 60});
+    gift.OnClick().Add([&m] { m.RankingGiftBu(); });
+    m.giftBu = &gift.Object();
+    m.giftNoti = &ui::AddDot(gift.Object(), "GiftNoti");
+    m.giftBu->SetActive(false);
+    ui::AddButton(group, "RankGroupDownBu", "닫기", {260, 400}, {120, 60}).OnClick().Add([&m] {
+        m.RankGroupDown();
+    });
+    // the first places, each a control that opens its board
+    engine::SceneObject& firsts = group.AddChild("RankScroll");
+    firsts.Add<engine::Rect>(Vec2{0, -60}, Vec2{660, 720}).raycastTarget = true;
+    firsts.Add<engine::Mask>();
+    auto& scroll = firsts.Add<engine::ScrollView>();
+    engine::SceneObject& content = firsts.AddChild("Content");
+    auto& contentRect = content.Add<engine::Rect>(Vec2{0, 0}, Vec2{660, 720});
+    scroll.content = &content;
+    scroll.contentOrigin = contentRect.position;
+    m.rankScroll = &scroll;
+    const fandom::RankBoards& boards = fandom::Boards();
+    auto first = [&content, &m](const std::string& name, const char* label, float y,
+                                std::string board) -> std::pair<engine::Text*, engine::Text*> {
+        auto& row = ui::AddButton(content, name, nullptr, {0, y}, {640, 100});
+        ui::AddLabel(row.Object(), "LabelTx", label, {-220, 0}, {180, 50});
+        engine::Text* nameTx = &ui::AddLabel(row.Object(), "NameTx", "", {20, 0}, {300, 50});
+        engine::Text* scoreTx = &ui::AddLabel(row.Object(), "ScoreTx", "", {240, 0}, {140, 50});
+        row.OnClick().Add([&m, board] { m.TotalRankingBu(board); });
+        return {nameTx, scoreTx};
+    };
+    std::tie(m.totalNameTx, m.totalScoreTx) = first("TotalRankingBu", "벨루", 300, boards.total);
+    const char* names[] = {"미드라", "토벨", "페이라", "오스쿠", "라보"};
+    for (std::size_t n = 0; n < 5; ++n)
+        std::tie(m.memberNameTx[n], m.memberScoreTx[n]) =
+            first("MemberRankingBu" + std::to_string(n + 1), names[n], 190.0f - 110.0f * float(n),
+                  boards.members[n]);
+
+    // The board view over the ranking group.
+    engine::SceneObject& view = group.AddChild("TotalRankView");
+    view.Add<engine::Rect>(Vec2{0, 0}, Vec2{700, 900});
+    view.Add<engine::Image>("UI/Common/PopUp_BG");
+    m.titleTx = &ui::AddLabel(view, "TitleTx", "", {40, 400}, {400, 60});
+    m.titleImg = &ui::AddPicture(view, "TitleImg", "", {-220, 400}, {60, 60});
+    m.myRankTx = &ui::AddLabel(view, "MyRankTx", "", {-260, -390}, {100, 50});
+    m.myNameTx = &ui::AddLabel(view, "MyNameTx", "", {-20, -390}, {300, 50});
+    m.myScoreTx = &ui::AddLabel(view, "MyScoreTx", "", {230, -390}, {160, 50});
+    auto& board = AddList<TotalRankTBList>(view, "TotalRankList", {0, 0}, {640, 560},
+                                           TotalRankCellTemplate());
+    board.viewGroup = &view;
+    m.totalRankList = &board;
+    ui::AddButton(view, "RankingViewDownBu", "닫기", {260, 330}, {120, 60}).OnClick().Add([&board] {
+        board.RankingViewDown();
+    });
+    view.SetActive(false);
+    group.SetActive(false);
+
+    // The top bar's ranking group: the server list with its header, and the member list.
+    if (engine::SceneObject* rank = canvas.Find("RankGroup")) {
+        engine::SceneObject& header = rank->AddChild("RankHeader");
+        header.Add<engine::Rect>(Vec2{0, 320}, Vec2{640, 80});
+        auto& list =
+            AddList<RankTBList>(*rank, "RankList", {0, -20}, {640, 520}, RankCellTemplate());
+        list.headerNameTx = &ui::AddLabel(header, "NameTx", "", {-100, 0}, {340, 50});
+        list.headerScoreTx = &ui::AddLabel(header, "ScoreTx", "", {200, 0}, {180, 50});
+        fandomManager.rankList = &list;
+        auto& members = AddList<CharacterRankTBList>(*rank, "CharacterRankList", {0, -360},
+                                                     {640, 148}, RankCellTemplate());
+        members.net = net;
+        if (net) members.RegisterRetry(*net);
+    }
 }
 
 }  // namespace
@@ -244,6 +501,7 @@ FandomManager& AddFandom(engine::Scene& scene, ui::SceneWiring& wiring) {
     m.dialDescTx = &ui::AddLabel(dial, "DialDescTx", "", {0, 0}, {640, 180});
     dial.SetActive(false);
     m.dialBox = &dial;
+    AddFanVisits(scene, wiring, m, group, ui);
     group.SetActive(false);
 
     charge.onShow = [&m, &charge] {
@@ -265,6 +523,7 @@ FandomManager& AddFandom(engine::Scene& scene, ui::SceneWiring& wiring) {
         if (auto* button = fandomBu->Get<engine::Button>())
             button->OnClick().Add([produce] { produce->FanVisitBu(); });
 
+    AddRanking(scene, wiring, m);
     rooms.fandom = &m;
     // the panel lies under the popups
     if (wiring.popupParent && wiring.popupParent->Parent() == &canvas)

@@ -643,10 +643,9 @@ void BuildMainScene(engine::Scene& scene) {
 
     // The retry steps of the rooms not built yet: their stand-ins record them.
     retry::RegisterRecordedSteps(
-        net,
-        {"GiftOpenManager", "TrainingManager", "ProduceTVManager", "ProduceTrainingManager",
-         "DormitoryManager", "StageView", "StoryTypeManager", "UlmoStoryManager", "CostumeTBList",
-         "RankManager", "CharacterRankTBList", "FanVisitList", "ShopPassView", "PopUpShop"});
+        net, {"GiftOpenManager", "TrainingManager", "ProduceTVManager", "ProduceTrainingManager",
+              "DormitoryManager", "StageView", "StoryTypeManager", "UlmoStoryManager",
+              "CostumeTBList", "ShopPassView", "PopUpShop"});
 
     // popups stay drawn over every panel
     if (wiring.popupParent && wiring.popupParent->Parent() == &canvas)

@@ -247,6 +247,24 @@ int ChargeCount::CatchUp(const Json& row, const culture::DateTime& now) {
     return cap_;
 }
 
+void ChargeCount::Take(const Json& row) {
+    if (!rule) return;
+    if (const auto now = produce::ServerNow()) {
+        CatchUp(row, *now);
+        return;
+    }
+    Acquire();
+    StopCountdown();
+    count = static_cast<int>(std::clamp<std::int64_t>(backend::IntOf(row, rule->countColumn),
+                                                      std::numeric_limits<int>::min(),
+                                                      std::numeric_limits<int>::max()));
+    engine::Store().SetInt(rule->countColumn, count);
+    const ChargeParams p = Parameters();
+    cap_ = p.cap;
+    period_ = p.period;
+    Show();
+}
+
 void ChargeCount::StartCountdown(int cap) {
     StopCountdown();
     cap_ = cap;

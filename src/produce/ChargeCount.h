@@ -112,6 +112,9 @@ class ChargeCount : public engine::Behaviour {
     // Catch-up from the player's ContentInform row at `now`: takes the count (and ownership),
     // writes what was earned, and restarts the countdown with the cap. Returns the cap.
     int CatchUp(const backend::Json& row, const culture::DateTime& now);
+    // The catch-up on the service's clock; without the clock nothing is earned and the count
+    // shows as held.
+    void Take(const backend::Json& row);
     void StartCountdown(int cap);
     void StopCountdown();
     bool CountdownRunning() const;

@@ -262,6 +262,12 @@ TEST(Terminal, RichTextReadsAsText) {
         EXPECT_THAT(d.Run("look"), HasSubstr(std::string("== Demo ==\n") + c.shown + "눌린 횟수"))
             << c.markup;
     }
+    // a plain text (another player's name) prints its markup as typed
+    DemoTerminal d;
+    auto* title = d.engine.CurrentScene().Find("Canvas/Page/TitleTx")->Get<engine::Text>();
+    title->text = "<b>x</b><br>";
+    title->plain = true;
+    EXPECT_THAT(d.Run("look"), HasSubstr("== Demo ==\n<b>x</b><br>\n눌린 횟수"));
 }
 
 TEST(Terminal, LinesThatAreNotUtf8ChangeNothing) {

@@ -296,13 +296,24 @@ void LoadBoards(const fs::path& path, ServiceContent& out) {
     if (!j.is_object() || !j.contains("boards") || !j["boards"].is_array())
         Problem(path, "needs a \"boards\" array");
     for (const auto& b : j["boards"]) {
-        if (!b.is_object() || !b.contains("id") || !b.contains("table") || !b.contains("column") ||
-            !b["id"].is_string() || !b["table"].is_string() || !b["column"].is_string())
+        const bool sum = b.is_object() && b.contains("sum");
+        if (!b.is_object() || !b.contains("id") || !b.contains("table") ||
+            (!sum && !b.contains("column")) || !b["id"].is_string() || !b["table"].is_string() ||
+            (!sum && !b["column"].is_string()))
             Problem(path, "a board needs \"id\", \"table\" and \"column\"");
         RankBoard board;
         board.id = b["id"].get<std::string>();
         board.table = b["table"].get<std::string>();
-        board.column = b["column"].get<std::string>();
+        if (b.contains("column") && b["column"].is_string())
+            board.column = b["column"].get<std::string>();
+        if (sum) {
+            const Json& s = b["sum"];
+            if (!s.is_object() || !s.contains("table") || !s.contains("column") ||
+                !s["table"].is_string() || !s["column"].is_string())
+                Problem(path, "a board's \"sum\" needs \"table\" and \"column\"");
+            board.sumTable = s["table"].get<std::string>();
+            board.sumColumn = s["column"].get<std::string>();
+        }
         if (b.contains("filter") && b["filter"].is_object())
             for (auto it = b["filter"].begin(); it != b["filter"].end(); ++it)
                 board.filter[it.key()] = CellText(it.value());

@@ -1,4 +1,7 @@
 // Charts, ranking boards and probability draws.
+#include <limits>
+#include <map>
+
 #include "platform/backend/service_impl.h"
 
 namespace backend {
@@ -17,9 +20,30 @@ void EmbeddedService::Impl::BuildChartsBody() {
     chartsBody = std::make_shared<const Json>(Json{{"charts", std::move(list)}});
 }
 
+namespace {
+
+std::int64_t ClampScore(std::int64_t v) {
+    return std::clamp<std::int64_t>(v, 0, std::numeric_limits<std::int32_t>::max());
+}
+
+}  // namespace
+
 std::vector<EmbeddedService::Impl::Entry> EmbeddedService::Impl::BoardEntries(
     const RankBoard& board) {
     static const char* sql = "SELECT player, doc FROM rows WHERE tbl = ? ORDER BY player, seq";
+    std::map<std::int64_t, std::int64_t> sums;
+    if (!board.sumTable.empty()) {
+        auto q = Q(sql);
+        q.Bind(1, board.sumTable);
+        while (q.Step()) {
+            Json doc = Json::parse(q.TextView(1), nullptr, false);
+            if (!doc.is_object() || !doc.contains(board.sumColumn)) continue;
+            auto v = ReadInt(doc[board.sumColumn]);
+            if (!v) continue;
+            std::int64_t& sum = sums[q.Int(0)];
+            sum = ClampScore(sum + ClampScore(*v));  // each cell and the total stay in range
+        }
+    }
     std::vector<Entry> entries;
     auto s = Q(sql);
     s.Bind(1, board.table);
@@ -33,10 +57,15 @@ std::vector<EmbeddedService::Impl::Entry> EmbeddedService::Impl::BoardEntries(
             return TextOf(doc, f.first, "\x01") == f.second;
         });
         if (!match) continue;
-        auto score = ReadInt(doc.contains(board.column) ? doc[board.column] : Json());
+        std::optional<std::int64_t> score;
+        if (board.sumTable.empty()) {
+            score = ReadInt(doc.contains(board.column) ? doc[board.column] : Json());
+        } else if (auto it = sums.find(player); it != sums.end()) {
+            score = it->second;
+        }
         if (!score) continue;
         last = player;
-        entries.push_back({player, *score, std::move(doc)});
+        entries.push_back({player, ClampScore(*score), std::move(doc)});
     }
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         return a.score != b.score ? a.score > b.score : a.player < b.player;

@@ -24,11 +24,14 @@ struct ProbabilityFile {
 };
 
 // A ranking board: each player's first row of `table` (that matches every `filter` column's
-// text) scores with the number in `column`; higher scores rank first.
+// text) scores with the number in `column`, or, with a "sum" option, with the sum of `sumColumn`
+// over all the player's rows of `sumTable` (a player without such rows is not on the board).
+// Scores are clamped to 0..2^31-1; higher scores rank first.
 struct RankBoard {
     std::string id;
     std::string table;
     std::string column;
+    std::string sumTable, sumColumn;
     std::map<std::string, std::string> filter;
     // Parts of "extraData", joined by ";": "@nickname", a column name, or "Column:N" for the N-th
     // (1-based) ";"-part of a text column. Empty: the rows carry no "extraData".

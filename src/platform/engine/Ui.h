@@ -148,12 +148,14 @@ class ShownText : public std::string {
     }
 };
 
-// Rich-text markup is kept as text.
+// Rich-text markup is kept as text; a plain text shows its markup as typed (text that came from
+// other players).
 class Text : public Graphic {
   public:
     Text() = default;
     explicit Text(std::string t) : text(std::move(t)) {}
     ShownText text;
+    bool plain = false;
 };
 
 class Image : public Graphic {

@@ -283,10 +283,16 @@ TEST_F(Content, RankBoardsRankPlayersWithTotalsAndOwnPlace) {
             c->DeliverDue();
             ASSERT_TRUE(n && n->IsSuccess());
         }
-        ASSERT_TRUE(c->InsertSync("ProducerInform", {{"PopularRankPoint", p.score},
+        // the boards rank the members' cells, whatever score the client wrote
+        ASSERT_TRUE(c->InsertSync("ProducerInform", {{"PopularRankPoint", 99999 - p.score},
                                                      {"ServerInform", p.server},
                                                      {"UserNickName", p.nick ? p.nick : "N"}})
                         .IsSuccess());
+        for (int n = 1; n <= 5; ++n)
+            ASSERT_TRUE(
+                c->InsertSync("character", {{"ChID", "Ch" + std::to_string(n)},
+                                            {"TotalUpPopularity", n == 1 ? p.score - 40 : 10}})
+                    .IsSuccess());
         clients.push_back(std::move(c));
     }
     Reply top =
@@ -310,6 +316,12 @@ TEST_F(Content, RankBoardsRankPlayersWithTotalsAndOwnPlace) {
     EXPECT_EQ(TextOf(server.Rows()[1], "extraData"), "미드라팬;1");
     Reply header = Await([&](Callback cb) { client->GetRankTop(NoOwner, "RankingHeader", 1, cb); });
     EXPECT_EQ(TextOf(header.Rows()[0], "UserNickName"), "N");
+    // a member's board ranks that member's cell alone
+    Reply midra =
+        Await([&](Callback cb) { client->GetRankTop(NoOwner, "MidraPopularity", 100, cb); });
+    ASSERT_EQ(midra.Rows().size(), 3u);
+    EXPECT_EQ(IntOf(midra.Rows()[0], "score"), 460);
+    EXPECT_EQ(IntOf(midra.Rows()[2], "score"), 60);
 
     std::optional<Reply> mine;
     clients[2]->GetMyRank(NoOwner, "TotalPopularity", [&](const Reply& r) { mine = r; });
@@ -326,6 +338,35 @@ TEST_F(Content, RankBoardsRankPlayersWithTotalsAndOwnPlace) {
     EXPECT_EQ(
         Await([&](Callback cb) { client->GetRankTop(NoOwner, "Nope", 10, cb); }).GetStatusCode(),
         "404");
+}
+
+TEST_F(Content, BoardScoresStayWithin32BitsAndAboveZero) {
+    struct Case {
+        const char* id;
+        std::vector<std::int64_t> cells;  // the five members' popularity
+        std::int64_t total, first;
+    };
+    const Case cases[] = {
+        {"4100000011", {2147483647, 5, 0, 0, 0}, 2147483647, 2147483647},
+        {"4100000012", {-50, 7, 0, 0, 0}, 7, 0},
+    };
+    for (const Case& c : cases) {
+        Client player(*service);
+        SignIn(player, c.id);
+        ASSERT_TRUE(player.InsertSync("ProducerInform", {{"ServerInform", "N;1"}}).IsSuccess());
+        for (int n = 1; n <= 5; ++n)
+            ASSERT_TRUE(player
+                            .InsertSync("character", {{"ChID", "Ch" + std::to_string(n)},
+                                                      {"TotalUpPopularity", c.cells[n - 1]}})
+                            .IsSuccess());
+        std::optional<Reply> total, first;
+        player.GetMyRank(NoOwner, "TotalPopularity", [&](const Reply& r) { total = r; });
+        player.GetMyRank(NoOwner, "MidraPopularity", [&](const Reply& r) { first = r; });
+        player.DeliverDue();
+        ASSERT_TRUE(total && total->IsSuccess() && first && first->IsSuccess()) << c.id;
+        EXPECT_EQ(IntOf(total->Rows()[0], "score"), c.total) << c.id;
+        EXPECT_EQ(IntOf(first->Rows()[0], "score"), c.first) << c.id;
+    }
 }
 
 }  // namespace

@@ -88,7 +88,9 @@ bool ResendsOnlyWhatFailed(std::string_view key) {
         // a gift's give and the gift total only while their write is unconfirmed
         "GiftDeleteSet", "GiftUpdateSet", "GiftCountUpdate",
         // a box's draws and stores only within a paid run; a purchase only with a balance for it
-        "GiftListOneSet", "GiftListTenSet", "GiftDBSet", "OneOpenBu", "TenOpenBu"};
+        "GiftListOneSet", "GiftListTenSet", "GiftDBSet", "OneOpenBu", "TenOpenBu",
+        // a fan visit's write and the rank gift's claim, only once one failed
+        "FanVisitUpdate", "RankGiftSet"};
     return keys.count(key) != 0;
 }
 

@@ -1,0 +1,486 @@
+#include "fandom/FanVisitList.h"
+
+#include <algorithm>
+
+#include "fandom/FandomServices.h"
+#include "quests/QuestServices.h"
+#include "shop/ShopServices.h"
+#include "startup/retry/NetworkReconnectManager.h"
+#include "ui/CSVReader.h"
+#include "ui/EffectSoundManager.h"
+#include "ui/UiKit.h"
+
+namespace {
+
+using backend::Json;
+using backend::WriteStep;
+using ui::Saturate;
+
+constexpr int kMembers = 5;
+constexpr int kReadTries = 3;  // after the first read: waits of 1, 2 and 4 s
+
+void SetText(engine::Text* t, const std::string& s) {
+    if (t) t->text = s;
+}
+
+int Cell(const Json& row, const char* column) { return Saturate(backend::IntOf(row, column)); }
+
+int Uniform(int lo, int hi) { return engine::Random().Range(lo, hi); }
+
+}  // namespace
+
+// ---- The fan chat list ------------------------------------------------------------------------
+
+void FanView::UpdateContent(FanListData itemData) {
+    if (chIcon) chIcon->sprite = itemData.chIconPathData;
+    if (descTx) descTx->text = itemData.descTxData;
+    if (pointTx) pointTx->text = ui::TrimCopy("+" + itemData.pointUpData + "p");
+}
+
+void FanTBList::Start() {
+    TableViewController<FanListData>::Start();
+    LoadData();
+}
+
+void FanTBList::LoadData() {
+    tableData.clear();
+    std::vector<int> weights, grades;
+    for (const CSVRow& row : CSVReader::Read("TableList/DT_FandomEvent")) {
+        weights.push_back(row["AppearProb"].TryInt().value_or(0));
+        grades.push_back(row["FanEvent_Grade"].TryInt().value_or(0));
+    }
+    std::vector<fandom::ChatRow> chats;
+    for (const CSVRow& row : CSVReader::Read("TableList/DT_FandomChat"))
+        chats.push_back({row.Text("FanChat_Category"), row.Text("Chat_Text")});
+    std::vector<std::pair<std::string, std::string>> icons;
+    for (const CSVRow& row : CSVReader::Read("TableList/DT_Character"))
+        icons.emplace_back(row.Text("CharacterID"), row.Text("CharacterOutLine_Icon"));
+    for (const fandom::FanChatLine& line :
+         fandom::FanChatLines(weights, grades, chats, icons, Uniform))
+        tableData.push_back({line.icon, line.text, std::to_string(line.points)});
+    UpdateContents();
+}
+
+// ---- The screen's reads -----------------------------------------------------------------------
+
+void FanVisitList::RegisterRetry(NetworkReconnectManager& retry) {
+    retry.Register("FanContentCheck", 2, [this] { ContentCheck(); });
+    retry.Register("FanResourceCheck", 2, [this] { ResourceCheck(); });
+    retry.Register("FanVisitUpdate", 2, [this] { FanVisitUpdate(); });
+}
+
+void FanVisitList::FanManager() {
+    ui::SetActive(visitGroup, true);
+    if (backend::HasCurrent())
+        if (const backend::Chart* chart = backend::Current().GetChart("LevelGrowth"))
+            levels_ = fandom::LevelRowsOf(chart);
+    VisitCheck();
+}
+
+void FanVisitList::VisitCheck() {
+    if (retryCor_) StopTask(retryCor_);
+    retryCor_ = 0;
+    ProducerRead(0);
+    ContentCheck();
+    ResourceCheck();
+}
+
+engine::Task FanVisitList::Retry(int attempt, bool power) {
+    co_await engine::WaitSeconds(double(1 << attempt));
+    retryCor_ = 0;
+    if (power) {
+        PowerCheck(attempt + 1);
+    } else {
+        ProducerRead(attempt + 1);
+    }
+}
+
+void FanVisitList::ProducerRead(int attempt) {
+    if (!backend::HasCurrent()) return;
+    backend::Current().GetRows(Life(), "ProducerInform", [this, attempt](const backend::Reply& r) {
+        if (!r.IsSuccess()) {
+            if (attempt < kReadTries) {
+                retryCor_ = StartTask(Retry(attempt, false));
+                return;
+            }
+            engine::Log("fan visits: the producer row could not be read (", r.Describe(), ")");
+            engine::Store().SetInt("VisitReady", 0);
+            return;
+        }
+        const Json& rows = r.Rows();
+        producerRow.reset();
+        if (!rows.empty()) producerRow = rows[0];
+        VisitSetting();
+    });
+}
+
+void FanVisitList::Failed(const backend::Reply& reply, const char* retryKey) {
+    if (reply.GetStatusCode() == "403") {
+        if (net) net->DelaySet();
+        return;
+    }
+    engine::Log("fan visits: ", retryKey, " failed (", reply.Describe(), ")");
+    engine::Store().SetText("ConnectKey", retryKey);
+    if (net) net->ReconnectSet2();
+}
+
+void FanVisitList::ContentCheck() {
+    if (!backend::HasCurrent()) return;
+    backend::Current().GetRows(Life(), "ContentInform", [this](const backend::Reply& r) {
+        if (!r.IsSuccess()) return Failed(r, "FanContentCheck");
+        engine::Store().DeleteKey("ConnectCount");
+        const Json& rows = r.Rows();
+        contentRow.reset();
+        if (!rows.empty()) contentRow = rows[0];
+        ContentSetting();
+    });
+}
+
+void FanVisitList::ResourceCheck() {
+    if (!backend::HasCurrent()) return;
+    backend::Current().GetRows(Life(), "ResourceInform", [this](const backend::Reply& r) {
+        if (!r.IsSuccess()) return Failed(r, "FanResourceCheck");
+        engine::Store().DeleteKey("ConnectCount");
+        const Json& rows = r.Rows();
+        ResourceSetting(rows.empty() ? Json::object() : rows[0]);
+    });
+}
+
+void FanVisitList::VisitSetting() {
+    level = producerRow ? std::max(0, Cell(*producerRow, "FandomLv")) : 0;
+    totalPoint = producerRow ? std::max(0, Cell(*producerRow, "FandomExp")) : 0;
+    if (producerRow) {
+        engine::Store().SetInt("FandomLv", level);
+        engine::Store().SetInt("FandomExp", totalPoint);
+        SetText(lvBonusTx, std::to_string(Saturate(std::int64_t(level) * 10)));
+    }
+    ShowLevel(level, totalPoint);
+}
+
+void FanVisitList::ShowLevel(int lv, int exp) {
+    SetText(lvTx, "Lv." + std::to_string(lv));
+    SetText(percentTx, fandom::FanPercentText(exp, fandom::LevelNeed(levels_, lv)));
+}
+
+void FanVisitList::ResourceSetting(const Json& row) {
+    SetText(sandGlassTx, backend::TextOf(row, "SandGlass"));
+}
+
+void FanVisitList::ContentSetting() {
+    engine::LocalStore& store = engine::Store();
+    const Json row = contentRow ? *contentRow : Json::object();
+    visitTotalPoint = Cell(row, "VisitTotalPoint");
+    fandomTotalCount = Cell(row, "FandomPoint");
+    fanStepPoint = Cell(row, "FandomStepPoint");
+    fanTotalPoint = Cell(row, "FandomTotalPoint");
+    if (contentRow) {
+        store.SetInt("FandomStepPoint", fanStepPoint);
+        store.SetInt("FandomTotalPoint", fanTotalPoint);
+        store.SetInt("FandomPoint", fandomTotalCount);
+        store.SetInt("VisitTotalPoint", visitTotalPoint);
+    }
+    if (charge) charge->Take(row);  // the count is this screen's until it closes
+    ShowBar();
+}
+
+void FanVisitList::ShowBar() {
+    const int maxPoint = engine::Store().GetInt("FandomMaxPoint");
+    if (eventBarImg) eventBarImg->fillAmount = fandom::FillOf(fanStepPoint, maxPoint);
+    SetText(eventBarTx, std::to_string(fanStepPoint) + " / " + std::to_string(maxPoint));
+    SetText(fanTotalTx,
+            fanTotalPoint == 0 ? "0" : culture::FormatGrouped(std::int64_t(fanTotalPoint)));
+}
+
+void FanVisitList::ShowVisits() {
+    if (!charge || !visitTx) return;
+    const std::string label = charge->Label(false);
+    // the countdown while none is held, else the count against the component's cap
+    visitTx->text = label.find(':') != std::string::npos
+                        ? label
+                        : std::to_string(charge->count) + " / " + std::to_string(charge->Cap());
+}
+
+void FanVisitList::CorStopSet() {
+    if (!charge) return;
+    charge->StopCountdown();
+    SetText(visitTx, std::to_string(engine::Store().GetInt("VisitCount")) + " / " +
+                         std::to_string(charge->Cap()));
+}
+
+// ---- The visit --------------------------------------------------------------------------------
+
+void FanVisitList::FanListSet() {
+    if (pending_) return;
+    engine::LocalStore& store = engine::Store();
+    if (store.GetInt("VisitCount") <= 0) {
+        if (shop) shop->ChargingSetBu("PdFandom");
+        return;
+    }
+    if (store.GetInt("VisitReady") != 0) return;
+    store.SetInt("VisitReady", 1);
+    PowerCheck(0);
+}
+
+void FanVisitList::PowerCheck(int attempt) {
+    if (!backend::HasCurrent()) return;
+    backend::Current().GetRows(Life(), "character", [this, attempt](const backend::Reply& r) {
+        if (!r.IsSuccess()) {
+            if (attempt < kReadTries) {
+                retryCor_ = StartTask(Retry(attempt, true));
+                return;
+            }
+            engine::Log("fan visits: the member rows could not be read (", r.Describe(), ")");
+            engine::Store().SetInt("VisitReady", 0);
+            return;
+        }
+        FanListStart(r.Rows());
+    });
+}
+
+void FanVisitList::FanListStart(const Json& characterRows) {
+    engine::LocalStore& store = engine::Store();
+    const auto now = produce::ServerNow();
+    const std::string contentKey = store.GetText("ContentIndate");
+    const std::string producerKey = store.GetText("PlayUserIndate");
+    if (!charge || charge->count <= 0 || !producerRow || !contentRow || !now ||
+        contentKey.empty() || producerKey.empty()) {
+        // nothing to spend, or the screen has not read what the visit writes on condition
+        engine::Log("fan visits: no visit (count ", charge ? charge->count : 0, ")");
+        store.SetInt("VisitReady", 0);
+        return;
+    }
+    fandom::VisitInput in;
+    in.grade = store.GetInt("FandomGrade");
+    in.level = level;
+    in.exp = totalPoint;
+    in.levels = levels_;
+    in.stepPoint = fanStepPoint;
+    in.maxPoint = store.GetInt("FandomMaxPoint");
+    const CSVTable characters = CSVReader::Read("TableList/DT_Character");
+    for (const CSVRow& chat : CSVReader::Read("TableList/DT_FandomChat")) {
+        int member = 0;
+        const std::string category = chat.Text("FanChat_Category");
+        for (std::size_t i = 0; i < characters.size(); ++i)
+            if (characters[i].Text("CharacterID") == category) {
+                member = int(i) + 1;
+                break;
+            }
+        in.chatMembers.push_back(member >= 1 && member <= kMembers ? member : 0);
+    }
+    for (int n = 1; n <= kMembers; ++n) {
+        const std::string suffix = std::to_string(n);
+        for (const Json& row : characterRows) {
+            const std::string id = backend::TextOf(row, "ChID");
+            if (id.size() >= suffix.size() &&
+                id.compare(id.size() - suffix.size(), suffix.size(), suffix) == 0) {
+                in.powerSteps[std::size_t(n - 1)] = Cell(row, "PowerStep");
+                break;
+            }
+        }
+    }
+    in.events = produce::ReadFanEvents(
+        backend::HasCurrent() ? backend::Current().GetChart("FandomEventInform") : nullptr,
+        &in.weights);
+    const fandom::VisitOutcome out = fandom::PlanVisit(in, Uniform);
+    visitRandomCount = out.fans;
+
+    ChargeCount::Spend spend =
+        charge->SpendUnits(1, charge->Parameters(), culture::FormatStamp(*now));
+    if (!spend.ok) {
+        store.SetInt("VisitReady", 0);
+        return;
+    }
+    std::vector<WriteStep> steps = std::move(spend.steps);
+    Json adds = {{"VisitTotalPoint", 1}, {"FandomPoint", 1}, {"FandomTotalPoint", out.gained}};
+    if (!out.completion) adds["FandomStepPoint"] = out.fans;
+    steps.push_back(WriteStep::Add("ContentInform", contentKey, adds));
+    if (out.completion)
+        steps.push_back(
+            WriteStep::Update("ContentInform", contentKey,
+                              {{"FandomStepPoint", 0}, {"FandomEventKey", out.completion->id}})
+                .IfEqual("FandomStepPoint", fanStepPoint));
+    steps.push_back(WriteStep::Update("ProducerInform", producerKey,
+                                      {{"FandomLv", out.level}, {"FandomExp", out.exp}})
+                        .IfEqual("FandomLv", level)
+                        .IfEqual("FandomExp", totalPoint));
+    if (out.levelsGained > 0) {
+        const int plus = Saturate(std::int64_t(out.levelsGained) * 10);
+        for (int n = 1; n <= kMembers; ++n) {
+            const std::string key = store.GetText("ChIndateCh" + std::to_string(n));
+            if (key.empty()) continue;
+            steps.push_back(WriteStep::Add(
+                "character", key, {{"TotalPopularity", plus}, {"TotalUpPopularity", plus}}));
+        }
+    }
+    pending_ = Pending{backend::Write::Transaction(steps), out, level};
+    Send();
+}
+
+void FanVisitList::Send() {
+    if (!pending_ || !backend::HasCurrent()) return;
+    backend::Current().Send(Life(), pending_->write,
+                            [this](const backend::Reply& reply) { Answered(reply); });
+}
+
+void FanVisitList::FanVisitUpdate() {
+    if (!pending_) {
+        engine::Log("fan visits: no visit write to send again");
+        return;
+    }
+    Send();
+}
+
+void FanVisitList::Answered(const backend::Reply& reply) {
+    if (!pending_) return;
+    if (reply.IsSuccess()) {
+        engine::Store().DeleteKey("ConnectCount");
+        const Pending p = std::move(*pending_);
+        pending_.reset();
+        Succeeded(p);
+        return;
+    }
+    const std::string status = reply.GetStatusCode();
+    if (status == "412" || status == "403") {
+        // refused (the row changed since it was read) or busy: nothing was applied
+        engine::Log("fan visits: the visit was not applied (", reply.Describe(), ")");
+        pending_.reset();
+        engine::Store().SetInt("VisitReady", 0);
+        if (status == "403" && net) net->DelaySet();
+        VisitCheck();
+        return;
+    }
+    engine::Log("fan visits: the visit write failed (", reply.Describe(), ")");
+    engine::Store().SetText("ConnectKey", "FanVisitUpdate");
+    if (net) net->ReconnectSet2();
+}
+
+void FanVisitList::Succeeded(const Pending& p) {
+    engine::LocalStore& store = engine::Store();
+    const fandom::VisitOutcome& out = p.outcome;
+    visitTotalPoint = Saturate(std::int64_t(visitTotalPoint) + 1);
+    fandomTotalCount = Saturate(std::int64_t(fandomTotalCount) + 1);
+    fanTotalPoint = Saturate(std::int64_t(fanTotalPoint) + out.gained);
+    fanStepPoint = out.completion ? 0 : out.stepPoint;
+    level = out.level;
+    totalPoint = out.exp;
+    if (producerRow) {
+        (*producerRow)["FandomLv"] = Json{{"N", std::to_string(level)}};
+        (*producerRow)["FandomExp"] = Json{{"N", std::to_string(totalPoint)}};
+    }
+    store.SetInt("VisitTotalPoint", visitTotalPoint);
+    store.SetInt("FandomPoint", fandomTotalCount);
+    store.SetInt("FandomTotalPoint", fanTotalPoint);
+    store.SetInt("FandomStepPoint", fanStepPoint);
+    store.SetInt("FandomLv", level);
+    store.SetInt("FandomExp", totalPoint);
+    if (out.completion) {
+        store.SetInt("FandomEventKey", out.completion->id);
+        for (int i = 0; i < 5; ++i)
+            store.SetText("FanReward" + std::to_string(i + 1), out.completion->rewards[i]);
+    }
+    int base = 0;
+    if (out.levelsGained > 0) {
+        store.SetInt("FandomGrade", out.grade);
+        const int plus = Saturate(std::int64_t(out.levelsGained) * 10);
+        std::int64_t sum = 0;
+        for (int n = 1; n <= kMembers; ++n) {
+            const std::string num = std::to_string(n);
+            const int up = store.GetInt("ChTotalUpPopularityCh" + num);
+            sum += up;
+            store.SetInt("ChTotalPopularityCh" + num,
+                         Saturate(std::int64_t(store.GetInt("ChTotalPopularityCh" + num)) + plus));
+            store.SetInt("ChTotalUpPopularityCh" + num, Saturate(std::int64_t(up) + plus));
+        }
+        base = Saturate(sum);
+        SetText(lvBonusTx, std::to_string(Saturate(std::int64_t(level) * 10)));
+    }
+    ShowLevel(level, totalPoint);
+    if (contentRow) {
+        (*contentRow)["FandomStepPoint"] = Json{{"N", std::to_string(fanStepPoint)}};
+        (*contentRow)["FandomTotalPoint"] = Json{{"N", std::to_string(fanTotalPoint)}};
+    }
+    ShowBar();
+    if (quests) quests->QuestUpdateSet("Daily_Mission_10");
+
+    for (int i = 1; i <= out.levelsGained; ++i) {
+        const int lv = p.levelBefore + i;
+        PlaySound("FandomLvUpPopUp");
+        engine::SceneObject* popup = ui::MakePopup(fandomPref, popupParent);
+        if (!popup) continue;
+        ui::SetNthText(popup, 0, std::to_string(lv));
+        ui::SetNthText(popup, 1, std::to_string(lv - 1));
+        ui::SetNthText(popup, 2, std::to_string(lv));
+        ui::AddNthButtonAction(popup, 0, [this] { FandomPopDown(); });
+        ui::AddNthButtonAction(popup, 1, [this] { FandomPopDown(); });
+        lvUpPopups.push_back(popup);
+    }
+    popBase_ = base;
+    popPlus_ = Saturate(std::int64_t(out.levelsGained) * 10 * kMembers);
+}
+
+// ---- Popups and closing -----------------------------------------------------------------------
+
+void FanVisitList::FandomPopDown() {
+    if (lvUpPopups.empty()) return;
+    lvUpPopups.back()->Destroy();
+    lvUpPopups.pop_back();
+    if (!lvUpPopups.empty() || popPlus_ <= 0) return;
+    if (popIncCor_) StopTask(popIncCor_);
+    popIncCor_ = StartTask(PopIncreaseCor(popBase_, popPlus_));
+    popPlus_ = 0;
+}
+
+engine::Task FanVisitList::PopIncreaseCor(int base, int plus) {
+    co_await engine::NextFrame();
+    PlaySound("PopIncreasePopUp");
+    if (popIncreaseObj) popIncreaseObj->Destroy();
+    popIncreaseObj = ui::MakePopup(popIncreasePref, popupParent);
+    ui::SetNthText(popIncreaseObj, 2, "벨루");
+    ui::SetNthText(popIncreaseObj, 3, "+" + std::to_string(plus));
+    ui::SetNthText(popIncreaseObj, 1, std::to_string(base));
+    co_await engine::WaitSeconds(0.5);
+    double t = 0;
+    while (t < 1) {
+        ui::SetNthText(popIncreaseObj, 1, std::to_string(static_cast<long long>(base + plus * t)));
+        co_await engine::NextFrame();
+        t += engine::Time().DeltaTime();
+    }
+    ui::SetNthText(popIncreaseObj, 1, std::to_string(Saturate(std::int64_t(base) + plus)));
+    std::vector<engine::Image*> images = ui::ImagesOf(popIncreaseObj);
+    images.resize(std::min<std::size_t>(images.size(), 4));
+    std::vector<engine::Color> from;
+    for (engine::Image* image : images) from.push_back(image->color);
+    t = 0;
+    while (t < 1) {
+        for (std::size_t i = 0; i < images.size(); ++i)
+            images[i]->color = ui::Fade(from[i], static_cast<float>(t));
+        co_await engine::NextFrame();
+        t += engine::Time().DeltaTime();
+    }
+    if (popIncreaseObj) popIncreaseObj->Destroy();
+    popIncreaseObj = nullptr;
+    popIncCor_ = 0;
+}
+
+void FanVisitList::FanVisitDown() {
+    popPlus_ = 0;
+    while (!lvUpPopups.empty()) FandomPopDown();
+    ui::SetActive(visitGroup, false);
+    if (charge) charge->StopCountdown();
+    // the fandom panel takes its charge back and redraws
+    if (fandom) fandom->FandomSet();
+}
+
+bool FanVisitList::BackKey() {
+    if (!visitGroup || !visitGroup->ActiveInHierarchy()) return false;
+    if (!lvUpPopups.empty()) {
+        FandomPopDown();
+    } else {
+        FanVisitDown();
+    }
+    return true;
+}
+
+void FanVisitList::PlaySound(const std::string& id) {
+    if (effectSoundManager) effectSoundManager->SoundCheck(id);
+}
