@@ -3,6 +3,7 @@
 #include <string>
 
 #include "collection/CollectionServices.h"
+#include "collection/CostumeScene.h"
 #include "collection/PhotoCardScene.h"
 #include "collection/PhotoCardTBList.h"
 #include "fandom/FandomManager.h"
@@ -452,8 +453,6 @@ void BuildMainScene(engine::Scene& scene) {
     v.fullViewOffBu = canvas.Find("FullViewOffBu");
     ui::RectOf(*v.fullViewOffBu).position = {310, 200};
     v.fullViewOffBu->Get<engine::Button>()->OnClick().Add([&v] { v.CostumeFullViewOff(); });
-    standIns.collection->costumeContent = &content;
-    standIns.collection->onEquip = [&v](const std::string& id) { v.ShopChois(id); };
 
     // ---- Gift lists with the favor bar, and the visit background.
     v.visitBG = &Panel(canvas, "VisitBG", {0, 0}, {720, 1280});
@@ -612,6 +611,17 @@ void BuildMainScene(engine::Scene& scene) {
     // the cards report to the quest room
     QuestListManager& questManager = quests::AddQuests(scene, wiring);
     photos.quests = &questManager;
+    // The costume room and the book in the home's panels; the album hands their calls on.
+    photos.costumeRoom = &costumes::AddCostumeRoom(
+        scene, wiring,
+        {.listBar = &listBar,
+         .book = &book,
+         .memberArrows = {v.costumeLeftBu->Get<engine::Button>(),
+                          v.costumeRightBu->Get<engine::Button>()},
+         .quests = &questManager,
+         .net = &net,
+         .costumeChois = [&v](const std::string& id) { v.CostumeChois(id); },
+         .shopChois = [&v](const std::string& id) { v.ShopChois(id); }});
     FandomManager& fandomManager = fandom::AddFandom(scene, wiring);
     // until the refill popup lands, the shop's stand-in behind the shop room calls the panel back
     if (!standIns.shop->fandomSet)
@@ -639,8 +649,8 @@ void BuildMainScene(engine::Scene& scene) {
     retry::RegisterRecordedSteps(
         net, {"GiftTBList", "GiftOpenManager", "MainGiftDraggable", "TrainingManager",
               "ProduceTVManager", "ProduceTrainingManager", "DormitoryManager", "StageView",
-              "StoryTypeManager", "UlmoStoryManager", "CostumeTBList", "RankManager",
-              "CharacterRankTBList", "FanVisitList", "ShopPassView", "PopUpShop"});
+              "StoryTypeManager", "UlmoStoryManager", "RankManager", "CharacterRankTBList",
+              "FanVisitList", "ShopPassView", "PopUpShop"});
 
     // popups stay drawn over every panel
     if (wiring.popupParent && wiring.popupParent->Parent() == &canvas)
