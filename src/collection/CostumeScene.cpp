@@ -15,18 +15,8 @@ namespace costumes {
 namespace {
 
 using engine::Vec2;
-
-engine::SceneObject& Group(engine::SceneObject& parent, const std::string& name, Vec2 pos,
-                           Vec2 size) {
-    engine::SceneObject& o = parent.AddChild(name);
-    o.Add<engine::Rect>(pos, size);
-    return o;
-}
-
-engine::Image* Picture(engine::SceneObject& parent, const std::string& name, Vec2 pos, Vec2 size,
-                       const std::string& sprite = "") {
-    return ui::AddPanel(parent, name, pos, size, sprite).Get<engine::Image>();
-}
+using photocards::Group;
+using photocards::Picture;
 
 void Place(engine::SceneObject* o, Vec2 pos) {
     if (o) ui::RectOf(*o).position = pos;
@@ -71,6 +61,19 @@ engine::Template BuyPopupTemplate() {
                 ui::AddButton(w, "CostumeConfirmBu", "구매", {130, -160});
             }};
 }
+
+// Runs the room's per-frame handler whether the room is shown or not, and takes the buy popup
+// away with the room.
+class CostumeRoomWatcher : public engine::Behaviour {
+  public:
+    CostumeTBList* list = nullptr;
+    engine::SceneObject* bar = nullptr;
+    void Update() override {
+        if (!list) return;
+        if (bar && !bar->ActiveInHierarchy()) ui::SetActive(list->buyPopUp, false);
+        list->Frame();
+    }
+};
 
 }  // namespace
 
@@ -213,6 +216,9 @@ CollectionRoom& AddCostumeRoom(engine::Scene& scene, ui::SceneWiring& wiring,
         for (engine::Button* arrow : w.memberArrows)
             if (arrow) arrow->OnClick().Add([l] { l->FollowMember(); });
         services.room = &list;
+        auto& watcher = scene.CreateObject("CostumeRoomWatcher").Add<CostumeRoomWatcher>();
+        watcher.list = &list;
+        watcher.bar = bar;
     }
 
     // ---- The collection book, in the home's book panel.

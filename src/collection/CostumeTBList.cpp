@@ -500,8 +500,12 @@ void CostumeTBList::RegisterRetry(NetworkReconnectManager& retry) {
     retry.Register("UserCostumeCheck", 3, [this] { UserCostumeCheck(); });
 }
 
-void CostumeTBList::Update() {
-    if (rewardPopUp && ui::BackOrBackspacePressed()) PopDown();
+void CostumeTBList::Frame() {
+    if (ui::BackOrBackspacePressed()) {
+        if (rewardPopUp) PopDown();
+        // the back key also closes the room: its buy popup goes with it
+        ui::SetActive(buyPopUp, false);
+    }
     if (ownReply_) {
         const backend::Reply r = *ownReply_;
         ownReply_.reset();

@@ -117,7 +117,9 @@ class CostumeTBList : public TableViewController<CostumeListData> {
     bool Purchasing() const { return inFlight_ || pending_.has_value(); }
 
     void RegisterRetry(NetworkReconnectManager& retry);
-    void Update() override;
+    // The per-frame handler (back key and the replies kept), run by the room's watcher: a
+    // purchase goes on while the room is closed.
+    void Frame();
 
   private:
     // What one press buys, from the chart and a fresh balance.

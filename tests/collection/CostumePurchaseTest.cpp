@@ -297,3 +297,32 @@ TEST(CostumePurchase, WearNowEquipsAndKeepsItInTheMembersRow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CostumeBackKey, ClosesTheRewardPopupAndTakesTheBuyPopupAwayWithTheRoom) {
+    CostumeWorld t;
+    Open(t, 1, 3);
+    ASSERT_TRUE(t.TapCostume("CC_Tovel_Body_Room_01"));
+    ASSERT_TRUE(t.Active("Canvas/PopupParent/CostumeBuyPopUp"));
+    t.W().Back();
+    t.Settle();
+    EXPECT_FALSE(t.Active("Canvas/CostumeListBar"));
+    EXPECT_FALSE(t.Active("Canvas/PopupParent/CostumeBuyPopUp"));
+    // the home's exit question comes with every back key there
+    if (t.Active("Canvas/PopupParent/ExitPopUp")) {
+        ASSERT_TRUE(t.W().Tap("Canvas/PopupParent/ExitPopUp/Window/CancelButton"));
+    }
+
+    ASSERT_TRUE(t.W().Tap("Canvas/HomeMenu/CostumeBu")) << t.W().Engine().InputError();
+    t.Settle();
+    ASSERT_TRUE(t.TapCostume("CC_Tovel_Body_Room_01"));
+    ASSERT_TRUE(t.Confirm());
+    ASSERT_TRUE(t.Active("Canvas/PopupParent/CostumeRewardPopUp"));
+    t.W().Back();
+    t.Settle();
+    EXPECT_FALSE(t.Active("Canvas/PopupParent/CostumeRewardPopUp"));
+    EXPECT_EQ(t.Owned("CC_Tovel_Body_Room_01").size(), 1u);
+}
+
+}  // namespace
