@@ -223,8 +223,11 @@ CollectionRoom& AddCostumeRoom(engine::Scene& scene, ui::SceneWiring& wiring,
 
     // ---- The collection book, in the home's book panel.
     if (engine::SceneObject* book = w.book) {
-        engine::SceneObject& scrollObj = Group(*book, "CollList", {0, -30}, {680, 640});
-        engine::SceneObject& content = ListArea(scrollObj, nullptr, {0, -30}, {680, 640});
+        // the list leaves the top to the title, the tabs, the total and the close button: rows
+        // below its bottom edge still lie over what is there
+        engine::SceneObject& scrollObj = Group(*book, "CollList", {0, -80}, {680, 600});
+        engine::SceneObject& content = ListArea(scrollObj, nullptr, {0, -80}, {680, 600});
+        Place(book->Find("CollExitBu"), {290, 400});
         auto& list = scrollObj.Add<CollectionTBList>();
         list.cellTemplate = CollectionCellTemplate(&list);
         list.cellBase = &engine::Instantiate(list.cellTemplate, &content);
@@ -238,7 +241,7 @@ CollectionRoom& AddCostumeRoom(engine::Scene& scene, ui::SceneWiring& wiring,
         } else {
             list.badge = &ui::AddDot(*book, "CollNoti");
         }
-        list.totalTx = &ui::AddLabel(*book, "CollTotalTx", "", {-200, -400}, {240, 50});
+        list.totalTx = &ui::AddLabel(*book, "CollTotalTx", "", {-240, 255}, {200, 40});
         list.popupParent = &popups;
         list.rewardPref = ui::RewardToolTipTemplate();
         list.sounds = wiring.effectSoundManager;

@@ -250,11 +250,17 @@ TEST(CostumePurchase, TwoConfirmsMakeOnePurchase) {
 TEST(CostumePurchase, ACostumeWithoutAChartRowIsNotSold) {
     CostumeWorld t;
     Open(t, 1, 0, 100);
-    // a photo-card costume: listed at no price, but the chart sells nothing of it
+    // a photo-card costume: the room shows it locked, and the chart sells nothing of it
     ASSERT_TRUE(t.TapCostume("CC_Tovel_Body_Album01_1"));
-    ASSERT_TRUE(t.Confirm());
+    EXPECT_FALSE(t.Active("Canvas/PopupParent/CostumeBuyPopUp"));
+    t.Store().SetText("CostumeIDKey", "CC_Tovel_Body_Album01_1");
+    t.Store().SetText("CostType", "Coin");
+    t.Store().SetInt("CostPriceData", 0);
+    t.room->CostumeConfirmBu();
+    t.Settle();
     EXPECT_TRUE(t.Owned("CC_Tovel_Body_Album01_1").empty());
     EXPECT_EQ(t.Int("ResourceInform", "Coin"), 100);
+    EXPECT_NE(t.Store().GetText("CostumeLock2CC_Tovel_Body_Album01_1"), "Y");
     EXPECT_FALSE(t.room->Purchasing());
 }
 
