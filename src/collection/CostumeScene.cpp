@@ -152,17 +152,17 @@ CollectionRoom& AddCostumeRoom(engine::Scene& scene, ui::SceneWiring& wiring,
     // ---- The costume room, in the home's list bar.
     if (engine::SceneObject* bar = w.listBar) {
         engine::Rect& barRect = ui::RectOf(*bar);
-        barRect.position = {0, -370};
-        barRect.size = {700, 500};
-        Place(bar->Find("ExerciseToggle"), {-200, 215});
-        Place(bar->Find("DailyToggle"), {0, 215});
-        Place(bar->Find("StageToggle"), {200, 215});
-        Place(bar->Find("CostumeBackBu"), {250, 150});
+        barRect.position = {0, -290};
+        barRect.size = {700, 620};
+        Place(bar->Find("ExerciseToggle"), {-200, 275});
+        Place(bar->Find("DailyToggle"), {0, 275});
+        Place(bar->Find("StageToggle"), {200, 275});
+        Place(bar->Find("CostumeBackBu"), {250, 215});
         engine::SceneObject* scrollObj = bar->Find("CostumeScroll");
         if (!scrollObj) scrollObj = &Group(*bar, "CostumeScroll", {0, 0}, {680, 270});
         engine::ScrollView* oldScroll = scrollObj->Get<engine::ScrollView>();
         engine::SceneObject& content =
-            ListArea(*scrollObj, oldScroll ? oldScroll->content : nullptr, {0, -55}, {680, 270});
+            ListArea(*scrollObj, oldScroll ? oldScroll->content : nullptr, {0, -80}, {680, 330});
         auto& list = scrollObj->Add<CostumeTBList>();
         list.cellTemplate = CostumeCellTemplate(&list);
         list.cellBase = &engine::Instantiate(list.cellTemplate, &content);
@@ -172,7 +172,7 @@ CollectionRoom& AddCostumeRoom(engine::Scene& scene, ui::SceneWiring& wiring,
         for (int i = 0; i < 3; ++i) {
             engine::Button& tab =
                 ui::AddButton(*bar, "TabMenu" + std::to_string(i + 1), kTabCaptions[i],
-                              {-260.0f + 140.0f * float(i), 150}, {130, 50});
+                              {-260.0f + 140.0f * float(i), 215}, {130, 50});
             list.tabImgs[std::size_t(i)] = tab.Object().Get<engine::Image>();
             CostumeTBList* l = &list;
             tab.OnClick().Add([l, i] {
@@ -182,11 +182,11 @@ CollectionRoom& AddCostumeRoom(engine::Scene& scene, ui::SceneWiring& wiring,
             });
         }
         list.popularityTitleTx =
-            &ui::AddLabel(*bar, "PopularityTitleTx", "", {-240, 100}, {200, 40});
-        list.bonusTx = &ui::AddLabel(*bar, "BonusTx", "", {-100, 100}, {90, 40});
-        list.ownedCountTx = &ui::AddLabel(*bar, "OwnedCountTx", "", {20, 100}, {100, 40});
-        Picture(*bar, "TicketIcon", {200, 100}, {36, 36}, "Icon/Reward/Icon_CostumeTrS");
-        list.ticketTx = &ui::AddLabel(*bar, "TicketTx", "", {270, 100}, {90, 40});
+            &ui::AddLabel(*bar, "PopularityTitleTx", "", {-240, 165}, {200, 40});
+        list.bonusTx = &ui::AddLabel(*bar, "BonusTx", "", {-100, 165}, {90, 40});
+        list.ownedCountTx = &ui::AddLabel(*bar, "OwnedCountTx", "", {20, 165}, {100, 40});
+        Picture(*bar, "TicketIcon", {200, 165}, {36, 36}, "Icon/Reward/Icon_CostumeTrS");
+        list.ticketTx = &ui::AddLabel(*bar, "TicketTx", "", {270, 165}, {90, 40});
 
         // the buy popup, shared by every cell
         engine::SceneObject& buy = engine::Instantiate(BuyPopupTemplate(), &popups);

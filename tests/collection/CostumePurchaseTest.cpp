@@ -332,3 +332,28 @@ TEST(CostumeBackKey, ClosesTheRewardPopupAndTakesTheBuyPopupAwayWithTheRoom) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CostumeList, AFailingOwnedListReadBacksOffThenStopsAndTheNextChangeReadsAgain) {
+    CostumeWorld t;
+    t.OpenRoom(2);
+    const std::size_t rows = t.room->tableData.size();
+    ASSERT_GT(rows, 0u);
+    t.W().Service().FailNext("GetRows", 10, "500", "UserCostumeList");
+    ASSERT_TRUE(t.W().Tap(std::string(kBar) + "TabMenu2"));  // the skins, read in vain
+    t.W().Seconds(8);
+    t.Settle();
+    bool stopped = false;
+    for (const std::string& line : t.W().Engine().Logs())
+        stopped = stopped || line.find("the owned costumes could not be read") != std::string::npos;
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(t.room->tableData.size(), rows);  // the list keeps what it showed
+    t.W().Service().ClearFaults();
+    ASSERT_TRUE(t.W().Tap(std::string(kBar) + "TabMenu2"));
+    t.Settle();
+    ASSERT_FALSE(t.room->tableData.empty());
+    EXPECT_EQ(t.room->tableData[0].costumeIDKey[0], "CC_Tovel_Skin_Basic_01");
+}
+
+}  // namespace
