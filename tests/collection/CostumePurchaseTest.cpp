@@ -357,3 +357,18 @@ TEST(CostumeList, AFailingOwnedListReadBacksOffThenStopsAndTheNextChangeReadsAga
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CostumePurchase, AMemberNumberOutsideTheFiveBuysNothing) {
+    CostumeWorld t;
+    Open(t, 1, 3);
+    ASSERT_TRUE(t.TapCostume("CC_Tovel_Body_Room_01"));
+    t.Store().SetInt("CurrentCharacter", 6);
+    ASSERT_TRUE(t.Confirm());
+    EXPECT_EQ(t.Int("ResourceInform", kTicket), 3);
+    EXPECT_TRUE(t.Owned("CC_Tovel_Body_Room_01").empty());
+    EXPECT_FALSE(t.room->Purchasing());
+}
+
+}  // namespace
