@@ -1,14 +1,10 @@
 #pragma once
-// What other rooms call in the collection room. Until it is built, CollectionServicesStandIn
-// records each call; in place of the costume list it lists the member's costumes of the part
-// being chosen, each cell equipping its costume, so that the costume room can be played.
-#include <functional>
+// What other rooms call in the collection room: the album, the costume room and the book.
+// CollectionServicesStandIn records each call, for the tests of other rooms.
 #include <string>
 
 #include "platform/engine.h"
-#include "ui/CSVReader.h"
 #include "ui/ServiceCalls.h"
-#include "ui/UiKit.h"
 
 class CollectionServices {
   public:
@@ -27,37 +23,12 @@ class CollectionServices {
 
 class CollectionServicesStandIn : public engine::Behaviour, public CollectionServices {
   public:
-    // Where the cells go (the costume list's scroll content) and what a cell's tap does.
-    engine::SceneObject* costumeContent = nullptr;
-    std::function<void(const std::string& costumeKey)> onEquip;
-
     void CostumeIni() override {
         engine::LocalStore& store = engine::Store();
         ui::ServiceCalls::Record(
             "CostumeTBList.CostumeIni",
             {std::to_string(store.GetInt("CurrentCharacter")), store.GetText("PartKey"),
              std::to_string(store.GetInt("SetNum"))});
-        if (!costumeContent) return;
-        for (std::size_t i = 0; i < costumeContent->ChildCount(); ++i) {
-            engine::SceneObject& old = costumeContent->Child(i);
-            old.SetActive(false);
-            old.Destroy();
-        }
-        int member = store.GetInt("CurrentCharacter");
-        if (member < 1 || member > 5) member = 1;
-        std::string part = store.GetText("PartKey");
-        if (part.empty()) part = "Body";
-        float y = 0;
-        for (const CSVRow& row : CSVReader::Read("TableList/DT_CharacterCostume")) {
-            if (row.Text("Part") != part || row.Int("Character_ID") != member) continue;
-            const std::string id = row.Text("CostumeID");
-            auto& cell = ui::AddButton(*costumeContent, "Cell_" + id, row.Text("Name_Text").c_str(),
-                                       {0, y}, {300, 70});
-            cell.OnClick().Add([this, id] {
-                if (onEquip) onEquip(id);
-            });
-            y -= 80;
-        }
     }
     void LoadData() override { ui::ServiceCalls::Record("CollectionTBList.LoadData"); }
     void PhotoIni() override { ui::ServiceCalls::Record("PhotoCardTBList.PhotoIni"); }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "collection/PhotoCardTBList.h"
+#include "collection/PhotoCardUi.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/NotiManager.h"
@@ -16,18 +17,8 @@ namespace photocards {
 namespace {
 
 using engine::Vec2;
-
-engine::SceneObject& Group(engine::SceneObject& parent, const std::string& name, Vec2 pos,
-                           Vec2 size) {
-    engine::SceneObject& o = parent.AddChild(name);
-    o.Add<engine::Rect>(pos, size);
-    return o;
-}
-
-engine::Image* Picture(engine::SceneObject& parent, const std::string& name, Vec2 pos, Vec2 size,
-                       const std::string& sprite = "") {
-    return ui::AddPanel(parent, name, pos, size, sprite).Get<engine::Image>();
-}
+using photocards::Group;
+using photocards::Picture;
 
 // A button that shows a sprite (the level buttons change theirs).
 engine::Button& SpriteButton(engine::SceneObject& parent, const std::string& name,

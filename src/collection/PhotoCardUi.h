@@ -4,10 +4,24 @@
 #include <string_view>
 
 #include "platform/engine.h"
+#include "ui/UiKit.h"
 
 namespace photocards {
 
 inline engine::LocalStore& Store() { return engine::Store(); }
+
+// A named group of the given place and size, and a picture that lets taps through: what the
+// room's scene builders put together.
+inline engine::SceneObject& Group(engine::SceneObject& parent, const std::string& name,
+                                  engine::Vec2 pos, engine::Vec2 size) {
+    engine::SceneObject& o = parent.AddChild(name);
+    o.Add<engine::Rect>(pos, size);
+    return o;
+}
+inline engine::Image* Picture(engine::SceneObject& parent, const std::string& name,
+                              engine::Vec2 pos, engine::Vec2 size, const std::string& sprite = "") {
+    return ui::AddPanel(parent, name, pos, size, sprite).Get<engine::Image>();
+}
 
 // The first object named `name` in the subtree (depth first), or none.
 inline engine::SceneObject* Named(engine::SceneObject* root, std::string_view name) {

@@ -22,6 +22,18 @@ void PlaceY(engine::SceneObject* o, float y) {
     if (o) ui::RectOf(*o).position.y = y;
 }
 
+// The costume list back at its top: through its scroll view, whose content hangs from its top
+// edge, else the content itself at (0, 0).
+void ListTop(engine::SceneObject* content) {
+    if (!content) return;
+    engine::SceneObject* view = content->Parent();
+    if (engine::ScrollView* scroll = view ? view->Get<engine::ScrollView>() : nullptr) {
+        scroll->SetNormalizedPosition({0, 1});
+        return;
+    }
+    ui::RectOf(*content).position = {0, 0};
+}
+
 // "PartKey", empty counting as "Body" (stored).
 std::string PartKey() {
     std::string part = Store().GetText("PartKey");
@@ -103,7 +115,7 @@ void MainLive2D::ExerciseToggle() {
         costumeCountCheck)
         return;
     SetSet(1);
-    if (costumeScrollContent) ui::RectOf(*costumeScrollContent).position = {0, 0};
+    ListTop(costumeScrollContent);
 }
 
 void MainLive2D::DailyToggle() {
@@ -111,7 +123,7 @@ void MainLive2D::DailyToggle() {
         costumeCountCheck)
         return;
     SetSet(2);
-    if (costumeScrollContent) ui::RectOf(*costumeScrollContent).position = {0, 0};
+    ListTop(costumeScrollContent);
 }
 
 // Set 3 is shown in the worn costumes of set 1; the list keeps its scroll.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "collection/CollectionServices.h"
+#include "collection/CostumeScene.h"
 #include "collection/PhotoCardScene.h"
 #include "collection/PhotoCardTBList.h"
 #include "fandom/FandomManager.h"
@@ -453,8 +454,6 @@ void BuildMainScene(engine::Scene& scene) {
     v.fullViewOffBu = canvas.Find("FullViewOffBu");
     ui::RectOf(*v.fullViewOffBu).position = {310, 200};
     v.fullViewOffBu->Get<engine::Button>()->OnClick().Add([&v] { v.CostumeFullViewOff(); });
-    standIns.collection->costumeContent = &content;
-    standIns.collection->onEquip = [&v](const std::string& id) { v.ShopChois(id); };
 
     // ---- Gift lists with the favor bar, and the visit background.
     v.visitBG = &Panel(canvas, "VisitBG", {0, 0}, {720, 1280});
@@ -618,6 +617,17 @@ void BuildMainScene(engine::Scene& scene) {
                                           .giftLists = v.giftLists,
                                           .homeMenu = &menu,
                                           .miniStoryPref = MiniStoryPopupTemplate()});
+    // The costume room and the book in the home's panels; the album hands their calls on.
+    photos.costumeRoom = &costumes::AddCostumeRoom(
+        scene, wiring,
+        {.listBar = &listBar,
+         .book = &book,
+         .memberArrows = {v.costumeLeftBu->Get<engine::Button>(),
+                          v.costumeRightBu->Get<engine::Button>()},
+         .quests = &questManager,
+         .net = &net,
+         .costumeChois = [&v](const std::string& id) { v.CostumeChois(id); },
+         .shopChois = [&v](const std::string& id) { v.ShopChois(id); }});
     FandomManager& fandomManager = fandom::AddFandom(scene, wiring);
     // until the refill popup lands, the shop's stand-in behind the shop room calls the panel back
     if (!standIns.shop->fandomSet)
@@ -645,7 +655,7 @@ void BuildMainScene(engine::Scene& scene) {
     retry::RegisterRecordedSteps(
         net, {"GiftOpenManager", "TrainingManager", "ProduceTVManager", "ProduceTrainingManager",
               "DormitoryManager", "StageView", "StoryTypeManager", "UlmoStoryManager",
-              "CostumeTBList", "ShopPassView", "PopUpShop"});
+              "ShopPassView", "PopUpShop"});
 
     // popups stay drawn over every panel
     if (wiring.popupParent && wiring.popupParent->Parent() == &canvas)

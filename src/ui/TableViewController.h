@@ -170,6 +170,9 @@ class RecyclingListController : public Base, public RecyclingListCore {
     void Start() override {
         if (cellBase != nullptr) cellBase->SetActive(false);
         if (engine::ScrollView* scroll = CachedScrollRect()) {
+            // the first move is measured from where the list stands, not from (0, 0): a vertical
+            // list starts at the top (1), and its first scroll down would read as one up
+            prevScrollPos = {scroll->NormalizedPosition().x, scroll->NormalizedPosition().y};
             // the scroll view lives on this object, so the subscription ends with the controller
             scroll->OnValueChanged().Add([this](engine::Vec2 pos) {
                 OnScrollPosChanged({pos.x, pos.y});

@@ -5,13 +5,12 @@
 #include <functional>
 #include <string>
 
+#include "collection/CostumeTBList.h"
 #include "home/HomeSceneWorld.h"
-#include "ui/ServiceCalls.h"
 
 namespace {
 
 using home_test::HomeScene;
-using ui::ServiceCalls;
 
 std::string Worn(HomeScene& s, const std::string& part, int member, int set) {
     return s.Store().GetText(part + std::to_string(member) + std::to_string(set));
@@ -37,18 +36,25 @@ TEST(CostumeRoom, CasesOfEquipPreviewAndSets) {
         {"the stage toggle shows set 1 and keeps the scroll",
          [](HomeScene& s) {
              s.View().CostumeListView();
+             s.W().Frames(3);
              s.Store().SetInt("SetNum", 2);
-             s.View().costumeScrollContent->Get<engine::Rect>()->position = {0, 120};
+             auto* scroll =
+                 s.W().Find("Canvas/CostumeListBar/CostumeScroll")->Get<engine::ScrollView>();
+             auto* list = s.W().Find("Canvas/CostumeListBar/CostumeScroll")->Get<CostumeTBList>();
+             scroll->SetNormalizedPosition({0, 0.5f});
              ASSERT_TRUE(s.W().Tap("Canvas/CostumeListBar/StageToggle"));
+             s.W().Frames(3);
              EXPECT_EQ(s.Store().GetInt("SetNum"), 1);
-             EXPECT_EQ(s.View().costumeScrollContent->Get<engine::Rect>()->position.y, 120);
+             EXPECT_FLOAT_EQ(scroll->NormalizedPosition().y, 0.5f);
              EXPECT_EQ(s.Store().GetText("BodyTTPath"),
                        "Character/Texture/Common/CC_Common_Body_Basic_01");
              // the daily toggle goes to set 2 and back to the top of the list
              ASSERT_TRUE(s.W().Tap("Canvas/CostumeListBar/DailyToggle"));
+             s.W().Frames(3);
              EXPECT_EQ(s.Store().GetInt("SetNum"), 2);
-             EXPECT_EQ(s.View().costumeScrollContent->Get<engine::Rect>()->position.y, 0);
-             EXPECT_GE(ServiceCalls::Of("CostumeIni").size(), 3u);
+             EXPECT_FLOAT_EQ(scroll->NormalizedPosition().y, 1.0f);
+             ASSERT_FALSE(list->Listed().empty());
+             EXPECT_EQ(list->Listed()[0].id, "CC_Common_Body_SchoolC_01");
          }},
         {"empty speech keys only hide the box",
          [](HomeScene& s) {
@@ -147,18 +153,25 @@ TEST(CostumeRoom, OpensOverTheHomeViewAndClosesBackToIt) {
     ASSERT_TRUE(s.W().Tap("Canvas/CostumeRightBu"));
     EXPECT_EQ(s.Store().GetInt("CurrentCharacter"), 1);
 
-    // a cell of the list equips
+    // an owned costume of the list equips: the hoodie, fourteenth of member 1's first set
+    s.Store().SetText("CostumeLock1CC_Common_Body_Room_Hoodie", "Y");
+    s.W().Find("Canvas/CostumeListBar/CostumeScroll")->Get<CostumeTBList>()->LoadDataSetting();
+    s.W()
+        .Find("Canvas/CostumeListBar/CostumeScroll")
+        ->Get<engine::ScrollView>()
+        ->SetNormalizedPosition({0, 0});
+    s.W().Frames(1);
     ASSERT_TRUE(
-        s.W().Tap("Canvas/CostumeListBar/CostumeScroll/Content/Cell_CC_Common_Body_SchoolC_01"));
+        s.W().Tap("Canvas/CostumeListBar/CostumeScroll/Content/CostumeRow4/CostumeBuyCheck2"));
     s.W().Frames(3);
-    EXPECT_EQ(Worn(s, "Body", 1, 1), "CC_Common_Body_SchoolC_01");
+    EXPECT_EQ(Worn(s, "Body", 1, 1), "CC_Common_Body_Room_Hoodie");
 
     ASSERT_TRUE(s.W().Tap("Canvas/FullViewBu"));
     EXPECT_FALSE(s.Active("Canvas/CostumeListBar"));
     ASSERT_TRUE(s.W().Tap("Canvas/FullViewOffBu"));
     EXPECT_TRUE(s.Active("Canvas/CostumeListBar"));
 
-    ASSERT_TRUE(s.W().Tap("Canvas/CostumeListBar/CostumeBackBu"));
+    ASSERT_TRUE(s.W().Tap("Canvas/CostumeListBar/CostumeBackBu")) << s.W().Engine().InputError();
     EXPECT_FALSE(s.Active("Canvas/CostumeListBar"));
     EXPECT_TRUE(s.Active("Canvas/HomeMenu"));
     EXPECT_TRUE(s.Active("Canvas/Live2DView/DialogueBG"));
