@@ -638,9 +638,9 @@ void BuildMainScene(engine::Scene& scene) {
     // The retry steps of the rooms not built yet: their stand-ins record them.
     retry::RegisterRecordedSteps(
         net, {"GiftTBList", "GiftOpenManager", "MainGiftDraggable", "TrainingManager",
-              "ProduceTVManager", "ProduceTrainingManager", "DormitoryManager", "StageView",
-              "StoryTypeManager", "UlmoStoryManager", "CostumeTBList", "RankManager",
-              "CharacterRankTBList", "FanVisitList", "ShopPassView", "PopUpShop"});
+              "ProduceTrainingManager", "StageView", "StoryTypeManager", "UlmoStoryManager",
+              "CostumeTBList", "RankManager", "CharacterRankTBList", "FanVisitList", "ShopPassView",
+              "PopUpShop"});
 
     // popups stay drawn over every panel
     if (wiring.popupParent && wiring.popupParent->Parent() == &canvas)

@@ -8,6 +8,7 @@
 #include "produce/PdTaskTBList.h"
 #include "produce/ProduceLive2DManager.h"
 #include "produce/ProduceRules.h"
+#include "produce/ProduceTVManager.h"
 #include "quests/QuestListManager.h"
 #include "quests/QuestTBList.h"
 #include "startup/retry/NetworkReconnectManager.h"
@@ -115,7 +116,10 @@ void ProduceEventManager::PdTvBu() {
     Store().DeleteKey("NotiStateTVCount");
     Store().DeleteKey("PdTvChNum");
     // the TV schedule reads its data and calls TvDelaySet back
-    if (rooms) rooms->PdTvBu();
+    if (tv)
+        tv->TvDBSet();
+    else if (rooms)
+        rooms->PdTvBu();
 }
 
 void ProduceEventManager::TvDelaySet() {
@@ -135,7 +139,7 @@ void ProduceEventManager::PdTvExitBu() {
     if (tabAnimator) tabAnimator->Play("Character");
     if (mainLive2D) mainLive2D->ChPlayList();
     if (noti) noti->NotiTotalCheck();
-    ui::ServiceCalls::Record("ProduceTVManager.BonusDestroy");
+    if (tv) tv->BonusDestroy();
 }
 
 void ProduceEventManager::DormitoryVisitBu() {
@@ -468,7 +472,10 @@ void ProduceEventManager::ChargingStartBu() {
     if (rooms) rooms->ChargingStartBu();
 }
 void ProduceEventManager::TutoSchDayPopDown() {
-    if (rooms) rooms->TutoSchDayPopDown();
+    if (tv)
+        tv->TutoSchDayPopDown();
+    else if (rooms)
+        rooms->TutoSchDayPopDown();
 }
 void ProduceEventManager::DefaultSet() {
     if (task) task->DefaultSet();

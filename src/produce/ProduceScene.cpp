@@ -342,6 +342,8 @@ ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
         standIn->closeQuestPanel = [&hub] { hub.QuestSimpleDown(); };
     }
     wiring.rooms.produce = &hub;
+    // after the hub: on a back key the hub sees the panels as they were
+    AddTv(scene, wiring, hub);
     // the fandom screen, built before the hub, closes through it
     if (auto* fandomManager = dynamic_cast<FandomManager*>(fandom)) fandomManager->produce = &hub;
     if (menu) {

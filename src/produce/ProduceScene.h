@@ -5,6 +5,7 @@
 #include "ui/SceneWiring.h"
 
 class ProduceEventManager;
+class ProduceTVManager;
 
 namespace produce {
 
@@ -15,6 +16,9 @@ engine::Template RankUpPopupTemplate();
 
 // Adds the room after the home view, the top bar and the quests; the hub takes over from the
 // producer stand-in what it owns, and every caller of the stand-in is pointed at the hub.
+// The TV schedule panel and its manager, reached through the hub.
+ProduceTVManager& AddTv(engine::Scene& scene, ui::SceneWiring& wiring, ProduceEventManager& hub);
+
 ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring);
 
 }  // namespace produce

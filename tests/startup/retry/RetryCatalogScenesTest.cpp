@@ -84,7 +84,9 @@ bool ResendsOnlyWhatFailed(std::string_view key) {
         "ShopAlbumRewardListSet", "ShopGroupManagerShopResourceUpdate", "IapResourceSet",
         "IapDiaReward",
         // a dormitory visit only while its press is shown or its write is unconfirmed
-        "DormitoryVisitBu"};
+        "DormitoryVisitBu",
+        // the TV schedule's writes re-send what failed; a refill needs hearts chosen
+        "TvConfirmSet", "ProduUpdate", "PointResetConfirm", "ProduceReUpdate"};
     return keys.count(key) != 0;
 }
 
