@@ -637,10 +637,9 @@ void BuildMainScene(engine::Scene& scene) {
 
     // The retry steps of the rooms not built yet: their stand-ins record them.
     retry::RegisterRecordedSteps(
-        net, {"GiftTBList", "GiftOpenManager", "MainGiftDraggable", "TrainingManager",
-              "ProduceTrainingManager", "StageView", "StoryTypeManager", "UlmoStoryManager",
-              "CostumeTBList", "RankManager", "CharacterRankTBList", "FanVisitList", "ShopPassView",
-              "PopUpShop"});
+        net, {"GiftTBList", "GiftOpenManager", "MainGiftDraggable", "StageView", "StoryTypeManager",
+              "UlmoStoryManager", "CostumeTBList", "RankManager", "CharacterRankTBList",
+              "FanVisitList", "ShopPassView", "PopUpShop"});
 
     // popups stay drawn over every panel
     if (wiring.popupParent && wiring.popupParent->Parent() == &canvas)

@@ -9,6 +9,8 @@
 #include "produce/ProduceLive2DManager.h"
 #include "produce/ProduceRules.h"
 #include "produce/ProduceTVManager.h"
+#include "produce/ProduceTrainingManager.h"
+#include "produce/TrainingManager.h"
 #include "quests/QuestListManager.h"
 #include "quests/QuestTBList.h"
 #include "startup/retry/NetworkReconnectManager.h"
@@ -93,7 +95,10 @@ void ProduceEventManager::PdTrainingBu() {
     Store().SetText("SpeechType", "TrainingRoom");
     Store().SetText("SpeechActionType", "Button_1");
     // the training room's member choice
-    if (rooms) rooms->PdTrainingBu();
+    if (trainingRoom)
+        trainingRoom->ChSelBu(1);
+    else if (rooms)
+        rooms->PdTrainingBu();
 }
 
 void ProduceEventManager::PdTrainingExitBu() {
@@ -460,16 +465,28 @@ void ProduceEventManager::Update() {
 // ---- Calls on to the panels ----------------------------------------------------------------
 
 void ProduceEventManager::TrainingDBSet() {
-    if (rooms) rooms->TrainingDBSet();
+    if (trainingRoom)
+        trainingRoom->TrainingDBSet();
+    else if (rooms)
+        rooms->TrainingDBSet();
 }
 void ProduceEventManager::TrainingReport() {
-    if (rooms) rooms->TrainingReport();
+    if (trainingRoom)
+        trainingRoom->TrainingReport();
+    else if (rooms)
+        rooms->TrainingReport();
 }
 void ProduceEventManager::TrainingInformCheck() {
-    if (rooms) rooms->TrainingInformCheck();
+    if (trainingRoom)
+        trainingRoom->TrainingInformCheck();
+    else if (rooms)
+        rooms->TrainingInformCheck();
 }
 void ProduceEventManager::ChargingStartBu() {
-    if (rooms) rooms->ChargingStartBu();
+    if (training)
+        training->ChargingStartBu();
+    else if (rooms)
+        rooms->ChargingStartBu();
 }
 void ProduceEventManager::TutoSchDayPopDown() {
     if (tv)

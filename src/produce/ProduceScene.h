@@ -6,6 +6,8 @@
 
 class ProduceEventManager;
 class ProduceTVManager;
+class ProduceTrainingManager;
+class ShopServices;
 
 namespace produce {
 
@@ -18,6 +20,10 @@ engine::Template RankUpPopupTemplate();
 // producer stand-in what it owns, and every caller of the stand-in is pointed at the hub.
 // The TV schedule panel and its manager, reached through the hub.
 ProduceTVManager& AddTv(engine::Scene& scene, ui::SceneWiring& wiring, ProduceEventManager& hub);
+
+// The training room and one member's training on the hub's training panel.
+ProduceTrainingManager& AddTraining(engine::Scene& scene, ui::SceneWiring& wiring,
+                                    ProduceEventManager& hub, ShopServices* shop);
 
 ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring);
 

@@ -164,10 +164,13 @@ TEST(ResultChain, EachKindRunsItsStepsPopupsClosingAndOffer) {
             continue;
         }
         // The task panel is built: its set-up shows it again instead of a recorded call.
+        // So is the training panel: its reload shows it again.
         auto closed = [&s, &c] {
-            return std::string(c.closingCall) == "PDTaskManager.DefaultSet"
-                       ? s.Active("Canvas/TaskGroup")
-                       : ServiceCalls::Called(c.closingCall);
+            if (std::string(c.closingCall) == "PDTaskManager.DefaultSet")
+                return s.Active("Canvas/TaskGroup");
+            if (std::string(c.closingCall) == "ProduceTrainingManager.TrainingDBSet")
+                return s.Active("Canvas/TrainingGroup");
+            return ServiceCalls::Called(c.closingCall);
         };
         EXPECT_FALSE(closed());
         Press(s);  // the closing

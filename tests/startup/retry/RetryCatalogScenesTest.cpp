@@ -86,7 +86,10 @@ bool ResendsOnlyWhatFailed(std::string_view key) {
         // a dormitory visit only while its press is shown or its write is unconfirmed
         "DormitoryVisitBu",
         // the TV schedule's writes re-send what failed; a refill needs hearts chosen
-        "TvConfirmSet", "ProduUpdate", "PointResetConfirm", "ProduceReUpdate"};
+        "TvConfirmSet", "ProduUpdate", "PointResetConfirm", "ProduceReUpdate",
+        // a training and a room collection re-send their one write; a collection needs a load
+        "TrainingCountUpdate", "TrainingChUpdate", "TrainingChReUpdate",
+        "TrainingProduceTimeUpdate", "TrainingInformCheck"};
     return keys.count(key) != 0;
 }
 
