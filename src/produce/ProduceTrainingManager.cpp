@@ -261,7 +261,8 @@ void ProduceTrainingManager::TrainingInformCheck() {
         m.totalUp = backend::IntOf(r, "TotalUpPopularity");
         Store().SetInt("OriChTotalUpPopularity" + id, int(ui::Saturate(m.total)));
         const int l = int(backend::IntOf(r, "ChLv"));
-        if (l >= maxLevel) continue;  // nothing for a member at the maximum
+        // nothing for a member at the maximum, nor for a span that gave nothing
+        if (l >= maxLevel || c.gain <= 0) continue;
         const produce::GrowthStep g =
             produce::Grow(growth, l, backend::IntOf(r, "ChExp"), c.gain, maxLevel);
         m.level = g.level;
@@ -282,7 +283,6 @@ void ProduceTrainingManager::TrainingInformCheck() {
     if (rankDelta > 0 && !Store().GetText("PlayUserIndate").empty())
         steps.push_back(WriteStep::Add("ProducerInform", Store().GetText("PlayUserIndate"),
                                        {{"PopularRankPoint", rankDelta}}));
-    c.time = nowText;
     c.write = backend::Write::Transaction(steps);
     collection_ = std::move(c);
     SendCollection();
@@ -316,8 +316,6 @@ void ProduceTrainingManager::SendCollection() {
             for (int k = 0; k < m.gained && quests; ++k)
                 quests->QuestUpdateSet(kAchievements[n - 1]);
         }
-        // the room's clock restarts from the collection
-        contentBro_["TrainingTime"] = Json{{"S", c.time}};
         for (int n = 1; n <= 5; ++n) StartTask(ProgressSet(n, c.gain));
         LvIncreaseCheck();
         TrainingDBSet();

@@ -91,7 +91,6 @@ class ProduceTrainingManager : public engine::Behaviour {
     struct Collection {
         backend::Write write;
         std::int64_t gain = 0;
-        std::string time;
         struct Member {
             std::string chId;
             int level = 0;
