@@ -7,6 +7,7 @@
 #include "home/MainLive2D.h"
 #include "produce/ChargeCount.h"
 #include "produce/ProduceEventManager.h"
+#include "produce/ProduceKit.h"
 #include "produce/ProduceRules.h"
 #include "quests/QuestServices.h"
 #include "startup/retry/NetworkReconnectManager.h"
@@ -21,13 +22,9 @@ namespace {
 
 using backend::Json;
 using backend::WriteStep;
+using produce::Drop;
 
 engine::LocalStore& Store() { return engine::Store(); }
-
-void Drop(engine::SceneObject*& o) {
-    if (o) o->Destroy();
-    o = nullptr;
-}
 
 // The first object of that name in the subtree, depth first (popups keep theirs in a window).
 engine::SceneObject* Named(engine::SceneObject* root, std::string_view name) {

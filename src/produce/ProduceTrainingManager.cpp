@@ -6,6 +6,7 @@
 #include "platform/culture.h"
 #include "produce/ChargeCount.h"
 #include "produce/ProduceEventManager.h"
+#include "produce/ProduceKit.h"
 #include "produce/ProduceLive2DManager.h"
 #include "produce/ProduceRules.h"
 #include "produce/TrainingManager.h"
@@ -20,17 +21,10 @@ namespace {
 
 using backend::Json;
 using backend::WriteStep;
+using produce::ChartOf;
+using produce::Drop;
 
 engine::LocalStore& Store() { return engine::Store(); }
-
-const backend::Chart* ChartOf(const char* name) {
-    return backend::HasCurrent() ? backend::Current().GetChart(name) : nullptr;
-}
-
-void Drop(engine::SceneObject*& o) {
-    if (o) o->Destroy();
-    o = nullptr;
-}
 
 std::int64_t Number(const std::string& text) {
     try {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "home/MainLive2D.h"
+#include "produce/ProduceKit.h"
 #include "produce/ProduceRules.h"
 #include "produce/ProduceTrainingManager.h"
 #include "quests/QuestServices.h"
@@ -17,17 +18,10 @@ namespace {
 
 using backend::Json;
 using backend::WriteStep;
+using produce::ChartOf;
+using produce::Drop;
 
 engine::LocalStore& Store() { return engine::Store(); }
-
-const backend::Chart* ChartOf(const char* name) {
-    return backend::HasCurrent() ? backend::Current().GetChart(name) : nullptr;
-}
-
-void Drop(engine::SceneObject*& o) {
-    if (o) o->Destroy();
-    o = nullptr;
-}
 
 }  // namespace
 
@@ -36,12 +30,7 @@ void TrainingManager::Awake() {
     charge->Configure(*produce::FindChargeRule("PdTraining"));
     charge->onShow = [this] { ShowCount(); };
     charge->onResync = [this] { TrainingCheck(); };
-    charge->retry.reconnectSet3 = [this] {
-        if (netReconnectManager) netReconnectManager->ReconnectSet3();
-    };
-    charge->retry.delaySet = [this] {
-        if (netReconnectManager) netReconnectManager->DelaySet();
-    };
+    charge->UseRetry(&netReconnectManager);
 }
 
 void TrainingManager::RegisterRetries(NetworkReconnectManager& net) {
@@ -105,15 +94,7 @@ void TrainingManager::TrainingCheck() {
     if (!backend::HasCurrent()) return;
     backend::Current().GetRows(Life(), "ContentInform", [this](const backend::Reply& r) {
         if (Failed(r, "TrainingCheck") || r.Rows().empty()) return;
-        const Json row = r.Rows().front();
-        if (auto now = produce::ServerNow()) {
-            charge->CatchUp(row, *now);
-        } else {
-            charge->Acquire();
-            charge->count = int(backend::IntOf(row, "TrainingCount"));
-            Store().SetInt("TrainingCount", charge->count);
-            charge->StartCountdown(charge->Parameters().cap);
-        }
+        charge->Read(r.Rows().front());
         ShowCount();
     });
     SandCheck();

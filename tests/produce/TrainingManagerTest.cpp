@@ -54,13 +54,6 @@ struct Room : ProduceWorld {
         return *W().Find("ProduceTrainingManager")->Get<ProduceTrainingManager>();
     }
     TrainingManager& T() { return *W().Find("TrainingManager")->Get<TrainingManager>(); }
-    backend::Json Ch(int n) { return W().Rows("character")[std::size_t(n - 1)]; }
-    std::string ChCell(int n, const char* column) { return support::Cell(Ch(n), column); }
-    void SetCh(int n, const char* column, backend::Json v) {
-        ASSERT_TRUE(W().Client()
-                        .UpdateSync("character", backend::InDateOf(Ch(n)), {{column, v}})
-                        .IsSuccess());
-    }
     void Open() {
         Hub().PdTrainingBu();
         Hub().TrainingReport();
