@@ -646,8 +646,9 @@ void ProduceTVManager::SendAppearance() {
     const Appearance a = *appearance_;
     backend::Current().Send(Life(), a.write, [this, a](const backend::Reply& r) {
         const bool mine = appearance_ && appearance_->write.operationId == a.write.operationId;
-        if (r.GetStatusCode() == "412") {
-            // the service held no points: nothing was written
+        // no points on the service, or a busy one: nothing was written
+        if (r.GetStatusCode() == "412" || r.GetStatusCode() == "403") {
+            if (r.GetStatusCode() == "403") Failed(r, "TvConfirmSet", 2);
             if (mine) appearance_.reset();
             TvDBSet();
             return;
@@ -841,9 +842,12 @@ void ProduceTVManager::SendRefill() {
     const Refill f = *refill_;
     backend::Current().Send(Life(), f.write, [this, f](const backend::Reply& r) {
         const bool mine = refill_ && refill_->write.operationId == f.write.operationId;
-        if (r.GetStatusCode() == "412") {
+        if (r.GetStatusCode() == "412" || r.GetStatusCode() == "403") {
             if (mine) refill_.reset();
-            if (optionManager) optionManager->HeadLineSet("System_MSS_5");
+            if (r.GetStatusCode() == "403")
+                Failed(r, "ProduceReUpdate", 3);
+            else if (optionManager)
+                optionManager->HeadLineSet("System_MSS_5");
             TvDBSet();
             return;
         }
@@ -906,6 +910,13 @@ void ProduceTVManager::SendBonus() {
     const Bonus b = *bonus_;
     pdUpdateCheck_ = false;
     backend::Current().Send(Life(), b.write, [this, b](const backend::Reply& r) {
+        if (r.GetStatusCode() == "403") {
+            // busy: nothing was written; the next press decides again
+            Failed(r, "ProduUpdate", 2);
+            if (bonus_ && bonus_->write.operationId == b.write.operationId) bonus_.reset();
+            TvDBSet();
+            return;
+        }
         if (Failed(r, "ProduUpdate", 2)) return;
         if (!(bonus_ && bonus_->write.operationId == b.write.operationId)) return;
         bonus_.reset();

@@ -286,8 +286,9 @@ void ProduceTrainingManager::SendCollection() {
     const Collection c = *collection_;
     backend::Current().Send(Life(), c.write, [this, c](const backend::Reply& r) {
         const bool mine = collection_ && collection_->write.operationId == c.write.operationId;
-        if (r.GetStatusCode() == "412") {
-            engine::Log("training room: collected elsewhere, reading again");
+        if (r.GetStatusCode() == "412" || r.GetStatusCode() == "403") {
+            // collected elsewhere, or a busy service: nothing was written
+            if (r.GetStatusCode() == "403") Failed(r, "TrainingInformCheck");
             if (mine) collection_.reset();
             TrainingDBSet();
             return;
@@ -510,9 +511,12 @@ void ProduceTrainingManager::SendUpgrade() {
     const Upgrade u = *upgrade_;
     backend::Current().Send(Life(), u.write, [this, u](const backend::Reply& r) {
         const bool mine = upgrade_ && upgrade_->write.operationId == u.write.operationId;
-        if (r.GetStatusCode() == "412") {
+        if (r.GetStatusCode() == "412" || r.GetStatusCode() == "403") {
             if (mine) upgrade_.reset();
-            if (optionManager) optionManager->HeadLineSet("System_MSS_5");
+            if (r.GetStatusCode() == "403")
+                Failed(r, "TrainerUpBu");
+            else if (optionManager)
+                optionManager->HeadLineSet("System_MSS_5");
             return;
         }
         if (Failed(r, "TrainerUpBu") || !mine) return;

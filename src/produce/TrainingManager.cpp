@@ -203,9 +203,9 @@ void TrainingManager::Send() {
     const Training t = *training_;
     backend::Current().Send(Life(), t.write, [this, t](const backend::Reply& r) {
         const bool mine = training_ && training_->write.operationId == t.write.operationId;
-        if (r.GetStatusCode() == "412") {
-            // the service held no charge: nothing was written
-            engine::Log("training: refused, reading the panel again");
+        if (r.GetStatusCode() == "412" || r.GetStatusCode() == "403") {
+            // no charge on the service, or a busy one: nothing was written
+            if (r.GetStatusCode() == "403") Failed(r, "TrainingChUpdate");
             if (mine) training_.reset();
             ui::SetActive(panelRoot, true);
             TrainingCheck();

@@ -185,3 +185,23 @@ TEST(Training, NoChargeOpensTheRefillAndSpendsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TrainingFaults, ABusyServiceWritesNothingAndGivesThePanelBack) {
+    Room t;
+    ASSERT_TRUE(t.Start());
+    t.Open();
+    t.R().ChSelBu(1);
+    const std::string exp = t.ChCell(1, "ChExp");
+    t.W().Service().FailNext("Transaction", 1, "403");
+    t.T().ChargingStartBu();
+    t.Settle();
+    EXPECT_EQ(t.Cell("ContentInform", "TrainingCount"), "5");
+    EXPECT_EQ(t.ChCell(1, "ChExp"), exp);
+    EXPECT_TRUE(t.Active("Canvas/TrainingGroup"));
+    EXPECT_EQ(t.T().charge->count, 5);
+    EXPECT_FALSE(t.Store().HasKey("ChargingDoubleCheck"));
+}
+
+}  // namespace
