@@ -205,3 +205,27 @@ TEST(TrainingFaults, ABusyServiceWritesNothingAndGivesThePanelBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Training, OneTrainingCanTakeTwoLevelsWithTenPopularityEach) {
+    Room t;
+    ASSERT_TRUE(t.Start());
+    t.Open();
+    t.R().ChSelBu(5);
+    t.Store().SetInt("TrainingLv", 1);  // 5 a minute: 150
+    t.Store().SetInt("ChLvCh5", 1);
+    t.Store().SetInt("ChExpCh5", 90);
+    const int popularity = t.Store().GetInt("ChTotalPopularityCh5");
+    t.T().ChargingStartBu();
+    t.Settle();
+    // 240: 100 for level 1, 120 for level 2, 20 left
+    EXPECT_EQ(t.ChCell(5, "ChLv"), "3");
+    EXPECT_EQ(t.ChCell(5, "ChExp"), "20");
+    EXPECT_EQ(t.ChCell(5, "TotalPopularity"), std::to_string(popularity + 20));
+    EXPECT_EQ(t.Store().GetInt("ChLvUpCheck"), 1);
+    EXPECT_EQ(t.Store().GetInt("ChTotalUpPopularityCh5"),
+              t.Store().GetInt("GradePercentCh5") + popularity + 20);
+}
+
+}  // namespace
