@@ -652,10 +652,8 @@ void BuildMainScene(engine::Scene& scene) {
     if (map) map->tutoSetting = [&tutorial] { tutorial.TutoSetting(); };
 
     // The retry steps of the rooms not built yet: their stand-ins record them.
-    retry::RegisterRecordedSteps(
-        net, {"GiftOpenManager", "TrainingManager", "ProduceTVManager", "ProduceTrainingManager",
-              "DormitoryManager", "StageView", "StoryTypeManager", "UlmoStoryManager",
-              "ShopPassView", "PopUpShop"});
+    retry::RegisterRecordedSteps(net, {"GiftOpenManager", "StageView", "StoryTypeManager",
+                                       "UlmoStoryManager", "ShopPassView", "PopUpShop"});
 
     // popups stay drawn over every panel
     if (wiring.popupParent && wiring.popupParent->Parent() == &canvas)

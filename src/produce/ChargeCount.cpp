@@ -4,6 +4,8 @@
 #include <limits>
 #include <map>
 
+#include "startup/retry/NetworkReconnectManager.h"
+
 namespace {
 
 using backend::Json;
@@ -163,6 +165,29 @@ void ChargeCount::Configure(const ChargeRule& r) {
     rule = &r;
     plusOneRetryKey = r.plusOneRetryKey;
     plusOneAuditTarget = r.plusOneAuditTarget;
+}
+
+void ChargeCount::UseRetry(NetworkReconnectManager* const* net) {
+    retry.reconnectSet3 = [net] {
+        if (*net) (*net)->ReconnectSet3();
+    };
+    retry.delaySet = [net] {
+        if (*net) (*net)->DelaySet();
+    };
+}
+
+void ChargeCount::Read(const Json& row) {
+    if (!rule) return;
+    if (auto now = produce::ServerNow()) {
+        CatchUp(row, *now);
+        return;
+    }
+    Acquire();
+    count = static_cast<int>(std::clamp<std::int64_t>(backend::IntOf(row, rule->countColumn),
+                                                      std::numeric_limits<int>::min(),
+                                                      std::numeric_limits<int>::max()));
+    engine::Store().SetInt(rule->countColumn, count);
+    StartCountdown(Parameters().cap);
 }
 
 void ChargeCount::Acquire() {

@@ -85,6 +85,8 @@ CatchUpResult ComputeCatchUp(const ChargeRule& rule, int count, int cap, int per
 std::optional<culture::DateTime> ServerNow();
 }  // namespace produce
 
+class NetworkReconnectManager;
+
 class ChargeCount : public engine::Behaviour {
   public:
     // Set by the owner.
@@ -102,6 +104,11 @@ class ChargeCount : public engine::Behaviour {
     int second = 60;
 
     void Configure(const ChargeRule& r);
+    // The +1's failures enter the scheme the owner holds in `net` (read at each failure).
+    void UseRetry(NetworkReconnectManager* const* net);
+    // The count read from the player's ContentInform row: the catch-up at the service's time, or
+    // without one the count as stored and its countdown.
+    void Read(const backend::Json& row);
     // Becomes the count's owner; the previous owner's countdown stops.
     void Acquire();
     bool IsOwner() const;

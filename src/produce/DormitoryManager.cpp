@@ -2,6 +2,7 @@
 
 #include "platform/culture.h"
 #include "produce/ChargeCount.h"
+#include "produce/ProduceKit.h"
 #include "quests/QuestRules.h"
 #include "quests/QuestServices.h"
 #include "startup/retry/NetworkReconnectManager.h"
@@ -12,12 +13,10 @@ namespace {
 
 using backend::Json;
 using backend::WriteStep;
+using produce::ChartOf;
+using produce::Drop;
 
 engine::LocalStore& Store() { return engine::Store(); }
-
-const backend::Chart* ChartOf(const char* name) {
-    return backend::HasCurrent() ? backend::Current().GetChart(name) : nullptr;
-}
 
 int HourCell(const backend::ChartRow& row, const char* column) {
     try {
@@ -25,11 +24,6 @@ int HourCell(const backend::ChartRow& row, const char* column) {
     } catch (...) {
         return 0;
     }
-}
-
-void Drop(engine::SceneObject*& o) {
-    if (o) o->Destroy();
-    o = nullptr;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "gifts/GiftServices.h"
 #include "home/CharacterDialogue.h"
+#include "produce/ProduceKit.h"
 #include "quests/QuestRules.h"
 #include "quests/QuestServices.h"
 #include "shop/ShopServices.h"
@@ -15,17 +16,10 @@ namespace {
 
 using backend::Json;
 using backend::WriteStep;
+using produce::ChartOf;
+using produce::Drop;
 
 engine::LocalStore& Store() { return engine::Store(); }
-
-const backend::Chart* ChartOf(const char* name) {
-    return backend::HasCurrent() ? backend::Current().GetChart(name) : nullptr;
-}
-
-void Drop(engine::SceneObject*& o) {
-    if (o) o->Destroy();
-    o = nullptr;
-}
 
 void Audit(const char* logType, Json columns) {
     if (!backend::HasCurrent()) return;
@@ -42,12 +36,7 @@ void PDTaskManager::Awake() {
     charge->Configure(*produce::FindChargeRule("PdTask"));
     charge->onShow = [this] { ShowCount(); };
     charge->onResync = [this] { TaskCheck(); };
-    charge->retry.reconnectSet3 = [this] {
-        if (netReconnectManager) netReconnectManager->ReconnectSet3();
-    };
-    charge->retry.delaySet = [this] {
-        if (netReconnectManager) netReconnectManager->DelaySet();
-    };
+    charge->UseRetry(&netReconnectManager);
 }
 
 void PDTaskManager::RegisterRetries(NetworkReconnectManager& net) {
@@ -146,14 +135,7 @@ void PDTaskManager::TaskSetting(const backend::Reply& reply) {
     }
     contentRow_ = reply.Rows().front();
     hasContent_ = true;
-    if (auto now = produce::ServerNow()) {
-        charge->CatchUp(contentRow_, *now);
-    } else {
-        charge->Acquire();
-        charge->count = int(backend::IntOf(contentRow_, "TaskCount"));
-        Store().SetInt("TaskCount", charge->count);
-        charge->StartCountdown(charge->Parameters().cap);
-    }
+    charge->Read(contentRow_);
     std::string id1 = backend::TextOf(contentRow_, "TaskID1");
     std::string id2 = backend::TextOf(contentRow_, "TaskID2");
     taskTotalPoint = int(backend::IntOf(contentRow_, "TaskTotalPoint"));

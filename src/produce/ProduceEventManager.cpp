@@ -8,6 +8,9 @@
 #include "produce/PdTaskTBList.h"
 #include "produce/ProduceLive2DManager.h"
 #include "produce/ProduceRules.h"
+#include "produce/ProduceTVManager.h"
+#include "produce/ProduceTrainingManager.h"
+#include "produce/TrainingManager.h"
 #include "quests/QuestListManager.h"
 #include "quests/QuestTBList.h"
 #include "startup/retry/NetworkReconnectManager.h"
@@ -92,7 +95,10 @@ void ProduceEventManager::PdTrainingBu() {
     Store().SetText("SpeechType", "TrainingRoom");
     Store().SetText("SpeechActionType", "Button_1");
     // the training room's member choice
-    if (rooms) rooms->PdTrainingBu();
+    if (trainingRoom)
+        trainingRoom->ChSelBu(1);
+    else if (rooms)
+        rooms->PdTrainingBu();
 }
 
 void ProduceEventManager::PdTrainingExitBu() {
@@ -115,7 +121,10 @@ void ProduceEventManager::PdTvBu() {
     Store().DeleteKey("NotiStateTVCount");
     Store().DeleteKey("PdTvChNum");
     // the TV schedule reads its data and calls TvDelaySet back
-    if (rooms) rooms->PdTvBu();
+    if (tv)
+        tv->TvDBSet();
+    else if (rooms)
+        rooms->PdTvBu();
 }
 
 void ProduceEventManager::TvDelaySet() {
@@ -135,7 +144,7 @@ void ProduceEventManager::PdTvExitBu() {
     if (tabAnimator) tabAnimator->Play("Character");
     if (mainLive2D) mainLive2D->ChPlayList();
     if (noti) noti->NotiTotalCheck();
-    ui::ServiceCalls::Record("ProduceTVManager.BonusDestroy");
+    if (tv) tv->BonusDestroy();
 }
 
 void ProduceEventManager::DormitoryVisitBu() {
@@ -456,19 +465,34 @@ void ProduceEventManager::Update() {
 // ---- Calls on to the panels ----------------------------------------------------------------
 
 void ProduceEventManager::TrainingDBSet() {
-    if (rooms) rooms->TrainingDBSet();
+    if (trainingRoom)
+        trainingRoom->TrainingDBSet();
+    else if (rooms)
+        rooms->TrainingDBSet();
 }
 void ProduceEventManager::TrainingReport() {
-    if (rooms) rooms->TrainingReport();
+    if (trainingRoom)
+        trainingRoom->TrainingReport();
+    else if (rooms)
+        rooms->TrainingReport();
 }
 void ProduceEventManager::TrainingInformCheck() {
-    if (rooms) rooms->TrainingInformCheck();
+    if (trainingRoom)
+        trainingRoom->TrainingInformCheck();
+    else if (rooms)
+        rooms->TrainingInformCheck();
 }
 void ProduceEventManager::ChargingStartBu() {
-    if (rooms) rooms->ChargingStartBu();
+    if (training)
+        training->ChargingStartBu();
+    else if (rooms)
+        rooms->ChargingStartBu();
 }
 void ProduceEventManager::TutoSchDayPopDown() {
-    if (rooms) rooms->TutoSchDayPopDown();
+    if (tv)
+        tv->TutoSchDayPopDown();
+    else if (rooms)
+        rooms->TutoSchDayPopDown();
 }
 void ProduceEventManager::DefaultSet() {
     if (task) task->DefaultSet();

@@ -1,8 +1,7 @@
 #pragma once
 // The producer tab's hub: opens and closes the activity panels, moves the home camera to each
 // panel's framing and back, answers the back key for the tab with the exit popup, draws the fan
-// event for the fandom screen and opens the quest panel with its tab badges. Panels of rooms not
-// built yet (training, TV schedule) are reached through the stand-in it is given.
+// event for the fandom screen and opens the quest panel with its tab badges.
 #include <string>
 #include <vector>
 
@@ -21,6 +20,9 @@ class NotiManager;
 class PDTaskManager;
 class PdTaskTBList;
 class ProduceLive2DManager;
+class ProduceTVManager;
+class ProduceTrainingManager;
+class TrainingManager;
 class QuestListManager;
 class QuestTBList;
 
@@ -73,7 +75,10 @@ class ProduceEventManager : public engine::Behaviour, public ProduceServices {
     GiftServices* gifts = nullptr;
     FandomServices* fandom = nullptr;
     DormitoryManager* dormitory = nullptr;
-    // The training room and TV schedule until they are built.
+    ProduceTVManager* tv = nullptr;
+    ProduceTrainingManager* trainingRoom = nullptr;
+    TrainingManager* training = nullptr;
+    // What the scene gave for the panels above when they are absent (tests of the hub).
     ProduceServices* rooms = nullptr;
 
     engine::SceneObject* exitPopup = nullptr;

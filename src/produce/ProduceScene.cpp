@@ -343,6 +343,9 @@ ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
         standIn->closeQuestPanel = [&hub] { hub.QuestSimpleDown(); };
     }
     wiring.rooms.produce = &hub;
+    // after the hub: on a back key the hub sees the panels as they were
+    AddTv(scene, wiring, hub);
+    AddTraining(scene, wiring, hub, shop);
     // the fandom screen, built before the hub, closes through it
     if (auto* fandomManager = dynamic_cast<FandomManager*>(fandom)) fandomManager->produce = &hub;
     if (menu) {
@@ -358,6 +361,13 @@ ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
         bind("DormitoryBu", [&hub] { hub.LodgingBu(); });
         bind("FandomBu", [&hub] { hub.FanVisitBu(); });
         bind("TvBu", [&hub] { hub.PdTvBu(); });
+        // the menu leaves the training entry plain until the room is here
+        if (engine::SceneObject* o = menu->Find("TrainingBu"))
+            if (!o->Get<engine::Button>()) o->Add<engine::Button>();
+        bind("TrainingBu", [&hub] {
+            hub.PdTrainingBu();
+            hub.TrainingReport();
+        });
     }
     return hub;
 }

@@ -5,6 +5,9 @@
 #include "ui/SceneWiring.h"
 
 class ProduceEventManager;
+class ProduceTVManager;
+class ProduceTrainingManager;
+class ShopServices;
 
 namespace produce {
 
@@ -15,6 +18,13 @@ engine::Template RankUpPopupTemplate();
 
 // Adds the room after the home view, the top bar and the quests; the hub takes over from the
 // producer stand-in what it owns, and every caller of the stand-in is pointed at the hub.
+// The TV schedule panel and its manager, reached through the hub.
+ProduceTVManager& AddTv(engine::Scene& scene, ui::SceneWiring& wiring, ProduceEventManager& hub);
+
+// The training room and one member's training on the hub's training panel.
+ProduceTrainingManager& AddTraining(engine::Scene& scene, ui::SceneWiring& wiring,
+                                    ProduceEventManager& hub, ShopServices* shop);
+
 ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring);
 
 }  // namespace produce

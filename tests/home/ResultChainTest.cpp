@@ -163,12 +163,14 @@ TEST(ResultChain, EachKindRunsItsStepsPopupsClosingAndOffer) {
             EXPECT_FALSE(s.Active("Canvas/WhiteBG"));
             continue;
         }
-        // The task panel and the gift panel are built: the one shows again, the other reads the
-        // gifts held, instead of a recorded call.
+        // The task, training and gift panels are built: the first two show again, the gift
+        // panel reads the gifts held, instead of a recorded call.
         const std::string closing = c.closingCall;
         if (closing == "GiftTBList.LoadData") s.Store().DeleteKey("GiftTotalCount");
         auto closed = [&s, closing] {
             if (closing == "PDTaskManager.DefaultSet") return s.Active("Canvas/TaskGroup");
+            if (closing == "ProduceTrainingManager.TrainingDBSet")
+                return s.Active("Canvas/TrainingGroup");
             if (closing == "GiftTBList.LoadData") return s.Store().HasKey("GiftTotalCount");
             return ServiceCalls::Called(closing);
         };

@@ -120,8 +120,8 @@ TEST(ProducerHub, PanelsMoveTheCameraAndTheTrainingExitRestoresTheHomeFraming) {
         EXPECT_FLOAT_EQ(camera.y, c.y);
         EXPECT_FLOAT_EQ(camera.z, -10);
     }
-    // the training room and the TV schedule are reached through their stand-in
-    EXPECT_TRUE(ServiceCalls::Called("ProduceEventManager.PdTrainingBu"));
+    // the training room selects the first member
+    EXPECT_EQ(t.Store().GetInt("TrainingSelNum"), 1);
     EXPECT_EQ(t.Store().GetText("SpeechType"), "TrainingRoom");
     // the gift panel read the gifts held
     t.Store().DeleteKey("GiftTotalCount");

@@ -48,6 +48,14 @@ class ProduceWorld : public home_test::HomeScene {
         else if (value.is_string())
             Store().SetText(column, value.get<std::string>());
     }
+    // Member n's `character` row (in row order) and a cell of it on the service.
+    backend::Json Ch(int n) { return W().Rows("character")[std::size_t(n - 1)]; }
+    std::string ChCell(int n, const char* column) { return support::Cell(Ch(n), column); }
+    void SetCh(int n, const char* column, backend::Json v) {
+        ASSERT_TRUE(W().Client()
+                        .UpdateSync("character", backend::InDateOf(Ch(n)), {{column, v}})
+                        .IsSuccess());
+    }
     // The pair on offer before the panel opens.
     void Offer(const std::string& first, const std::string& second) {
         Set("ContentInform", "TaskID1", first);

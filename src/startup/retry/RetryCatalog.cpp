@@ -246,6 +246,9 @@ std::vector<RetryRow> Rows() {
         {"PopUpResourceUpdate", 3, "PopUpShop", "ResourceUpdate", {}},
         {"IapResourceSet", 1, "ShopGrantManager", "ResourceSet", {{"ItemKey", kText}}},
         {"IapDiaReward", 1, "ShopGrantManager", "ResourceSet", {{"ItemKey", kText}}},
+        // An appearance and a training room collection are each one write of their own.
+        {"TvConfirmSet", 2, "ProduceTVManager", "TvConfirmSet", {}},
+        {"TrainingInformCheck", 2, "ProduceTrainingManager", "TrainingInformCheck", {}},
     };
     // The new player's creation steps and the reads of the account wipe re-run themselves.
     for (const char* step :

@@ -90,7 +90,12 @@ bool ResendsOnlyWhatFailed(std::string_view key) {
         // a box's draws and stores only within a paid run; a purchase only with a balance for it
         "GiftListOneSet", "GiftListTenSet", "GiftDBSet", "OneOpenBu", "TenOpenBu",
         // a fan visit's write and the rank gift's claim, only once one failed
-        "FanVisitUpdate", "RankGiftSet"};
+        "FanVisitUpdate", "RankGiftSet",
+        // the TV schedule's writes re-send what failed; a refill needs hearts chosen
+        "TvConfirmSet", "ProduUpdate", "PointResetConfirm", "ProduceReUpdate",
+        // a training and a room collection re-send their one write; a collection needs a load
+        "TrainingCountUpdate", "TrainingChUpdate", "TrainingChReUpdate",
+        "TrainingProduceTimeUpdate", "TrainingInformCheck"};
     return keys.count(key) != 0;
 }
 

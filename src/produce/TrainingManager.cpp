@@ -1,0 +1,313 @@
+#include "produce/TrainingManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "home/MainLive2D.h"
+#include "produce/ProduceKit.h"
+#include "produce/ProduceRules.h"
+#include "produce/ProduceTrainingManager.h"
+#include "quests/QuestServices.h"
+#include "shop/ShopServices.h"
+#include "startup/retry/NetworkReconnectManager.h"
+#include "ui/CSVReader.h"
+#include "ui/EffectSoundManager.h"
+#include "ui/UiKit.h"
+
+namespace {
+
+using backend::Json;
+using backend::WriteStep;
+using produce::ChartOf;
+using produce::Drop;
+
+engine::LocalStore& Store() { return engine::Store(); }
+
+}  // namespace
+
+void TrainingManager::Awake() {
+    charge = &Object().Add<ChargeCount>();
+    charge->Configure(*produce::FindChargeRule("PdTraining"));
+    charge->onShow = [this] { ShowCount(); };
+    charge->onResync = [this] { TrainingCheck(); };
+    charge->UseRetry(&netReconnectManager);
+}
+
+void TrainingManager::RegisterRetries(NetworkReconnectManager& net) {
+    using T = RetryArgType;
+    net.Register("TrainingCheck", 1, [this] { TrainingCheck(); });
+    net.Register("SandCheck", 1, [this] { SandCheck(); });
+    net.Register("TrainingCountUpdate", 1, {{"MaxCount", T::Integer}},
+                 [this](const RetryArgs& a) { CountUpdate(a.Integer(0)); });
+    net.Register("TrainingChUpdate", 1, [this] { ChUpdate(); });
+    net.Register("TrainingChReUpdate", 1, [this] { ChReUpdate(); });
+    net.Register("TrainingProduceTimeUpdate", 3, {{"maxCount", T::Integer}},
+                 [this](const RetryArgs&) { charge->ResendPending(); });
+}
+
+// These steps enter the retry scheme's first table.
+bool TrainingManager::Failed(const backend::Reply& r, const char* key) {
+    if (r.IsSuccess()) {
+        Store().DeleteKey("ConnectCount");
+        retry::ClearRetryCount(key);
+        return false;
+    }
+    if (r.GetStatusCode() == "403") {
+        if (netReconnectManager) netReconnectManager->DelaySet();
+        return true;
+    }
+    Store().SetText("ConnectKey", key);
+    if (netReconnectManager) netReconnectManager->ReconnectSet();
+    return true;
+}
+
+void TrainingManager::ShowCount() {
+    if (chargeTx && charge) chargeTx->text = ui::TrimCopy(charge->Label(false));
+}
+
+void TrainingManager::ShowCondition(int member) {
+    if (!conditionIcon) return;
+    const int step = Store().GetInt("PowerStepCh" + std::to_string(member));
+    if (step == 1 || step == 2) {
+        conditionIcon->sprite = step == 1 ? "ScheduleMap/Icon_Schedule_Condition_2"
+                                          : "ScheduleMap/Icon_Schedule_Condition_3";
+        conditionIcon->Object().SetActive(true);
+    } else {
+        conditionIcon->Object().SetActive(false);
+    }
+}
+
+// ---- The panel's refresh -------------------------------------------------------------------
+
+void TrainingManager::TrainingCheck() {
+    if (Store().GetInt("ChTrainingUpCheck") > 0) {
+        const int member = Store().GetInt("ChTrainingUpCheck");
+        const int gain = Store().GetInt("ChTrainingUpPoint");
+        Store().DeleteKey("ChTrainingUpCheck");
+        Store().DeleteKey("ChTrainingUpPoint");
+        if (fanUpCor_ != 0) StopTask(fanUpCor_);
+        Drop(fanUpObj);
+        fanUpCor_ = StartTask(FanUpCor(member, gain));
+    }
+    ShowCondition(produce::MemberOr1(Store().GetInt("TrainingSelNum")));
+    Store().DeleteKey("ChargingDoubleCheck");
+    if (!backend::HasCurrent()) return;
+    backend::Current().GetRows(Life(), "ContentInform", [this](const backend::Reply& r) {
+        if (Failed(r, "TrainingCheck") || r.Rows().empty()) return;
+        charge->Read(r.Rows().front());
+        ShowCount();
+    });
+    SandCheck();
+}
+
+void TrainingManager::SandCheck() {
+    if (!backend::HasCurrent()) return;
+    backend::Current().GetRows(Life(), "ResourceInform", [this](const backend::Reply& r) {
+        if (Failed(r, "SandCheck") || r.Rows().empty()) return;
+        if (sandGlassTx)
+            sandGlassTx->text = std::to_string(backend::IntOf(r.Rows().front(), "SandGlassG"));
+    });
+}
+
+// ---- One training --------------------------------------------------------------------------
+
+void TrainingManager::ChargingStartBu() {
+    if (Store().GetInt("ChargingDoubleCheck") != 0) return;
+    if (training_) {
+        Send();
+        return;
+    }
+    if (charge->count <= 0) {
+        if (shop) shop->ChargingSetBu("PdTraining");
+        return;
+    }
+    const ChargeParams params = charge->Parameters();
+    const auto now = produce::ServerNow();
+    const std::string stamp = now ? culture::FormatStamp(*now) : std::string();
+    ChargeCount::Spend spend = charge->SpendUnits(1, params, stamp);
+    if (!spend.ok) return;
+    ui::SetActive(panelRoot, false);
+    Store().SetInt("ChargingDoubleCheck", 1);
+    const int n = produce::MemberOr1(Store().GetInt("TrainingSelNum"));
+    ShowCondition(n);
+    Store().SetInt("ChargingChNum", n);
+    Store().SetInt("CurrentCharacter", n);
+
+    // The growth, from the member's mirrors.
+    const std::string m = std::to_string(n);
+    Training t;
+    t.member = n;
+    t.cap = params.cap;
+    t.level = Store().GetInt("ChLvCh" + m);
+    t.exp = Store().GetInt("ChExpCh" + m);
+    t.meet = Store().GetInt("MeetCountCh" + m);
+    t.total = Store().GetInt("ChTotalPopularityCh" + m);
+    const int oldUp = Store().GetInt("ChTotalUpPopularityCh" + m);
+    t.totalUp = oldUp;
+    const CSVTable rooms = CSVReader::Read("TableList/DT_Training");
+    const CSVRow* room =
+        CSVReader::Find(rooms, "Training_Level", std::to_string(Store().GetInt("TrainingLv")));
+    const int rate = room ? room->Int("Training_EXP") : 0;
+    if (room) t.trainingExp = rate;
+    t.growth = produce::GrowthValue(ChartOf("CharacterInform"), n);
+    const int maxLevel = produce::MaxLevel(ChartOf("LvMaxList"));
+    const std::string key = Store().GetText("ChIndateCh" + m);
+    Json columns = Json::object();
+    if (t.level < maxLevel) {
+        t.ran = true;
+        const produce::GrowthStep g = produce::Grow(ChartOf("LevelGrowth"), t.level, t.exp,
+                                                    std::int64_t{rate} * 30, maxLevel);
+        t.levelsGained = g.levelsGained;
+        t.levelUp = g.levelsGained > 0;
+        t.level = g.level;
+        t.exp = int(ui::Saturate(g.exp));
+        t.total = int(ui::Saturate(std::int64_t{t.total} + 10 * std::int64_t{g.levelsGained}));
+        t.totalUp = int(ui::Saturate(std::int64_t{Store().GetInt("GradePercentCh" + m)} + t.total));
+        columns["TotalUpPopularity"] = t.totalUp;
+    }
+    t.meet += 1;
+    columns["ChLv"] = t.level;
+    columns["ChExp"] = t.exp;
+    columns["TotalPopularity"] = t.total;
+    std::vector<WriteStep> steps = std::move(spend.steps);
+    steps.push_back(WriteStep::Update("character", key, columns));
+    steps.push_back(WriteStep::Add("character", key, {{"MeetCount", 1}}));
+    if (t.totalUp != oldUp && !Store().GetText("PlayUserIndate").empty())
+        steps.push_back(WriteStep::Add("ProducerInform", Store().GetText("PlayUserIndate"),
+                                       {{"PopularRankPoint", t.totalUp - oldUp}}));
+    t.write = backend::Write::Transaction(steps);
+    training_ = std::move(t);
+
+    charge->StartCountdown(params.cap);
+    ShowCount();
+    StartTask(WhiteStart());
+    Send();
+}
+
+void TrainingManager::CountUpdate(int maxCount) {
+    (void)maxCount;
+    ChUpdate();
+}
+
+void TrainingManager::ChReUpdate() { ChUpdate(); }
+
+void TrainingManager::ChUpdate() {
+    if (training_) {
+        Send();
+        return;
+    }
+    engine::Log("training: no training left to send");
+}
+
+void TrainingManager::Send() {
+    const Training t = *training_;
+    backend::Current().Send(Life(), t.write, [this, t](const backend::Reply& r) {
+        const bool mine = training_ && training_->write.operationId == t.write.operationId;
+        if (r.GetStatusCode() == "412" || r.GetStatusCode() == "403") {
+            // no charge on the service, or a busy one: nothing was written
+            if (r.GetStatusCode() == "403") Failed(r, "TrainingChUpdate");
+            if (mine) training_.reset();
+            ui::SetActive(panelRoot, true);
+            TrainingCheck();
+            return;
+        }
+        if (!r.IsSuccess() && r.GetStatusCode() != "403") Store().SetInt("MaxCount", t.cap);
+        if (Failed(r, "TrainingChUpdate") || !mine) return;
+        training_.reset();
+        const std::string m = std::to_string(t.member);
+        Store().SetInt("TrainingCount", charge->count);
+        if (t.trainingExp >= 0) Store().SetInt("TrainingUpExp", t.trainingExp);
+        if (t.ran) {
+            Store().SetInt("ChLvCh" + m, t.level);
+            Store().SetInt("ChExpCh" + m, t.exp);
+            Store().SetInt("ChTotalUpPopularityCh" + m, t.totalUp);
+            if (t.growth > 0) {
+                Store().SetInt("ChTrainingUpCheck", t.member);
+                Store().SetInt("ChTrainingUpPoint", t.growth);
+            }
+        }
+        Store().SetInt("ChTotalPopularityCh" + m, t.total);
+        if (t.levelUp) Store().SetInt("ChLvUpCheck", 1);
+        Store().SetInt("MeetCountCh" + m, t.meet);
+        static const char* const kAchievements[] = {
+            "Achieve_LvCheck_Midra", "Achieve_LvCheck_Tovel", "Achieve_LvCheck_Peyra",
+            "Achieve_LvCheck_Osku", "Achieve_LvCheck_Lavo"};
+        const double need = double(produce::MaxExpOf(ChartOf("LevelGrowth"), t.level));
+        const float fill =
+            float(std::round(double(produce::Fill(double(t.exp), need)) * 100) / 100);
+        if (expBar) expBar->fillAmount = fill;
+        if (expPercentTx) expPercentTx->text = std::to_string(int(std::lround(fill * 100))) + "%";
+        if (lvTx) lvTx->text = "Lv." + std::to_string(t.level);
+        if (backend::HasCurrent())
+            backend::Current().InsertLog(
+                backend::NoOwner, "character",
+                Json{{"Action", "Get"},
+                     {"Target", "character"},
+                     {"Count", "chLv = " + std::to_string(t.level)},
+                     {"Count2", "chExp = " + std::to_string(t.exp)},
+                     {"Count3", "totalPopuPoint = " + std::to_string(t.total)},
+                     {"Count4", "meetCount = " + std::to_string(t.meet)}},
+                [](const backend::Reply&) {});
+        // the home view plays the result and then reloads the room
+        Store().SetText("SpeechType", "TrainingRoom");
+        Store().SetText("SpeechActionType", "Button_2");
+        Store().SetText("DiffTypeCheck", "Training");
+        if (mainLive2D) mainLive2D->CharacterChange(t.member);
+        if (quests) {
+            for (int k = 0; k < t.levelsGained; ++k)
+                quests->QuestUpdateSet(kAchievements[t.member - 1]);
+            quests->MainQuestUpdateSet("Main_PdTraining");
+            quests->QuestUpdateSet("Daily_Mission_06");
+        }
+    });
+}
+
+void TrainingManager::CorStopSet() {
+    charge->StopCountdown();
+    charge->count = Store().GetInt("TrainingCount");
+    ShowCount();
+    if (sandGlassTx) sandGlassTx->text = std::to_string(Store().GetInt("SandGlassG"));
+}
+
+// ---- Effects -------------------------------------------------------------------------------
+
+engine::Task TrainingManager::FanUpCor(int member, int gain) {
+    const CSVTable characters = CSVReader::Read("TableList/DT_Character");
+    std::int64_t total = 0;
+    for (std::size_t k = 1; k <= characters.size(); ++k)
+        total += Store().GetInt("ChTotalUpPopularityCh" + std::to_string(k));
+    const CSVRow* row = CSVReader::Find(characters, "CharacterID", std::to_string(member));
+    if (effectSoundManager) effectSoundManager->SoundCheck("PopIncreasePopUp");
+    fanUpObj = ui::MakePopup(fanUpPref, popupParent);
+    ui::SetNthText(fanUpObj, 1, std::to_string(total));
+    ui::SetNthText(fanUpObj, 2, row ? row->Text("Name_Text") : "");
+    ui::SetNthText(fanUpObj, 3, "+" + std::to_string(gain));
+    co_await engine::NextFrame{};
+    float t = 0;
+    while (t < 1 && fanUpObj) {
+        t = std::min(1.0f, t + float(engine::Time().DeltaTime()));
+        const float s = t * t * (3 - 2 * t);
+        ui::SetNthText(fanUpObj, 1,
+                       std::to_string(std::int64_t(float(total - gain) + float(gain) * s)));
+        for (engine::Image* img : ui::ImagesOf(fanUpObj)) img->color.a = 1 - t;
+        co_await engine::NextFrame{};
+    }
+    Drop(fanUpObj);
+    Store().DeleteKey("ChargingDoubleCheck");
+    fanUpCor_ = 0;
+}
+
+engine::Task TrainingManager::WhiteStart() {
+    co_await engine::NextFrame{};
+    if (!whiteOverlay) co_return;
+    whiteOverlay->Object().SetActive(true);
+    whiteOverlay->color = engine::Color::White();
+    float t = 0;
+    while (t < 1) {
+        co_await engine::NextFrame{};
+        t += float(engine::Time().DeltaTime());
+        whiteOverlay->color.a = std::max(0.0f, 1 - t);
+    }
+    whiteOverlay->Object().SetActive(false);
+    whiteOverlay->color = engine::Color::White();
+}
