@@ -1,7 +1,5 @@
 #include "shop/ShopGroupManager.h"
 
-#include <charconv>
-
 #include "produce/ChargeCount.h"
 #include "shop/ShopGrantManager.h"
 #include "startup/retry/NetworkReconnectManager.h"
@@ -22,15 +20,6 @@ bool Busy(const backend::Reply& r) { return r.GetStatusCode() == "403"; }
 
 std::string GroupedOrZero(int v) {
     return v <= 0 ? std::string("0") : culture::FormatGrouped(std::int64_t{v});
-}
-
-// The step a refused transaction names ("step N: ..."), or 0.
-int RefusedStep(const backend::Reply& r) {
-    const std::string& m = r.GetMessage();
-    if (m.rfind("step ", 0) != 0) return 0;
-    int n = 0;
-    std::from_chars(m.data() + 5, m.data() + m.size(), n);
-    return n;
 }
 
 std::vector<RewardItem> Items(const shop::CatalogueItem& item, bool giftFirst) {
@@ -640,7 +629,7 @@ void ShopGroupManager::PurchaseReply(const backend::Reply& reply, const std::str
         return;
     }
     if (reply.GetStatusCode() == "412") {
-        const int step = RefusedStep(reply);
+        const int step = shop::RefusedStep(reply);
         HeadLine(step <= 1                         ? "System_MSS_5"
                  : p.route == shop::Route::Premium ? "System_MSS_30"
                                                    : "System_MSS_33");
@@ -725,10 +714,7 @@ void ShopGroupManager::PurchaseApplied(const backend::Reply& reply) {
             // the counts' owners take the new counts and the premium caps
             for (const ChargeRule& rule : produce::ChargeRules()) {
                 ChargeCount* owner = ChargeCount::OwnerOf(rule.contentKey);
-                if (owner == nullptr) continue;
-                owner->count = s.GetInt(rule.countColumn);
-                owner->StartCountdown(owner->Parameters().cap);
-                if (owner->onShow) owner->onShow();
+                if (owner != nullptr) owner->TakeRefill(s.GetInt(rule.countColumn));
             }
             ui::SetActive(postNoti, true);
             if (premiumBuyTx) premiumBuyTx->text = "구매 완료";

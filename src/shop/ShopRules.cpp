@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 
 #include "startup/title/PlayerTables.h"
 #include "ui/CSVReader.h"
@@ -117,6 +118,14 @@ BuyDecision DecideBuy(const std::vector<CatalogueItem>& catalogue, const backend
         d.verdict = localBalance(d.costType) >= d.price ? Verdict::Pay : Verdict::Short;
     }
     return d;
+}
+
+int RefusedStep(const backend::Reply& reply) {
+    const std::string& m = reply.GetMessage();
+    if (m.rfind("step ", 0) != 0) return 0;
+    int n = 0;
+    std::from_chars(m.data() + 5, m.data() + m.size(), n);
+    return n;
 }
 
 }  // namespace shop

@@ -62,4 +62,7 @@ struct PurchaseRow {
 };
 PurchaseRow FindPurchase(const backend::Json& playerRows, const std::string& lowerId);
 
+// The step (from 1) a transaction refused by a condition names ("step N: ..."), or 0.
+int RefusedStep(const backend::Reply& reply);
+
 }  // namespace shop

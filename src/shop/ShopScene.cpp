@@ -1,5 +1,6 @@
 #include "shop/ShopScene.h"
 
+#include "shop/PopUpShop.h"
 #include "shop/ShopGrantManager.h"
 #include "shop/ShopGroupManager.h"
 #include "shop/ShopGroupTBList.h"
@@ -122,8 +123,46 @@ engine::Template RewardOneTemplate() {
             }};
 }
 
+// texts: 0 name, 1 description, 2 count; image "ItemIcon"; the slider; buttons: 0 cancel,
+// 1 confirm, 2 minus, 3 plus.
+engine::Template ItemRefillTemplate() {
+    return {"ItemRefillPopUp", [](engine::SceneObject& root) {
+                engine::SceneObject& w = ui::AddPopupWindow(root);
+                ui::RectOf(w).size = {600, 560};
+                ui::AddLabel(w, "NameTx", "", {0, 220}, {560, 50});
+                ui::AddLabel(w, "DescTx", "", {0, 160}, {560, 60});
+                ui::AddLabel(w, "CountTx", "", {0, -20}, {300, 50});
+                Picture(w, "ItemIcon", {0, 70}, {100, 100});
+                engine::SceneObject& slider = w.AddChild("CountSlider");
+                slider.Add<engine::Rect>(Vec2{0, -80}, Vec2{360, 40}).raycastTarget = true;
+                slider.Add<engine::Slider>(0.0f, 1.0f, 0.0f);
+                ui::AddButton(w, "CancelBu", "취소", {-130, -210}, {200, 80});
+                ui::AddButton(w, "ConfirmBu", "충전", {130, -210}, {200, 80});
+                ui::AddButton(w, "MinusBu", "-", {-230, -80}, {70, 70});
+                ui::AddButton(w, "PlusBu", "+", {230, -80}, {70, 70});
+            }};
+}
+
+// texts: 0 use ("n / 1"), 1 price; buttons: 0 close, 1 refill.
+engine::Template GemRefillTemplate() {
+    return {"GemRefillPopUp", [](engine::SceneObject& root) {
+                engine::SceneObject& w = ui::AddPopupWindow(root);
+                ui::AddLabel(w, "UseTx", "", {0, 40}, {300, 50});
+                ui::AddLabel(w, "PriceTx", "200", {0, -40}, {300, 50});
+                ui::AddLabel(w, "InfoTx", "다이아 200개로 횟수를 가득 채웁니다. (하루 한 번)",
+                             {0, 130}, {560, 60});
+                Plain(w, "CloseBu", {260, 170}, {60, 60});
+                ui::AddButton(w, "RefillBu", "충전", {0, -150}, {200, 80});
+            }};
+}
+
 void ShopRoomServices::ChargingSetBu(std::string itemKey) {
-    if (rest) rest->ChargingSetBu(std::move(itemKey));
+    // Entries from other rooms go to the call log too, as the stand-ins' do.
+    ui::ServiceCalls::Record("PopUpShop.ChargingSetBu", {itemKey});
+    if (refill)
+        refill->ChargingSetBu(std::move(itemKey));
+    else if (rest)
+        rest->ChargingSetBu(std::move(itemKey));
 }
 // Entries from other rooms go to the call log too, as the stand-ins' do.
 void ShopRoomServices::LoadData() {
@@ -154,6 +193,7 @@ ShopRoomServices& AddShop(engine::Scene& scene, const ui::SceneWiring& wiring,
     auto& manager = room.Add<ShopGroupManager>();
     auto& grant = room.Add<ShopGrantManager>();
     auto& passList = room.Add<ShopPassTBList>();
+    auto& refill = room.Add<PopUpShop>();
     auto& services = room.Add<ShopRoomServices>();
     engine::SceneObject& panel =
         w.shopGroup != nullptr ? *w.shopGroup : wiring.canvas->AddChild("ShopGroup");
@@ -268,13 +308,23 @@ ShopRoomServices& AddShop(engine::Scene& scene, const ui::SceneWiring& wiring,
         }
     }
 
+    refill.itemPopUpPref = ItemRefillTemplate();
+    refill.pointPopUpPref = GemRefillTemplate();
+    refill.prefParent = &wiring.PopupParent();
+    refill.gemTx = {&gemTx, w.topGemTx};
+    refill.gemPanel = w.diaPopUp;
+    refill.optionManager = wiring.optionManager;
+    refill.netReconnectManager = w.retry;
+
     if (w.retry != nullptr) {
         manager.RegisterRetry(*w.retry);
         grant.RegisterRetry(*w.retry);
+        refill.RegisterRetry(*w.retry);
     }
     services.manager = &manager;
     services.grant = &grant;
     services.list = &list;
+    services.refill = &refill;
     services.rest = w.rest;
     return services;
 }

@@ -1,13 +1,13 @@
 #pragma once
 // The shop room's part of the home scene: the group list in the shop panel, the premium panel,
-// the pass group, the shop's popups, the gem popup's buy buttons, and the room's services. The
-// refill popup and the costume and item shops are not built yet: those calls still go to the
-// stand-in.
+// the pass group, the shop's popups, the gem popup's buy buttons, the refill popup, and the
+// room's services.
 #include "platform/engine.h"
 #include "shop/ShopServices.h"
 #include "ui/SceneWiring.h"
 
 class NetworkReconnectManager;
+class PopUpShop;
 class ShopGrantManager;
 class ShopGroupManager;
 class ShopGroupTBList;
@@ -31,6 +31,7 @@ class ShopRoomServices : public engine::Behaviour, public ShopServices {
     ShopGroupManager* manager = nullptr;
     ShopGrantManager* grant = nullptr;
     ShopGroupTBList* list = nullptr;
+    PopUpShop* refill = nullptr;
     ShopServicesStandIn* rest = nullptr;
 
     void ChargingSetBu(std::string itemKey) override;
@@ -49,5 +50,7 @@ engine::Template ShopConfirmTemplate();
 engine::Template ShopPackageTemplate();
 engine::Template RewardMultiTemplate();
 engine::Template RewardOneTemplate();
+engine::Template ItemRefillTemplate();
+engine::Template GemRefillTemplate();
 
 }  // namespace shop

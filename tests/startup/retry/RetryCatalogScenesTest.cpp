@@ -84,7 +84,9 @@ bool ResendsOnlyWhatFailed(std::string_view key) {
         "ShopAlbumRewardListSet", "ShopGroupManagerShopResourceUpdate", "IapResourceSet",
         "IapDiaReward",
         // a dormitory visit only while its press is shown or its write is unconfirmed
-        "DormitoryVisitBu"};
+        "DormitoryVisitBu",
+        // a refill re-sends the refill that failed; it opens only for a content with a count
+        "PointUpSet", "PopResourceSet", "PopUpResourceUpdate", "ChargingSetBu"};
     return keys.count(key) != 0;
 }
 
