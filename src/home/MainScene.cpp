@@ -661,7 +661,7 @@ void BuildMainScene(engine::Scene& scene) {
         net, {"GiftTBList", "GiftOpenManager", "MainGiftDraggable", "TrainingManager",
               "ProduceTVManager", "ProduceTrainingManager", "DormitoryManager", "StageView",
               "StoryTypeManager", "UlmoStoryManager", "CostumeTBList", "RankManager",
-              "CharacterRankTBList", "FanVisitList", "ShopPassView"});
+              "CharacterRankTBList", "FanVisitList"});
 
     // popups stay drawn over every panel
     if (wiring.popupParent && wiring.popupParent->Parent() == &canvas)

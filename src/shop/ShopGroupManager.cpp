@@ -2,6 +2,7 @@
 
 #include "produce/ChargeCount.h"
 #include "shop/ShopGrantManager.h"
+#include "shop/ShopPassTBList.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/OptionManager.h"
@@ -51,10 +52,6 @@ std::string PopUpFrame(int grade) {
 }
 
 }  // namespace shop
-
-void ShopPassTBList::LoadData(std::string groupKey, int passCheck) {
-    ui::ServiceCalls::Record("ShopPassTBList.LoadData", {groupKey, std::to_string(passCheck)});
-}
 
 // ---- Small helpers ------------------------------------------------------------------------------
 

@@ -22,13 +22,8 @@ class EffectSoundManager;
 class NetworkReconnectManager;
 class OptionManager;
 class ShopGrantManager;
+class ShopPassTBList;
 class ToolTipManager;
-
-// The pass step list of the pass groups; built with the pass room, here a recording hook.
-class ShopPassTBList : public engine::Behaviour {
-  public:
-    void LoadData(std::string groupKey, int passCheck);
-};
 
 class ShopGroupManager : public engine::Behaviour {
   public:

@@ -4,6 +4,7 @@
 #include "shop/ShopGrantManager.h"
 #include "shop/ShopGroupManager.h"
 #include "shop/ShopGroupTBList.h"
+#include "shop/ShopPassTBList.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/ServiceCalls.h"
 #include "ui/UiKit.h"
@@ -39,6 +40,46 @@ engine::Template ShopGroupCellTemplate(ShopGroupManager& manager, engine::SceneO
                 cell.listNameTx = &ui::AddLabel(root, "ListNameTx", "", {0, 0}, {620, 150});
                 root.Add<engine::Button>().OnClick().Add([&cell] { cell.ShopListView(); });
             }};
+}
+
+// A pass step: condition, counts and lock progress; the reward icons in their frames; the claim
+// buttons with their marks; and the lock overlay over all of it, which keeps a locked step's
+// claims from being pressed.
+engine::Template ShopPassCellTemplate(ShopPassTBList& list) {
+    return {
+        "PassStep", [&list](engine::SceneObject& root) {
+            root.Add<engine::Rect>(Vec2{0, 0}, Vec2{660, 170});
+            root.Add<engine::Image>("UI/Shop/PassStep_BG").raycastTarget = false;
+            auto& cell = root.Add<ShopPassView>();
+            cell.shopPassTBList = &list;
+            cell.conditionTx = &ui::AddLabel(root, "ConditionTx", "", {-200, 0}, {240, 80});
+            auto side = [&root, &cell](const char* name, float x) -> engine::Button& {
+                auto& b = Plain(root, name, {x, 0}, {140, 140});
+                engine::Image& frame = Picture(b.Object(), "Frame", {0, 10}, {110, 110});
+                engine::Image& icon = Picture(frame.Object(), "Icon", {0, 0}, {90, 90});
+                engine::Text& count = ui::AddLabel(b.Object(), "CountTx", "", {0, -55}, {120, 30});
+                engine::SceneObject& claimed = ui::AddPanel(b.Object(), "Claimed", {0, 10},
+                                                            {110, 110}, "UI/Shop/Pass_Claimed");
+                engine::SceneObject& claimable = ui::AddPanel(b.Object(), "Claimable", {50, 55},
+                                                              {30, 30}, "UI/Shop/Pass_Claimable");
+                if (std::string(name) == "FreeBu") {
+                    cell.freeFrame = &frame, cell.freeIcon = &icon, cell.freeCountTx = &count;
+                    cell.freeClaimed = &claimed, cell.freeClaimable = &claimable;
+                } else {
+                    cell.payFrame = &frame, cell.payIcon = &icon, cell.payCountTx = &count;
+                    cell.payClaimed = &claimed, cell.payClaimable = &claimable;
+                }
+                return b;
+            };
+            side("FreeBu", 60).OnClick().Add([&cell] { cell.RewardSetBu("Free"); });
+            side("PayBu", 230).OnClick().Add([&cell] { cell.RewardSetBu("Pay"); });
+            auto& lock = Plain(root, "LockObj", {0, 0}, {660, 170});
+            lock.Object().Get<engine::Image>()->color = engine::Color::Black(0.5f);
+            cell.lockCountTx =
+                &ui::AddLabel(lock.Object(), "LockCountTx", "", {-200, -50}, {200, 40});
+            lock.OnClick().Add([&cell] { cell.UnlockBu(); });
+            cell.lockObj = &lock.Object();
+        }};
 }
 
 }  // namespace
@@ -192,7 +233,6 @@ ShopRoomServices& AddShop(engine::Scene& scene, const ui::SceneWiring& wiring,
     engine::SceneObject& room = scene.CreateObject("ShopRoom");
     auto& manager = room.Add<ShopGroupManager>();
     auto& grant = room.Add<ShopGrantManager>();
-    auto& passList = room.Add<ShopPassTBList>();
     auto& refill = room.Add<PopUpShop>();
     auto& services = room.Add<ShopRoomServices>();
     engine::SceneObject& panel =
@@ -249,6 +289,24 @@ ShopRoomServices& AddShop(engine::Scene& scene, const ui::SceneWiring& wiring,
         manager.ShopPassDown();
     });
     engine::SceneObject& passNoti = ui::AddDot(pass, "PassNoti");
+    engine::SceneObject& passListObj = pass.AddChild("ShopPassList");
+    passListObj.Add<engine::Rect>(Vec2{0, -20}, Vec2{680, 520}).raycastTarget = true;
+    passListObj.Add<engine::Mask>();
+    auto& passScroll = passListObj.Add<engine::ScrollView>();
+    engine::SceneObject& passContent = passListObj.AddChild("Content");
+    auto& passContentRect = passContent.Add<engine::Rect>(Vec2{0, 0}, Vec2{680, 520});
+    passScroll.content = &passContent;
+    passScroll.contentOrigin = passContentRect.position;
+    auto& passList = passListObj.Add<ShopPassTBList>();
+    passList.cellTemplate = ShopPassCellTemplate(passList);
+    passList.cellBase = &engine::Instantiate(passList.cellTemplate, &passContent);
+    passList.cellBase->SetActive(false);
+    passList.rewardPopPref = RewardOneTemplate();
+    passList.prefParent = &wiring.PopupParent();
+    passList.gemTx = {&gemTx, w.topGemTx};
+    passList.optionManager = wiring.optionManager;
+    passList.effectSoundManager = wiring.effectSoundManager;
+    passList.netReconnectManager = w.retry;
     pass.SetActive(false);
 
     manager.premiumBuyTx = &premiumBuyTx;
@@ -320,6 +378,7 @@ ShopRoomServices& AddShop(engine::Scene& scene, const ui::SceneWiring& wiring,
         manager.RegisterRetry(*w.retry);
         grant.RegisterRetry(*w.retry);
         refill.RegisterRetry(*w.retry);
+        passList.RegisterRetry(*w.retry);
     }
     services.manager = &manager;
     services.grant = &grant;

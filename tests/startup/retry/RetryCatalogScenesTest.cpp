@@ -86,7 +86,9 @@ bool ResendsOnlyWhatFailed(std::string_view key) {
         // a dormitory visit only while its press is shown or its write is unconfirmed
         "DormitoryVisitBu",
         // a refill re-sends the refill that failed; it opens only for a content with a count
-        "PointUpSet", "PopResourceSet", "PopUpResourceUpdate", "ChargingSetBu"};
+        "PointUpSet", "PopResourceSet", "PopUpResourceUpdate", "ChargingSetBu",
+        // a pass claim re-sends the claim the step list holds
+        "ShopPassFreeCountUpdate", "ShopPassNormalListSet", "ShopPassGiftListSet"};
     return keys.count(key) != 0;
 }
 
