@@ -590,7 +590,7 @@ void BuildMainScene(engine::Scene& scene) {
          .characterChange = [&v](int member) { v.CharacterChange(member); }});
     v.collectionServices = &photos;
 
-    // The shop room; the refill popup and the item shops are still its stand-in's.
+    // The shop room.
     engine::SceneObject* mailNoti = nullptr;
     if (wiring.noti != nullptr) {
         auto it = wiring.noti->dots.find("MailBoxNoti");
@@ -605,7 +605,16 @@ void BuildMainScene(engine::Scene& scene) {
                        .topCoinTx = top.inform ? top.inform->coinTx : nullptr,
                        .postNoti = mailNoti,
                        .retry = &net,
-                       .rest = standIns.shop});
+                       .rest = standIns.shop,
+                       .shopChois = [&v](const std::string& id) { v.ShopChois(id); },
+                       .liveInformSetting = [&v] { v.LiveInformSetting(); },
+                       .shopGiftSpeech = [&dialogue] { dialogue.ShopGiftSpeech(); },
+                       .shopRightBu = [&v] { v.ShopRightBu(); },
+                       .shopLeftBu = [&v] { v.ShopLeftBu(); },
+                       .shopCostumeChange = [&v](int member) { v.ShopCostumeChange(member); },
+                       .menuBar = &menu,
+                       .dialogueBox = dialogue.dialogueBackground,
+                       .musicSource = v.mainBackAuSource});
     v.shopServices = &shopRoom;
     wiring.rooms.shop = &shopRoom;
     // the top bar and the map were built before the shop: their refills reach its popup now

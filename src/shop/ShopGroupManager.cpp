@@ -408,6 +408,29 @@ bool ShopGroupManager::RedeemReceipt(const store::Receipt& receipt, bool resent)
     return true;
 }
 
+bool ShopGroupManager::PurchaseWith(std::string product, std::string costType, int price,
+                                    const std::vector<WriteStep>& steps, RewardGrant grant,
+                                    std::size_t grantStep, std::function<void()> applied,
+                                    std::function<void()> refused) {
+    if (purchase_) {
+        engine::Log("shop: a purchase of ", purchase_->product, " runs; ", product, " waits");
+        return false;
+    }
+    Purchase p;
+    p.product = std::move(product);
+    p.costType = std::move(costType);
+    p.price = price;
+    p.retryKey = "ShopGroupManagerShopResourceUpdate";
+    p.grant = std::move(grant);
+    p.grantStep = grantStep;
+    p.write = backend::Write::Transaction(steps);
+    p.applied = std::move(applied);
+    p.refused = std::move(refused);
+    purchase_ = std::move(p);
+    PurchaseStep();
+    return true;
+}
+
 bool ShopGroupManager::ResumePurchase() {
     if (!purchase_) return false;
     PurchaseStep();
@@ -625,6 +648,12 @@ void ShopGroupManager::PurchaseReply(const backend::Reply& reply, const std::str
         EndPurchase();
         return;
     }
+    if (reply.GetStatusCode() == "412" && p.refused) {
+        const std::function<void()> refused = p.refused;
+        EndPurchase();
+        refused();
+        return;
+    }
     if (reply.GetStatusCode() == "412") {
         const int step = shop::RefusedStep(reply);
         HeadLine(step <= 1                         ? "System_MSS_5"
@@ -730,6 +759,7 @@ void ShopGroupManager::PurchaseApplied(const backend::Reply& reply) {
         case shop::Route::None:
             break;
     }
+    if (p.applied) p.applied();
 }
 
 // ---- Premium panel ------------------------------------------------------------------------------

@@ -87,6 +87,14 @@ class ShopGroupManager : public engine::Behaviour {
     // game sent this receipt before (its reply was lost), so a repeat answer is its own.
     bool RedeemReceipt(const store::Receipt& receipt, bool resent);
     bool Purchasing() const { return purchase_.has_value(); }
+    // A purchase whose write a shop built itself (the item and costume shops): `steps` pay
+    // `price` of `costType` first, then give; the grant's steps start at `grantStep`. It takes
+    // the one purchase slot and its retry key; `applied` runs after success, `refused` when a
+    // condition refused it. False while another purchase runs.
+    bool PurchaseWith(std::string product, std::string costType, int price,
+                      const std::vector<backend::WriteStep>& steps, RewardGrant grant,
+                      std::size_t grantStep, std::function<void()> applied,
+                      std::function<void()> refused);
     // Re-sends the pending purchase (the retry rows of the grant steps); false when none.
     bool ResumePurchase();
     // Premium panel.
@@ -130,6 +138,7 @@ class ShopGroupManager : public engine::Behaviour {
         bool recorded = false;
         int newBuyCount = 0;
         std::string acquire, lastDay;
+        std::function<void()> applied, refused;
     };
     void PurchaseStep();
     void Build();
