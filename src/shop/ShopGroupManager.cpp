@@ -197,11 +197,18 @@ void ShopGroupManager::Update() {
         shopPremiumGroup->SetActive(false);
     } else if (shopPackageObj != nullptr) {
         ShopPackageDown();
-    } else if (shopTo != nullptr && shopTo->IsOn() && exitPopUp == nullptr) {
+    } else if (shopTo != nullptr && shopTo->IsOn() && exitPopUp == nullptr && !PopupOpen()) {
         ExitConfirm();
     } else if (exitPopUp != nullptr) {
         PopUpCancel();
     }
+}
+
+// A popup of the shop's other screens takes this frame's back key itself.
+bool ShopGroupManager::PopupOpen() const {
+    for (const auto& open : otherPopups)
+        if (open && open()) return true;
+    return false;
 }
 
 void ShopGroupManager::ExitConfirm() {

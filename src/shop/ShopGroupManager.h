@@ -54,6 +54,8 @@ class ShopGroupManager : public engine::Behaviour {
     EffectSoundManager* effectSoundManager = nullptr;
     // The album package offer's re-check (the home room's), for the "Album" group rows.
     std::function<void()> reShopItemCheck;
+    // Whether a popup of the shop's other screens is open (the back key is theirs then).
+    std::vector<std::function<bool()>> otherPopups;
     // Other labels that show the gem balance (the top bar's).
     std::vector<engine::Text*> moreGemTx;
 
@@ -151,6 +153,7 @@ class ShopGroupManager : public engine::Behaviour {
     void Fail(const backend::Reply& reply, const char* key, int table = 2);
     void HeadLine(const std::string& key);
     void Sound(const std::string& id);
+    bool PopupOpen() const;
     engine::SceneObject* OpenConfirm(const char* messageId);
     const CSVTable& Texts();
     const CSVTable& Rewards();

@@ -575,6 +575,11 @@ ShopRoomServices& AddShop(engine::Scene& scene, const ui::SceneWiring& wiring,
     items.shopGroupManager = &manager;
     items.shopGrantManager = &grant;
     shops.itemShopTBList = &items;
+    manager.otherPopups = {
+        [&items] { return items.confirmPopUp != nullptr || items.lackPopUp != nullptr; },
+        [&costumes] { return costumes.purchasePopUp != nullptr || costumes.lackPopUp != nullptr; },
+        [&refill] { return refill.itemPopUp != nullptr; },
+        [&passList] { return passList.rewardPopUp != nullptr; }};
 
     refill.itemPopUpPref = ItemRefillTemplate();
     refill.pointPopUpPref = GemRefillTemplate();
