@@ -38,6 +38,7 @@ std::string ListFrame(int grade) {
 std::vector<ShopListData> CostumeRows(const CSVTable& costumes, const CSVTable& rewards,
                                       const std::string& listType, const std::string& part) {
     std::vector<ShopListData> out;
+    if (listType != "R" && listType != "Y") return out;
     for (const CSVRow& row : costumes) {
         const std::string display = row.Text("Shop_Display");
         if (display.empty() || display != listType) continue;
