@@ -317,8 +317,9 @@ ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
     if (net) hub.RegisterRetries(*net);
     // On the producer tab the hub answers the back key, exit popup included.
     if (auto* exit = ui::Found<SystemDownManager>(scene, "SystemDownManager"))
-        exit->backAnsweredElsewhere = [&hub] {
-            return hub.characterTab != nullptr && hub.characterTab->IsOn();
+        exit->backAnsweredElsewhere = [&hub, before = exit->backAnsweredElsewhere] {
+            return (before && before()) ||
+                   (hub.characterTab != nullptr && hub.characterTab->IsOn());
         };
     listBu.OnClick().Add([&hub] { hub.TaskListView(); });
     listClose.OnClick().Add([&hub] { hub.TaskListDown(); });

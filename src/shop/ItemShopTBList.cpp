@@ -237,6 +237,7 @@ void ItemShopTBList::DecoCancel() {
 
 void ItemShopTBList::Update() {
     if (!ui::BackOrBackspacePressed()) return;
+    if (lackPopUp != nullptr || confirmPopUp != nullptr) shop::TakeBackKey();
     if (lackPopUp != nullptr)
         DecoCancel();
     else if (confirmPopUp != nullptr)

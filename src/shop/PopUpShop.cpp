@@ -410,7 +410,11 @@ void PopUpShop::GemLabels() {
 // ---- Back key and retry rows --------------------------------------------------------------------
 
 void PopUpShop::Update() {
-    if (itemPopUp != nullptr && ui::BackOrBackspacePressed()) PopUpCancel();
+    if (pointPopUp != nullptr && ui::BackOrBackspacePressed()) shop::TakeBackKey();
+    if (itemPopUp != nullptr && ui::BackOrBackspacePressed()) {
+        shop::TakeBackKey();
+        PopUpCancel();
+    }
 }
 
 void PopUpShop::RegisterRetry(NetworkReconnectManager& retry) {

@@ -191,13 +191,15 @@ void ShopGroupManager::Update() {
     if (confirmObj != nullptr) {
         engine::Destroy(confirmObj);
         confirmObj = nullptr;
+    } else if (PopupOpen()) {
+        return;
     } else if (!shown(produceTvGroup) && shown(shopPassGroup)) {
         ShopPassDown();
     } else if (shown(shopPremiumGroup)) {
         shopPremiumGroup->SetActive(false);
     } else if (shopPackageObj != nullptr) {
         ShopPackageDown();
-    } else if (shopTo != nullptr && shopTo->IsOn() && exitPopUp == nullptr && !PopupOpen()) {
+    } else if (shopTo != nullptr && shopTo->IsOn() && exitPopUp == nullptr) {
         ExitConfirm();
     } else if (exitPopUp != nullptr) {
         PopUpCancel();
@@ -206,6 +208,7 @@ void ShopGroupManager::Update() {
 
 // A popup of the shop's other screens takes this frame's back key itself.
 bool ShopGroupManager::PopupOpen() const {
+    if (shop::BackKeyTaken()) return true;
     for (const auto& open : otherPopups)
         if (open && open()) return true;
     return false;

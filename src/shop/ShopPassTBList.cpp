@@ -242,6 +242,12 @@ void ShopPassTBList::RewardPop(const std::string& rewardID, int rewardCount) {
     ui::AddNthButtonAction(rewardPopUp, 1, [this] { RewardPopUpCancel(); });
 }
 
+void ShopPassTBList::Update() {
+    if (rewardPopUp == nullptr || !ui::BackOrBackspacePressed()) return;
+    shop::TakeBackKey();
+    RewardPopUpCancel();
+}
+
 void ShopPassTBList::RegisterRetry(NetworkReconnectManager& retry) {
     using T = RetryArgType;
     // Each of the claim's keys re-sends the claim the list holds.

@@ -68,6 +68,7 @@ class ShopPassTBList : public TableViewController<ShopPassListData> {
     void RewardPopUpCancel();
 
     void RegisterRetry(NetworkReconnectManager& retry);
+    void Update() override;
 
   private:
     struct PassClaim {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "platform/engine.h"
 #include "startup/title/PlayerTables.h"
 #include "ui/CSVReader.h"
 
@@ -127,5 +128,12 @@ int RefusedStep(const backend::Reply& reply) {
     std::from_chars(m.data() + 5, m.data() + m.size(), n);
     return n;
 }
+
+namespace {
+std::uint64_t backFrame = ~std::uint64_t{0};
+}
+
+void TakeBackKey() { backFrame = engine::Time().FrameCount(); }
+bool BackKeyTaken() { return backFrame == engine::Time().FrameCount(); }
 
 }  // namespace shop

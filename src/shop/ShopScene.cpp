@@ -9,6 +9,7 @@
 #include "shop/ShopPassTBList.h"
 #include "shop/ShopTBList.h"
 #include "startup/retry/NetworkReconnectManager.h"
+#include "startup/retry/SystemDownManager.h"
 #include "ui/ServiceCalls.h"
 #include "ui/UiKit.h"
 
@@ -588,6 +589,12 @@ ShopRoomServices& AddShop(engine::Scene& scene, const ui::SceneWiring& wiring,
     refill.gemPanel = w.diaPopUp;
     refill.optionManager = wiring.optionManager;
     refill.netReconnectManager = w.retry;
+
+    // On the shop tab the shop answers the back key, exit popup included.
+    if (auto* exit = ui::Found<SystemDownManager>(scene, "SystemDownManager"))
+        exit->backAnsweredElsewhere = [shopTo = w.shopTo, before = exit->backAnsweredElsewhere] {
+            return (before && before()) || (shopTo != nullptr && shopTo->IsOn());
+        };
 
     if (w.retry != nullptr) {
         manager.RegisterRetry(*w.retry);

@@ -289,6 +289,7 @@ void ShopTBList::ShopResetting() {
 
 void ShopTBList::Update() {
     if (ui::BackOrBackspacePressed()) {
+        if (lackPopUp != nullptr || purchasePopUp != nullptr) shop::TakeBackKey();
         if (lackPopUp != nullptr)
             DecoCancel();
         else if (purchasePopUp != nullptr)
