@@ -24,16 +24,20 @@
 #include "home/TopBar.h"
 #include "home/TopDecoManager.h"
 #include "home/TutorialManager.h"
+#include "produce/PDTaskManager.h"
 #include "produce/ProduceEventManager.h"
 #include "produce/ProduceScene.h"
 #include "produce/ProduceServices.h"
 #include "quests/QuestListManager.h"
 #include "quests/QuestServices.h"
 #include "quests/QuestTBList.h"
+#include "shop/PopUpShop.h"
 #include "shop/ShopGroupManager.h"
 #include "shop/ShopScene.h"
 #include "shop/ShopServices.h"
 #include "stages/AlbumActivityManager.h"
+#include "stages/AlbumStageManager.h"
+#include "stages/AlbumStageStartManager.h"
 #include "stages/StageScene.h"
 #include "stages/StageServices.h"
 #include "startup/guards/ResetGuards.h"
@@ -586,7 +590,7 @@ void BuildMainScene(engine::Scene& scene) {
          .characterChange = [&v](int member) { v.CharacterChange(member); }});
     v.collectionServices = &photos;
 
-    // The shop room; the refill popup and the item shops are still its stand-in's.
+    // The shop room.
     engine::SceneObject* mailNoti = nullptr;
     if (wiring.noti != nullptr) {
         auto it = wiring.noti->dots.find("MailBoxNoti");
@@ -601,9 +605,22 @@ void BuildMainScene(engine::Scene& scene) {
                        .topCoinTx = top.inform ? top.inform->coinTx : nullptr,
                        .postNoti = mailNoti,
                        .retry = &net,
-                       .rest = standIns.shop});
+                       .rest = standIns.shop,
+                       .shopChois = [&v](const std::string& id) { v.ShopChois(id); },
+                       .liveInformSetting = [&v] { v.LiveInformSetting(); },
+                       .shopGiftSpeech = [&dialogue] { dialogue.ShopGiftSpeech(); },
+                       .shopRightBu = [&v] { v.ShopRightBu(); },
+                       .shopLeftBu = [&v] { v.ShopLeftBu(); },
+                       .shopCostumeChange = [&v](int member) { v.ShopCostumeChange(member); },
+                       .menuBar = &menu,
+                       .dialogueBox = dialogue.dialogueBackground,
+                       .musicSource = v.mainBackAuSource});
     v.shopServices = &shopRoom;
     wiring.rooms.shop = &shopRoom;
+    // the top bar and the map were built before the shop: their refills reach its popup now
+    if (top.inform) top.inform->shopServices = &shopRoom;
+    if (auto* start = ui::Found<AlbumStageStartManager>(scene, "AlbumStageManager"))
+        start->popupShop = &shopRoom;
     AddRewardPanels(scene, wiring, net, character, top);
     if (engine::SceneObject* o = scene.Find("AlbumPackageOffer"))
         if (AlbumPackageOffer* offer = o->Get<AlbumPackageOffer>())
@@ -629,12 +646,25 @@ void BuildMainScene(engine::Scene& scene) {
          .costumeChois = [&v](const std::string& id) { v.CostumeChois(id); },
          .shopChois = [&v](const std::string& id) { v.ShopChois(id); }});
     FandomManager& fandomManager = fandom::AddFandom(scene, wiring);
-    // until the refill popup lands, the shop's stand-in behind the shop room calls the panel back
-    if (!standIns.shop->fandomSet)
-        standIns.shop->fandomSet = [&fandomManager] { fandomManager.FandomSet(); };
     // the top bar was built before the panel: it calls the panel's manager from now on
     if (top.inform) top.inform->fandomServices = &fandomManager;
     ProduceEventManager& produceHub = produce::AddProduce(scene, wiring);
+    // the screens the refill popup calls back
+    if (PopUpShop* refill = shopRoom.refill) {
+        PDTaskManager* task = ui::Found<PDTaskManager>(scene, "PDTaskManager");
+        MainInformManager* inform = top.inform;
+        if (task) {
+            refill->callBack["PdTask"] = [task] { task->DefaultSet(); };
+            refill->taskCheck = [task] { task->TaskCheck(); };
+        }
+        if (inform) refill->callBack["CoinCalculate"] = [inform] { inform->GoldPopUp(); };
+        refill->callBack["PdFandom"] = [&fandomManager] { fandomManager.FandomSet(); };
+        if (map) {
+            refill->callBack["ActionPoint"] = [map] { map->StagePointCheck(); };
+            if (auto* stage = ui::Found<AlbumStageManager>(scene, "AlbumStageManager"))
+                refill->stageDetailPopUp = stage->stagePopup;
+        }
+    }
     TutorialManager& tutorial =
         AddTutorial(scene, wiring,
                     {.inform = top.inform,
@@ -652,8 +682,8 @@ void BuildMainScene(engine::Scene& scene) {
     if (map) map->tutoSetting = [&tutorial] { tutorial.TutoSetting(); };
 
     // The retry steps of the rooms not built yet: their stand-ins record them.
-    retry::RegisterRecordedSteps(net, {"GiftOpenManager", "StageView", "StoryTypeManager",
-                                       "UlmoStoryManager", "ShopPassView", "PopUpShop"});
+    retry::RegisterRecordedSteps(
+        net, {"GiftOpenManager", "StageView", "StoryTypeManager", "UlmoStoryManager"});
 
     // popups stay drawn over every panel
     if (wiring.popupParent && wiring.popupParent->Parent() == &canvas)

@@ -423,6 +423,15 @@ ChargeCount::Spend ChargeCount::SpendUnits(int units, const ChargeParams& params
     return out;
 }
 
+void ChargeCount::TakeRefill(int newCount, const std::string& stamp) {
+    if (!rule) return;
+    count = newCount;
+    engine::Store().SetInt(rule->countColumn, count);
+    if (!stamp.empty()) engine::Store().SetText(rule->timeColumn, stamp);
+    StartCountdown(Parameters().cap);
+    Show();
+}
+
 std::vector<WriteStep> ChargeCount::RaiseTo(int target, const std::string& stamp) {
     if (!rule || count >= target) return {};
     const int before = count;

@@ -139,6 +139,9 @@ class ChargeCount : public engine::Behaviour {
         std::vector<backend::WriteStep> steps;
     };
     Spend SpendUnits(int units, const ChargeParams& params, const std::string& stamp);
+    // A refill written elsewhere (the refill popup, a purchase): takes the new count, and the
+    // stamp when one was written, mirrors them and restarts the countdown with the cap now.
+    void TakeRefill(int newCount, const std::string& stamp = {});
     // Steps that raise the count to `target` with the stamp; empty when it holds that many.
     std::vector<backend::WriteStep> RaiseTo(int target, const std::string& stamp);
 

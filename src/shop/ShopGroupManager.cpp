@@ -1,9 +1,8 @@
 #include "shop/ShopGroupManager.h"
 
-#include <charconv>
-
 #include "produce/ChargeCount.h"
 #include "shop/ShopGrantManager.h"
+#include "shop/ShopPassTBList.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/OptionManager.h"
@@ -22,15 +21,6 @@ bool Busy(const backend::Reply& r) { return r.GetStatusCode() == "403"; }
 
 std::string GroupedOrZero(int v) {
     return v <= 0 ? std::string("0") : culture::FormatGrouped(std::int64_t{v});
-}
-
-// The step a refused transaction names ("step N: ..."), or 0.
-int RefusedStep(const backend::Reply& r) {
-    const std::string& m = r.GetMessage();
-    if (m.rfind("step ", 0) != 0) return 0;
-    int n = 0;
-    std::from_chars(m.data() + 5, m.data() + m.size(), n);
-    return n;
 }
 
 std::vector<RewardItem> Items(const shop::CatalogueItem& item, bool giftFirst) {
@@ -62,10 +52,6 @@ std::string PopUpFrame(int grade) {
 }
 
 }  // namespace shop
-
-void ShopPassTBList::LoadData(std::string groupKey, int passCheck) {
-    ui::ServiceCalls::Record("ShopPassTBList.LoadData", {groupKey, std::to_string(passCheck)});
-}
 
 // ---- Small helpers ------------------------------------------------------------------------------
 
@@ -205,6 +191,8 @@ void ShopGroupManager::Update() {
     if (confirmObj != nullptr) {
         engine::Destroy(confirmObj);
         confirmObj = nullptr;
+    } else if (PopupOpen()) {
+        return;
     } else if (!shown(produceTvGroup) && shown(shopPassGroup)) {
         ShopPassDown();
     } else if (shown(shopPremiumGroup)) {
@@ -216,6 +204,14 @@ void ShopGroupManager::Update() {
     } else if (exitPopUp != nullptr) {
         PopUpCancel();
     }
+}
+
+// A popup of the shop's other screens takes this frame's back key itself.
+bool ShopGroupManager::PopupOpen() const {
+    if (shop::BackKeyTaken()) return true;
+    for (const auto& open : otherPopups)
+        if (open && open()) return true;
+    return false;
 }
 
 void ShopGroupManager::ExitConfirm() {
@@ -417,6 +413,29 @@ bool ShopGroupManager::RedeemReceipt(const store::Receipt& receipt, bool resent)
         // The goods cannot be told: the service refuses it and the receipt is finished.
         engine::Log("shop: a receipt of ", product, " names no product of the catalogue");
     }
+    purchase_ = std::move(p);
+    PurchaseStep();
+    return true;
+}
+
+bool ShopGroupManager::PurchaseWith(std::string product, std::string costType, int price,
+                                    const std::vector<WriteStep>& steps, RewardGrant grant,
+                                    std::size_t grantStep, std::function<void()> applied,
+                                    std::function<void()> refused) {
+    if (purchase_) {
+        engine::Log("shop: a purchase of ", purchase_->product, " runs; ", product, " waits");
+        return false;
+    }
+    Purchase p;
+    p.product = std::move(product);
+    p.costType = std::move(costType);
+    p.price = price;
+    p.retryKey = "ShopGroupManagerShopResourceUpdate";
+    p.grant = std::move(grant);
+    p.grantStep = grantStep;
+    p.write = backend::Write::Transaction(steps);
+    p.applied = std::move(applied);
+    p.refused = std::move(refused);
     purchase_ = std::move(p);
     PurchaseStep();
     return true;
@@ -639,8 +658,14 @@ void ShopGroupManager::PurchaseReply(const backend::Reply& reply, const std::str
         EndPurchase();
         return;
     }
+    if (reply.GetStatusCode() == "412" && p.refused) {
+        const std::function<void()> refused = p.refused;
+        EndPurchase();
+        refused();
+        return;
+    }
     if (reply.GetStatusCode() == "412") {
-        const int step = RefusedStep(reply);
+        const int step = shop::RefusedStep(reply);
         HeadLine(step <= 1                         ? "System_MSS_5"
                  : p.route == shop::Route::Premium ? "System_MSS_30"
                                                    : "System_MSS_33");
@@ -725,10 +750,7 @@ void ShopGroupManager::PurchaseApplied(const backend::Reply& reply) {
             // the counts' owners take the new counts and the premium caps
             for (const ChargeRule& rule : produce::ChargeRules()) {
                 ChargeCount* owner = ChargeCount::OwnerOf(rule.contentKey);
-                if (owner == nullptr) continue;
-                owner->count = s.GetInt(rule.countColumn);
-                owner->StartCountdown(owner->Parameters().cap);
-                if (owner->onShow) owner->onShow();
+                if (owner != nullptr) owner->TakeRefill(s.GetInt(rule.countColumn));
             }
             ui::SetActive(postNoti, true);
             if (premiumBuyTx) premiumBuyTx->text = "구매 완료";
@@ -747,6 +769,7 @@ void ShopGroupManager::PurchaseApplied(const backend::Reply& reply) {
         case shop::Route::None:
             break;
     }
+    if (p.applied) p.applied();
 }
 
 // ---- Premium panel ------------------------------------------------------------------------------

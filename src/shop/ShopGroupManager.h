@@ -22,13 +22,8 @@ class EffectSoundManager;
 class NetworkReconnectManager;
 class OptionManager;
 class ShopGrantManager;
+class ShopPassTBList;
 class ToolTipManager;
-
-// The pass step list of the pass groups; built with the pass room, here a recording hook.
-class ShopPassTBList : public engine::Behaviour {
-  public:
-    void LoadData(std::string groupKey, int passCheck);
-};
 
 class ShopGroupManager : public engine::Behaviour {
   public:
@@ -59,6 +54,8 @@ class ShopGroupManager : public engine::Behaviour {
     EffectSoundManager* effectSoundManager = nullptr;
     // The album package offer's re-check (the home room's), for the "Album" group rows.
     std::function<void()> reShopItemCheck;
+    // Whether a popup of the shop's other screens is open (the back key is theirs then).
+    std::vector<std::function<bool()>> otherPopups;
     // Other labels that show the gem balance (the top bar's).
     std::vector<engine::Text*> moreGemTx;
 
@@ -92,6 +89,14 @@ class ShopGroupManager : public engine::Behaviour {
     // game sent this receipt before (its reply was lost), so a repeat answer is its own.
     bool RedeemReceipt(const store::Receipt& receipt, bool resent);
     bool Purchasing() const { return purchase_.has_value(); }
+    // A purchase whose write a shop built itself (the item and costume shops): `steps` pay
+    // `price` of `costType` first, then give; the grant's steps start at `grantStep`. It takes
+    // the one purchase slot and its retry key; `applied` runs after success, `refused` when a
+    // condition refused it. False while another purchase runs.
+    bool PurchaseWith(std::string product, std::string costType, int price,
+                      const std::vector<backend::WriteStep>& steps, RewardGrant grant,
+                      std::size_t grantStep, std::function<void()> applied,
+                      std::function<void()> refused);
     // Re-sends the pending purchase (the retry rows of the grant steps); false when none.
     bool ResumePurchase();
     // Premium panel.
@@ -135,6 +140,7 @@ class ShopGroupManager : public engine::Behaviour {
         bool recorded = false;
         int newBuyCount = 0;
         std::string acquire, lastDay;
+        std::function<void()> applied, refused;
     };
     void PurchaseStep();
     void Build();
@@ -147,6 +153,7 @@ class ShopGroupManager : public engine::Behaviour {
     void Fail(const backend::Reply& reply, const char* key, int table = 2);
     void HeadLine(const std::string& key);
     void Sound(const std::string& id);
+    bool PopupOpen() const;
     engine::SceneObject* OpenConfirm(const char* messageId);
     const CSVTable& Texts();
     const CSVTable& Rewards();

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 
+#include "platform/engine.h"
 #include "startup/title/PlayerTables.h"
 #include "ui/CSVReader.h"
 
@@ -118,5 +120,20 @@ BuyDecision DecideBuy(const std::vector<CatalogueItem>& catalogue, const backend
     }
     return d;
 }
+
+int RefusedStep(const backend::Reply& reply) {
+    const std::string& m = reply.GetMessage();
+    if (m.rfind("step ", 0) != 0) return 0;
+    int n = 0;
+    std::from_chars(m.data() + 5, m.data() + m.size(), n);
+    return n;
+}
+
+namespace {
+std::uint64_t backFrame = ~std::uint64_t{0};
+}
+
+void TakeBackKey() { backFrame = engine::Time().FrameCount(); }
+bool BackKeyTaken() { return backFrame == engine::Time().FrameCount(); }
 
 }  // namespace shop

@@ -62,4 +62,12 @@ struct PurchaseRow {
 };
 PurchaseRow FindPurchase(const backend::Json& playerRows, const std::string& lowerId);
 
+// The back key of this frame closed a popup of a shop screen: the other screens leave it be,
+// whatever order they see it in.
+void TakeBackKey();
+bool BackKeyTaken();
+
+// The step (from 1) a transaction refused by a condition names ("step N: ..."), or 0.
+int RefusedStep(const backend::Reply& reply);
+
 }  // namespace shop

@@ -1,13 +1,17 @@
 #pragma once
 // The shop room's part of the home scene: the group list in the shop panel, the premium panel,
-// the pass group, the shop's popups, the gem popup's buy buttons, and the room's services. The
-// refill popup and the costume and item shops are not built yet: those calls still go to the
-// stand-in.
+// the pass group, the shop's popups, the gem popup's buy buttons, the refill popup, and the
+// room's services.
+#include <functional>
+#include <string>
+
 #include "platform/engine.h"
 #include "shop/ShopServices.h"
 #include "ui/SceneWiring.h"
 
 class NetworkReconnectManager;
+class PopUpShop;
+class ShopManager;
 class ShopGrantManager;
 class ShopGroupManager;
 class ShopGroupTBList;
@@ -23,6 +27,14 @@ struct ShopWiring {
     engine::SceneObject* postNoti = nullptr;  // the mail badge
     NetworkReconnectManager* retry = nullptr;
     ShopServicesStandIn* rest = nullptr;  // what the next rooms of the shop will take over
+    // The home view the costume shop dresses: put on, react, the dialogue line, switch member
+    // (and step it), its tab bar, dialogue box and music source.
+    std::function<void(const std::string&)> shopChois;
+    std::function<void()> liveInformSetting, shopGiftSpeech, shopRightBu, shopLeftBu;
+    std::function<void(int)> shopCostumeChange;
+    engine::SceneObject* menuBar = nullptr;
+    engine::SceneObject* dialogueBox = nullptr;
+    engine::AudioSource* musicSource = nullptr;
 };
 
 // Takes what other rooms call in the shop room to its managers.
@@ -31,6 +43,8 @@ class ShopRoomServices : public engine::Behaviour, public ShopServices {
     ShopGroupManager* manager = nullptr;
     ShopGrantManager* grant = nullptr;
     ShopGroupTBList* list = nullptr;
+    PopUpShop* refill = nullptr;
+    ShopManager* shops = nullptr;
     ShopServicesStandIn* rest = nullptr;
 
     void ChargingSetBu(std::string itemKey) override;
@@ -49,5 +63,8 @@ engine::Template ShopConfirmTemplate();
 engine::Template ShopPackageTemplate();
 engine::Template RewardMultiTemplate();
 engine::Template RewardOneTemplate();
+engine::Template ItemRefillTemplate();
+engine::Template GemRefillTemplate();
+engine::Template ShopInfoTemplate();
 
 }  // namespace shop

@@ -1,8 +1,7 @@
 #pragma once
 // What other rooms call in the shop room. The room's own services (shop/ShopScene.h) implement
 // it; ShopServicesStandIn records each call and applies nothing (a store purchase it starts never
-// completes, its price texts are empty): a test double, and the refill popup and the coin shop
-// until their rooms are built.
+// completes, its price texts are empty): a test double.
 #include <functional>
 #include <string>
 

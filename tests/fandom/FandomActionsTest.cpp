@@ -69,7 +69,9 @@ TEST(FandomMeeting, NoChargeOpensTheRefillAndSendsNothing) {
     EXPECT_FALSE(t.m->startCheck);
     EXPECT_EQ(t.ItemSum(), 0);
     EXPECT_EQ(t.MemberSum("MeetCount"), 0);
-    // the same for the promotion
+    // the same for the promotion, once the refill offer is closed
+    t.world->Frames(3);
+    ASSERT_TRUE(t.Tap(std::string(kPopups) + "GemRefillPopUp/Window/CloseBu"));
     ServiceCalls::Clear();
     ASSERT_TRUE(t.Tap(kPromote));
     EXPECT_TRUE(ServiceCalls::Called("PopUpShop.ChargingSetBu", {"PdFandom"}));

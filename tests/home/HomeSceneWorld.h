@@ -4,6 +4,7 @@
 // 1/32 s so that game times add up exactly. The player has a name (no prologue) and is past the
 // tutorial's first steps unless the options say otherwise.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -25,9 +26,12 @@ class HomeScene {
   public:
     static constexpr double kFrame = 1.0 / 32;
 
-    explicit HomeScene(SceneOptions options = {}) : options_(std::move(options)) {
+    // `content`: a content folder of the test's own (empty: the shipped one).
+    explicit HomeScene(SceneOptions options = {}, std::filesystem::path content = {})
+        : options_(std::move(options)) {
         support::WorldOptions wo;
         wo.frameTime = kFrame;
+        wo.content = std::move(content);
         world = std::make_unique<support::World>(wo);
         ui::ServiceCalls::Clear();
     }

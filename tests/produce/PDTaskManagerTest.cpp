@@ -141,7 +141,9 @@ TEST(TaskPanel, NoCountOffersTheRefillAndSpendsNothing) {
     ASSERT_TRUE(t.W().Tap("Canvas/TaskGroup/TaskCards/NoCountCard/ChargeBu"));
     EXPECT_TRUE(ServiceCalls::Called("PopUpShop.ChargingSetBu", {"PdTask"}));
     EXPECT_EQ(t.W().Find("Canvas/TaskGroup/TaskCards/NoCountCard"), nullptr);
-    // the start button too opens the refill and spends nothing
+    // the start button too opens the refill and spends nothing, once the offer is closed
+    t.W().Frames(3);
+    ASSERT_TRUE(t.W().Tap("Canvas/PopupParent/GemRefillPopUp/Window/CloseBu"));
     ServiceCalls::Clear();
     ASSERT_TRUE(t.W().Tap("Canvas/TaskGroup/TaskStartBu"));
     EXPECT_TRUE(ServiceCalls::Called("PopUpShop.ChargingSetBu", {"PdTask"}));

@@ -16,10 +16,23 @@ TEST(ShopContent, EveryCashProductHasItsGoodsInTheStoreCatalogue) {
     ASSERT_FALSE(catalogue.empty());
     const auto store = backend::ReadStoreCatalogue(w.Content() / "Service" / "store.json");
     const CSVTable gifts = CSVReader::Read("TableList/DT_GiftList");
+    const CSVTable shopRows = CSVReader::Read("TableList/DT_Shop");
     int cash = 0;
     for (const auto& item : catalogue) {
         SCOPED_TRACE(item.shopId);
         const std::string id = shop::Lower(item.shopId);
+        // the item shop sells its goods itself: a currency, in the count of its list row
+        if (item.group == "Item_Shop") {
+            const backend::ChartRow* row = nullptr;
+            for (const auto& r : w.Client().GetChart("ShopInform")->rows)
+                if (r.Get("ShopID") == item.shopId) row = &r;
+            ASSERT_NE(row, nullptr);
+            EXPECT_TRUE(shop::IsCurrency(row->Get("Shop_Reward_1")));
+            const CSVRow* listed = CSVReader::Find(shopRows, "ShopID", item.shopId);
+            ASSERT_NE(listed, nullptr);
+            EXPECT_GT(listed->Int("Item_Count"), 0);
+            continue;
+        }
         EXPECT_NE(shop::RouteOf(id), shop::Route::None);
         if (item.costType != "Cash") {
             EXPECT_TRUE(shop::IsCurrency(item.costType));

@@ -69,7 +69,7 @@ TEST(ShopScreen, RowsOpenWhatTheirTypeNames) {
     w.Settle(3);
     EXPECT_TRUE(w.W().IsActive("Canvas/ShopGroup/ShopPassGroup"));
     EXPECT_EQ(w.Store().GetText("PassGroupKey"), "Growth_Package");
-    EXPECT_TRUE(ui::ServiceCalls::Called("ShopPassTBList.LoadData"));
+    EXPECT_NE(w.W().Find("Canvas/ShopGroup/ShopPassGroup/ShopPassList/Content/PassStep1"), nullptr);
     EXPECT_EQ(w.W().TextOf("Canvas/ShopGroup/ShopPassGroup/ShopPassTx"), "500");
 }
 

@@ -13,7 +13,9 @@ namespace shop_test {
 
 class ShopWorld {
   public:
-    explicit ShopWorld(home_test::SceneOptions options = {.tutoStep = 8}) : s(std::move(options)) {
+    explicit ShopWorld(home_test::SceneOptions options = {.tutoStep = 8},
+                       std::filesystem::path content = {})
+        : s(std::move(options), std::move(content)) {
         shop = std::make_unique<store::TerminalStore>(s.W().Content() / "Service" / "store.json",
                                                       s.W().Service().IdTokenSecret());
         store::SetCurrent(shop.get());

@@ -95,7 +95,11 @@ bool ResendsOnlyWhatFailed(std::string_view key) {
         "TvConfirmSet", "ProduUpdate", "PointResetConfirm", "ProduceReUpdate",
         // a training and a room collection re-send their one write; a collection needs a load
         "TrainingCountUpdate", "TrainingChUpdate", "TrainingChReUpdate",
-        "TrainingProduceTimeUpdate", "TrainingInformCheck"};
+        "TrainingProduceTimeUpdate", "TrainingInformCheck",
+        // a refill re-sends the refill that failed; it opens only for a content with a count
+        "PointUpSet", "PopResourceSet", "PopUpResourceUpdate", "ChargingSetBu",
+        // a pass claim re-sends the claim the step list holds
+        "ShopPassFreeCountUpdate", "ShopPassNormalListSet", "ShopPassGiftListSet"};
     return keys.count(key) != 0;
 }
 

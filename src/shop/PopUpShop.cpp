@@ -1,0 +1,426 @@
+#include "shop/PopUpShop.h"
+
+#include <cmath>
+
+#include "platform/culture.h"
+#include "produce/ChargeCount.h"
+#include "shop/ShopRules.h"
+#include "startup/loading/DailyResetRules.h"
+#include "startup/loading/LoadingResetPlans.h"
+#include "startup/retry/NetworkReconnectManager.h"
+#include "ui/CSVReader.h"
+#include "ui/OptionManager.h"
+#include "ui/ServiceCalls.h"
+#include "ui/UiKit.h"
+
+namespace {
+
+using backend::Json;
+using backend::WriteStep;
+using engine::Store;
+
+constexpr engine::Color kRed{1, 0.2f, 0.2f, 1};
+
+void Audit(const char* table, const std::string& target, std::int64_t count) {
+    backend::Current().InsertLog(backend::NoOwner, table,
+                                 {{"Action", "Get"}, {"Target", target}, {"Count", count}},
+                                 [](const backend::Reply&) {});
+}
+
+ChargeParams ParamsOf(const std::string& content) {
+    const ChargeRule* rule = produce::FindChargeRule(content);
+    if (rule == nullptr) return {};
+    return produce::ChargeParamsOf(*rule, backend::Current().GetChart("ContentTime"),
+                                   Store().GetText("PremiumActive") == "Y", 0);
+}
+
+}  // namespace
+
+namespace shop {
+
+const std::vector<RefillColumns>& RefillTable() {
+    static const std::vector<RefillColumns> table = {
+        {"PdTraining", "TrainingCount", "TrainingChargingCount", "TrainingCountTime",
+         "TrainingManager.CorStopSet"},
+        {"PdTask", "TaskCount", "TaskChargingCount", "TaskCountTime", "PDTaskManager.DefaultSet"},
+        {"CoinCalculate", "CoinCountCheck", "CoinChargingCount", "CoinCountTime",
+         "MainInformManager.GoldPopUp"},
+        {"PdFandom", "VisitCount", "FandomChargingCount", "VisitCountTime",
+         "FandomManager.FandomSet"},
+        {"ActionPoint", "ActionPointCount", "ActionChargingCount", "ActionPointTime",
+         "AlbumActivityManager.StagePointCheck"}};
+    return table;
+}
+
+const RefillColumns* FindRefill(std::string_view contentKey) {
+    for (const RefillColumns& c : RefillTable())
+        if (contentKey == c.content) return &c;
+    return nullptr;
+}
+
+int ItemRefills(int balance, int perCharge) {
+    if (perCharge <= 0 || balance <= 0) return 0;
+    return balance / perCharge;
+}
+
+}  // namespace shop
+
+// ---- Opening ------------------------------------------------------------------------------------
+
+void PopUpShop::ChargingSetBu(std::string itemKey) {
+    const shop::RefillColumns* cols = shop::FindRefill(itemKey);
+    if (cols == nullptr) {
+        engine::Log("refill: ", itemKey, " is no content with a charge count");
+        return;
+    }
+    Store().SetFloat("CountValue", 0);
+    const ChargeParams p = ParamsOf(itemKey);
+    // Only an item the grant helper knows as a currency can be spent: anything else (a chart
+    // naming another column) leaves the Gem refill.
+    const std::string item = shop::IsCurrency(p.chargingItem) ? p.chargingItem : std::string();
+    Store().SetText("ChargingItemKey", item);
+    Store().SetText("TempContentKey", cols->countColumn);
+    const int refills =
+        item.empty() ? 0 : shop::ItemRefills(Store().GetInt(item), p.chargingItemCount);
+    if (refills >= 1) {
+        sliderMax = refills;
+        OpenItemPopUp(item);
+        return;
+    }
+    GemPath(itemKey);
+}
+
+// The Gem refill opens after the day's reset: the five Gem-refill columns go back to 0 once the
+// stamp has passed, written only while the row still holds the stamp read here.
+void PopUpShop::GemPath(const std::string& itemKey) {
+    Store().SetText("ChargingPointItemKey", itemKey);
+    const auto now = produce::ServerNow();
+    if (!now) return;
+    const std::string read = Store().GetText("ChargingResetTime");
+    const auto at = culture::ParseDate(read);
+    const resets::Moment moment = resets::ToMoment(*now);
+    if (resets::DailyResetDue(
+            moment, at ? std::optional<resets::Moment>(resets::ToMoment(*at)) : std::nullopt)) {
+        const std::string next =
+            culture::FormatDay0500(resets::ToDateTime(resets::NextTurnAfter(moment)));
+        Json columns = {{"ChargingResetTime", next}};
+        for (const shop::RefillColumns& c : shop::RefillTable()) columns[c.gemColumn] = 0;
+        const backend::Write w = backend::Write::Transaction(
+            {WriteStep::Update("ContentInform", Store().GetText("ContentIndate"), columns)
+                 .IfEqual("ChargingResetTime", read)});
+        backend::Current().Send(Life(), w, [this, itemKey, next](const backend::Reply& r) {
+            if (r.IsSuccess()) {
+                for (const shop::RefillColumns& c : shop::RefillTable())
+                    Store().SetInt(c.gemColumn, 0);
+                Store().SetText("ChargingResetTime", next);
+                ChargingSetBu(itemKey);
+                return;
+            }
+            if (r.GetStatusCode() != "412") {
+                engine::Log("refill: the daily reset was not written (", r.Describe(), ")");
+                return;
+            }
+            // Reset elsewhere meanwhile: the row's own stamp and columns are the day's.
+            backend::Current().GetRows(Life(), "ContentInform", [this](const backend::Reply& rr) {
+                if (!rr.IsSuccess() || rr.Rows().empty()) return;
+                const Json& row = rr.Rows()[0];
+                Store().SetText("ChargingResetTime", backend::TextOf(row, "ChargingResetTime"));
+                for (const shop::RefillColumns& c : shop::RefillTable())
+                    Store().SetInt(c.gemColumn, int(backend::IntOf(row, c.gemColumn)));
+                contentRows_ = rr.Rows();
+                ChargingPointSet();
+            });
+        });
+        return;
+    }
+    backend::Current().GetRows(Life(), "ContentInform", [this, itemKey](const backend::Reply& r) {
+        if (!r.IsSuccess()) Store().SetText("itemKey", itemKey);
+        if (retry::Failed(netReconnectManager, r, "ChargingSetBu", 3)) return;
+        contentRows_ = r.Rows();
+        ChargingPointSet();
+    });
+}
+
+// ---- Item popup ---------------------------------------------------------------------------------
+
+void PopUpShop::OpenItemPopUp(const std::string& item) {
+    engine::Destroy(itemPopUp);
+    itemPopUp = ui::MakePopup(itemPopUpPref, prefParent);
+    if (itemPopUp == nullptr) return;
+    const CSVTable rewards = CSVReader::Read("TableList/DT_Reward_Resource");
+    const CSVRow* row = CSVReader::Find(rewards, "Reward_ID", item);
+    ui::SetNthText(itemPopUp, 0, row ? row->Text("Reward_Name_Text") : std::string());
+    ui::SetNthText(itemPopUp, 1, row ? row->Text("Reward_Desc_Text") : std::string());
+    countTx = ui::NthText(itemPopUp, 2);
+    const auto images = ui::ImagesOf(itemPopUp);
+    for (engine::Image* image : images)
+        if (image->Object().Name() == "ItemIcon")
+            image->sprite = row ? row->Text("Reward_Icon") : std::string();
+    auto sliders = itemPopUp->GetAllInChildren<engine::Slider>();
+    countSlider = sliders.empty() ? nullptr : sliders[0];
+    if (countSlider) {
+        countSlider->wholeNumbers = true;
+        countSlider->minValue = 0;
+        countSlider->maxValue = float(sliderMax);
+        countSlider->SetValueWithoutNotify(0);
+        countSlider->OnValueChanged().Add([this](float v) { SliderStep(v); });
+    }
+    ShowCount(0);
+    ui::AddNthButtonAction(itemPopUp, 0, [this] { PopUpCancel(); });
+    ui::AddNthButtonAction(itemPopUp, 1, [this] { PointUpSet(); });
+    ui::AddNthButtonAction(itemPopUp, 2, [this] { MinusCount(); });
+    ui::AddNthButtonAction(itemPopUp, 3, [this] { PlusCount(); });
+}
+
+void PopUpShop::ShowCount(int value) {
+    if (countTx) countTx->text = std::to_string(value) + " / " + std::to_string(sliderMax);
+    Store().SetFloat("CountValue", float(value));
+}
+
+void PopUpShop::SliderStep(float value) {
+    ShowCount(std::clamp(int(std::floor(value)), 0, sliderMax));
+}
+
+void PopUpShop::MinusCount() {
+    const int v = int(Store().GetFloat("CountValue"));
+    if (v <= 0) return;
+    ShowCount(v - 1);
+    if (countSlider) countSlider->SetValueWithoutNotify(float(v - 1));
+}
+
+void PopUpShop::PlusCount() {
+    const int v = int(Store().GetFloat("CountValue"));
+    if (v >= sliderMax) return;
+    ShowCount(v + 1);
+    if (countSlider) countSlider->SetValueWithoutNotify(float(v + 1));
+}
+
+void PopUpShop::PopUpCancel() {
+    engine::Destroy(itemPopUp);
+    itemPopUp = nullptr;
+    countTx = nullptr;
+    countSlider = nullptr;
+    if (Store().GetText("TempContentKey") == "TaskCount") CallBack("PdTask");
+}
+
+// Confirm: the items and the charges in one transaction.
+void PopUpShop::PointUpSet() {
+    if (refill_) {
+        engine::Log("refill: one refill at a time");
+        return;
+    }
+    const std::string countColumn = Store().GetText("TempContentKey");
+    const shop::RefillColumns* cols = nullptr;
+    for (const shop::RefillColumns& c : shop::RefillTable())
+        if (countColumn == c.countColumn) cols = &c;
+    engine::Destroy(itemPopUp);
+    itemPopUp = nullptr;
+    countTx = nullptr;
+    countSlider = nullptr;
+    if (cols == nullptr) return;
+    const int v = std::clamp(int(Store().GetFloat("CountValue")), 0, sliderMax);
+    if (v == 0) {
+        CallBack(cols->content);
+        return;
+    }
+    const ChargeParams p = ParamsOf(cols->content);
+    const std::string item = Store().GetText("ChargingItemKey");
+    if (item.empty() || p.chargingItemCount <= 0) return;
+    Refill r;
+    r.content = cols->content;
+    r.charges = v;
+    r.items = int(ui::Saturate(std::int64_t{v} * p.chargingItemCount));
+    r.item = item;
+    r.retryKey = "PointUpSet";
+    r.write = backend::Write::Transaction(
+        {WriteStep::Add("ResourceInform", Store().GetText("ResourceIndate"), {{item, -r.items}})
+             .IfAtLeast(item, r.items),
+         WriteStep::Add("ContentInform", Store().GetText("ContentIndate"),
+                        {{cols->countColumn, v}})});
+    refill_ = std::move(r);
+    SendRefill();
+}
+
+// The retry rows of the item refill re-send the write they captured.
+void PopUpShop::ResourceSet() {
+    if (refill_)
+        SendRefill();
+    else
+        engine::Log("refill: nothing to send again");
+}
+
+// ---- Gem popup ----------------------------------------------------------------------------------
+
+void PopUpShop::ChargingPointSet() {
+    const std::string content = Store().GetText("ChargingPointItemKey");
+    const shop::RefillColumns* cols = shop::FindRefill(content);
+    const int n = cols ? Store().GetInt(cols->gemColumn) : 0;
+    engine::Destroy(pointPopUp);
+    pointPopUp = ui::MakePopup(pointPopUpPref, prefParent);
+    if (pointPopUp == nullptr) return;
+    if (engine::Text* use = ui::NthText(pointPopUp, 0)) {
+        use->text = std::to_string(n) + " / 1";
+        if (n == 1) use->color = kRed;
+    }
+    if (engine::Text* price = ui::NthText(pointPopUp, 1))
+        if (Store().GetInt("Gem") < kGemPrice) price->color = kRed;
+    ui::AddNthButtonAction(pointPopUp, 0, [this] { PointChargingDown(); });
+    ui::AddNthButtonAction(pointPopUp, 1, [this] { PointUpBu(); });
+}
+
+void PopUpShop::PointChargingDown() {
+    engine::Destroy(pointPopUp);
+    pointPopUp = nullptr;
+    if (Store().GetText("ChargingPointItemKey") == "PdTask" && taskCheck) taskCheck();
+}
+
+// 200 Gem and the count set to the cap, in one transaction: the Gem on condition the player
+// holds it, the count on condition the day's Gem refill of this content is unused.
+void PopUpShop::PointUpBu() {
+    engine::Destroy(pointPopUp);
+    pointPopUp = nullptr;
+    if (refill_) {
+        engine::Log("refill: one refill at a time");
+        return;
+    }
+    const std::string content = Store().GetText("ChargingPointItemKey");
+    const shop::RefillColumns* cols = shop::FindRefill(content);
+    if (cols == nullptr) return;
+    if (Store().GetInt("Gem") < kGemPrice) {
+        HeadLine("System_MSS_5");
+        return;
+    }
+    const auto now = produce::ServerNow();
+    if (!now) return;
+    const Json rows = contentRows_ ? *contentRows_ : Json::array();
+    for (const Json& row : rows) {
+        if (backend::IntOf(row, cols->gemColumn) > 0) {
+            HeadLine("System_MSS_40");
+            if (content == "PdTask" && taskCheck) taskCheck();
+            return;
+        }
+    }
+    Refill r;
+    r.content = content;
+    r.gem = true;
+    r.cap = ParamsOf(content).cap;
+    r.stamp = culture::FormatStamp(*now);
+    r.retryKey = "PopUpResourceUpdate";
+    r.write = backend::Write::Transaction(
+        {WriteStep::Add("ResourceInform", Store().GetText("ResourceIndate"), {{"Gem", -kGemPrice}})
+             .IfAtLeast("Gem", kGemPrice),
+         WriteStep::Update(
+             "ContentInform", Store().GetText("ContentIndate"),
+             {{cols->timeColumn, r.stamp}, {cols->gemColumn, 1}, {cols->countColumn, r.cap}})
+             .IfBelow(cols->gemColumn, 1)});
+    refill_ = std::move(r);
+    SendRefill();
+}
+
+void PopUpShop::ResourceUpdate() { ResourceSet(); }
+
+void PopUpShop::DiaBGBu() { ui::SetActive(gemPanel, false); }
+
+// ---- The write ----------------------------------------------------------------------------------
+
+void PopUpShop::SendRefill() {
+    const std::string id = refill_->write.operationId;
+    backend::Current().Send(Life(), refill_->write,
+                            [this, id](const backend::Reply& r) { RefillReply(r, id); });
+}
+
+void PopUpShop::RefillReply(const backend::Reply& reply, const std::string& operationId) {
+    if (!refill_ || refill_->write.operationId != operationId) return;
+    if (reply.IsSuccess()) {
+        retry::ClearRetryCount(refill_->retryKey);
+        Applied();
+        refill_.reset();
+        return;
+    }
+    const std::string status = reply.GetStatusCode();
+    if (status == "412" || status == "400" || status == "404") {
+        // Refused whole: nothing was taken or given.
+        const Refill r = *refill_;
+        refill_.reset();
+        if (status != "412") {
+            engine::Log("refill: refused (", reply.Describe(), ")");
+            return;
+        }
+        if (r.gem && shop::RefusedStep(reply) >= 2) {
+            if (const shop::RefillColumns* cols = shop::FindRefill(r.content))
+                Store().SetInt(cols->gemColumn, 1);
+            HeadLine("System_MSS_40");
+            if (r.content == "PdTask" && taskCheck) taskCheck();
+            return;
+        }
+        HeadLine("System_MSS_5");
+        return;
+    }
+    retry::Failed(netReconnectManager, reply, refill_->retryKey.c_str(), 3);
+}
+
+void PopUpShop::Applied() {
+    const Refill& r = *refill_;
+    const shop::RefillColumns* cols = shop::FindRefill(r.content);
+    if (cols == nullptr) return;
+    engine::LocalStore& s = Store();
+    int count = 0;
+    if (r.gem) {
+        const int gem = s.GetInt("Gem") - kGemPrice;
+        s.SetInt("Gem", gem);
+        s.SetInt(cols->gemColumn, 1);
+        count = r.cap;
+        Audit("ContentInform", cols->gemColumn, 1);
+        Audit("ResourceInform", "Gem", gem);
+        GemLabels();
+        if (r.content == std::string("ActionPoint")) ui::SetActive(stageDetailPopUp, false);
+    } else {
+        const int items = s.GetInt(r.item) - r.items;
+        s.SetInt(r.item, items);
+        count = int(ui::Saturate(std::int64_t{s.GetInt(cols->countColumn)} + r.charges));
+        Audit("ContentInform", cols->countColumn, count);
+        Audit("ResourceInform", r.item, items);
+    }
+    s.SetInt(cols->countColumn, count);
+    if (!r.stamp.empty()) s.SetText(cols->timeColumn, r.stamp);
+    if (ChargeCount* owner = ChargeCount::OwnerOf(r.content)) owner->TakeRefill(count, r.stamp);
+    CallBack(r.content);
+}
+
+void PopUpShop::CallBack(const std::string& content) {
+    const shop::RefillColumns* cols = shop::FindRefill(content);
+    if (cols == nullptr) return;
+    auto it = callBack.find(content);
+    if (it != callBack.end() && it->second)
+        it->second();
+    else
+        ui::ServiceCalls::Record(cols->owner);
+}
+
+void PopUpShop::HeadLine(const std::string& key) {
+    if (optionManager) optionManager->HeadLineSet(key);
+}
+
+void PopUpShop::GemLabels() {
+    const std::string text = culture::FormatGrouped(std::int64_t{Store().GetInt("Gem")});
+    for (engine::Text* t : gemTx)
+        if (t) t->text = text;
+}
+
+// ---- Back key and retry rows --------------------------------------------------------------------
+
+void PopUpShop::Update() {
+    if (pointPopUp != nullptr && ui::BackOrBackspacePressed()) shop::TakeBackKey();
+    if (itemPopUp != nullptr && ui::BackOrBackspacePressed()) {
+        shop::TakeBackKey();
+        PopUpCancel();
+    }
+}
+
+void PopUpShop::RegisterRetry(NetworkReconnectManager& retry) {
+    retry.Register("ChargingSetBu", 3, {{"itemKey", RetryArgType::Text}},
+                   [this](const RetryArgs& a) { ChargingSetBu(a.Text(0)); });
+    retry.Register("PointUpSet", 3, [this] { ResourceSet(); });
+    retry.Register("PopResourceSet", 3, [this] { ResourceSet(); });
+    retry.Register("PopUpResourceUpdate", 3, [this] { ResourceSet(); });
+}

@@ -1,0 +1,83 @@
+#include "shop/ShopManager.h"
+
+#include "platform/culture.h"
+#include "shop/ItemShopTBList.h"
+#include "shop/ShopTBList.h"
+#include "ui/UiKit.h"
+
+namespace {
+
+using engine::Store;
+
+std::string GroupedOrZero(int v) {
+    return v <= 0 ? std::string("0") : culture::FormatGrouped(std::int64_t{v});
+}
+
+}  // namespace
+
+void ShopManager::Start() { soundData_ = CSVReader::Read("TableList/DT_SoundBGM"); }
+
+void ShopManager::Panel(int n) {
+    for (int i = 0; i < 3; ++i) ui::SetActive(panels[i], i == n);
+}
+
+void ShopManager::Music() {
+    if (stopHomeMusic) stopHomeMusic();
+    if (musicSource == nullptr) return;
+    const CSVRow* track = CSVReader::Find(soundData_, "ID", "BGM_Main_1");
+    musicSource->Stop();
+    musicSource->clip = track ? engine::LoadAudioClip(track->Text("Skin_Texture")) : nullptr;
+    musicSource->loop = true;
+    const float volume =
+        Store().GetText("BgmMute") == "true" ? 0.001f : Store().GetFloat("BGMValue");
+    musicSource->volume = volume / 3;
+    if (musicSource->clip) musicSource->Play();
+}
+
+void ShopManager::Balances() {
+    for (engine::Text* t : gemTx)
+        if (t) t->text = GroupedOrZero(Store().GetInt("Gem"));
+    for (engine::Text* t : coinTx)
+        if (t) t->text = GroupedOrZero(Store().GetInt("Coin"));
+}
+
+void ShopManager::DialogueY(float y) {
+    if (dialogueBox == nullptr) return;
+    ui::RectOf(*dialogueBox).position.y = y;
+}
+
+void ShopManager::CostumeShop() {
+    Music();
+    ui::SetActive(toggleMenuBar, false);
+    Panel(1);
+    ui::SetActive(rightBu, true);
+    ui::SetActive(leftBu, true);
+    Store().DeleteKey("SelCostume");
+    Balances();
+    DialogueY(-130);
+    if (shopCostumeChange) shopCostumeChange(Store().GetInt("CenterCh"));
+    if (shopTBList) shopTBList->DefaultLoadData();
+}
+
+void ShopManager::ItemShop() {
+    Music();
+    ui::SetActive(toggleMenuBar, false);
+    Panel(2);
+    Balances();
+    if (itemShopTBList) itemShopTBList->DiaShopMove();
+}
+
+void ShopManager::CoinShop() {
+    ui::SetActive(toggleMenuBar, false);
+    Panel(2);
+    Balances();
+    if (itemShopTBList) itemShopTBList->CoinShopMove();
+}
+
+void ShopManager::ShopExitBu() {
+    DialogueY(-245);
+    ui::SetActive(rightBu, false);
+    ui::SetActive(leftBu, false);
+    ui::SetActive(toggleMenuBar, true);
+    Panel(0);
+}
