@@ -88,25 +88,30 @@ void FanVisitList::VisitCheck() {
 engine::Task FanVisitList::Retry(int attempt, bool power) {
     co_await engine::WaitSeconds(double(1 << attempt));
     retryCor_ = 0;
-    if (power) {
-        PowerCheck(attempt + 1);
-    } else {
-        ProducerRead(attempt + 1);
-    }
+    BackedOffRead(power, attempt + 1);
 }
 
-void FanVisitList::ProducerRead(int attempt) {
+void FanVisitList::ProducerRead(int attempt) { BackedOffRead(false, attempt); }
+
+void FanVisitList::PowerCheck(int attempt) { BackedOffRead(true, attempt); }
+
+// The producer row (at opening) or the member rows (at a visit): a failure waits 1, 2, 4 s and
+// reads again, then gives up and lowers the visit guard.
+void FanVisitList::BackedOffRead(bool power, int attempt) {
     if (!backend::HasCurrent()) return;
-    backend::Current().GetRows(Life(), "ProducerInform", [this, attempt](const backend::Reply& r) {
+    const char* table = power ? "character" : "ProducerInform";
+    backend::Current().GetRows(Life(), table, [this, attempt, power](const backend::Reply& r) {
         if (!r.IsSuccess()) {
             if (attempt < kReadTries) {
-                retryCor_ = StartTask(Retry(attempt, false));
+                retryCor_ = StartTask(Retry(attempt, power));
                 return;
             }
-            engine::Log("fan visits: the producer row could not be read (", r.Describe(), ")");
+            engine::Log("fan visits: ", power ? "the member rows" : "the producer row",
+                        " could not be read (", r.Describe(), ")");
             engine::Store().SetInt("VisitReady", 0);
             return;
         }
+        if (power) return FanListStart(r.Rows());
         const Json& rows = r.Rows();
         producerRow.reset();
         if (!rows.empty()) producerRow = rows[0];
@@ -219,22 +224,6 @@ void FanVisitList::FanListSet() {
     if (store.GetInt("VisitReady") != 0) return;
     store.SetInt("VisitReady", 1);
     PowerCheck(0);
-}
-
-void FanVisitList::PowerCheck(int attempt) {
-    if (!backend::HasCurrent()) return;
-    backend::Current().GetRows(Life(), "character", [this, attempt](const backend::Reply& r) {
-        if (!r.IsSuccess()) {
-            if (attempt < kReadTries) {
-                retryCor_ = StartTask(Retry(attempt, true));
-                return;
-            }
-            engine::Log("fan visits: the member rows could not be read (", r.Describe(), ")");
-            engine::Store().SetInt("VisitReady", 0);
-            return;
-        }
-        FanListStart(r.Rows());
-    });
 }
 
 void FanVisitList::FanListStart(const Json& characterRows) {

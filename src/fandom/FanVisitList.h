@@ -99,6 +99,7 @@ class FanVisitList : public engine::Behaviour {
 
     void ProducerRead(int attempt);
     void PowerCheck(int attempt);
+    void BackedOffRead(bool power, int attempt);
     engine::Task Retry(int attempt, bool power);
     void VisitSetting();
     void ContentSetting();

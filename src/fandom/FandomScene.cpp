@@ -100,18 +100,7 @@ void AddFanVisits(engine::Scene& scene, ui::SceneWiring& wiring, FandomManager& 
     });
 
     // The chat list: six rows of 110 in a shorter viewport, so its cells are reused.
-    engine::SceneObject& listObj = group.AddChild("FanChatList");
-    listObj.Add<engine::Rect>(Vec2{0, -60}, Vec2{640, 480}).raycastTarget = true;
-    listObj.Add<engine::Mask>();
-    auto& scroll = listObj.Add<engine::ScrollView>();
-    engine::SceneObject& content = listObj.AddChild("Content");
-    auto& contentRect = content.Add<engine::Rect>(Vec2{0, 0}, Vec2{640, 480});
-    scroll.content = &content;
-    scroll.contentOrigin = contentRect.position;
-    auto& list = listObj.Add<FanTBList>();
-    list.cellTemplate = FanChatCellTemplate();
-    list.cellBase = &engine::Instantiate(list.cellTemplate, &content);
-    list.cellBase->SetActive(false);
+    ui::AddList<FanTBList>(group, "FanChatList", {0, -60}, {640, 480}, FanChatCellTemplate());
     group.SetActive(false);
 
     ui::AddButton(controls, "FanVisitBu", "팬 방문", {0, -260}, {260, 110}).OnClick().Add([&v] {
@@ -165,25 +154,6 @@ engine::Template RankGiftPopupTemplate() {
                 ui::AddButton(w, "CloseButton", nullptr, {260, 190}, {60, 60});
                 ui::AddButton(w, "OkButton", nullptr, {0, -170}, {200, 60});
             }};
-}
-
-// A vertical list on a scroll view under `parent`, its cells made from `cell`.
-template <class List>
-List& AddList(engine::SceneObject& parent, const char* name, Vec2 pos, Vec2 size,
-              engine::Template cell) {
-    engine::SceneObject& listObj = parent.AddChild(name);
-    listObj.Add<engine::Rect>(pos, size).raycastTarget = true;
-    listObj.Add<engine::Mask>();
-    auto& scroll = listObj.Add<engine::ScrollView>();
-    engine::SceneObject& content = listObj.AddChild("Content");
-    auto& contentRect = content.Add<engine::Rect>(Vec2{0, 0}, size);
-    scroll.content = &content;
-    scroll.contentOrigin = contentRect.position;
-    auto& list = listObj.Add<List>();
-    list.cellTemplate = std::move(cell);
-    list.cellBase = &engine::Instantiate(list.cellTemplate, &content);
-    list.cellBase->SetActive(false);
-    return list;
 }
 
 // The ranking screen in the home view's ranking group, and the server and member ranking lists
@@ -266,8 +236,8 @@ void AddRanking(engine::Scene& scene, ui::SceneWiring& wiring, FandomManager& fa
     m.myRankTx = &ui::AddLabel(view, "MyRankTx", "", {-260, -390}, {100, 50});
     m.myNameTx = &ui::AddLabel(view, "MyNameTx", "", {-20, -390}, {300, 50});
     m.myScoreTx = &ui::AddLabel(view, "MyScoreTx", "", {230, -390}, {160, 50});
-    auto& board = AddList<TotalRankTBList>(view, "TotalRankList", {0, 0}, {640, 560},
-                                           TotalRankCellTemplate());
+    auto& board = ui::AddList<TotalRankTBList>(view, "TotalRankList", {0, 0}, {640, 560},
+                                               TotalRankCellTemplate());
     board.viewGroup = &view;
     m.totalRankList = &board;
     ui::AddButton(view, "RankingViewDownBu", "닫기", {260, 330}, {120, 60}).OnClick().Add([&board] {
@@ -281,12 +251,12 @@ void AddRanking(engine::Scene& scene, ui::SceneWiring& wiring, FandomManager& fa
         engine::SceneObject& header = rank->AddChild("RankHeader");
         header.Add<engine::Rect>(Vec2{0, 320}, Vec2{640, 80});
         auto& list =
-            AddList<RankTBList>(*rank, "RankList", {0, -20}, {640, 520}, RankCellTemplate());
+            ui::AddList<RankTBList>(*rank, "RankList", {0, -20}, {640, 520}, RankCellTemplate());
         list.headerNameTx = &ui::AddLabel(header, "NameTx", "", {-100, 0}, {340, 50});
         list.headerScoreTx = &ui::AddLabel(header, "ScoreTx", "", {200, 0}, {180, 50});
         fandomManager.rankList = &list;
-        auto& members = AddList<CharacterRankTBList>(*rank, "CharacterRankList", {0, -360},
-                                                     {640, 148}, RankCellTemplate());
+        auto& members = ui::AddList<CharacterRankTBList>(*rank, "CharacterRankList", {0, -360},
+                                                         {640, 148}, RankCellTemplate());
         members.net = net;
         if (net) members.RegisterRetry(*net);
     }

@@ -1,7 +1,7 @@
 #pragma once
 // What other rooms call in the fandom and ranking room. The fandom panel's FandomManager
-// implements it; FandomServicesStandIn records each call and applies nothing, for tests of other
-// rooms.
+// implements it (the ranking list's fill goes to the top bar's server ranking list);
+// FandomServicesStandIn records each call and applies nothing, a test double for other rooms.
 #include "platform/engine.h"
 #include "ui/ServiceCalls.h"
 

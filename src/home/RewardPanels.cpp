@@ -93,25 +93,6 @@ engine::Template PostCellTemplate() {
             }};
 }
 
-// A vertical list on its scroll view inside `parent`: viewport = its own Rect.
-template <class List>
-List& AddList(engine::SceneObject& parent, const char* name, Vec2 pos, Vec2 size,
-              engine::Template cell) {
-    engine::SceneObject& o = parent.AddChild(name);
-    o.Add<engine::Rect>(pos, size).raycastTarget = true;
-    o.Add<engine::Mask>();
-    auto& scroll = o.Add<engine::ScrollView>();
-    engine::SceneObject& content = o.AddChild("Content");
-    auto& contentRect = content.Add<engine::Rect>(Vec2{0, 0}, size);
-    scroll.content = &content;
-    scroll.contentOrigin = contentRect.position;
-    List& list = o.Add<List>();
-    list.cellTemplate = std::move(cell);
-    list.cellBase = &engine::Instantiate(list.cellTemplate, &content);
-    list.cellBase->SetActive(false);
-    return list;
-}
-
 }  // namespace
 
 MainInformRewards& AddMailBox(engine::Scene& scene, RewardsWiring& wiring) {
@@ -130,7 +111,7 @@ MainInformRewards& AddMailBox(engine::Scene& scene, RewardsWiring& wiring) {
     group.Add<engine::Image>("").color = engine::Color::Black(0.6f);
     Label(group, "PostTitleTx", "우편함", {0, 520}, {400, 60});
     auto& count = Label(group, "PostCountTx", "", {220, 520}, {200, 50});
-    auto& list = AddList<PostTBList>(group, "PostList", {0, 0}, {640, 900}, PostCellTemplate());
+    auto& list = ui::AddList<PostTBList>(group, "PostList", {0, 0}, {640, 900}, PostCellTemplate());
     list.Object().Add<engine::Animator>().AddClip("Open", 0.25);
     list.postCountTx = &count;
     list.mainInformManager = &rewards;
@@ -206,7 +187,8 @@ NoticeTBList& AddNotices(engine::Scene&, RewardsWiring& wiring) {
                 view.NoticeDetailBu();
             });
         }};
-    auto& list = AddList<NoticeTBList>(group, "NoticeList", {0, 0}, {640, 900}, std::move(cell));
+    auto& list =
+        ui::AddList<NoticeTBList>(group, "NoticeList", {0, 0}, {640, 900}, std::move(cell));
     Control(group, "NoticeCloseButton", "닫기", {0, -540});
     group.SetActive(false);
     wiring.notices = &list;

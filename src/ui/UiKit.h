@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/engine.h"
@@ -38,6 +39,26 @@ inline engine::Image& AddPicture(engine::SceneObject& parent, const std::string&
 engine::SceneObject& AddDot(engine::SceneObject& control, const std::string& name);
 // A dimmed full-screen panel that keeps taps from what lies beneath, and the window on it.
 engine::SceneObject& AddPopupWindow(engine::SceneObject& root);
+
+// A vertical list on its scroll view inside `parent` (viewport = its own Rect), its cells made
+// from `cell`: the list component and its template object under the content.
+template <class List>
+List& AddList(engine::SceneObject& parent, const std::string& name, engine::Vec2 pos,
+              engine::Vec2 size, engine::Template cell) {
+    engine::SceneObject& o = parent.AddChild(name);
+    o.Add<engine::Rect>(pos, size).raycastTarget = true;
+    o.Add<engine::Mask>();
+    auto& scroll = o.Add<engine::ScrollView>();
+    engine::SceneObject& content = o.AddChild("Content");
+    auto& contentRect = content.Add<engine::Rect>(engine::Vec2{0, 0}, size);
+    scroll.content = &content;
+    scroll.contentOrigin = contentRect.position;
+    List& list = o.Add<List>();
+    list.cellTemplate = std::move(cell);
+    list.cellBase = &engine::Instantiate(list.cellTemplate, &content);
+    list.cellBase->SetActive(false);
+    return list;
+}
 // A full-screen UI root under which popups are placed.
 engine::SceneObject& AddCanvas(engine::Scene& scene, const char* name = "Canvas");
 // A full-screen child of the canvas popups are placed under.

@@ -283,6 +283,23 @@ TEST(FanVisitScreen, ARefusedVisitAppliesNothingAndReadsAgain) {
     EXPECT_EQ(t.ContentInt("VisitTotalPoint"), 1);
 }
 
+TEST(FanVisitScreen, AFailingMemberReadBacksOffThenStops) {
+    VisitWorld t;
+    t.OpenVisits();
+    // the first read and its three retries fail; a fifth would have succeeded
+    t.world->Service().FailNext("GetRows", 4, "500", "character");
+    ASSERT_TRUE(t.Tap(std::string(kVisit) + "VisitBu"));
+    EXPECT_EQ(t.Store().GetInt("VisitReady"), 1);
+    t.world->Seconds(30);
+    t.Settle();
+    EXPECT_EQ(t.Store().GetInt("VisitReady"), 0);
+    EXPECT_EQ(t.ContentInt("VisitTotalPoint"), 0);
+    EXPECT_EQ(t.ContentInt("VisitCount"), 3);
+    // the guard is down: the next tap visits
+    ASSERT_TRUE(t.Tap(std::string(kVisit) + "VisitBu"));
+    EXPECT_EQ(t.ContentInt("VisitTotalPoint"), 1);
+}
+
 TEST(FanVisitScreen, ACountdownPeriodOnTheVisitScreenAddsOnePoint) {
     VisitWorld t;
     t.SetContent({{"VisitCount", 1}, {"VisitCountTime", t.StampAgo(minutes(59))}});

@@ -129,3 +129,34 @@ TEST(FandomContent, TemplatesHoldThePartsAddressed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FanVisitContent, ChatLinesForEveryMemberEventsIconsAndMedals) {
+    support::ContentEngine c;
+    auto& res = c.engine->Resources();
+    const CSVTable characters = CSVReader::Read("TableList/DT_Character");
+    const CSVTable chats = CSVReader::Read("TableList/DT_FandomChat");
+    for (int n = 1; n <= 5; ++n) {
+        const CSVRow* member = CSVReader::Find(characters, "CharacterID", std::to_string(n));
+        ASSERT_NE(member, nullptr) << n;
+        EXPECT_TRUE(res.HasSprite(member->Text("CharacterOutLine_Icon"))) << n;
+        EXPECT_NE(CSVReader::Find(chats, "FanChat_Category", std::to_string(n)), nullptr) << n;
+    }
+    for (const CSVRow& chat : chats) {
+        EXPECT_FALSE(chat.Text("Chat_Text").empty());
+        EXPECT_NE(CSVReader::Find(characters, "CharacterID", chat.Text("FanChat_Category")),
+                  nullptr);
+    }
+    const CSVTable events = CSVReader::Read("TableList/DT_FandomEvent");
+    ASSERT_FALSE(events.empty());
+    for (const CSVRow& row : events) {
+        EXPECT_TRUE(row["AppearProb"].TryInt().has_value());
+        EXPECT_TRUE(row["FanEvent_Grade"].TryInt().has_value());
+    }
+    for (const char* sprite : {"UI/Ranking/Medal_1", "UI/Ranking/Medal_2", "UI/Ranking/Medal_3",
+                               "UI/Ranking/Icon_Bellu"})
+        EXPECT_TRUE(res.HasSprite(sprite)) << sprite;
+}
+
+}  // namespace

@@ -30,6 +30,20 @@ TEST(RankingLists, TheServerFilterComparesSecondParts) {
         EXPECT_EQ(fandom::SameServer(c.extra, c.own), c.kept) << c.extra << " / " << c.own;
 }
 
+TEST(RankingLists, EveryBoardOfTheBuildIsOnTheService) {
+    FandomWorld t;
+    const fandom::RankBoards& b = fandom::Boards();
+    std::vector<std::string> ids = {b.total, b.server, b.header, b.character};
+    ids.insert(ids.end(), b.members.begin(), b.members.end());
+    for (const std::string& id : ids) {
+        std::optional<backend::Reply> got;
+        t.world->Client().GetRankTop(backend::NoOwner, id, 1,
+                                     [&](const backend::Reply& r) { got = r; });
+        ASSERT_TRUE(t.world->RunUntil([&] { return got.has_value(); })) << id;
+        EXPECT_TRUE(got->IsSuccess()) << id << ": " << got->Describe();
+    }
+}
+
 struct RankWorld : FandomWorld {
     RankManager* r = nullptr;
     std::vector<std::unique_ptr<backend::Client>> others;
