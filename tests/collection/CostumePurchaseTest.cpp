@@ -2,11 +2,17 @@
 // embedded service (what it writes, what it charges, the grade bonus) with its faults.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "collection/CostumeWorld.h"
 #include "collection/PhotoCardUi.h"
+#include "support/ContentFolder.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -368,6 +374,44 @@ TEST(CostumePurchase, AMemberNumberOutsideTheFiveBuysNothing) {
     ASSERT_TRUE(t.Confirm());
     EXPECT_EQ(t.Int("ResourceInform", kTicket), 3);
     EXPECT_TRUE(t.Owned("CC_Tovel_Body_Room_01").empty());
+    EXPECT_FALSE(t.room->Purchasing());
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped content with one chart row changed: the costume costs nothing of a column that is
+// no currency, which no balance check would stop.
+TEST(CostumePurchase, ACostTypeThatIsNoCurrencyWritesNothing) {
+    support::TempDir dir("costume-chart");
+    const std::filesystem::path content = dir.path / "content";
+    std::filesystem::copy(support::ContentFolder(), content,
+                          std::filesystem::copy_options::recursive);
+    const std::filesystem::path chart = content / "Service" / "Charts" / "CostumeInform.csv";
+    std::string text;
+    {
+        std::ifstream in(chart);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string row = "CC_Tovel_Body_Room_01,2,Item_CostumeTr_S";
+    ASSERT_NE(text.find(row), std::string::npos);
+    text.replace(text.find(row), row.size(), "CC_Tovel_Body_Room_01,0,ContentIndate");
+    std::ofstream(chart) << text;
+
+    CostumeWorld t;
+    support::WorldOptions o;
+    o.frameTime = CostumeWorld::kFrame;
+    o.content = content;
+    t.world.reset();  // one engine at a time
+    t.world = std::make_unique<support::World>(o);
+    Open(t, 1, 3);
+    const auto before = t.Row("ContentInform");
+    ASSERT_TRUE(t.TapCostume("CC_Tovel_Body_Room_01"));
+    ASSERT_TRUE(t.Confirm());
+    EXPECT_EQ(t.Int("ResourceInform", kTicket), 3);
+    EXPECT_TRUE(t.Owned("CC_Tovel_Body_Room_01").empty());
+    EXPECT_EQ(t.Row("ContentInform"), before);
     EXPECT_FALSE(t.room->Purchasing());
 }
 
