@@ -13,10 +13,6 @@ namespace {
 using backend::WriteStep;
 using engine::Store;
 
-std::string GroupedOrZero(int v) {
-    return v <= 0 ? std::string("0") : culture::FormatGrouped(std::int64_t{v});
-}
-
 const backend::ChartRow* ChartRowOf(const std::string& id) {
     const backend::Chart* chart = backend::Current().GetChart("ShopInform");
     if (chart == nullptr) return nullptr;
@@ -72,12 +68,7 @@ void ItemShopTBList::Start() {
     DefaultLoadData();
 }
 
-void ItemShopTBList::Balances() {
-    for (engine::Text* t : gemTx)
-        if (t) t->text = GroupedOrZero(Store().GetInt("Gem"));
-    for (engine::Text* t : coinTx)
-        if (t) t->text = GroupedOrZero(Store().GetInt("Coin"));
-}
+void ItemShopTBList::Balances() { shop::ShowBalances(gemTx, coinTx); }
 
 void ItemShopTBList::DefaultLoadData() {
     Balances();
@@ -146,15 +137,7 @@ void ItemShopTBList::CoinShopMove() {
 // ---- Buying -------------------------------------------------------------------------------------
 
 engine::SceneObject* ItemShopTBList::OpenConfirm(const char* messageId) {
-    engine::SceneObject* p = ui::MakePopup(confirmPref, prefParent);
-    if (p == nullptr) return nullptr;
-    const CSVTable texts = CSVReader::Read(TextLookup::kTable);
-    const char* ids[] = {"ConfirmPopUp_Common_Title_Text", messageId,
-                         "ConfirmPopUp_Common_BtnCancle_Text", "ConfirmPopUp_Common_BtnOK_Text"};
-    for (int i = 0; i < 4; ++i)
-        if (auto t = TextLookup::Find(texts, ids[i]))
-            ui::SetNthText(p, i, i == 1 ? TextLookup::Breaks(*t) : *t);
-    return p;
+    return shop::OpenConfirmPopup(confirmPref, prefParent, messageId);
 }
 
 void ItemShopTBList::BuyCheck(const std::string& itemID, const std::string& itemName) {

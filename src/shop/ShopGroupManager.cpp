@@ -19,10 +19,6 @@ using engine::Store;
 
 bool Busy(const backend::Reply& r) { return r.GetStatusCode() == "403"; }
 
-std::string GroupedOrZero(int v) {
-    return v <= 0 ? std::string("0") : culture::FormatGrouped(std::int64_t{v});
-}
-
 std::vector<RewardItem> Items(const shop::CatalogueItem& item, bool giftFirst) {
     std::vector<RewardItem> out;
     for (int n = 0; n < 3; ++n) {
@@ -80,7 +76,7 @@ const std::vector<shop::CatalogueItem>& ShopGroupManager::ShopData() {
 }
 
 void ShopGroupManager::GemLabels() {
-    const std::string text = GroupedOrZero(Store().GetInt("Gem"));
+    const std::string text = shop::GroupedOrZero(Store().GetInt("Gem"));
     for (engine::Text* t : {gemTx, gem2Tx})
         if (t) t->text = text;
     for (engine::Text* t : moreGemTx)
@@ -125,7 +121,7 @@ void ShopGroupManager::ShopPassSet(std::string groupIDKey) {
         shopPassTx->text = item == nullptr ? std::string()
                            : item->costType == "Cash" && shopGrantManager
                                ? shopGrantManager->PriceText(shop::Lower(productId))
-                               : GroupedOrZero(item->price);
+                               : shop::GroupedOrZero(item->price);
     }
     backend::Current().GetRows(Life(), "ShopInform", 100,
                                [this, groupIDKey, productId](const backend::Reply& reply) {

@@ -2,16 +2,13 @@
 
 #include "platform/culture.h"
 #include "shop/ItemShopTBList.h"
+#include "shop/ShopRules.h"
 #include "shop/ShopTBList.h"
 #include "ui/UiKit.h"
 
 namespace {
 
 using engine::Store;
-
-std::string GroupedOrZero(int v) {
-    return v <= 0 ? std::string("0") : culture::FormatGrouped(std::int64_t{v});
-}
 
 }  // namespace
 
@@ -34,12 +31,7 @@ void ShopManager::Music() {
     if (musicSource->clip) musicSource->Play();
 }
 
-void ShopManager::Balances() {
-    for (engine::Text* t : gemTx)
-        if (t) t->text = GroupedOrZero(Store().GetInt("Gem"));
-    for (engine::Text* t : coinTx)
-        if (t) t->text = GroupedOrZero(Store().GetInt("Coin"));
-}
+void ShopManager::Balances() { shop::ShowBalances(gemTx, coinTx); }
 
 void ShopManager::DialogueY(float y) {
     if (dialogueBox == nullptr) return;

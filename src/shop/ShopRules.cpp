@@ -4,9 +4,12 @@
 #include <cctype>
 #include <charconv>
 
+#include "platform/culture.h"
 #include "platform/engine.h"
 #include "startup/title/PlayerTables.h"
 #include "ui/CSVReader.h"
+#include "ui/TextLookup.h"
+#include "ui/UiKit.h"
 
 namespace shop {
 
@@ -135,5 +138,30 @@ std::uint64_t backFrame = ~std::uint64_t{0};
 
 void TakeBackKey() { backFrame = engine::Time().FrameCount(); }
 bool BackKeyTaken() { return backFrame == engine::Time().FrameCount(); }
+
+std::string GroupedOrZero(int value) {
+    return value <= 0 ? std::string("0") : culture::FormatGrouped(std::int64_t{value});
+}
+
+void ShowBalances(const std::vector<engine::Text*>& gemTx,
+                  const std::vector<engine::Text*>& coinTx) {
+    for (engine::Text* t : gemTx)
+        if (t) t->text = GroupedOrZero(engine::Store().GetInt("Gem"));
+    for (engine::Text* t : coinTx)
+        if (t) t->text = GroupedOrZero(engine::Store().GetInt("Coin"));
+}
+
+engine::SceneObject* OpenConfirmPopup(const engine::Template& pref, engine::SceneObject* parent,
+                                      const char* messageId) {
+    engine::SceneObject* p = ui::MakePopup(pref, parent);
+    if (p == nullptr) return nullptr;
+    const CSVTable texts = CSVReader::Read(TextLookup::kTable);
+    const char* ids[] = {"ConfirmPopUp_Common_Title_Text", messageId,
+                         "ConfirmPopUp_Common_BtnCancle_Text", "ConfirmPopUp_Common_BtnOK_Text"};
+    for (int i = 0; i < 4; ++i)
+        if (auto t = TextLookup::Find(texts, ids[i]))
+            ui::SetNthText(p, i, i == 1 ? TextLookup::Breaks(*t) : *t);
+    return p;
+}
 
 }  // namespace shop

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/engine.h"
 
 namespace shop {
 
@@ -61,6 +62,16 @@ struct PurchaseRow {
     int limit = 0;
 };
 PurchaseRow FindPurchase(const backend::Json& playerRows, const std::string& lowerId);
+
+// A balance as the shop's labels show it: digit groups, 0 as "0".
+std::string GroupedOrZero(int value);
+// The local "Gem" and "Coin" in their labels.
+void ShowBalances(const std::vector<engine::Text*>& gemTx,
+                  const std::vector<engine::Text*>& coinTx);
+// A confirmation popup from `pref` under `parent` with the common title, the message of
+// `messageId` (line breaks made) and the cancel and OK captions; none without a template.
+engine::SceneObject* OpenConfirmPopup(const engine::Template& pref, engine::SceneObject* parent,
+                                      const char* messageId);
 
 // The back key of this frame closed a popup of a shop screen: the other screens leave it be,
 // whatever order they see it in.

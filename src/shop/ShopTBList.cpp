@@ -15,10 +15,6 @@ using backend::Json;
 using backend::WriteStep;
 using engine::Store;
 
-std::string GroupedOrZero(int v) {
-    return v <= 0 ? std::string("0") : culture::FormatGrouped(std::int64_t{v});
-}
-
 std::string MemberName(int member) {
     static const char* const names[] = {"미드라", "토벨", "페이라", "오스쿠", "라보"};
     return member >= 1 && member <= 5 ? names[member - 1] : std::string();
@@ -62,12 +58,7 @@ void ShopTBList::Start() {
     DefaultLoadData();
 }
 
-void ShopTBList::Balances() {
-    for (engine::Text* t : gemTx)
-        if (t) t->text = GroupedOrZero(Store().GetInt("Gem"));
-    for (engine::Text* t : coinTx)
-        if (t) t->text = GroupedOrZero(Store().GetInt("Coin"));
-}
+void ShopTBList::Balances() { shop::ShowBalances(gemTx, coinTx); }
 
 void ShopTBList::DefaultLoadData() {
     Store().SetText("ListType", "R");
@@ -123,15 +114,7 @@ void ShopTBList::TabMenu3(bool on) {
 // ---- Buying -------------------------------------------------------------------------------------
 
 engine::SceneObject* ShopTBList::OpenConfirm(const char* messageId) {
-    engine::SceneObject* p = ui::MakePopup(confirmPref, prefParent);
-    if (p == nullptr) return nullptr;
-    const CSVTable texts = CSVReader::Read(TextLookup::kTable);
-    const char* ids[] = {"ConfirmPopUp_Common_Title_Text", messageId,
-                         "ConfirmPopUp_Common_BtnCancle_Text", "ConfirmPopUp_Common_BtnOK_Text"};
-    for (int i = 0; i < 4; ++i)
-        if (auto t = TextLookup::Find(texts, ids[i]))
-            ui::SetNthText(p, i, i == 1 ? TextLookup::Breaks(*t) : *t);
-    return p;
+    return shop::OpenConfirmPopup(confirmPref, prefParent, messageId);
 }
 
 void ShopTBList::OpenLack() {

@@ -14,17 +14,21 @@ namespace {
 
 using shop_test::ShopWorld;
 
-// The shipped content with the fan visits refilled at two sand glasses a charge.
+// The shipped content with the chart ContentTime's fan-visit row replaced (empty: removed); by
+// default refilled at two sand glasses a charge.
 struct TwoPerCharge {
     support::TempDir dir;
-    TwoPerCharge() {
+    explicit TwoPerCharge(const std::string& row = "PdFandom,3600,3,1,SandGlassR,2,0,0,0") {
         std::filesystem::copy(support::ContentFolder(), dir.path,
                               std::filesystem::copy_options::recursive);
         const auto path = dir.path / "Service/Charts/ContentTime.csv";
         std::ifstream in(path);
         std::string line, out;
         while (std::getline(in, line)) {
-            if (line.rfind("PdFandom,", 0) == 0) line = "PdFandom,3600,3,1,SandGlassR,2,0,0,0";
+            if (line.rfind("PdFandom,", 0) == 0) {
+                if (row.empty()) continue;
+                line = row;
+            }
             out += line + "\n";
         }
         in.close();
@@ -87,6 +91,24 @@ TEST(ItemRefill, TheSliderRunsToWhatTheItemsBuyAndOneWriteTakesThemAndAddsTheCha
     EXPECT_EQ(r.w.Store().GetInt("VisitCount"), 3);
     EXPECT_EQ(r.w.Store().GetInt("SandGlassR"), 4);
     EXPECT_FALSE(r.P().Refilling());
+}
+
+TEST(ItemRefill, NoItemPriceOrNoGrantableItemLeavesTheGemRefill) {
+    const char* const rows[] = {
+        "PdFandom,3600,3,1,SandGlassR,0,0,0,0",      // nothing charged per item
+        "",                                          // no row at all
+        "PdFandom,3600,3,1,ContentIndate,1,0,0,0"};  // no currency of the grant helper
+    for (const char* row : rows) {
+        SCOPED_TRACE(row);
+        TwoPerCharge content(row);
+        Refill r(content.dir.path);
+        ASSERT_TRUE(r.w.ok);
+        r.w.SetBalance("SandGlassR", 10);
+        r.P().ChargingSetBu("PdFandom");
+        r.w.Settle();
+        EXPECT_FALSE(r.Shown("ItemRefillPopUp"));
+        EXPECT_TRUE(r.Shown("GemRefillPopUp"));
+    }
 }
 
 TEST(ItemRefill, TheServiceBalanceDecidesAndConfirmingNoneSendsNothing) {
