@@ -1,9 +1,13 @@
 #include "gifts/GiftLive2D.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
+#include "gifts/GiftTBList.h"
 #include "home/CharacterDialogue.h"
+#include "platform/culture.h"
 #include "produce/PDTaskManager.h"
 #include "story/StoryServices.h"
 #include "ui/CostumeTextures.h"
@@ -60,6 +64,8 @@ void GiftLive2D::TableSetting() {
     storyTextureData_ = CSVReader::Read("TableList/DT_CharacterStoryTexture");
     costumeData_ = CSVReader::Read("TableList/DT_CharacterCostume");
     characterData_ = CSVReader::Read("TableList/DT_Character");
+    favorData_ = CSVReader::Read("TableList/DT_Dialogue_Favorable");
+    actingData_ = CSVReader::Read("TableList/DT_CharacterActing");
     tablesRead_ = true;
     breathMotion = LoadMotion(kBreathPath, false);
 }
@@ -72,8 +78,11 @@ bool GiftLive2D::LoadModel(int member, int set) {
         return false;
     }
     const std::size_t row = std::size_t(member - 1);
-    const std::string moc =
-        row < storyTextureData_.size() ? storyTextureData_[row].Text("Moc_Path") : "";
+    return LoadMoc(row < storyTextureData_.size() ? storyTextureData_[row].Text("Moc_Path") : "",
+                   member, set);
+}
+
+bool GiftLive2D::LoadMoc(const std::string& moc, int member, int set) {
     std::optional<std::string> bytes;
     if (!moc.empty()) bytes = engine::LoadText(moc);
     model = bytes ? live2d::Model::Load(*bytes) : nullptr;
@@ -160,6 +169,92 @@ engine::Task GiftLive2D::FaceMotionStart() {
     co_await engine::WaitSeconds(0.5);
     eyeBlink = std::make_unique<live2d::EyeBlink>();
     faceTask_ = 0;
+}
+
+// ---- The favor header ----------------------------------------------------------------------
+
+void GiftLive2D::Live2DSetting() {
+    if (!tablesRead_) TableSetting();
+    bodyQueue.StopAllMotions();
+    faceQueue.StopAllMotions();
+    if (voiceSource) voiceSource->Stop();
+    const int m = Store().GetInt("CurrentCharacter");
+    const std::string k = std::to_string(m);
+    const backend::Chart* growth =
+        backend::HasCurrent() ? backend::Current().GetChart("LevelGrowth") : nullptr;
+    // a level's value: from its row (found from position level - 1 on), 1 when empty, 0 without
+    auto valueAt = [growth](int level, const char* column) -> double {
+        if (!growth) return 0;
+        for (std::size_t i = level > 0 ? std::size_t(level - 1) : 0; i < growth->rows.size(); ++i) {
+            const backend::ChartRow& row = growth->rows[i];
+            if (row.Get("Lv") != std::to_string(level)) continue;
+            const std::string v = ui::TrimCopy(row.Get(column));
+            return v.empty() ? 1 : CSVValue::FromField(v).AsFloat();
+        }
+        return 0;
+    };
+    const int favorLevel = CSVValue::FromField(Store().GetText("ChFavorLvCh" + k)).AsInt();
+    const double favorExp = CSVValue::FromField(Store().GetText("ChFavorExpCh" + k)).AsFloat();
+    const int level = CSVValue::FromField(Store().GetText("ChLvCh" + k)).AsInt();
+    const double exp = CSVValue::FromField(Store().GetText("ChExpCh" + k)).AsFloat();
+    const double need = valueAt(favorLevel, "FavorableExp");
+    Store().SetFloat("FavorMaxExp", float(need));
+    auto fillOf = [](double v, double size) {
+        return size > 0 ? culture::RoundHalfEven(v / size, 2) : 0.0;
+    };
+    auto percent = [](double fill) { return std::to_string(int(std::lround(fill * 100))) + "%"; };
+    const double favorFill = fillOf(favorExp, need);
+    if (favorBackBar) favorBackBar->fillAmount = 0;
+    if (favorBar) favorBar->fillAmount = std::clamp(float(favorFill), 0.0f, 1.0f);
+    if (favorPercentTx) favorPercentTx->text = percent(favorFill);
+    if (favorLvTx) favorLvTx->text = "Lv." + std::to_string(favorLevel);
+    const double levelFill = fillOf(exp, valueAt(level, "MaxExp"));
+    if (levelTx) levelTx->text = "Lv." + std::to_string(level);
+    if (levelBar) levelBar->fillAmount = std::clamp(float(levelFill), 0.0f, 1.0f);
+    if (levelPercentTx) levelPercentTx->text = percent(levelFill);
+    static const char* names[] = {"미드라", "토벨", "페이라", "오스쿠", "라보"};
+    if (nameTx && m >= 1 && m <= 5) nameTx->text = names[m - 1];
+    std::vector<const CSVRow*> lines;
+    for (const CSVRow& row : favorData_)
+        if (row.Int("Character_ID") == m && row.Int("Unlock_Favorable_Level") <= favorLevel)
+            lines.push_back(&row);
+    ui::SetActive(favorGroup, true);
+    if (giftList) giftList->LoadData();
+    // an empty line pool picks nothing
+    if (lines.empty()) {
+        engine::Log("reaction view: no favor line for member ", m);
+        return;
+    }
+    const CSVRow& line = *lines[std::size_t(engine::Random().Range(0, int(lines.size())))];
+    if (favorLineTx) favorLineTx->text = line.Text("Text_Dialogue_Key");
+    if (dialogue && dialogue->bigDialTx) dialogue->bigDialTx->text = line.Text("Text_Dialogue_Key");
+    std::string moc;
+    if (const CSVRow* acting = CSVReader::Find(actingData_, "ID", line.Text("Idle_Body_Ani_ID")))
+        if (const CSVRow* texture =
+                CSVReader::Find(storyTextureData_, "ID", acting->Text("Character_Texture_ID")))
+            moc = texture->Text("Moc_Path");
+    int set = Store().GetInt("SetNum");
+    if (set == 0 || set == 3) {
+        set = 1;
+        Store().SetInt("SetNum", 1);
+    }
+    if (m >= 1 && m <= 5 && LoadMoc(moc, m, set)) PlayMotion();
+}
+
+void GiftLive2D::FavorRightBu() {
+    if (voiceSource) voiceSource->Stop();
+    if (dialogue) ui::SetActive(dialogue->dialogueBackground, false);
+    const int m = Store().GetInt("CurrentCharacter");
+    Store().SetInt("CurrentCharacter", m >= 5 ? 1 : m + 1);
+    Live2DSetting();
+}
+
+void GiftLive2D::FavorLeftBu() {
+    if (voiceSource) voiceSource->Stop();
+    if (dialogue) ui::SetActive(dialogue->dialogueBackground, false);
+    const int m = Store().GetInt("CurrentCharacter");
+    Store().SetInt("CurrentCharacter", m <= 1 ? 5 : m - 1);
+    Live2DSetting();
 }
 
 // ---- The result --------------------------------------------------------------------------------

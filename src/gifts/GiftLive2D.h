@@ -33,6 +33,15 @@ class GiftLive2D : public engine::Behaviour {
     // The favor header with its gift list, whose drops replay the reaction.
     engine::SceneObject* favorGroup = nullptr;
     GiftTBList* giftList = nullptr;
+    engine::Image* favorBar = nullptr;
+    engine::Image* favorBackBar = nullptr;
+    engine::Text* favorPercentTx = nullptr;
+    engine::Text* favorLvTx = nullptr;
+    engine::Image* levelBar = nullptr;
+    engine::Text* levelPercentTx = nullptr;
+    engine::Text* levelTx = nullptr;
+    engine::Text* nameTx = nullptr;
+    engine::Text* favorLineTx = nullptr;
     StoryServices* story = nullptr;
 
     std::unique_ptr<live2d::Model> model;
@@ -52,6 +61,10 @@ class GiftLive2D : public engine::Behaviour {
     void StepType2();
     void StepType3();
     void MiniStoryBu();
+    // The favor header of the member "CurrentCharacter": her bars, a favor line and her model.
+    void Live2DSetting();
+    void FavorRightBu();
+    void FavorLeftBu();
 
     void Start() override;
     void Update() override;
@@ -65,7 +78,9 @@ class GiftLive2D : public engine::Behaviour {
     engine::Task FaceMotionStart();
     void StorySet();
 
-    CSVTable textData_, storyTextureData_, costumeData_, characterData_, storyData_;
+    bool LoadMoc(const std::string& moc, int member, int set);
+    CSVTable textData_, storyTextureData_, costumeData_, characterData_, storyData_, favorData_,
+        actingData_;
     bool tablesRead_ = false;
     std::string chName_;
     engine::Handle<engine::SceneObject> miniStory_;

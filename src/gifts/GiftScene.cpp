@@ -323,6 +323,24 @@ GiftRoom& AddGifts(engine::Scene& scene, ui::SceneWiring& wiring, const GiftsWir
     reactionPanel.cellBase = &engine::Instantiate(reactionPanel.cellTemplate, &reactionContent);
     reactionPanel.cellBase->SetActive(false);
     reactionPanel.net = net;
+    auto label = [&favor](const char* name, Vec2 at) {
+        return &ui::AddLabel(favor, name, "", at, {160, 40});
+    };
+    reaction.favorLvTx = favor.Find("FavorLvTx")->Get<engine::Text>();
+    reaction.favorPercentTx = favor.Find("FavorPercentTx")->Get<engine::Text>();
+    reaction.favorBar = favor.Find("FavorBar")->Get<engine::Image>();
+    reaction.favorBackBar = favor.Find("FavorBackBar")->Get<engine::Image>();
+    reaction.levelTx = label("LevelTx", {-260, 190});
+    reaction.levelPercentTx = label("LevelPercentTx", {260, 190});
+    reaction.levelBar = &ui::AddPicture(favor, "LevelBar", "", {0, 190}, {400, 16});
+    reaction.nameTx = label("NameTx", {-230, 100});
+    reaction.favorLineTx = &ui::AddLabel(favor, "FavorLineTx", "", {0, 240}, {640, 44});
+    ui::AddButton(favor, "FavorLeftBu", "◀", {-310, -60}, {60, 120}).OnClick().Add([&reaction] {
+        reaction.FavorLeftBu();
+    });
+    ui::AddButton(favor, "FavorRightBu", "▶", {310, -60}, {60, 120}).OnClick().Add([&reaction] {
+        reaction.FavorRightBu();
+    });
     reaction.favorGroup = &favor;
     reaction.giftList = &reactionPanel;
     // the home gift button shows the panel with the gifts held now; the box button the boxes

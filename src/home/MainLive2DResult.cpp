@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "gifts/FavorCurve.h"
 #include "gifts/GiftServices.h"
 #include "home/CharacterDialogue.h"
 #include "home/MainLive2D.h"
@@ -252,21 +253,13 @@ engine::Task MainLive2D::FavorUpUISetting() {
     int level = levelBefore;
     const double old = TextFloat("TempChFavorExpCh" + m);
 
-    double rest = old + gain;
-    double need = 1;
-    bool levelled = false;
-    if (const backend::Chart* chart = LevelGrowth()) {
-        for (const backend::ChartRow& row : chart->rows) {
-            const CSVValue lv = CSVValue::FromField(row.Get("Lv"));
-            const std::string exp = ui::TrimCopy(row.Get("FavorableExp"));
-            if (lv.TryInt() != level || exp.empty()) continue;
-            need = CSVValue::FromField(exp).AsFloat();
-            if (rest < need) break;
-            ++level;
-            levelled = true;
-            rest -= need;
-        }
-    }
+    // the give's own curve, from the favor before it
+    const gifts::FavorStep step =
+        gifts::FavorCurve(LevelGrowth(), level, std::llround(old), std::llround(gain));
+    level = step.level;
+    const double rest = double(step.exp);
+    const double need = step.need;
+    const bool levelled = step.levelUps > 0;
     // A requirement of 0 gives an empty bar rather than a division by zero.
     const double start = need > 0 ? Two(old / need) : 0;
     const double end = need > 0 ? Two(rest / need) : 0;

@@ -249,3 +249,20 @@ TEST(ReactionGiftDrag, ADropRaisesFavorWithTheFeverAndSpendsTheGiftWithoutTheDay
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GiftGive, TheTutorialsGiveButtonGivesOnceUntilTheResultCloses) {
+    Gifts t;
+    t.Start(3);
+    t.Room().GiftGiveBu();
+    t.Room().GiftGiveBu();
+    t.Settle();
+    t.Room().GiftGiveBu();
+    t.Settle();
+    EXPECT_EQ(t.Held(), 2);
+    EXPECT_EQ(t.Member("GiftGiveCount"), "1");
+    EXPECT_EQ(t.Store().GetInt("EndDragCheck"), 1);
+}
+
+}  // namespace
