@@ -37,7 +37,10 @@
 #include "startup/guards/ResetGuards.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "startup/retry/SystemDownManager.h"
+#include "story/StoryRoom.h"
+#include "story/StoryScene.h"
 #include "story/StoryServices.h"
+#include "story/StoryTypeManager.h"
 #include "ui/ContentsLockManager.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/NotiManager.h"
@@ -272,10 +275,13 @@ void BuildMainScene(engine::Scene& scene) {
     AddHomeCanvas(scene, wiring);
     ui::AddOptions(scene, wiring);
     const StandIns standIns = AddStandIns(scene);
+    // the story room's face: the mini stories and the note are its own, full stories the player's
+    StoryRoom& storyRoom = story::AddStoryRoom(scene);
+    storyRoom.player = standIns.story;
     wiring.rooms = {.quests = standIns.quests,
                     .produce = standIns.produce,
                     .stages = standIns.stages,
-                    .story = standIns.story,
+                    .story = &storyRoom,
                     .fandom = standIns.fandom,
                     .shop = standIns.shop,
                     .gifts = standIns.gifts,
@@ -303,7 +309,7 @@ void BuildMainScene(engine::Scene& scene) {
     if (top.points) {
         MainPointManage* points = top.points;
         standIns.story->stageReturn = [points] { points->ScheduleMapSceneMove(); };
-        map = &stages::AddStages(scene, wiring, standIns.story);
+        map = &stages::AddStages(scene, wiring, &storyRoom);
         points->albumActManager = map;
     }
     standIns.inform->inform = top.inform;
@@ -342,7 +348,7 @@ void BuildMainScene(engine::Scene& scene) {
     v.collectionServices = standIns.collection;
     v.produceServices = standIns.produce;
     v.giftServices = standIns.gifts;
-    v.storyServices = standIns.story;
+    v.storyServices = &storyRoom;
     v.prefList = TouchEffectTemplates();
     v.confirmPref = CenterPopupTemplate();
     v.chLvUpPref = ChLvUpPopupTemplate();
@@ -635,12 +641,30 @@ void BuildMainScene(engine::Scene& scene) {
     // the map goes on with the tutorial after a stage
     if (map) map->tutoSetting = [&tutorial] { tutorial.TutoSetting(); };
 
+    // The story tab, its episodes, the mini stories and the hidden note.
+    story::AddStory(scene, wiring, storyRoom,
+                    {.player = standIns.story,
+                     .playerGroup = &story,
+                     .storyTo = v.storyTo,
+                     .otherTabs = {v.homeTo, v.albumTo, v.shopTo, v.produceTo},
+                     .tabAnimator = &animator,
+                     .tabGroup = &menu,
+                     .questObj = v.questObj,
+                     .dialogueBackground = v.dialogueBackground,
+                     .speechTarget = v.speechTarget,
+                     .voice = v.auSource,
+                     .music = v.mainBackAuSource,
+                     .gemTx = top.inform ? top.inform->gemTx : nullptr,
+                     .noteScreens = {canvas.Find("TaskGroup"), canvas.Find("DormitoryGroup"),
+                                     canvas.Find("TVGroup"), canvas.Find("TrainingGroup"),
+                                     canvas.Find("FanGroup")},
+                     .decoGroup = {&deco}});
+
     // The retry steps of the rooms not built yet: their stand-ins record them.
     retry::RegisterRecordedSteps(
         net, {"GiftTBList", "GiftOpenManager", "MainGiftDraggable", "TrainingManager",
-              "ProduceTVManager", "ProduceTrainingManager", "DormitoryManager", "StageView",
-              "StoryTypeManager", "UlmoStoryManager", "CostumeTBList", "RankManager",
-              "CharacterRankTBList", "FanVisitList", "ShopPassView", "PopUpShop"});
+              "ProduceTVManager", "ProduceTrainingManager", "DormitoryManager", "CostumeTBList",
+              "RankManager", "CharacterRankTBList", "FanVisitList", "ShopPassView", "PopUpShop"});
 
     // popups stay drawn over every panel
     if (wiring.popupParent && wiring.popupParent->Parent() == &canvas)

@@ -8,7 +8,6 @@
 namespace engine {
 
 namespace {
-constexpr float kDragThreshold = 10;  // points the pointer moves before a press becomes a drag
 
 bool TakesHits(const SceneObject& o) {
     auto* r = o.Get<Rect>();
@@ -140,7 +139,7 @@ void Engine::DispatchMove(Vec2 p) {
     }
     if (!pointer_.dragging) {
         Vec2 d = p - pointer_.pressPosition;
-        if (std::hypot(d.x, d.y) >= kDragThreshold) {
+        if (std::hypot(d.x, d.y) >= dragThreshold_) {
             SceneObject* where = nullptr;
             SceneObject* press = pointer_.pressTarget.Get();
             // The drag goes to the nearest object that handles drag events of any kind.

@@ -84,7 +84,9 @@ bool ResendsOnlyWhatFailed(std::string_view key) {
         "ShopAlbumRewardListSet", "ShopGroupManagerShopResourceUpdate", "IapResourceSet",
         "IapDiaReward",
         // a dormitory visit only while its press is shown or its write is unconfirmed
-        "DormitoryVisitBu"};
+        "DormitoryVisitBu",
+        // a key unlock only while one is in flight; a found note only when its write failed
+        "StageViewConfirmBu", "StageViewContentSetting", "UlmoNotePlay"};
     return keys.count(key) != 0;
 }
 
