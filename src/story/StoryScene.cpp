@@ -154,9 +154,10 @@ engine::Template ChoiceTemplate(const char* name, float y) {
 
 engine::Template NoteIconTemplate() {
     return {"UlmoNoteIcon", [](engine::SceneObject& root) {
-                root.Add<engine::Rect>(Vec2{250, 330}, Vec2{90, 90});
-                ui::AddButton(root, "NoteBu", nullptr, {0, 0}, {90, 90});
-                ui::AddPicture(root, "NoteImg", "Icon/Story/Icon_UlmoNote", {0, 0}, {80, 80});
+                // at the upper left, clear of the producer screens' controls
+                root.Add<engine::Rect>(Vec2{-310, 300}, Vec2{70, 70});
+                ui::AddButton(root, "NoteBu", nullptr, {0, 0}, {70, 70});
+                ui::AddPicture(root, "NoteImg", "Icon/Story/Icon_UlmoNote", {0, 0}, {60, 60});
             }};
 }
 
@@ -405,10 +406,11 @@ StoryTypeManager& AddStory(engine::Scene& scene, ui::SceneWiring& wiring, StoryR
     }
     for (engine::Toggle* other : w.otherTabs) {
         if (!other) continue;
-        other->OnValueChanged().Add([&tab, &stage](bool on) {
+        other->OnValueChanged().Add([&tab, &stage, deco = w.decoGroup](bool on) {
             if (!on) return;
             ui::SetActive(&tab, false);
             ui::SetActive(&stage, false);
+            for (engine::SceneObject* o : deco) ui::SetActive(o, true);
         });
     }
 

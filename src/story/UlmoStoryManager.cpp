@@ -73,8 +73,7 @@ void UlmoStoryManager::ShowIcon() {
 int UlmoStoryManager::DrawSpot() {
     // a generator of its own, seeded from the game's seed, so that the note's draw does not shift
     // the draws of the screens it hides on
-    if (!spotRng_)
-        spotRng_.emplace(engine::Current().Options().randomSeed * 0x9E3779B97F4A7C15ull + 1);
+    if (!spotRng_) spotRng_.emplace(engine::Current().Options().randomSeed ^ 0x556c6d6f4e6f7465ull);
     return std::uniform_int_distribution<int>(0, 4)(*spotRng_);
 }
 

@@ -2,6 +2,7 @@
 // threshold.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "story/StoryRules.h"
@@ -19,6 +20,10 @@ struct LockCase {
     int threshold;
     bool keepsLockText;
 };
+
+void PrintTo(const LockCase& c, std::ostream* os) {
+    *os << c.content << "/" << c.condition << "/" << c.storyType;
+}
 
 class StoryLockRulesTest : public ::testing::TestWithParam<LockCase> {
   protected:
@@ -73,7 +78,11 @@ INSTANTIATE_TEST_SUITE_P(
         LockCase{"Event", "PdFandom", "", "FandomPoint", false, 0, 6, 6, false},
         LockCase{"Event", "UlmoNote", "", "UlmoCount", false, 0, 2, 2, false},
         LockCase{"Event", "Stage", "Task", "StoryCountTask", false, 2, 0, 2, true},
-        LockCase{"Event", "Stage", "Meet", "StoryCountStage", false, 2, 0, 2, true}));
+        LockCase{"Event", "Stage", "Meet", "StoryCountStage", false, 2, 0, 2, true}),
+    [](const ::testing::TestParamInfo<LockCase>& info) {
+        return std::string(info.param.content) + "_" + info.param.condition + "_" +
+               (info.param.storyType[0] ? info.param.storyType : "Any");
+    });
 
 TEST(StoryLockRules, StageBoughtEpisodeIsLockedOnlyWhileBothCountsAreBelow) {
     support::ContentEngine e;
