@@ -55,11 +55,7 @@ using engine::Vec2;
 
 // A hidden full-width panel that takes the taps on it.
 engine::SceneObject& Panel(engine::SceneObject& parent, const char* name, Vec2 pos, Vec2 size) {
-    engine::SceneObject& o = parent.AddChild(name);
-    o.Add<engine::Rect>(pos, size);
-    o.Add<engine::Image>("UI/Common/PopUp_BG");
-    o.SetActive(false);
-    return o;
+    return ui::AddHiddenPanel(parent, name, pos, size);
 }
 
 engine::Button& ButtonIn(engine::SceneObject& parent, const char* name, const char* caption,
