@@ -24,7 +24,8 @@ void StageList::Header() {
         const std::string album = store.GetText("AlbumTitle");
         for (const CSVRow& row : stageGroupData) {
             const std::string name = row.Text("Group_Text");
-            if (album.compare(0, name.size(), name) == 0) {
+            // a row without a name (another room's group) heads no list
+            if (!name.empty() && album.compare(0, name.size(), name) == 0) {
                 header = &row;
                 break;
             }

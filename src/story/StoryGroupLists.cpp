@@ -160,8 +160,10 @@ void StoryGroupView::UpdateContent(StoryGroupListData d) {
         if (mainNumberTx) mainNumberTx->text = d.storyGroupID;
         if (mainOptTx) mainOptTx->text = d.groupSubTxData;
         if (borderLine) borderLine->sprite = "MainMenu/Panel_StoryPart_BG";
-    } else if (subBGImg) {
-        subBGImg->sprite = d.storyGroupPath;
+    } else {
+        if (subBGImg) subBGImg->sprite = d.storyGroupPath;
+        // the picture's caption: the group's name
+        if (mainNameTx) mainNameTx->text = d.storyGroupName;
     }
     storyGroupKey = d.storyGroupKey;
     storyTableKey = d.tableKeyData;

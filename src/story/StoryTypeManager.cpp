@@ -56,8 +56,9 @@ void StoryTypeManager::ShowList(engine::SceneObject* list) {
 
 void StoryTypeManager::OpenGroup(const char* type, engine::Rect* size) {
     engine::Store().SetText("StoryType", type);
+    // the episode panel takes the tab's place until its back button
     for (engine::SceneObject* o :
-         {dialogueBackground, speechTarget, mainTBObj, chTBObj, albumTBObj, tabGroup})
+         {dialogueBackground, speechTarget, mainTBObj, chTBObj, albumTBObj, tabGroup, tabCanvas})
         ui::SetActive(o, false);
     for (engine::SceneObject* o : decoGroup) ui::SetActive(o, false);
     if (copyTransform && size) copyTransform->size = size->size;
