@@ -23,6 +23,15 @@ struct NoteWorld : topbar_test::TopBarWorld {
         Settle();
     }
     engine::SceneObject* Offer() { return world->Find(std::string(kPopups) + "UlmoMiniPopUp"); }
+    // The last clip played on a source whose path ends with `source`.
+    std::string LastOn(const std::string& source) {
+        std::string clip;
+        for (const engine::PlayedSound& s : world->Engine().Sounds())
+            if (s.source.size() >= source.size() &&
+                s.source.compare(s.source.size() - source.size(), source.size(), source) == 0)
+                clip = s.clip;
+        return clip;
+    }
 };
 
 TEST(UlmoStoryManager, TheIconWaitsFromStageEight) {
@@ -67,9 +76,13 @@ TEST(UlmoStoryManager, AFoundNoteCountsOnceEvenWhenTheReplyIsLost) {
     EXPECT_EQ(t.Offer(), nullptr);
     ASSERT_NE(t.world->Find(std::string(kPopups) + "UlmoStoryPopUp"), nullptr);
     EXPECT_EQ(t.Text(std::string(kPopups) + "UlmoStoryPopUp/Window/TitleTx"), "숨겨진 쪽지 1");
+    EXPECT_NE(t.Text(std::string(kPopups) + "UlmoStoryPopUp/Window/NoteTx"), "");
+    EXPECT_EQ(t.LastOn("MusicSource"), "BGM_Story_Bright2");
+    EXPECT_EQ(t.LastOn("VoiceSource"), "Note_01");
     t.world->Back();
     t.Settle();
     EXPECT_EQ(t.world->Find(std::string(kPopups) + "UlmoStoryPopUp"), nullptr);
+    EXPECT_EQ(t.LastOn("MusicSource"), "BGM_Schedule_Map2");
 }
 
 TEST(UlmoStoryManager, TodaysNoteFoundIsNotCountedAgain) {
