@@ -28,6 +28,7 @@
 #include "produce/ProduceEventManager.h"
 #include "produce/ProduceScene.h"
 #include "produce/ProduceServices.h"
+#include "produce/TrainingManager.h"
 #include "quests/QuestListManager.h"
 #include "quests/QuestServices.h"
 #include "quests/QuestTBList.h"
@@ -43,7 +44,10 @@
 #include "startup/guards/ResetGuards.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "startup/retry/SystemDownManager.h"
+#include "story/StoryRoom.h"
+#include "story/StoryScene.h"
 #include "story/StoryServices.h"
+#include "story/StoryTypeManager.h"
 #include "ui/ContentsLockManager.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/NotiManager.h"
@@ -58,11 +62,7 @@ using engine::Vec2;
 
 // A hidden full-width panel that takes the taps on it.
 engine::SceneObject& Panel(engine::SceneObject& parent, const char* name, Vec2 pos, Vec2 size) {
-    engine::SceneObject& o = parent.AddChild(name);
-    o.Add<engine::Rect>(pos, size);
-    o.Add<engine::Image>("UI/Common/PopUp_BG");
-    o.SetActive(false);
-    return o;
+    return ui::AddHiddenPanel(parent, name, pos, size);
 }
 
 engine::Button& ButtonIn(engine::SceneObject& parent, const char* name, const char* caption,
@@ -278,10 +278,13 @@ void BuildMainScene(engine::Scene& scene) {
     AddHomeCanvas(scene, wiring);
     ui::AddOptions(scene, wiring);
     const StandIns standIns = AddStandIns(scene);
+    // the story room's face: the mini stories and the note are its own, full stories the player's
+    StoryRoom& storyRoom = story::AddStoryRoom(scene);
+    storyRoom.player = standIns.story;
     wiring.rooms = {.quests = standIns.quests,
                     .produce = standIns.produce,
                     .stages = standIns.stages,
-                    .story = standIns.story,
+                    .story = &storyRoom,
                     .fandom = standIns.fandom,
                     .shop = standIns.shop,
                     .gifts = standIns.gifts,
@@ -309,7 +312,7 @@ void BuildMainScene(engine::Scene& scene) {
     if (top.points) {
         MainPointManage* points = top.points;
         standIns.story->stageReturn = [points] { points->ScheduleMapSceneMove(); };
-        map = &stages::AddStages(scene, wiring, standIns.story);
+        map = &stages::AddStages(scene, wiring, &storyRoom);
         points->albumActManager = map;
     }
     standIns.inform->inform = top.inform;
@@ -348,7 +351,7 @@ void BuildMainScene(engine::Scene& scene) {
     v.collectionServices = standIns.collection;
     v.produceServices = standIns.produce;
     v.giftServices = standIns.gifts;
-    v.storyServices = standIns.story;
+    v.storyServices = &storyRoom;
     v.prefList = TouchEffectTemplates();
     v.confirmPref = CenterPopupTemplate();
     v.chLvUpPref = ChLvUpPopupTemplate();
@@ -659,6 +662,8 @@ void BuildMainScene(engine::Scene& scene) {
         }
         if (inform) refill->callBack["CoinCalculate"] = [inform] { inform->GoldPopUp(); };
         refill->callBack["PdFandom"] = [&fandomManager] { fandomManager.FandomSet(); };
+        if (auto* training = ui::Found<TrainingManager>(scene, "TrainingManager"))
+            refill->callBack["PdTraining"] = [training] { training->CorStopSet(); };
         if (map) {
             refill->callBack["ActionPoint"] = [map] { map->StagePointCheck(); };
             if (auto* stage = ui::Found<AlbumStageManager>(scene, "AlbumStageManager"))
@@ -681,9 +686,28 @@ void BuildMainScene(engine::Scene& scene) {
     // the map goes on with the tutorial after a stage
     if (map) map->tutoSetting = [&tutorial] { tutorial.TutoSetting(); };
 
+    // The story tab, its episodes, the mini stories and the hidden note.
+    story::AddStory(scene, wiring, storyRoom,
+                    {.player = standIns.story,
+                     .playerGroup = &story,
+                     .storyTo = v.storyTo,
+                     .otherTabs = {v.homeTo, v.albumTo, v.shopTo, v.produceTo},
+                     .tabAnimator = &animator,
+                     .tabGroup = &menu,
+                     .questObj = v.questObj,
+                     .dialogueBackground = v.dialogueBackground,
+                     .speechTarget = v.speechTarget,
+                     .voice = v.auSource,
+                     .music = v.mainBackAuSource,
+                     .gemTx = top.inform ? top.inform->gemTx : nullptr,
+                     .noteScreens = {canvas.Find("TaskGroup"), canvas.Find("DormitoryGroup"),
+                                     canvas.Find("TVGroup"), canvas.Find("TrainingGroup"),
+                                     canvas.Find("FanGroup")},
+                     .decoGroup = {&deco}});
+
     // The retry steps of the rooms not built yet: their stand-ins record them.
     retry::RegisterRecordedSteps(
-        net, {"GiftOpenManager", "StageView", "StoryTypeManager", "UlmoStoryManager"});
+    retry::RegisterRecordedSteps(net, {"GiftOpenManager"});
 
     // popups stay drawn over every panel
     if (wiring.popupParent && wiring.popupParent->Parent() == &canvas)

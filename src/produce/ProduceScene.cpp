@@ -28,11 +28,7 @@ namespace {
 using engine::Vec2;
 
 engine::SceneObject& Group(engine::SceneObject& parent, const char* name, Vec2 pos, Vec2 size) {
-    engine::SceneObject& o = parent.AddChild(name);
-    o.Add<engine::Rect>(pos, size);
-    o.Add<engine::Image>("UI/Common/PopUp_BG");
-    o.SetActive(false);
-    return o;
+    return ui::AddHiddenPanel(parent, name, pos, size);
 }
 
 engine::Template TaskEventCellTemplate() {

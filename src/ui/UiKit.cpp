@@ -53,6 +53,15 @@ engine::SceneObject& AddDot(engine::SceneObject& control, const std::string& nam
     return dot;
 }
 
+engine::SceneObject& AddHiddenPanel(engine::SceneObject& parent, const std::string& name, Vec2 pos,
+                                    Vec2 size) {
+    engine::SceneObject& o = parent.AddChild(name);
+    o.Add<engine::Rect>(pos, size);
+    o.Add<engine::Image>("UI/Common/PopUp_BG");
+    o.SetActive(false);
+    return o;
+}
+
 engine::SceneObject& AddPopupWindow(engine::SceneObject& root) {
     root.Add<engine::Rect>(Vec2{0, 0}, Vec2{engine::kScreenWidth, engine::kScreenHeight});
     root.Add<engine::Image>("").color = engine::Color::Black(0.6f);

@@ -35,6 +35,9 @@ inline engine::Image& AddPicture(engine::SceneObject& parent, const std::string&
                                  const std::string& sprite, engine::Vec2 pos, engine::Vec2 size) {
     return *AddPanel(parent, name, pos, size, sprite).Get<engine::Image>();
 }
+// A hidden panel on the common popup background, for a screen that a control opens.
+engine::SceneObject& AddHiddenPanel(engine::SceneObject& parent, const std::string& name,
+                                    engine::Vec2 pos, engine::Vec2 size);
 // A red dot in the top right corner of its control, hidden until a rule shows it.
 engine::SceneObject& AddDot(engine::SceneObject& control, const std::string& name);
 // A dimmed full-screen panel that keeps taps from what lies beneath, and the window on it.

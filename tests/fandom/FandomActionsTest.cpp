@@ -4,6 +4,7 @@
 
 #include "fandom/FandomRules.h"
 #include "fandom/FandomWorld.h"
+#include "story/AlbumStoryManager.h"
 #include "ui/ServiceCalls.h"
 #include "ui/UiKit.h"
 
@@ -113,7 +114,12 @@ TEST(FandomMeeting, TheThirdMeetingOffersTheMembersStory) {
               true);
     t.world->Back();
     t.Settle();
-    EXPECT_TRUE(ServiceCalls::Called("AlbumStoryManager.SubStoryMini", {key}));
+    // the member's mini story plays; a skip ends it
+    ASSERT_TRUE(t.world->IsActive("Canvas/MiniStoryGroup"));
+    const auto* mini = t.world->Find("AlbumStoryManager")->Get<AlbumStoryManager>();
+    ASSERT_FALSE(mini->dialIDData.empty());
+    EXPECT_EQ(mini->dialIDData.front(), key + "_01");
+    ASSERT_TRUE(t.Tap("Canvas/MiniStoryGroup/SkipBu"));
     // a fourth meeting has no story row: the item popup is the end
     for (int n = 1; n <= 5; ++n) t.Store().SetInt("MeetCountCh" + std::to_string(n), 3);
     ASSERT_TRUE(t.Tap(kMeet));

@@ -202,7 +202,7 @@ TEST(FandomBackKey, ClosesOneThingPerPress) {
     t.world->Back();
     t.world->Frames(2);
     EXPECT_EQ(m.miniStoryObj, nullptr);
-    EXPECT_TRUE(ServiceCalls::Called("AlbumStoryManager.SubStoryMini", {"Dialogue_Meet_Ch1_01"}));
+    EXPECT_TRUE(t.world->IsActive("Canvas/MiniStoryGroup"));  // the member's story plays
     EXPECT_FALSE(t.Store().HasKey("MiniStoryKey"));
 
     t.world->Back();

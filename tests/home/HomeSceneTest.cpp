@@ -99,7 +99,7 @@ TEST(HomeSceneBackKey, ClosesTheFirstOpenThingOnly) {
          },
          [](HomeScene& s) {
              EXPECT_EQ(s.W().Find("Canvas/PopupParent/MiniStoryPopUp"), nullptr);
-             EXPECT_TRUE(ServiceCalls::Called("SubStoryMini", {"Dialogue_Meet_Ch2_02"}));
+             EXPECT_TRUE(s.Active("Canvas/MiniStoryGroup"));  // the member's story plays
              EXPECT_FALSE(s.Store().HasKey("MiniStoryKey"));
          }},
         {"centre popup",

@@ -159,7 +159,8 @@ TEST(StageSettlementRun, ClearingTheLastStageOfAnAlbumOpensItsInfinityRow) {
     EXPECT_EQ(t.Store().GetText("IfStageIndate20001"), backend::InDateOf(rows[0]));
     EXPECT_EQ(t.ContentInt("LastStageID"), 10201);
     EXPECT_EQ(t.ContentInt("LastStageCount"), 20);
-    EXPECT_TRUE(ServiceCalls::Called("UlmoStoryManager.UlmoNoteSet"));
+    // past stage 7 the hidden note is looked for again: today's is out
+    EXPECT_FALSE(t.world->FindAll("UlmoNoteIcon").empty());
 }
 
 TEST(StageRun, MembersEveryOneAndAHalfSecondsThenTheHandOver) {

@@ -35,6 +35,7 @@ struct EngineOptions {
     DeviceClock deviceClock;                   // empty: the system clock
     std::chrono::minutes localOffset{9 * 60};  // device time zone, Korea (UTC+9) by default
     std::string appVersion = "1.0.0";
+    float screenDpi = 96;  // dots per inch of the screen's points
     bool logToStderr = true;
     float screenDpi = 160;                            // dots per inch of the device screen
     std::function<void(const std::string&)> logSink;  // also gets every log line, when set
@@ -147,6 +148,10 @@ class Engine {
     void SetFocus(bool focused);
 
     // Back key, as every behaviour sees it this frame.
+    float ScreenDpi() const { return options_.screenDpi; }
+    // How far (in points) a press moves before it becomes a drag; 10 until a list sets it.
+    float DragThreshold() const { return dragThreshold_; }
+    void SetDragThreshold(float points) { dragThreshold_ = points < 0 ? 0 : points; }
     bool BackPressedThisFrame() const { return backDown_; }
     bool BackHeld() const { return backHeld_; }
 
@@ -268,6 +273,7 @@ class Engine {
     bool backDown_ = false, backHeld_ = false;
     float dragThreshold_ = 10;
     bool pressedThisFrame_ = false;
+    float dragThreshold_ = 10;
     std::deque<InputEvent> input_;
     PointerState pointer_;
     Vec2 queuedPointer_;

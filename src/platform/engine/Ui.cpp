@@ -26,6 +26,22 @@ float Rect::WorldScale() const {
     return scale * (p ? p->WorldScale() : 1.0f);
 }
 
+void SetParentKeepingWorld(SceneObject& object, SceneObject* parent) {
+    Rect* rect = object.Get<Rect>();
+    if (!rect) {
+        object.SetParent(parent);
+        return;
+    }
+    const Vec2 centre = rect->WorldCenter();
+    const float scale = rect->WorldScale();
+    object.SetParent(parent);
+    const Rect* p = ParentRect(*rect);
+    const float ps = p ? p->WorldScale() : 1.0f;
+    if (ps == 0) return;
+    rect->position = p ? (centre - p->WorldCenter()) * (1.0f / ps) : centre;
+    rect->scale = scale / ps;
+}
+
 bool Rect::Contains(Vec2 pt) const {
     Vec2 c = WorldCenter(), s = WorldSize();
     return pt.x >= c.x - s.x / 2 && pt.x <= c.x + s.x / 2 && pt.y >= c.y - s.y / 2 &&

@@ -100,6 +100,10 @@ class Rect : public Behaviour {
     bool Contains(Vec2 screenPoint) const;
 };
 
+// Moves an object under another parent (nullptr: a scene root) so that it stays where it is
+// drawn: its centre and its drawn size are kept.
+void SetParentKeepingWorld(SceneObject& object, SceneObject* parent);
+
 // Typed text delivered to an element (the input field).
 struct TextEntryHandler {
     virtual ~TextEntryHandler() = default;

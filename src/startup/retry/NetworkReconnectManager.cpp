@@ -185,6 +185,8 @@ bool Failed(NetworkReconnectManager* net, const backend::Reply& r, const char* k
     if (net) {
         if (table == 3)
             net->ReconnectSet3();
+        else if (table == 1)
+            net->ReconnectSet();
         else
             net->ReconnectSet2();
     }

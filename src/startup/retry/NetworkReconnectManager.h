@@ -91,8 +91,8 @@ NetworkReconnectManager& AddRetry(engine::Scene& scene, ui::SceneWiring& wiring)
 // so it never resets another step's count.
 void ClearRetryCount(const std::string& key);
 // The failure road of a step's reply: a success clears its count and answers false; "403" goes to
-// the busy popup; any other failure stores `key` and enters table `table` (2 or 3). True when the
-// step failed.
+// the busy popup; any other failure stores `key` and enters table `table` (1, 2 or 3). True when
+// the step failed.
 bool Failed(NetworkReconnectManager* net, const backend::Reply& r, const char* key, int table);
 
 // For the game's retry rows whose owner is one of `owners` (rooms not built yet) and whose key no

@@ -99,7 +99,9 @@ bool ResendsOnlyWhatFailed(std::string_view key) {
         // a refill re-sends the refill that failed; it opens only for a content with a count
         "PointUpSet", "PopResourceSet", "PopUpResourceUpdate", "ChargingSetBu",
         // a pass claim re-sends the claim the step list holds
-        "ShopPassFreeCountUpdate", "ShopPassNormalListSet", "ShopPassGiftListSet"};
+        "ShopPassFreeCountUpdate", "ShopPassNormalListSet", "ShopPassGiftListSet",
+        // a key unlock only while one is in flight; a found note only when its write failed
+        "StageViewConfirmBu", "StageViewContentSetting", "UlmoNotePlay"};
     return keys.count(key) != 0;
 }
 

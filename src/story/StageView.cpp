@@ -1,0 +1,106 @@
+#include "story/StageView.h"
+
+#include "story/StoryRules.h"
+#include "story/StoryServices.h"
+#include "story/UlmoStoryManager.h"
+#include "ui/UiKit.h"
+
+void StageView::UpdateContent(StageListData d) {
+    Object().SetName("Episode" + std::to_string(d.storyKey));
+    ui::SetActive(unlockObj, false);
+    if (leftBarImg) leftBarImg->sprite = "Stage/Panel_StoryPart_List_Normal";
+    ui::SetActive(newIconImg, false);
+    if (titleText) titleText->text = d.titleText;
+    titleKey = d.titleText;
+    storyKey = d.storyKey;
+    dialogueKey = d.dialogueKey;
+    dialType = d.dialTypeKey;
+    conditionTypeKey = d.unlockConditionKey;
+    storyTypeKey = d.storyTypeKey;
+    storyCountKey = d.storyCountKey;
+    unlockKeyData = d.unlockKey;
+    content_ = d.typeKey;
+
+    const story::EpisodeLook look = story::LookOf({.content = d.typeKey,
+                                                   .condition = d.unlockConditionKey,
+                                                   .storyType = d.storyTypeKey,
+                                                   .lockText = d.lockTxKey,
+                                                   .storyKeyUse = d.storyKeyUse,
+                                                   .unlockId = d.unlockKey,
+                                                   .unlockLevel = d.unlockLvKey,
+                                                   .storyCount = d.storyCountKey});
+    unlockKey = look.threshold;
+    ui::SetActive(unlockObj, look.locked);
+    if (lockTxData) lockTxData->text = look.lockText;
+    ui::SetActive(storyKeyObj, look.keyBadge);
+    if (storyKeyTx && look.keyBadge) storyKeyTx->text = "-5";
+    // a recycled cell must not keep another group's mark
+    ui::SetActive(newIcon, look.newMark);
+}
+
+void StageView::Play() {
+    if (!stageTBList) return;
+    engine::LocalStore& store = engine::Store();
+    store.SetText("StoryTableKey", dialType);
+    store.SetText("StoryKey", dialogueKey);
+    store.SetInt("SkipCheck", 1);
+    ui::SetActive(stageTBList->storyGroup, true);
+    if (stageTBList->live2dStory) stageTBList->live2dStory->StartSet();
+}
+
+void StageView::StageChoisMove() {
+    if (!stageTBList) return;
+    engine::LocalStore& store = engine::Store();
+    const std::string type = store.GetText("StoryType");
+    const std::string id = std::to_string(storyKey);
+    // the first row of this episode open at the given level
+    auto openRow = [this, &id](int level) -> const CSVRow* {
+        for (const CSVRow& row : stageTBList->StoryTable())
+            if (row.Text("ID") == id && row.Int("UnlockLevel") <= level) return &row;
+        return nullptr;
+    };
+    if (type == "Main") {
+        if (store.GetInt("LastStageCount") < unlockKey) return;
+        store.SetText("StoryTitleKey", titleKey);
+        Play();
+        return;
+    }
+    if (type == "Favor") {
+        const std::optional<int> member = story::MemberOfName(store.GetText("AlbumTitle"));
+        if (!member) return;
+        const int level =
+            CSVValue::FromField(store.GetText("ChFavorLvCh" + std::to_string(*member))).AsInt();
+        if (openRow(level)) Play();
+        return;
+    }
+    if (conditionTypeKey == "UlmoNote") {
+        const CSVRow* row = openRow(store.GetInt("UlmoCount"));
+        if (!row) return;
+        store.SetText("UlmoTitle", row->Text("Title"));
+        store.SetText("MiniStoryKey", row->Text("DialogueKey"));
+        if (stageTBList->ulmoStoryManager) stageTBList->ulmoStoryManager->MiniStoryBu();
+        return;
+    }
+    if (conditionTypeKey != "Stage") return;
+    const int a = story::BoughtCount(storyTypeKey);
+    const int n = storyCountKey;
+    const bool stagePassed = unlockKeyData < store.GetInt("LastStageCount");
+    if (a + 1 < n) {
+        // episodes of a type are bought in their order
+        stageTBList->Headline("System_MSS_13");
+    } else if (a < n) {
+        if (story::BoughtCountKey(storyTypeKey).empty()) {
+            engine::Log("StageView: episode ", id, " of type \"", storyTypeKey,
+                        "\" has no bought count and is not sold");
+            return;
+        }
+        if (stagePassed)
+            stageTBList->OpenKeyPopup(*this);
+        else
+            stageTBList->Headline("System_MSS_29");
+    } else if (storyTypeKey == "UlmoNote" || stagePassed) {
+        stageTBList->OfferMini(storyTypeKey, n, dialType);
+    } else {
+        stageTBList->Headline("System_MSS_29");
+    }
+}
