@@ -37,7 +37,6 @@ struct EngineOptions {
     std::string appVersion = "1.0.0";
     float screenDpi = 96;  // dots per inch of the screen's points
     bool logToStderr = true;
-    float screenDpi = 160;                            // dots per inch of the device screen
     std::function<void(const std::string&)> logSink;  // also gets every log line, when set
 };
 
@@ -147,11 +146,12 @@ class Engine {
     // Calls OnFocus on every active behaviour in the next frame's input phase.
     void SetFocus(bool focused);
 
-    // Back key, as every behaviour sees it this frame.
     float ScreenDpi() const { return options_.screenDpi; }
     // How far (in points) a press moves before it becomes a drag; 10 until a list sets it.
     float DragThreshold() const { return dragThreshold_; }
     void SetDragThreshold(float points) { dragThreshold_ = points < 0 ? 0 : points; }
+
+    // Back key, as every behaviour sees it this frame.
     bool BackPressedThisFrame() const { return backDown_; }
     bool BackHeld() const { return backHeld_; }
 
@@ -161,11 +161,6 @@ class Engine {
     bool PointerPressedThisFrame() const { return pressedThisFrame_; }
     Vec2 PointerPosition() const { return pointer_.position; }
     double PointerHoldSeconds() const;
-
-    // Points the pointer moves before a press becomes a drag (10 until a scene sets it).
-    float DragThreshold() const { return dragThreshold_; }
-    void SetDragThreshold(float points) { dragThreshold_ = points < 0 ? 0 : points; }
-    float ScreenDpi() const { return options_.screenDpi; }
 
     // Input as a player gives it; it is dispatched in the next frame's input phase.
     void PressAt(Vec2 p);
@@ -273,7 +268,6 @@ class Engine {
     bool backDown_ = false, backHeld_ = false;
     float dragThreshold_ = 10;
     bool pressedThisFrame_ = false;
-    float dragThreshold_ = 10;
     std::deque<InputEvent> input_;
     PointerState pointer_;
     Vec2 queuedPointer_;
