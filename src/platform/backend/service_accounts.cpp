@@ -2,6 +2,7 @@
 #include <regex>
 
 #include "platform/backend/service_impl.h"
+#include "platform/culture.h"
 
 namespace backend {
 
@@ -118,12 +119,8 @@ bool ValidLoginId(const std::string& id) {
     return std::regex_match(id, rule);
 }
 
-bool ValidNickname(const std::string& name) {
-    if (name.empty() || name.size() > 80 || !IsUtf8(name) || Utf8Length(name) > 20) return false;
-    for (unsigned char c : name)
-        if (c < 0x20 || c == 0x7F) return false;
-    return name.find_first_not_of(' ') != std::string::npos;
-}
+// The game's name rule, with the up to three digits the game adds to a name already taken.
+bool ValidNickname(const std::string& name) { return culture::IsNickname(name, 3); }
 
 Reply SignUp(EmbeddedService::Impl& d, const Call& c) {
     const Json& a = c.args;

@@ -84,7 +84,9 @@ bool ResendsOnlyWhatFailed(std::string_view key) {
         "ShopAlbumRewardListSet", "ShopGroupManagerShopResourceUpdate", "IapResourceSet",
         "IapDiaReward",
         // a dormitory visit only while its press is shown or its write is unconfirmed
-        "DormitoryVisitBu"};
+        "DormitoryVisitBu",
+        // the name's row update or its registration, only once one failed
+        "NickNameSet"};
     return keys.count(key) != 0;
 }
 
