@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "startup/retry/NetworkReconnectManager.h"
 #include "story/Live2DStorys.h"
 #include "story/StoryScene.h"
 #include "support/World.h"
@@ -76,13 +77,15 @@ class StoryWorld {
             wiring.canvas = &ui::AddCanvas(scene);
             wiring.popupParent = &ui::AddPopupParent(*wiring.canvas);
             wiring.exitPopup = ui::ExitPopupTemplate();
+            wiring.infoPopup = ui::InfoPopupTemplate();
+            NetworkReconnectManager& net = retry::AddRetry(scene, wiring);
             speech = &ui::AddImage(*wiring.canvas, "SpeechTarget", {0, 0}, {10, 10},
                                    engine::Color::White(), false);
             auto log = [this](const char* name) { return [this, name] { calls.push_back(name); }; };
             story::AddStory(*p, wiring,
                             {.speechTarget = speech,
                              .chatGroup = nullptr,
-                             .net = nullptr,
+                             .net = &net,
                              .home = {},
                              .rest = nullptr,
                              .tutoSetting = log("TutoSetting"),

@@ -77,6 +77,13 @@ std::optional<std::int64_t> EmbeddedService::Impl::TokenAccount(const std::strin
     return account;
 }
 
+std::string EmbeddedService::SignedInNickname() {
+    std::lock_guard lock(impl_->mutex);
+    auto s = impl_->Q("SELECT account_id FROM tokens WHERE kind = 1 ORDER BY rowid DESC LIMIT 1");
+    if (!s.Step()) return {};
+    return impl_->Nickname(s.Int(0)).value_or("");
+}
+
 std::optional<std::string> EmbeddedService::Impl::Nickname(std::int64_t account) {
     static const char* sql = "SELECT nickname FROM accounts WHERE id = ?";
     auto s = Q(sql);
