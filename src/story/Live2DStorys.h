@@ -101,6 +101,7 @@ class Live2DStorys : public engine::Behaviour, public StoryServices {
     std::unique_ptr<live2d::Model> live2DModel;
     live2d::MotionQueue motionMgrBody, motionMgrFace, motionMgrBreath, motionMgrTalk;
     std::shared_ptr<live2d::AMotion> breathMotion, talkMotion;
+    std::string talkMotionPath;  // the talk motion's file, for a person or a test
     std::unique_ptr<live2d::EyeBlink> eyeBlink;
     float libValue = 0, lastLipValue = 0, refValue = 0;
     std::vector<std::string> animKey, animPath, bgmIDData, bgmPathData;

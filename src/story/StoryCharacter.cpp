@@ -111,6 +111,7 @@ void Live2DStorys::LipSyncMode(const story::StoryLine& line) {
         const std::string path =
             "Character/Motion/Rip/Ani_Common_Talk" + std::to_string(k) + "_" + size + ".mtn";
         talkMotion.reset();
+        talkMotionPath = path;
         if (auto bytes = engine::LoadText(path)) talkMotion = live2d::Motion::Load(*bytes);
     } else if (line.lipSync == "SoundSync") {
         libCheck = 3;
