@@ -154,6 +154,7 @@ class Live2DStorys : public engine::Behaviour, public StoryServices {
     void ShowSpeaker(const story::StoryLine& line);
     void ShowText(const story::StoryLine& line);
     void BoxSprites(const story::StoryLine& line);
+    void BeginText(const story::StoryLine& line);
     void LineShown();
     engine::Task NpcSlot(int slot);
     engine::Task NpcFade(int slot, float from, float to);

@@ -104,6 +104,15 @@ void Live2DStorys::BoxSprites(const story::StoryLine& line) {
     if (dialTxBG) dialTxBG->sprite = boxes[i];
 }
 
+// The part every line shares: its NPC icons, its text in its box, and the fade clock from 0.
+void Live2DStorys::BeginText(const story::StoryLine& line) {
+    StartTask(NpcSlot(1));
+    StartTask(NpcSlot(2));
+    ShowText(line);
+    BoxSprites(line);
+    waitingTime = 0;
+}
+
 engine::Task Live2DStorys::TextOutPut() {
     co_await engine::NextFrame();
     const int i = currentSu;
@@ -120,11 +129,7 @@ engine::Task Live2DStorys::TextOutPut() {
     PlayMotion(line);
     if (!BgmMuted()) BGMStart(i);
     EffSoundStart(i);
-    StartTask(NpcSlot(1));
-    StartTask(NpcSlot(2));
-    ShowText(line);
-    BoxSprites(line);
-    waitingTime = 0;
+    BeginText(line);
     while (true) {
         SetTextAlpha(Clock());
         if (Clock() >= 1) break;
@@ -140,11 +145,7 @@ engine::Task Live2DStorys::TextOnly() {
     if (onlyStoryTx) onlyStoryTx->text = "";
     ui::SetActive(onlyStoryObject, false);
     ShowSpeaker(line);
-    StartTask(NpcSlot(1));
-    StartTask(NpcSlot(2));
-    ShowText(line);
-    BoxSprites(line);
-    waitingTime = 0;
+    BeginText(line);
     SetTextAlpha(0);
     while (true) {
         co_await engine::NextFrame();

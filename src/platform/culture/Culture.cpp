@@ -389,15 +389,20 @@ double RoundHalfEven(double value, int decimals) {
     return round0(value * p) / p;
 }
 
+namespace {
+
+// The length of the UTF-8 sequence a lead byte begins; 0 for a byte that begins none.
+std::size_t SequenceLength(unsigned char b) {
+    return b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+}
+
+}  // namespace
+
 std::size_t CodePointLength(std::string_view s) {
     std::size_t n = 0;
     for (std::size_t i = 0; i < s.size(); ++n) {
         auto b = static_cast<unsigned char>(s[i]);
-        std::size_t len = b < 0x80           ? 1
-                          : (b >> 5) == 0x6  ? 2
-                          : (b >> 4) == 0xE  ? 3
-                          : (b >> 3) == 0x1E ? 4
-                                             : 1;
+        std::size_t len = SequenceLength(b) == 0 ? 1 : SequenceLength(b);
         if (i + len > s.size()) len = 1;
         for (std::size_t k = 1; k < len; ++k) {
             if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
@@ -417,11 +422,7 @@ std::optional<std::vector<char32_t>> DecodeUtf8(std::string_view s) {
     std::vector<char32_t> out;
     for (std::size_t i = 0; i < s.size();) {
         const auto b = static_cast<unsigned char>(s[i]);
-        std::size_t len = b < 0x80           ? 1
-                          : (b >> 5) == 0x6  ? 2
-                          : (b >> 4) == 0xE  ? 3
-                          : (b >> 3) == 0x1E ? 4
-                                             : 0;
+        const std::size_t len = SequenceLength(b);
         if (len == 0 || i + len > s.size()) return std::nullopt;
         char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
         for (std::size_t k = 1; k < len; ++k) {
