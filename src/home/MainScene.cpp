@@ -530,6 +530,7 @@ void BuildMainScene(engine::Scene& scene) {
                                    .hair = &v.hair2dList,
                                    .body = &v.body2dList},
                           .rest = standIns.story,
+                          .nickNameTx = top.inform ? top.inform->nicknameTx : nullptr,
                           .tutoSetting = [homeInform] { homeInform->TutoSetting(); },
                           .scheduleMapSceneMove =
                               [points] {

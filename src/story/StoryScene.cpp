@@ -149,6 +149,7 @@ engine::SceneObject& AddStory(Live2DStorys& p, ui::SceneWiring& wiring, StoryPar
     p.chatGroup = parts.chatGroup;
     p.home = parts.home;
     p.rest = parts.rest;
+    p.nickNameTx = parts.nickNameTx;
     p.tutoSetting = std::move(parts.tutoSetting);
     p.scheduleMapSceneMove = std::move(parts.scheduleMapSceneMove);
     p.shopItemCheck = std::move(parts.shopItemCheck);

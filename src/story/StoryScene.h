@@ -27,7 +27,8 @@ struct StoryParts {
     engine::SceneObject* chatGroup = nullptr;
     NetworkReconnectManager* net = nullptr;
     StoryHomeAssets home;
-    StoryServices* rest = nullptr;  // the mini story and the daily note
+    StoryServices* rest = nullptr;       // the mini story and the daily note
+    engine::Text* nickNameTx = nullptr;  // where the home screen shows the producer's name
     std::function<void()> tutoSetting, scheduleMapSceneMove, shopItemCheck, characterInform,
         chInformBu, chatSet;
 };

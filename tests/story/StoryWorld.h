@@ -88,6 +88,7 @@ class StoryWorld {
                              .net = &net,
                              .home = {},
                              .rest = nullptr,
+                             .nickNameTx = nullptr,
                              .tutoSetting = log("TutoSetting"),
                              .scheduleMapSceneMove = log("ScheduleMapSceneMove"),
                              .shopItemCheck = log("ShopItemCheck"),
