@@ -122,13 +122,30 @@ class GameRun {
         engine_->StartScene("LoadingScene");
         Until([this] { return engine_->SceneName() == "Scene_Main"; }, 60, "Scene_Main again");
         Seconds(2);
-        // the prologue asks the name, then the member panel opens
-        if (!engine_->Type("Canvas/StoryGroup/NicknameInput", "별빛PD"))
-            throw std::runtime_error("no prologue");
-        Frame();
-        Tap("Canvas/StoryGroup/NicknameConfirmBu");
-        Seconds(1);
-        Tap("Canvas/ProfilGroup/ProfilDownBu");
+        Prologue();
+    }
+
+    // The prologue a line at a time, its first choice, the name "별빛PD" confirmed, to its end.
+    void Prologue() {
+        auto shown = [this](const char* path) {
+            engine::SceneObject* o = engine_->CurrentScene().Find(path);
+            return o != nullptr && o->ActiveInHierarchy();
+        };
+        if (!shown("Canvas/StoryGroup")) throw std::runtime_error("no prologue");
+        for (int step = 0; step < 40 && shown("Canvas/StoryGroup"); ++step) {
+            Seconds(1.5);
+            if (!shown("Canvas/StoryGroup")) break;
+            if (shown("Canvas/StoryGroup/NickNamePopUp")) {
+                engine_->Type("Canvas/StoryGroup/NickNamePopUp/NickNameInput", "별빛PD");
+                Frame();
+                Tap("Canvas/StoryGroup/NickNamePopUp/NickNameConfirmBu");
+                Tap("Canvas/PopupParent/ExitPopUp/Window/OkButton");
+            } else if (shown("Canvas/StoryGroup/SelGroup/SelA")) {
+                Tap("Canvas/StoryGroup/SelGroup/SelA");
+            } else {
+                Tap("Canvas/StoryGroup/StoryTouch");
+            }
+        }
         Seconds(1);
     }
 

@@ -20,10 +20,7 @@ struct StageRun {
     StageRun() {
         run.Road();
         engine::Engine& e = run.Engine();
-        e.Type("Canvas/StoryGroup/NicknameInput", "별빛PD");
-        run.Frame();
-        e.Tap("Canvas/StoryGroup/NicknameConfirmBu");
-        run.Seconds(1);
+        run.Prologue();
         e.Tap("Canvas/ProfilGroup/ProfilDownBu");
         run.Seconds(1);
         e.Tap("Canvas/HomeMenu/ScheBu");

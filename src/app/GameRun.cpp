@@ -137,7 +137,7 @@ void SetUpGame(engine::Engine& engine, Terminal& terminal, const ProgramOptions&
         },
         -1);
     terminal.Describe("service", CommandGroup::Service, ServiceHelpLines(*service));
-    AddScriptChecks(terminal, engine, *g.client);
+    AddScriptChecks(terminal, engine, *g.client, service);
     AddGamesCommand(terminal, g.standIns->Games());
     AddStoreCommand(terminal, *g.store);
 

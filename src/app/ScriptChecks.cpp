@@ -44,7 +44,8 @@ std::optional<std::string> StoreText(engine::LocalStore& s, const std::string& k
 
 }  // namespace
 
-void AddScriptChecks(app::Terminal& terminal, engine::Engine& engine, backend::Client& client) {
+void AddScriptChecks(app::Terminal& terminal, engine::Engine& engine, backend::Client& client,
+                     backend::EmbeddedService* service) {
     engine::Engine* e = &engine;
     backend::Client* c = &client;
     app::Terminal* t = &terminal;
@@ -55,8 +56,8 @@ void AddScriptChecks(app::Terminal& terminal, engine::Engine& engine, backend::C
         return true;
     };
     terminal.AddCommand(
-        "expect", "expect scene|text|active|gone|store|nostore|rows|cell|called|quit ...",
-        [e, c, fail](const std::vector<std::string>& a, std::ostream& out) {
+        "expect", "expect scene|text|active|gone|store|nostore|rows|cell|nickname|called|quit ...",
+        [e, c, service, fail](const std::vector<std::string>& a, std::ostream& out) {
             if (a.empty()) return false;
             const std::string& what = a[0];
             if (what == "scene" && a.size() == 2) {
@@ -112,6 +113,13 @@ void AddScriptChecks(app::Terminal& terminal, engine::Engine& engine, backend::C
                                          "\", not \"" + want + "\"");
                 return true;
             }
+            if (what == "nickname" && a.size() >= 2 && service) {
+                const std::string got = service->SignedInNickname(), want = Join(a, 1);
+                if (got != want)
+                    return fail(out,
+                                "the service nickname is \"" + got + "\", not \"" + want + "\"");
+                return true;
+            }
             if (what == "called" && a.size() >= 2) {
                 std::vector<std::string> args(a.begin() + 2, a.end());
                 if (!ui::ServiceCalls::Called(a[1], args))
@@ -156,7 +164,8 @@ void AddScriptChecks(app::Terminal& terminal, engine::Engine& engine, backend::C
     terminal.Describe("expect", app::CommandGroup::Check,
                       {"expect scene NAME | text PATH TEXT... | active PATH | gone PATH",
                        "expect store KEY VALUE... | nostore KEY | quit",
-                       "expect rows TABLE N | cell TABLE ROW COLUMN VALUE..."});
+                       "expect rows TABLE N | cell TABLE ROW COLUMN VALUE...",
+                       "expect nickname NAME (the service nickname of the signed-in player)"});
     terminal.Describe(
         "waitfor", app::CommandGroup::Check,
         {"waitfor scene NAME SECONDS | active PATH SECONDS", "waitfor text PATH SECONDS TEXT..."});

@@ -3,6 +3,7 @@
 // and the service's rows with them. A failed check prints why and fails the run.
 
 #include "platform/backend.h"
+#include "platform/backend/embedded_service.h"
 #include "platform/engine.h"
 
 namespace app {
@@ -15,4 +16,5 @@ class Terminal;
 //   expect called NAME [ARG...]    (a call a stand-in recorded, by name or last word)
 //   expect quit                    waitfor scene NAME SECONDS    waitfor active PATH SECONDS
 //   waitfor text PATH SECONDS TEXT...
-void AddScriptChecks(app::Terminal& terminal, engine::Engine& engine, backend::Client& client);
+void AddScriptChecks(app::Terminal& terminal, engine::Engine& engine, backend::Client& client,
+                     backend::EmbeddedService* service = nullptr);

@@ -44,9 +44,9 @@
 #include "startup/guards/ResetGuards.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "startup/retry/SystemDownManager.h"
+#include "story/Live2DStorys.h"
 #include "story/StoryRoom.h"
 #include "story/StoryScene.h"
-#include "story/StoryServices.h"
 #include "story/StoryTypeManager.h"
 #include "ui/ContentsLockManager.h"
 #include "ui/EffectSoundManager.h"
@@ -211,7 +211,6 @@ class TopBarInform : public engine::Behaviour, public HomeInform {
 };
 
 struct StandIns {
-    StoryServicesStandIn* story;
     TopBarInform* inform;
     QuestServicesStandIn* quests;
     ProduceServicesStandIn* produce;
@@ -222,14 +221,16 @@ struct StandIns {
     FandomServicesStandIn* fandom;
 };
 
-// The rooms not built yet. The story stand-in comes first: at the scene start it reads the
-// prologue's "StoryKey" before the view's first reaction deletes it.
+// The rooms not built yet.
 StandIns AddStandIns(engine::Scene& scene) {
     engine::SceneObject& o = scene.CreateObject("HomeStandIns");
-    return {&o.Add<StoryServicesStandIn>(), &o.Add<TopBarInform>(),
-            &o.Add<QuestServicesStandIn>(), &o.Add<ProduceServicesStandIn>(),
-            &o.Add<StageServicesStandIn>(), &o.Add<ShopServicesStandIn>(),
-            &o.Add<GiftServicesStandIn>(),  &o.Add<CollectionServicesStandIn>(),
+    return {&o.Add<TopBarInform>(),
+            &o.Add<QuestServicesStandIn>(),
+            &o.Add<ProduceServicesStandIn>(),
+            &o.Add<StageServicesStandIn>(),
+            &o.Add<ShopServicesStandIn>(),
+            &o.Add<GiftServicesStandIn>(),
+            &o.Add<CollectionServicesStandIn>(),
             &o.Add<FandomServicesStandIn>()};
 }
 
@@ -274,13 +275,14 @@ void WireTabs(MainLive2D& v, engine::SceneObject* shopGroup) {
 }  // namespace
 
 void BuildMainScene(engine::Scene& scene) {
+    Live2DStorys& player = story::CreatePlayer(scene);
     ui::SceneWiring wiring;
     AddHomeCanvas(scene, wiring);
     ui::AddOptions(scene, wiring);
     const StandIns standIns = AddStandIns(scene);
     // the story room's face: the mini stories and the note are its own, full stories the player's
     StoryRoom& storyRoom = story::AddStoryRoom(scene);
-    storyRoom.player = standIns.story;
+    storyRoom.player = &player;
     wiring.rooms = {.quests = standIns.quests,
                     .produce = standIns.produce,
                     .stages = standIns.stages,
@@ -311,7 +313,6 @@ void BuildMainScene(engine::Scene& scene) {
     AlbumActivityManager* map = nullptr;
     if (top.points) {
         MainPointManage* points = top.points;
-        standIns.story->stageReturn = [points] { points->ScheduleMapSceneMove(); };
         map = &stages::AddStages(scene, wiring, &storyRoom);
         points->albumActManager = map;
     }
@@ -523,30 +524,34 @@ void BuildMainScene(engine::Scene& scene) {
     v.producerGroup = &Panel(canvas, "ProducerGroup", {0, -60}, {700, 300});
     v.bgObj = &Panel(canvas, "BgObj", {0, 0}, {720, 1280});
 
-    // ---- The prologue of the story room's stand-in.
-    engine::SceneObject& story = Panel(canvas, "StoryGroup", {0, 0}, {720, 1280});
-    ui::AddLabel(story, "StoryTx", "프로듀서님, 벨루에 오신 것을 환영해요! 이름을 알려 주세요.",
-                 {0, 200}, {640, 120});
-    engine::SceneObject& input =
-        ui::AddImage(story, "NicknameInput", {0, 40}, {400, 70}, engine::Color::White(), true);
-    auto& field = input.Add<engine::InputField>();
-    field.characterLimit = 12;
-    field.textComponent = &ui::AddLabel(input, "NicknameTx", "", {0, 0}, {380, 60});
-    engine::Text& message = ui::AddLabel(story, "StoryMessageTx", "", {0, -50}, {640, 50});
-    StoryServicesStandIn& prologue = *standIns.story;
-    ButtonIn(story, "NicknameConfirmBu", "확인", {0, -150}).OnClick().Add([&prologue] {
-        prologue.NicknameConfirm();
-    });
-    prologue.storyGroup = &story;
-    prologue.speechTarget = v.speechTarget;
-    prologue.nicknameInput = &field;
-    prologue.messageTx = &message;
+    // ---- The story player, with the home scene's calls at a story's end.
     HomeInform* homeInform = standIns.inform;
-    prologue.characterInform = [&chois] { chois.CharacterInform(); };
-    prologue.chInformBu = [homeInform] { homeInform->ChInformBu(); };
-    prologue.chatSet = [&ticker] { ticker.ChatSet(); };
-    prologue.tutoSetting = [homeInform] { homeInform->TutoSetting(); };
-    v.storyGroup = &story;
+    MainPointManage* points = top.points;
+    v.storyGroup =
+        &story::AddPlayer(player, wiring,
+                          {.speechTarget = v.speechTarget,
+                           .chatGroup = &deco,
+                           .net = &net,
+                           .home = {.models = &v.chTxAssetList,
+                                    .skin = &v.skin2dList,
+                                    .hair = &v.hair2dList,
+                                    .body = &v.body2dList},
+                           .rest = &storyRoom,
+                           .nickNameTx = top.inform ? top.inform->nicknameTx : nullptr,
+                           .tutoSetting = [homeInform] { homeInform->TutoSetting(); },
+                           .scheduleMapSceneMove =
+                               [points] {
+                                   if (points) points->ScheduleMapSceneMove();
+                               },
+                           .shopItemCheck =
+                               [&scene] {
+                                   if (engine::SceneObject* o = scene.Find("AlbumPackageOffer"))
+                                       if (AlbumPackageOffer* offer = o->Get<AlbumPackageOffer>())
+                                           offer->ShopItemCheck();
+                               },
+                           .characterInform = [&chois] { chois.CharacterInform(); },
+                           .chInformBu = [homeInform] { homeInform->ChInformBu(); },
+                           .chatSet = [&ticker] { ticker.ChatSet(); }});
 
     // ---- Headline of the centre's cooldown and the white fade.
     engine::SceneObject& headLine = ui::AddImage(canvas, "SystemHeadLineBG", {0, 420}, {640, 90},
@@ -688,8 +693,8 @@ void BuildMainScene(engine::Scene& scene) {
 
     // The story tab, its episodes, the mini stories and the hidden note.
     story::AddStory(scene, wiring, storyRoom,
-                    {.player = standIns.story,
-                     .playerGroup = &story,
+                    {.player = &player,
+                     .playerGroup = v.storyGroup,
                      .storyTo = v.storyTo,
                      .otherTabs = {v.homeTo, v.albumTo, v.shopTo, v.produceTo},
                      .tabAnimator = &animator,
@@ -706,7 +711,6 @@ void BuildMainScene(engine::Scene& scene) {
                      .decoGroup = {&deco}});
 
     // The retry steps of the rooms not built yet: their stand-ins record them.
-    retry::RegisterRecordedSteps(
     retry::RegisterRecordedSteps(net, {"GiftOpenManager"});
 
     // popups stay drawn over every panel

@@ -18,7 +18,7 @@
 //   "ShopGroup"; "RankManagerGroup" with "RankBackBu"; "CollListObj" with "CollTitleTx",
 //   "NormalCollBu", "AlbumCollBu", "EventCollBu", "CollExitBu"; "DiaPopUp" with "Price1".."Price6"
 //   and "DiaCloseBu"; the top bar's "ScheduleGroup" with "SchOptionGroup";
-//   "StoryGroup" with "NicknameInput", "NicknameConfirmBu", "StoryMessageTx" (the prologue);
+//   "StoryGroup" (the story player, see story/StoryScene.h);
 //   "TrainingGroup", "TaskGroup", "ProducerGroup"; "SystemHeadLineBG/SystemHeadLineTx";
 //   "WhiteBG"; then "PopupParent".
 // Popups (under the popup parent): "CenterPopUp", "ChLvUpPopUp", "FavorLvUpPopUp",

@@ -86,4 +86,10 @@ double RoundHalfEven(double value, int decimals = 0);
 // Number of code points of UTF-8 text (a malformed byte counts as one).
 std::size_t CodePointLength(std::string_view utf8);
 
+// The producer nickname rule, over code points: 2 to 10 characters, each a Latin letter, a
+// decimal digit or a precomposed Hangul syllable from 가 to 힣. With `extraDigits`, up to that many
+// decimal digits may follow the 2 to 10 (the service's registration adds them to a name taken).
+// Malformed UTF-8 never matches.
+bool IsNickname(std::string_view utf8, int extraDigits = 0);
+
 }  // namespace culture

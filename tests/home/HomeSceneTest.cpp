@@ -42,28 +42,21 @@ TEST(HomeSceneStart, TheProloguePlaysBeforeTheFirstReactionAndEndsWithANickname)
     HomeScene s({.nickname = "", .tutoStep = 0});
     ASSERT_TRUE(s.Load());
     // The prologue read its key before the view's first reaction deleted it.
-    EXPECT_TRUE(ServiceCalls::Called("Live2DStorys.StartSet", {"Dialogue_P01_S000"}));
     EXPECT_TRUE(s.Store().GetText("StoryKey").empty());
     EXPECT_TRUE(s.Active("Canvas/StoryGroup"));
     EXPECT_FALSE(s.Active("Canvas/Live2DView/SpeechTarget"));
     EXPECT_FALSE(s.Active("Canvas/ProfilGroup"));
     EXPECT_FALSE(s.Active("Canvas/PopupParent/TutoCanvas"));
+    s.W().Seconds(1.5);
+    EXPECT_EQ(s.Text("Canvas/StoryGroup/OnlyStoryObj/OnlyStoryTx"),
+              "벨루 기획사, 새 프로듀서의 첫 출근 날 아침.");
 
-    auto& e = s.W().Engine();
-    ASSERT_TRUE(e.Type("Canvas/StoryGroup/NicknameInput", "별"));
-    ASSERT_TRUE(s.W().Tap("Canvas/StoryGroup/NicknameConfirmBu"));
-    EXPECT_TRUE(s.Active("Canvas/StoryGroup"));
-    EXPECT_EQ(s.Text("Canvas/StoryGroup/StoryMessageTx"), "닉네임은 두 글자 이상 입력해 주세요.");
-
-    ASSERT_TRUE(e.Type("Canvas/StoryGroup/NicknameInput", "별빛"));
-    s.W().Frames(1);
-    ASSERT_TRUE(s.W().Tap("Canvas/StoryGroup/NicknameConfirmBu"));
-    s.W().Frames(3);
+    ASSERT_TRUE(support::NamePlayer(s.W()));
     EXPECT_FALSE(s.Active("Canvas/StoryGroup"));
-    EXPECT_EQ(s.Store().GetText("UserNickName"), "별빛");
+    EXPECT_EQ(s.Store().GetText("UserNickName"), "별빛PD");
     EXPECT_FALSE(s.Store().HasKey("FirstLogin"));
     EXPECT_FALSE(s.Store().HasKey("StoryKey"));
-    EXPECT_EQ(support::Cell(s.W().Rows("ProducerInform")[0], "UserNickName"), "별빛");
+    EXPECT_EQ(support::Cell(s.W().Rows("ProducerInform")[0], "UserNickName"), "별빛PD");
     EXPECT_TRUE(s.Active("Canvas/ProfilGroup"));
     EXPECT_EQ(s.Text("Canvas/ProfilGroup/ChNameTx"), "미드라");
     EXPECT_TRUE(s.Active("Canvas/ProfilGroup/ChInformGroup"));

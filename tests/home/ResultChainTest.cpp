@@ -243,12 +243,15 @@ TEST(ResultChain, TwoFavorLevelUpsShowTheLevelReachedAndOfferTheFirstNewLevel) {
     EXPECT_EQ(s.Text("Canvas/PopupParent/FavorStoryPopUp/Window/TitleTx"), "미드라의 속마음 1");
     EXPECT_FALSE(s.Store().HasKey("FavorLvCheck"));
     ASSERT_TRUE(s.W().Tap("Canvas/PopupParent/FavorStoryPopUp/Window/PlayButton"));
-    EXPECT_TRUE(ServiceCalls::Called("Live2DStorys.StartSet", {"Dialogue_Favor_Ch1_02"}));
-    EXPECT_EQ(s.Store().GetText("StoryTableKey"), "TableList/DT_Dialogue_FavorStory");
-    EXPECT_EQ(s.Store().GetInt("SkipCheck"), 1);
+    // the favor story plays from its table, with the skip button
+    EXPECT_FALSE(s.Store().HasKey("StoryTableKey"));
+    EXPECT_FALSE(s.Store().HasKey("SkipCheck"));
     EXPECT_EQ(s.Store().GetText("ReCallCheck"), "Favor");
     EXPECT_FALSE(s.Store().HasKey("EndDragCheck"));
     EXPECT_TRUE(s.Active("Canvas/StoryGroup"));
+    EXPECT_TRUE(s.Active("Canvas/StoryGroup/SkipBu"));
+    s.W().Seconds(1.5);
+    EXPECT_EQ(s.Text("Canvas/StoryGroup/OnlyStoryObj/OnlyStoryTx"), "미드라와 보내는 조용한 시간.");
 }
 
 TEST(ResultChain, TheGiftPanelsFavorBarGuardsALevelWithoutARow) {

@@ -294,8 +294,11 @@ TEST(ScheduleMapStory, PlaysTheNextStoryAndReturnsToTheMap) {
     CardWorld t("Album01_01_Midra", 0);
     t.Open();
     ASSERT_TRUE(t.world->Tap("Canvas/ScheduleGroup/StageGroup/StoryBu"));
-    EXPECT_TRUE(ui::ServiceCalls::Called("Live2DStorys.DelaySet", {"Dialogue_M01_S001"}));
     EXPECT_EQ(t.Store().GetInt("LastStoryID"), 10001);
+    // the story plays after its loading cover; its skip button ends it
+    t.world->Seconds(1.5);
+    EXPECT_EQ(t.world->TextOf("Canvas/StoryGroup/OnlyStoryObj/OnlyStoryTx"), "스케줄 이야기 1.");
+    ASSERT_TRUE(t.world->Tap("Canvas/StoryGroup/SkipBu")) << t.world->Engine().InputError();
     t.Settle();
     EXPECT_EQ(t.ContentInt("LastStoryID"), 10001);
     EXPECT_EQ(t.ContentInt("StoryCount"), 1);

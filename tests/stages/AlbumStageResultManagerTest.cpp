@@ -208,8 +208,15 @@ TEST(StageResult, AClearOffersTheStageStory) {
     t.world->Back();
     t.world->Frames(2);
     EXPECT_EQ(t.result->storyPopup, nullptr);
-    EXPECT_EQ(s.GetText("StoryTableKey"), "TableList/DT_Dialogue_Stage01");
-    EXPECT_TRUE(ui::ServiceCalls::Called("Live2DStorys.StartSet"));
+    // the stage's story plays from its group's table; its skip button ends it
+    t.world->Seconds(1.5);
+    EXPECT_EQ(t.world->TextOf("Canvas/StoryGroup/OnlyStoryObj/OnlyStoryTx"),
+              "연습실에서 있었던 일.");
+    // the same back key reached the home view, whose exit question is answered first
+    if (t.world->Find("Canvas/PopupParent/ExitPopUp")) {
+        ASSERT_TRUE(t.world->Tap("Canvas/PopupParent/ExitPopUp/Window/CancelButton"));
+    }
+    ASSERT_TRUE(t.world->Tap("Canvas/StoryGroup/SkipBu")) << t.world->Engine().InputError();
     t.Settle();
     // the story's end returns to the map
     EXPECT_FALSE(s.HasKey("ReCallCheck"));

@@ -21,8 +21,6 @@ TEST(StageContent, ANewGuestsMapBuildsOnTheShippedContent) {
     w.Seconds(2);
     // The prologue asks a new guest's name first.
     ASSERT_TRUE(support::NamePlayer(w));
-    ASSERT_TRUE(w.Tap("Canvas/ProfilGroup/ProfilDownBu"));
-    w.Seconds(1);
     ASSERT_TRUE(w.Tap("Canvas/HomeMenu/ScheBu"));
     w.Seconds(2);
     ASSERT_TRUE(w.IsActive("Canvas/ScheduleGroup/StageGroup"));
@@ -80,8 +78,6 @@ TEST(StageContent, ANewGuestsFirstRunPlaysOnTheShippedContent) {
     ASSERT_TRUE(support::LoadToHome(w));
     w.Seconds(2);
     ASSERT_TRUE(support::NamePlayer(w));
-    ASSERT_TRUE(w.Tap("Canvas/ProfilGroup/ProfilDownBu"));
-    w.Seconds(1);
     ASSERT_TRUE(w.Tap("Canvas/HomeMenu/ScheBu"));
     w.Seconds(2);
     ASSERT_TRUE(w.Tap("Canvas/ScheduleGroup/StageGroup/Slot1"));

@@ -1,5 +1,7 @@
 #include "support/Accounts.h"
 
+#include <gtest/gtest.h>
+
 #include "platform/culture.h"
 #include "startup/title/PlayerTables.h"
 
@@ -64,11 +66,37 @@ bool PastTutorial(World& w) {
 }
 
 bool NamePlayer(World& w) {
-    if (!w.Engine().Type("Canvas/StoryGroup/NicknameInput", "별빛PD")) return false;
-    w.Frames(1);
-    if (!w.Tap("Canvas/StoryGroup/NicknameConfirmBu")) return false;
+    // the prologue, a line at a time once each is fully shown: its choice takes the first
+    // answer, its name entry "별빛PD" with the confirmation's OK
+    engine::SceneObject* group = w.Find("Canvas/StoryGroup");
+    if (!group || !group->ActiveInHierarchy()) return false;
+    bool named = false;
+    for (int step = 0; step < 40 && group->ActiveInHierarchy(); ++step) {
+        w.Seconds(1.5);
+        if (!group->ActiveInHierarchy()) break;
+        engine::SceneObject* popup = w.Find("Canvas/StoryGroup/NickNamePopUp");
+        if (popup && popup->ActiveInHierarchy()) {
+            if (named) return false;  // the name was refused
+            w.Engine().Type("Canvas/StoryGroup/NickNamePopUp/NickNameInput", "별빛PD");
+            w.Frames(1);
+            w.Tap("Canvas/StoryGroup/NickNamePopUp/NickNameConfirmBu");
+            w.Frames(1);
+            if (!w.Tap("Canvas/PopupParent/ExitPopUp/Window/OkButton")) {
+                ADD_FAILURE() << "NamePlayer: " << w.Engine().InputError();
+                return false;
+            }
+            named = true;
+            continue;
+        }
+        engine::SceneObject* choice = w.Find("Canvas/StoryGroup/SelGroup/SelA");
+        if (!w.Tap(choice && choice->ActiveInHierarchy() ? "Canvas/StoryGroup/SelGroup/SelA"
+                                                         : "Canvas/StoryGroup/StoryTouch")) {
+            ADD_FAILURE() << "NamePlayer: " << w.Engine().InputError();
+            return false;
+        }
+    }
     w.Seconds(1);
-    return true;
+    return named && !group->ActiveInHierarchy();
 }
 
 }  // namespace support

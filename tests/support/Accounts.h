@@ -23,8 +23,9 @@ bool NewPlayer(World& w, const std::string& id = "0012345678");
 // that its canvas does not take the taps of a test about something else.
 bool PastTutorial(World& w);
 
-// Answers the prologue's name entry with "별빛PD" and lets its end run; false when the entry is
-// not on the screen.
+// Plays the prologue through: taps each line once it is shown, takes the first answer of a
+// choice, answers the name entry with "별빛PD" and confirms, and lets its end run; false when the
+// prologue is not on the screen or does not end with the name saved.
 bool NamePlayer(World& w);
 
 // The loading scene mirrors the signed-in player's rows, then hands over to "Scene_Main"; false

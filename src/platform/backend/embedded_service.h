@@ -89,6 +89,9 @@ class EmbeddedService : public Service {
     std::string SetCell(const std::string& table, const std::string& column,
                         const std::string& value, const std::string& row = "");
 
+    // The service nickname of the player whose session began last; empty without one.
+    std::string SignedInNickname();
+
     // ---- Fault plan (kept in memory for this process).
     // The next `count` calls of `op` (only those naming `table`, when given) fail with `status`.
     void FailNext(const std::string& op, int count, const std::string& status,

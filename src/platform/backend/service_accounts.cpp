@@ -2,6 +2,7 @@
 #include <regex>
 
 #include "platform/backend/service_impl.h"
+#include "platform/culture.h"
 
 namespace backend {
 
@@ -76,6 +77,13 @@ std::optional<std::int64_t> EmbeddedService::Impl::TokenAccount(const std::strin
     return account;
 }
 
+std::string EmbeddedService::SignedInNickname() {
+    std::lock_guard lock(impl_->mutex);
+    auto s = impl_->Q("SELECT account_id FROM tokens WHERE kind = 1 ORDER BY rowid DESC LIMIT 1");
+    if (!s.Step()) return {};
+    return impl_->Nickname(s.Int(0)).value_or("");
+}
+
 std::optional<std::string> EmbeddedService::Impl::Nickname(std::int64_t account) {
     static const char* sql = "SELECT nickname FROM accounts WHERE id = ?";
     auto s = Q(sql);
@@ -118,12 +126,8 @@ bool ValidLoginId(const std::string& id) {
     return std::regex_match(id, rule);
 }
 
-bool ValidNickname(const std::string& name) {
-    if (name.empty() || name.size() > 80 || !IsUtf8(name) || Utf8Length(name) > 20) return false;
-    for (unsigned char c : name)
-        if (c < 0x20 || c == 0x7F) return false;
-    return name.find_first_not_of(' ') != std::string::npos;
-}
+// The game's name rule, with the up to three digits the game adds to a name already taken.
+bool ValidNickname(const std::string& name) { return culture::IsNickname(name, 3); }
 
 Reply SignUp(EmbeddedService::Impl& d, const Call& c) {
     const Json& a = c.args;

@@ -2,6 +2,7 @@
 #include <charconv>
 
 #include "platform/backend/service_impl.h"
+#include "platform/culture.h"
 
 namespace backend {
 
@@ -218,6 +219,12 @@ Reply EmbeddedService::Impl::Update(std::int64_t player, const std::string& tabl
                                     const std::string& inDate, const Json& columns) {
     Json cells;
     if (auto bad = TypedColumns(columns, cells)) return *bad;
+    // the producer's nickname obeys the game's name rule whoever sends it
+    if (table == "ProducerInform" && columns.is_object() && columns.contains("UserNickName")) {
+        const Json& name = columns["UserNickName"];
+        if (!name.is_string() || !culture::IsNickname(name.get<std::string>()))
+            return Bad("BadNickname", "a nickname is 2 to 10 letters, digits or Hangul syllables");
+    }
     auto row = LoadRow(player, table, inDate);
     if (!row) return NotFound(table, inDate);
     for (auto it = cells.begin(); it != cells.end(); ++it) row->second[it.key()] = it.value();

@@ -1,5 +1,6 @@
 #include "platform/culture.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -388,15 +389,20 @@ double RoundHalfEven(double value, int decimals) {
     return round0(value * p) / p;
 }
 
+namespace {
+
+// The length of the UTF-8 sequence a lead byte begins; 0 for a byte that begins none.
+std::size_t SequenceLength(unsigned char b) {
+    return b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+}
+
+}  // namespace
+
 std::size_t CodePointLength(std::string_view s) {
     std::size_t n = 0;
     for (std::size_t i = 0; i < s.size(); ++n) {
         auto b = static_cast<unsigned char>(s[i]);
-        std::size_t len = b < 0x80           ? 1
-                          : (b >> 5) == 0x6  ? 2
-                          : (b >> 4) == 0xE  ? 3
-                          : (b >> 3) == 0x1E ? 4
-                                             : 1;
+        std::size_t len = SequenceLength(b) == 0 ? 1 : SequenceLength(b);
         if (i + len > s.size()) len = 1;
         for (std::size_t k = 1; k < len; ++k) {
             if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
@@ -407,6 +413,49 @@ std::size_t CodePointLength(std::string_view s) {
         i += len;
     }
     return n;
+}
+
+namespace {
+
+// The code points of well-formed UTF-8, or none.
+std::optional<std::vector<char32_t>> DecodeUtf8(std::string_view s) {
+    std::vector<char32_t> out;
+    for (std::size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        const std::size_t len = SequenceLength(b);
+        if (len == 0 || i + len > s.size()) return std::nullopt;
+        char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+        for (std::size_t k = 1; k < len; ++k) {
+            const auto c = static_cast<unsigned char>(s[i + k]);
+            if ((c & 0xC0) != 0x80) return std::nullopt;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        out.push_back(cp);
+        i += len;
+    }
+    return out;
+}
+
+bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+
+bool IsNameChar(char32_t c) {
+    return IsDigit(c) || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') ||
+           (c >= U'가' && c <= U'힣');
+}
+
+}  // namespace
+
+bool IsNickname(std::string_view utf8, int extraDigits) {
+    const auto cps = DecodeUtf8(utf8);
+    if (!cps) return false;
+    const std::size_t n = cps->size();
+    for (char32_t c : *cps)
+        if (!IsNameChar(c)) return false;
+    // the trailing digits may count as added ones, up to `extraDigits` of them
+    std::size_t trailing = 0;
+    while (trailing < n && IsDigit((*cps)[n - 1 - trailing])) ++trailing;
+    const std::size_t extra = std::min<std::size_t>(trailing, extraDigits < 0 ? 0 : extraDigits);
+    return n >= 2 && n - std::min(extra, n - 2) <= 10;
 }
 
 }  // namespace culture

@@ -167,6 +167,7 @@ std::vector<RetryRow> Rows() {
         {"StoryToggle", 1, "StoryTypeManager", "StoryToggle", {}},
         {"UlmoNoteSet", 3, "UlmoStoryManager", "UlmoNoteSet", {}},
         {"UlmoNotePlay", 3, "UlmoStoryManager", "UlmoNotePlay", {}},
+        {"NickNameSet", 3, "Live2DStorys", "NickNameSet", {}},
         {"CostumeConfirmBu", 3, "CostumeTBList", "CostumeConfirmBu", {}},
         {"UserCostumeCheck", 3, "CostumeTBList", "UserCostumeCheck", {}},
         {"PhotoUserCostumeCheck",

@@ -101,7 +101,9 @@ bool ResendsOnlyWhatFailed(std::string_view key) {
         // a pass claim re-sends the claim the step list holds
         "ShopPassFreeCountUpdate", "ShopPassNormalListSet", "ShopPassGiftListSet",
         // a key unlock only while one is in flight; a found note only when its write failed
-        "StageViewConfirmBu", "StageViewContentSetting", "UlmoNotePlay"};
+        "StageViewConfirmBu", "StageViewContentSetting", "UlmoNotePlay",
+        // the name's row update or its registration, only once one failed
+        "NickNameSet"};
     return keys.count(key) != 0;
 }
 
