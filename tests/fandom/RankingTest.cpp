@@ -101,7 +101,7 @@ TEST(RankingScreen, WritesTheScoreThenShowsFirstPlacesFromTheMembersCells) {
     RankWorld t;
     t.SetMembers({120, 80, 95, 60, 45});
     // a producer whose stored score is higher, but whose members are not
-    t.AddProducer("4200000001", "<b>x</b><br>", {100, 200, 10, 10, 10}, 99999);
+    t.AddProducer("4200000001", "별빛b2", {100, 200, 10, 10, 10}, 99999);
     t.OpenRanking();
     EXPECT_EQ(backend::IntOf(t.Producer(), "PopularRankPoint"), 400);
     const auto logs = t.world->Service().LogRows("ProducerInform");
@@ -115,7 +115,7 @@ TEST(RankingScreen, WritesTheScoreThenShowsFirstPlacesFromTheMembersCells) {
     EXPECT_EQ(t.Text(std::string(kFirsts) + "MemberRankingBu2/ScoreTx"), "200");
     auto* name =
         t.world->Find(std::string(kFirsts) + "MemberRankingBu2/NameTx")->Get<engine::Text>();
-    EXPECT_EQ(std::string(name->text), "<b>x</b><br>");
+    EXPECT_EQ(std::string(name->text), "별빛b2");
     EXPECT_TRUE(name->plain);
     EXPECT_EQ(t.Text(std::string(kFirsts) + "MemberRankingBu1/ScoreTx"), "120");
     // the back key hides the group at once

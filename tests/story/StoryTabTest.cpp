@@ -119,29 +119,34 @@ TEST(StoryTab, AFavorCellNeverKeepsTheNewMarkOfAMainCell) {
 TEST(StoryTab, EpisodeTapsPlayOnlyWhatIsOpen) {
     StoryWorld t;
     t.OpenTab();
-    ui::ServiceCalls::Clear();
     // Main: "UnlockID" 3
     t.OpenGroup("MainStoryBu", std::string(kMains) + "Group101");
     t.Store().SetInt("LastStageCount", 2);
     ASSERT_TRUE(t.Tap(std::string(kEpisodes) + "Episode1004"));
-    EXPECT_FALSE(ui::ServiceCalls::Called("Live2DStorys.StartSet"));
+    EXPECT_FALSE(t.Listed("Canvas/StoryGroup"));
     t.Store().SetInt("LastStageCount", 3);
     ASSERT_TRUE(t.Tap(std::string(kEpisodes) + "Episode1004"));
-    EXPECT_TRUE(ui::ServiceCalls::Called("Live2DStorys.StartSet", {"Dialogue_M01_S004"}));
+    // the episode plays in the story player, which may be skipped
+    t.world->Seconds(2);
+    EXPECT_TRUE(t.Listed("Canvas/StoryGroup/SkipBu"));
+    EXPECT_EQ(t.Text("Canvas/StoryGroup/OnlyStoryObj/OnlyStoryTx"), "제4화. 첫 번째 무대");
     EXPECT_EQ(t.Store().GetText("StoryTitleKey"), "첫 번째 무대");
-    EXPECT_EQ(t.Store().GetInt("SkipCheck"), 1);
+    ASSERT_TRUE(t.Tap("Canvas/StoryGroup/SkipBu"));
+    EXPECT_FALSE(t.Listed("Canvas/StoryGroup"));
     t.Back();
 
     // Favor, 페이라's "UnlockLevel" 3
-    ui::ServiceCalls::Clear();
     t.OpenGroup("FavorStoryBu", std::string(kFavors) + "Group203");
     t.Store().SetText("ChFavorLvCh3", "2");
     ASSERT_TRUE(t.Tap(std::string(kEpisodes) + "Episode2032"));
-    EXPECT_FALSE(ui::ServiceCalls::Called("Live2DStorys.StartSet"));
+    EXPECT_FALSE(t.Listed("Canvas/StoryGroup"));
     t.Store().SetText("ChFavorLvCh3", "3");
     ASSERT_TRUE(t.Tap(std::string(kEpisodes) + "Episode2032"));
-    EXPECT_TRUE(ui::ServiceCalls::Called("Live2DStorys.StartSet", {"Dialogue_Favor_Ch3_03"}));
-    EXPECT_EQ(t.Store().GetText("StoryTableKey"), "TableList/DT_Dialogue_FavorStory");
+    // read from the favor stories' table
+    t.world->Seconds(2);
+    EXPECT_EQ(t.Text("Canvas/StoryGroup/OnlyStoryObj/OnlyStoryTx"), "페이라와 보내는 조용한 시간.");
+    ASSERT_TRUE(t.Tap("Canvas/StoryGroup/SkipBu"));
+    EXPECT_FALSE(t.Listed("Canvas/StoryGroup"));
     t.Back();
 
     // a note found twice replays as the note view
