@@ -215,7 +215,8 @@ std::string Run(EmbeddedService& service, std::vector<std::string> w) {
         service.DelayNext(static_cast<int>(count), seconds ? 0 : static_cast<int>(n),
                           seconds ? static_cast<double>(n) : 0.0, op, table);
         return "the next " + std::to_string(count) + " " + (op.empty() ? "replies" : op) +
-               (table.empty() ? "" : " on " + table) + " are held back by " + std::to_string(n) + (seconds ? " seconds" : " frames") + "\n";
+               (table.empty() ? "" : " on " + table) + " are held back by " + std::to_string(n) +
+               (seconds ? " seconds" : " frames") + "\n";
     }
     if (cmd == "seed") {
         if (w.size() != 2 || !Number(w[1])) return usage("seed N");
