@@ -125,4 +125,20 @@ TEST(GiftBoxes, TheTutorialsBoxIsPaidAndHoldsItsGiftWithoutADraw) {
     EXPECT_EQ(t.GiftCount("Item_Gift_Body_Shop_01"), 1);
 }
 
+TEST(GiftBoxes, ARewardOffTheListIsPaidForButStoresNothingAndShowsAnEmptyCard) {
+    Boxes t;
+    ASSERT_TRUE(t.Load());
+    t.SetTickets(1);
+    t.M().GiftOpenPopUp();
+    t.Settle();
+    const auto giftRows = t.W().Rows("GiftList").size();
+    t.Store().SetText("GiftKeyData", "Gem\"; DROP");
+    t.M().OneOpenBu();
+    t.Settle();
+    EXPECT_EQ(t.Res("Gift_Ticket"), 0);
+    EXPECT_EQ(t.W().Rows("GiftList").size(), giftRows);
+    EXPECT_EQ(t.Text("Canvas/GiftRevealBG/GiftCard/NameTx"), "");
+    EXPECT_EQ(t.Text("Canvas/GiftRevealBG/GiftCard/DescTx"), "");
+}
+
 }  // namespace
