@@ -5,7 +5,7 @@
 
 #include "gifts/GiftOpenManager.h"
 #include "gifts/GiftScene.h"
-#include "home/HomeSceneWorld.h"
+#include "produce/ProduceWorld.h"
 
 namespace {
 
@@ -40,16 +40,8 @@ TEST(GiftBoxDraw, OnlyAPositiveWholeCountIsTaken) {
     EXPECT_FALSE(gifts::ReadDraw(backend::Reply::Success({})));
 }
 
-struct Boxes : home_test::HomeScene {
-    Boxes() : HomeScene(home_test::SceneOptions{.tutoStep = 8}) {}
+struct Boxes : produce_test::ProduceWorld {
     GiftOpenManager& M() { return *W().Find("GiftOpenManager")->Get<GiftOpenManager>(); }
-    void Settle() {
-        int quiet = 0;
-        for (int i = 0; i < 3000 && quiet < 10; ++i) {
-            W().Frames(1);
-            quiet = W().Client().PendingCallbacks() == 0 ? quiet + 1 : 0;
-        }
-    }
     backend::Json Resource() { return W().Rows("ResourceInform")[0]; }
     std::int64_t Res(const std::string& column) {
         const std::string v = support::Cell(Resource(), column);
