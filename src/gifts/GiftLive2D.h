@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "home/LipSync.h"
 #include "platform/engine.h"
 #include "platform/live2d.h"
 #include "ui/CSVReader.h"
@@ -87,5 +88,5 @@ class GiftLive2D : public engine::Behaviour {
     engine::TaskId faceTask_ = 0;
     bool closing_ = false;
     std::uint64_t armedFrame_ = 0;
-    float lipValue_ = 0, lastLipValue_ = 0, lipVelocity_ = 0;
+    home::LipSync lip_;
 };

@@ -706,12 +706,9 @@ void BuildMainScene(engine::Scene& scene) {
                      .music = v.mainBackAuSource,
                      .gemTx = top.inform ? top.inform->gemTx : nullptr,
                      .noteScreens = {canvas.Find("TaskGroup"), canvas.Find("DormitoryGroup"),
-                                     canvas.Find("TVGroup"), canvas.Find("TrainingGroup"),
+                                     canvas.Find("TvGroup"), canvas.Find("TrainingGroup"),
                                      canvas.Find("FanGroup")},
                      .decoGroup = {&deco}});
-
-    // The retry steps of the rooms not built yet: their stand-ins record them.
-    retry::RegisterRecordedSteps(net, {"GiftOpenManager"});
 
     // popups stay drawn over every panel
     if (wiring.popupParent && wiring.popupParent->Parent() == &canvas)

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "home/CharacterDialogue.h"
+#include "home/LipSync.h"
 #include "ui/CostumeTextures.h"
 #include "ui/UiKit.h"
 
@@ -143,16 +144,7 @@ void ProduceLive2DManager::Update() {
             eyeBlink->SetParam(m, now);
         }
     }
-    if (voiceSource && voiceSource->IsPlaying()) {
-        std::array<float, 256> samples{};
-        voiceSource->GetOutputData(samples.data(), int(samples.size()));
-        const float target =
-            live2d::LipSyncTarget(samples, Store().GetFloat("VoiceValue"), m.GetParamFloat(kMouth));
-        lipValue_ = live2d::SmoothDamp(lastLipValue_, target, lipVelocity_, 0.1f,
-                                       float(engine::Time().DeltaTime()));
-        lastLipValue_ = lipValue_;
-        m.SetParamFloat(kMouth, lipValue_);
-    }
+    if (lip_.Update(voiceSource, m)) m.SetParamFloat(kMouth, lip_.value);
     m.Update();
     if (drawModel) m.Draw();
 }

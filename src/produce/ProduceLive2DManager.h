@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "home/LipSync.h"
 #include "platform/engine.h"
 #include "platform/live2d.h"
 #include "ui/CSVReader.h"
@@ -40,5 +41,5 @@ class ProduceLive2DManager : public engine::Behaviour {
     CSVTable costumeData_, characterData_;
     bool tablesRead_ = false;
     engine::TaskId faceTask_ = 0;
-    float lipValue_ = 0, lastLipValue_ = 0, lipVelocity_ = 0;
+    home::LipSync lip_;
 };

@@ -420,6 +420,11 @@ StoryTypeManager& AddStory(engine::Scene& scene, ui::SceneWiring& wiring, StoryR
     manager.toGroupAnimator = w.tabAnimator;
     manager.auSource = w.voice;
     manager.netReconnectManager = net;
+    // back to the home tab: the lists lie over the menu's tab toggles
+    engine::Toggle* homeTo = w.otherTabs.empty() ? nullptr : w.otherTabs.front();
+    ui::AddButton(tab, "StoryBackBu", "홈으로", {-290, 460}, {110, 50}).OnClick().Add([homeTo] {
+        if (homeTo) homeTo->SetIsOn(true);
+    });
     ui::AddPicture(tab, "StoryKeyIcon", "Stage/Icon_Story_Key", {200, 460}, {50, 50});
     manager.storyCountTx = &ui::AddLabel(tab, "StoryCountTx", "", {280, 460}, {100, 50});
     manager.storyCountTx->text = std::to_string(engine::Store().GetInt("StoryKeyCount"));

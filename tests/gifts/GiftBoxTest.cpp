@@ -5,7 +5,7 @@
 
 #include "gifts/GiftOpenManager.h"
 #include "gifts/GiftScene.h"
-#include "home/HomeSceneWorld.h"
+#include "produce/ProduceWorld.h"
 
 namespace {
 
@@ -40,16 +40,8 @@ TEST(GiftBoxDraw, OnlyAPositiveWholeCountIsTaken) {
     EXPECT_FALSE(gifts::ReadDraw(backend::Reply::Success({})));
 }
 
-struct Boxes : home_test::HomeScene {
-    Boxes() : HomeScene(home_test::SceneOptions{.tutoStep = 8}) {}
+struct Boxes : produce_test::ProduceWorld {
     GiftOpenManager& M() { return *W().Find("GiftOpenManager")->Get<GiftOpenManager>(); }
-    void Settle() {
-        int quiet = 0;
-        for (int i = 0; i < 3000 && quiet < 10; ++i) {
-            W().Frames(1);
-            quiet = W().Client().PendingCallbacks() == 0 ? quiet + 1 : 0;
-        }
-    }
     backend::Json Resource() { return W().Rows("ResourceInform")[0]; }
     std::int64_t Res(const std::string& column) {
         const std::string v = support::Cell(Resource(), column);
@@ -123,6 +115,22 @@ TEST(GiftBoxes, TheTutorialsBoxIsPaidAndHoldsItsGiftWithoutADraw) {
     t.M().OneOpenBu();
     t.Settle();
     EXPECT_EQ(t.GiftCount("Item_Gift_Body_Shop_01"), 1);
+}
+
+TEST(GiftBoxes, ARewardOffTheListIsPaidForButStoresNothingAndShowsAnEmptyCard) {
+    Boxes t;
+    ASSERT_TRUE(t.Load());
+    t.SetTickets(1);
+    t.M().GiftOpenPopUp();
+    t.Settle();
+    const auto giftRows = t.W().Rows("GiftList").size();
+    t.Store().SetText("GiftKeyData", "Gem\"; DROP");
+    t.M().OneOpenBu();
+    t.Settle();
+    EXPECT_EQ(t.Res("Gift_Ticket"), 0);
+    EXPECT_EQ(t.W().Rows("GiftList").size(), giftRows);
+    EXPECT_EQ(t.Text("Canvas/GiftRevealBG/GiftCard/NameTx"), "");
+    EXPECT_EQ(t.Text("Canvas/GiftRevealBG/GiftCard/DescTx"), "");
 }
 
 }  // namespace

@@ -7,16 +7,14 @@
 #include "gifts/GiftScene.h"
 #include "gifts/GiftTBList.h"
 #include "gifts/MainGiftDraggable.h"
-#include "home/HomeSceneWorld.h"
+#include "produce/ProduceWorld.h"
 #include "ui/UiKit.h"
 
 namespace {
 
 constexpr const char* kFlower = "Item_Gift_Flower_01";
 
-struct Gifts : home_test::HomeScene {
-    Gifts() : HomeScene(home_test::SceneOptions{.tutoStep = 8}) {}
-
+struct Gifts : produce_test::ProduceWorld {
     GiftRoom& Room() { return *W().Find("GiftRoom")->Get<GiftRoom>(); }
     MainGiftDraggable& Giver() { return *W().Find("MainGiftDraggable")->Get<MainGiftDraggable>(); }
 
@@ -32,13 +30,6 @@ struct Gifts : home_test::HomeScene {
         W().Find("Canvas/GiftLists")->SetActive(true);
         Room().LoadData();
         Settle();
-    }
-    void Settle() {
-        int quiet = 0;
-        for (int i = 0; i < 3000 && quiet < 10; ++i) {
-            W().Frames(1);
-            quiet = W().Client().PendingCallbacks() == 0 ? quiet + 1 : 0;
-        }
     }
     engine::Vec2 Cell() {
         engine::SceneObject* cell = nullptr;

@@ -156,10 +156,14 @@ TEST(CostumeRoom, OpensOverTheHomeViewAndClosesBackToIt) {
     // an owned costume of the list equips: the hoodie, fourteenth of member 1's first set
     s.Store().SetText("CostumeLock1CC_Common_Body_Room_Hoodie", "Y");
     s.W().Find("Canvas/CostumeListBar/CostumeScroll")->Get<CostumeTBList>()->LoadDataSetting();
+    // the fourth row at the top of the view (the shop's costumes of the member follow the room's)
+    const float scrollable =
+        s.W().Find("Canvas/CostumeListBar/CostumeScroll/Content")->Get<engine::Rect>()->size.y -
+        s.W().Find("Canvas/CostumeListBar/CostumeScroll")->Get<engine::Rect>()->size.y;
     s.W()
         .Find("Canvas/CostumeListBar/CostumeScroll")
         ->Get<engine::ScrollView>()
-        ->SetNormalizedPosition({0, 0});
+        ->SetNormalizedPosition({0, 1.0f - 3 * 226.0f / scrollable});
     s.W().Frames(1);
     ASSERT_TRUE(
         s.W().Tap("Canvas/CostumeListBar/CostumeScroll/Content/CostumeRow4/CostumeBuyCheck2"));

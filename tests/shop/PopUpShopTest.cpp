@@ -128,15 +128,16 @@ TEST(ItemRefill, TheServiceBalanceDecidesAndConfirmingNoneSendsNothing) {
     EXPECT_EQ(r.w.Cell("ContentInform", "VisitCount"), 0);
     EXPECT_EQ(r.w.Store().GetInt("VisitCount"), 0);
 
-    // none chosen: nothing is written and the training screen is still called back
+    // none chosen: nothing is written and the training screen is still called back (it redraws
+    // its sand glasses from the store)
     r.w.SetBalance("SandGlassG", 3);
-    ui::ServiceCalls::Clear();
+    r.w.W().Find("Canvas/TrainingGroup/SandGlassTx")->Get<engine::Text>()->text = "";
     r.P().ChargingSetBu("PdTraining");
     r.w.Settle(1);
     r.TapIn("ItemRefillPopUp", "ConfirmBu");
     r.w.Settle();
     EXPECT_EQ(r.w.Cell("ResourceInform", "SandGlassG"), 3);
-    EXPECT_TRUE(ui::ServiceCalls::Called("TrainingManager.CorStopSet"));
+    EXPECT_EQ(r.w.W().TextOf("Canvas/TrainingGroup/SandGlassTx"), "3");
 }
 
 TEST(ItemRefill, ALostReplyIsSentAgainAndAppliesOnce) {

@@ -70,6 +70,19 @@ TEST(StoryTab, MainGroupsOpenWithTheStageProgress) {
     }
 }
 
+// The lists lie over the menu's tab toggles, so the tab has its own way home; the episode panel
+// goes back to the lists.
+TEST(StoryTab, ThePlayerLeavesTheTabAndTheEpisodePanel) {
+    StoryWorld t;
+    t.OpenTab();
+    t.OpenGroup("MainStoryBu", std::string(kMains) + "Group101");
+    t.Back();
+    EXPECT_FALSE(t.world->IsActive("Canvas/StageGroup"));
+    ASSERT_TRUE(t.Tap("Canvas/StoryTabGroup/StoryBackBu"));
+    EXPECT_TRUE(t.world->Find("Canvas/HomeMenu/MainTab")->Get<engine::Toggle>()->IsOn());
+    EXPECT_FALSE(t.world->IsActive("Canvas/StoryTabGroup"));
+}
+
 TEST(StoryTab, AnEmptyTypeBuildsTheMainListWithItsMarker) {
     StoryWorld t;
     t.OpenTab();

@@ -99,9 +99,10 @@ class EmbeddedService : public Service {
     // The next `count` calls of `op` (only those naming `table`, when given) are applied, then
     // their reply is lost: the client gets a transport failure ("0", "ReplyLost").
     void LoseNext(const std::string& op, int count, const std::string& table = "");
-    // The replies of the next `count` calls (of `op` only, when given) are held back by `frames`
-    // frames and `seconds` of the client's clock.
-    void DelayNext(int count, int frames, double seconds = 0, const std::string& op = "");
+    // The replies of the next `count` calls (of `op` only, when given; naming `table` only, when
+    // given) are held back by `frames` frames and `seconds` of the client's clock.
+    void DelayNext(int count, int frames, double seconds = 0, const std::string& op = "",
+                   const std::string& table = "");
     // Every asynchronous reply from now on is held back by `frames` more frames (0 clears).
     void SetReplyDelay(int frames);
     // Ends every hold-back: the reply delay and the planned delays.
@@ -133,7 +134,7 @@ class EmbeddedService : public Service {
 // mail ITEM_ID COUNT [Normal|Gift] [DAYS] TITLE... | notice TITLE... [-- TEXT...] |
 // cell TABLE COLUMN VALUE [ROW] |
 // coupon CODE ITEM_ID COUNT [Normal|Gift] | fail OP COUNT STATUS [TABLE] | lose OP COUNT [TABLE] |
-// delay FRAMES|SECONDSs [COUNT] [OP] | seed N | faults | clear | help
+// delay FRAMES|SECONDSs [COUNT] [OP [TABLE]] | seed N | faults | clear | help
 std::string RunServiceCommand(EmbeddedService& service, const std::vector<std::string>& words);
 
 // `bellu service ...`: opens the file service of the data folder, runs one command and writes

@@ -19,7 +19,8 @@ const char* const kHelp =
     "  coupon CODE ITEM_ID COUNT [Normal|Gift]            add a coupon\n"
     "  fail OP COUNT STATUS [TABLE]     fail the next COUNT calls of OP\n"
     "  lose OP COUNT [TABLE]            apply the next COUNT calls of OP, then lose the reply\n"
-    "  delay FRAMES [COUNT] [OP]        hold the next reply (COUNT replies, of OP) back FRAMES\n"
+    "  delay FRAMES [COUNT] [OP [TABLE]] hold the next reply (COUNT replies, of OP on TABLE)\n"
+    "                                   back FRAMES\n"
     "                                   frames; SECONDSs (e.g. 20s) holds it back in seconds;\n"
     "                                   delay 0 ends every hold-back\n"
     "  seed N                           seed the probability draws\n"
@@ -194,8 +195,8 @@ std::string Run(EmbeddedService& service, std::vector<std::string> w) {
                " apply, then their reply is lost\n";
     }
     if (cmd == "delay") {
-        const std::string form = "delay FRAMES|SECONDSs [COUNT] [OP]";
-        if (w.size() < 2 || w.size() > 4) return usage(form);
+        const std::string form = "delay FRAMES|SECONDSs [COUNT] [OP [TABLE]]";
+        if (w.size() < 2 || w.size() > 5) return usage(form);
         std::string amount = w[1];
         const bool seconds = !amount.empty() && amount.back() == 's';
         if (seconds) amount.pop_back();
@@ -209,11 +210,13 @@ std::string Run(EmbeddedService& service, std::vector<std::string> w) {
         long long count = 1;
         if (i < w.size() && Number(w[i])) count = InRange(w[i++], 1, kMaxCount, "the count");
         std::string op = i < w.size() ? w[i++] : "";
+        std::string table = i < w.size() ? w[i++] : "";
         if (i != w.size()) return usage(form);
         service.DelayNext(static_cast<int>(count), seconds ? 0 : static_cast<int>(n),
-                          seconds ? static_cast<double>(n) : 0.0, op);
+                          seconds ? static_cast<double>(n) : 0.0, op, table);
         return "the next " + std::to_string(count) + " " + (op.empty() ? "replies" : op) +
-               " are held back by " + std::to_string(n) + (seconds ? " seconds" : " frames") + "\n";
+               (table.empty() ? "" : " on " + table) + " are held back by " + std::to_string(n) +
+               (seconds ? " seconds" : " frames") + "\n";
     }
     if (cmd == "seed") {
         if (w.size() != 2 || !Number(w[1])) return usage("seed N");

@@ -119,12 +119,14 @@ void EmbeddedService::LoseNext(const std::string& op, int count, const std::stri
     impl_->SaveFaults();
 }
 
-void EmbeddedService::DelayNext(int count, int frames, double seconds, const std::string& op) {
+void EmbeddedService::DelayNext(int count, int frames, double seconds, const std::string& op,
+                                const std::string& table) {
     std::lock_guard lock(impl_->mutex);
     if (count <= 0 || (frames <= 0 && !(seconds > 0))) return;
     Fault f;
     f.kind = Fault::Kind::Delay;
     f.op = op;
+    f.table = table;
     f.count = count;
     f.frames = std::max(0, frames);
     f.seconds = seconds > 0 ? seconds : 0;

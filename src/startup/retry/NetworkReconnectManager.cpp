@@ -150,24 +150,6 @@ NetworkReconnectManager& AddRetry(engine::Scene& scene, ui::SceneWiring& wiring)
     return net;
 }
 
-void RegisterRecordedSteps(NetworkReconnectManager& net,
-                           std::initializer_list<std::string_view> owners) {
-    for (const RetryRow& row : RetryCatalog()) {
-        if (std::find(owners.begin(), owners.end(), row.owner) == owners.end()) continue;
-        std::string key(row.key);
-        if (net.Registry().Has(key)) continue;
-        std::string name = std::string(row.owner) + "." + std::string(row.step);
-        net.Register(key, row.table, row.args, [name, types = row.args](const RetryArgs& args) {
-            std::vector<std::string> values;
-            for (std::size_t i = 0; i < args.Size(); ++i)
-                values.push_back(i < types.size() && types[i].type == RetryArgType::Integer
-                                     ? std::to_string(args.Integer(i))
-                                     : args.Text(i));
-            ui::ServiceCalls::Record(name, std::move(values));
-        });
-    }
-}
-
 void ClearRetryCount(const std::string& key) {
     if (engine::Store().GetText(kConnectKey) == key) engine::Store().DeleteKey(kConnectCount);
 }

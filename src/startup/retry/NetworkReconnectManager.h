@@ -95,10 +95,4 @@ void ClearRetryCount(const std::string& key);
 // the step failed.
 bool Failed(NetworkReconnectManager* net, const backend::Reply& r, const char* key, int table);
 
-// For the game's retry rows whose owner is one of `owners` (rooms not built yet) and whose key no
-// one has registered: a step that records "Owner.Step" with the arguments read back, in the
-// call log of the stand-ins. Call it once the scene's real owners have registered theirs.
-void RegisterRecordedSteps(NetworkReconnectManager& net,
-                           std::initializer_list<std::string_view> owners);
-
 }  // namespace retry
