@@ -131,7 +131,7 @@ class GameRun {
             engine::SceneObject* o = engine_->CurrentScene().Find(path);
             return o != nullptr && o->ActiveInHierarchy();
         };
-        if (!shown("Canvas/StoryGroup")) throw std::runtime_error("no prologue");
+        Until([&shown] { return shown("Canvas/StoryGroup"); }, 5, "the prologue");
         for (int step = 0; step < 40 && shown("Canvas/StoryGroup"); ++step) {
             Seconds(1.5);
             if (!shown("Canvas/StoryGroup")) break;
