@@ -1,5 +1,8 @@
 #include "story/StageView.h"
 
+#include <string>
+#include <vector>
+
 #include "story/StoryRules.h"
 #include "story/StoryServices.h"
 #include "story/UlmoStoryManager.h"
@@ -38,6 +41,26 @@ void StageView::UpdateContent(StageListData d) {
     ui::SetActive(newIcon, look.newMark);
 }
 
+namespace {
+
+// The episode covers the story tab that started it, while the popups and headline banners stay
+// drawn over the story.
+void RaiseUnderPopups(engine::SceneObject* group) {
+    if (!group || !group->Parent()) return;
+    engine::SceneObject& canvas = *group->Parent();
+    std::vector<engine::SceneObject*> above;
+    for (std::size_t i = 0; i < canvas.ChildCount(); ++i) {
+        const std::string& name = canvas.Child(i).Name();
+        if (name == "PopupParent" || name == "HeadLineBG" || name == "KeyHeadLineBG" ||
+            name == "PopHeadLineBG")
+            above.push_back(&canvas.Child(i));
+    }
+    group->SetAsLastSibling();
+    for (engine::SceneObject* o : above) o->SetAsLastSibling();
+}
+
+}  // namespace
+
 void StageView::Play() {
     if (!stageTBList) return;
     engine::LocalStore& store = engine::Store();
@@ -45,6 +68,7 @@ void StageView::Play() {
     store.SetText("StoryKey", dialogueKey);
     store.SetInt("SkipCheck", 1);
     ui::SetActive(stageTBList->storyGroup, true);
+    RaiseUnderPopups(stageTBList->storyGroup);
     if (stageTBList->live2dStory) stageTBList->live2dStory->StartSet();
 }
 

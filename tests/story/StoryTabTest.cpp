@@ -144,6 +144,8 @@ TEST(StoryTab, EpisodeTapsPlayOnlyWhatIsOpen) {
     EXPECT_TRUE(t.Listed("Canvas/StoryGroup/SkipBu"));
     EXPECT_EQ(t.Text("Canvas/StoryGroup/OnlyStoryObj/OnlyStoryTx"), "제4화. 첫 번째 무대");
     EXPECT_EQ(t.Store().GetText("StoryTitleKey"), "첫 번째 무대");
+    // the story lies over the episode list: a touch anywhere reaches it
+    EXPECT_TRUE(t.world->Tap("Canvas/StoryGroup/StoryTouch"));
     ASSERT_TRUE(t.Tap("Canvas/StoryGroup/SkipBu"));
     EXPECT_FALSE(t.Listed("Canvas/StoryGroup"));
     t.Back();
