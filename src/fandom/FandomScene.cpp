@@ -372,17 +372,10 @@ FandomManager& AddFandom(engine::Scene& scene, ui::SceneWiring& wiring) {
 
     engine::SceneObject& managerObj = scene.CreateObject("FandomManager");
     auto& m = managerObj.Add<FandomManager>();
-    ChargeCount& charge = managerObj.Add<ChargeCount>();
-    charge.Configure(*produce::FindChargeRule("PdFandom"));
-    m.charge = &charge;
-    charge.retry.reconnectSet3 = [net] {
-        if (net) net->ReconnectSet3();
-    };
-    charge.retry.delaySet = [net] {
-        if (net) net->DelaySet();
-    };
-    charge.onResync = [&m] { m.ContentCheck(); };
     m.net = net;
+    ChargeCount& charge = produce::AddChargeCount(
+        managerObj, "PdFandom", {}, [&m] { m.ContentCheck(); }, &m.net);
+    m.charge = &charge;
     m.shop = shop;
     m.produce = produce;
     m.story = story;

@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "fandom/FandomServices.h"
-#include "home/HomeCharge.h"
 #include "home/MainLive2D.h"
 #include "home/RewardGrant.h"
+#include "produce/ChargeCount.h"
 #include "produce/ProduceServices.h"
 #include "quests/QuestServices.h"
 #include "shop/ShopServices.h"
@@ -76,9 +76,9 @@ std::string Key(const char* prefix, int n) { return prefix + std::to_string(n); 
 }  // namespace
 
 void MainInformManager::Awake() {
-    coinCharge = &home::AddHomeCharge(
+    coinCharge = &produce::AddChargeCount(
         Object(), "CoinCalculate", [this] { ShowCoinCounters(); }, [this] { PointIniCheck(); },
-        netReconnectManager);
+        &netReconnectManager);
 }
 
 // ---- Scene start --------------------------------------------------------------------------------

@@ -1,16 +1,16 @@
 #include "home/MainPointManage.h"
 
-#include "home/HomeCharge.h"
 #include "home/MainLive2D.h"
+#include "produce/ChargeCount.h"
 #include "produce/ProduceServices.h"
 #include "stages/StageServices.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/UiKit.h"
 
 void MainPointManage::Awake() {
-    actionCharge = &home::AddHomeCharge(
+    actionCharge = &produce::AddChargeCount(
         Object(), "ActionPoint", [this] { Show(); }, [this] { PointIniCheck(); },
-        netReconnectManager);
+        &netReconnectManager);
 }
 
 void MainPointManage::Start() { PointIniCheck(); }

@@ -176,6 +176,17 @@ void ChargeCount::UseRetry(NetworkReconnectManager* const* net) {
     };
 }
 
+ChargeCount& produce::AddChargeCount(engine::SceneObject& object, std::string_view content,
+                                     std::function<void()> onShow, std::function<void()> onResync,
+                                     NetworkReconnectManager* const* net) {
+    ChargeCount& charge = object.Add<ChargeCount>();
+    charge.Configure(*FindChargeRule(content));
+    charge.onShow = std::move(onShow);
+    charge.onResync = std::move(onResync);
+    charge.UseRetry(net);
+    return charge;
+}
+
 void ChargeCount::Read(const Json& row) {
     if (!rule) return;
     if (auto now = produce::ServerNow()) {

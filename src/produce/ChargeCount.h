@@ -164,3 +164,11 @@ class ChargeCount : public engine::Behaviour {
     engine::TaskId countdown_ = 0;
     std::vector<backend::Write> pending_;
 };
+
+namespace produce {
+// The count `content` on the one component of `object`, with the owner's redraw and re-read, its
+// failures handed to the retry scheme the owner holds in `net` (wired after the count is made).
+ChargeCount& AddChargeCount(engine::SceneObject& object, std::string_view content,
+                            std::function<void()> onShow, std::function<void()> onResync,
+                            NetworkReconnectManager* const* net);
+}  // namespace produce

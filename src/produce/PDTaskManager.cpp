@@ -32,11 +32,8 @@ std::string Percent(float fill) { return std::to_string(int(fill * 100.0f)) + "%
 }  // namespace
 
 void PDTaskManager::Awake() {
-    charge = &Object().Add<ChargeCount>();
-    charge->Configure(*produce::FindChargeRule("PdTask"));
-    charge->onShow = [this] { ShowCount(); };
-    charge->onResync = [this] { TaskCheck(); };
-    charge->UseRetry(&netReconnectManager);
+    charge = &produce::AddChargeCount(
+        Object(), "PdTask", [this] { ShowCount(); }, [this] { TaskCheck(); }, &netReconnectManager);
 }
 
 void PDTaskManager::RegisterRetries(NetworkReconnectManager& net) {

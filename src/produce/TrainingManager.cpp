@@ -26,11 +26,9 @@ engine::LocalStore& Store() { return engine::Store(); }
 }  // namespace
 
 void TrainingManager::Awake() {
-    charge = &Object().Add<ChargeCount>();
-    charge->Configure(*produce::FindChargeRule("PdTraining"));
-    charge->onShow = [this] { ShowCount(); };
-    charge->onResync = [this] { TrainingCheck(); };
-    charge->UseRetry(&netReconnectManager);
+    charge = &produce::AddChargeCount(
+        Object(), "PdTraining", [this] { ShowCount(); }, [this] { TrainingCheck(); },
+        &netReconnectManager);
 }
 
 void TrainingManager::RegisterRetries(NetworkReconnectManager& net) {
