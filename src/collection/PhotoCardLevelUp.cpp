@@ -631,10 +631,17 @@ void PhotoCardTBList::CostumeSetImmBu() {
     s.SetInt("CurrentCharacter", member);
     const std::string row = s.GetText("CostumeIndate" + n + set);
     if (!row.empty() && !columns.empty())
-        backend::Current().Update(backend::NoOwner, "CostumeInform", row, columns,
-                                  [](const backend::Reply&) {});
+        SendCostumeWear(backend::Write::Update("CostumeInform", row, columns));
     if (costumeListView) costumeListView();
     if (characterChange) characterChange(member);
+}
+
+// The costume worn at once is kept on the service; a failure re-sends this write as it was.
+void PhotoCardTBList::SendCostumeWear(backend::Write write) {
+    backend::Current().Send(Life(), write, [this, write](const backend::Reply& r) {
+        if (!r.IsSuccess() && r.GetStatusCode() != "403" && net) net->HoldWrite(write);
+        retry::Failed(net, r, "PhotoCostumeWear", 3);
+    });
 }
 
 void PhotoCardTBList::RewardListView() {

@@ -189,6 +189,7 @@ class PhotoCardTBList : public TableViewController<PhotoCardListData>, public Co
     void CostumeReset(const backend::Reply& reply, const std::string& costumeKey,
                       const std::string& targetNum);
     void SendCostumeUnlock(backend::Write write, std::string costumeKey, std::string targetNum);
+    void SendCostumeWear(backend::Write write);
     void ReadFailed();
     void Report(const char* questId);
     const CSVRow* CostumeRow(const std::string& costumeId);
