@@ -56,6 +56,13 @@ void MainGiftDraggable::RegisterRetries(NetworkReconnectManager& retry) {
     retry.Register("GiftUpdateSet", 3, {{"count", T::Integer}, {"indate", T::Text}},
                    [this](const RetryArgs& a) { UpdateSet(a.Integer(0), a.Text(1)); });
     retry.Register("GiftCountUpdate", 3, [this] { GiftCountUpdate(); });
+    retry.Register("GiftGradeBonus", 3, {}, [this](const RetryArgs& a) {
+        if (const backend::Write* held = a.HeldWrite()) {
+            SendGradeBonus(*held);
+            return;
+        }
+        engine::Log("gift: no grade bonus left to send");
+    });
     retry.Register("CostumeLockSet", 3, [this] { CostumeLockSet(); });
 }
 
@@ -476,9 +483,14 @@ void MainGiftDraggable::GradeBonus(int member, const std::string& grade) {
     Store().SetInt("ChTotalUpPopularityCh" + m, total);
     if (bonus == 0) return;
     const std::string key = Store().GetText("ChIndateCh" + m);
-    backend::Current().Send(
-        backend::NoOwner,
-        backend::Write::UpdateAdd("character", key,
-                                  Json{{"GradePercent", bonus}, {"TotalUpPopularity", bonus}}),
-        [](const backend::Reply&) {});
+    SendGradeBonus(backend::Write::UpdateAdd(
+        "character", key, Json{{"GradePercent", bonus}, {"TotalUpPopularity", bonus}}));
+}
+
+// The costume's grade bonus is kept on the service; a failure re-sends this write as it was.
+void MainGiftDraggable::SendGradeBonus(backend::Write write) {
+    backend::Current().Send(Life(), write, [this, write](const backend::Reply& r) {
+        if (!r.IsSuccess() && r.GetStatusCode() != "403" && net) net->HoldWrite(write);
+        retry::Failed(net, r, "GiftGradeBonus", 3);
+    });
 }

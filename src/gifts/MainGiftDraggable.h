@@ -89,6 +89,7 @@ class MainGiftDraggable : public engine::Behaviour {
     void GiveAnswered(const backend::Reply& r);
     void GiftReset();
     void GradeBonus(int member, const std::string& grade);
+    void SendGradeBonus(backend::Write write);
     engine::Task EaseBackBar(double target);
     void EndEffect();
 

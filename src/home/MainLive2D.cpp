@@ -396,6 +396,13 @@ void MainLive2D::RegisterRetry(NetworkReconnectManager& net) {
     net.Register("MainShopInformCheck", 2, [this] { ShopInformCheck(); });
     net.Register("CenterChange", 3, [this] { CenterChangeRetry(); });
     net.Register("StoryKeyBonus", 3, [this] { StoryKeyBonusRetry(); });
+    net.Register("CostumeWear", 3, {}, [this](const RetryArgs& a) {
+        if (const backend::Write* held = a.HeldWrite()) {
+            SendCostumeWear(*held);
+            return;
+        }
+        engine::Log("home costume: no costume wear left to send");
+    });
 }
 
 void MainLive2D::LibSetting() {

@@ -327,4 +327,5 @@ class MainLive2D : public engine::Behaviour {
     void CenterChanged(const CenterChange& c);
     std::optional<backend::Write> storyKeyBonus_;
     void SendStoryKeyBonus();
+    void SendCostumeWear(backend::Write write);
 };

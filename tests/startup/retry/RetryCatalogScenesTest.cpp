@@ -104,9 +104,10 @@ bool ResendsOnlyWhatFailed(std::string_view key) {
         "StageViewConfirmBu", "StageViewContentSetting", "UlmoNotePlay",
         // the name's row update or its registration, only once one failed
         "NickNameSet",
-        // a centre change, a bonus key, a drawn fan event and a costume worn from a card,
-        // only once their write failed
-        "CenterChange", "StoryKeyBonus", "FandomEventSet", "PhotoCostumeWear"};
+        // a centre change, a bonus key, a drawn fan event, a costume worn and a costume's grade
+        // bonus, only once their write failed
+        "CenterChange", "StoryKeyBonus", "FandomEventSet", "PhotoCostumeWear", "CostumeWear",
+        "GiftGradeBonus"};
     return keys.count(key) != 0;
 }
 
