@@ -144,8 +144,8 @@ void MainLive2D::ConfirmBu() {
     if (c.tutorial) producer["TutoStep"] = 1;
     steps.push_back(backend::WriteStep::Update("ProducerInform", playUser, producer));
     if (rankDelta != 0)
-        steps.push_back(backend::WriteStep::Add("ProducerInform", playUser,
-                                                {{"PopularRankPoint", rankDelta}}));
+        steps.push_back(
+            backend::WriteStep::Add("ProducerInform", playUser, {{"PopularRankPoint", rankDelta}}));
     c.rankDelta = int(rankDelta);
     c.write = backend::Write::Transaction(steps);
     centerChange_ = std::move(c);

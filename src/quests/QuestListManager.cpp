@@ -165,8 +165,7 @@ std::vector<backend::WriteStep> QuestListManager::ReportSteps(
             engine::Log("quest: no row for \"", r.questId, "\", report skipped");
             continue;
         }
-        steps.push_back(
-            backend::WriteStep::Add("QuestList", inDate, {{"QuestCount", r.addend}}));
+        steps.push_back(backend::WriteStep::Add("QuestList", inDate, {{"QuestCount", r.addend}}));
     }
     return steps;
 }

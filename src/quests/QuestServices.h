@@ -25,7 +25,8 @@ class QuestServices {
     virtual void QuestUpdateSet10(std::string questIDKey) = 0;
     // Reports as steps of the caller's own transaction, so an action and its progress land
     // together or not at all (a quest the player holds no row of adds no step).
-    virtual std::vector<backend::WriteStep> ReportSteps(const std::vector<QuestReport>& reports) = 0;
+    virtual std::vector<backend::WriteStep> ReportSteps(
+        const std::vector<QuestReport>& reports) = 0;
     // That transaction was applied: audit rows, then the mirror and the marking from the
     // service's rows.
     virtual void ReportsApplied(const std::vector<QuestReport>& reports) = 0;

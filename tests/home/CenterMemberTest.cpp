@@ -137,7 +137,8 @@ TEST(CenterMember, TheTransferMovesFiftyAndRecordsTheCentreInOneTransaction) {
         // centre, nothing for a transfer
         const std::int64_t score = localUp[1] + localUp[2] + localUp[3] + localUp[4] + localUp[5];
         EXPECT_EQ(score - scoreBefore, c.oldCenter ? 0 : 50);
-        EXPECT_EQ(Producer(s, "PopularRankPoint"), std::to_string(rankBefore + score - scoreBefore));
+        EXPECT_EQ(Producer(s, "PopularRankPoint"),
+                  std::to_string(rankBefore + score - scoreBefore));
         EXPECT_EQ(Producer(s, "CenterCharacter"), std::to_string(c.newCenter));
         EXPECT_EQ(Producer(s, "CenterCoolTime"), "2026/12/26 오후 03:20:00");
         EXPECT_EQ(s.Store().GetInt("CenterCh"), c.newCenter);

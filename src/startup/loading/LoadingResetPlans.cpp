@@ -169,8 +169,9 @@ WritePlan PlanMemberTotals(const std::vector<ReplyRow>& rows, const MemberContex
         plan.steps.push_back(backend::WriteStep::Update("character", inDate, std::move(cols)));
     }
     if (!ctx.playUserIndate.empty())
-        plan.steps.push_back(backend::WriteStep::Update(
-            "ProducerInform", ctx.playUserIndate, Json{{"PopularRankPoint", RankingScore(ranked)}}));
+        plan.steps.push_back(
+            backend::WriteStep::Update("ProducerInform", ctx.playUserIndate,
+                                       Json{{"PopularRankPoint", RankingScore(ranked)}}));
     return plan;
 }
 

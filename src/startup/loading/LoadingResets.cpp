@@ -157,8 +157,7 @@ void LoadingResets::ResendHeld(const std::string& key, const backend::Write& hel
     SendAndGoOn(held, key, std::move(next));
 }
 
-void LoadingResets::SendAndGoOn(backend::Write write, std::string key,
-                                std::function<void()> next) {
+void LoadingResets::SendAndGoOn(backend::Write write, std::string key, std::function<void()> next) {
     backend::Current().Send(state_.Life(), write,
                             [this, write, key, next = std::move(next)](const backend::Reply& r) {
                                 if (r.IsSuccess()) {
