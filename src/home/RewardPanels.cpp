@@ -103,6 +103,7 @@ MainInformRewards& AddMailBox(engine::Scene& scene, RewardsWiring& wiring) {
     rewards.giftNoti = wiring.giftNoti;
     rewards.tabChNotiObj = wiring.tabChNotiObj;
     rewards.gemTx = wiring.gemTx;
+    rewards.coinTx = wiring.coinTx;
     rewards.effectSoundManager = wiring.effectSoundManager;
     if (wiring.retry != nullptr) rewards.RegisterRetry(*wiring.retry);
 
@@ -325,6 +326,7 @@ GroupChange& AddOptionsPopup(engine::Scene& scene, RewardsWiring& wiring) {
     groups.effectSoundManager = wiring.effectSoundManager;
     groups.optionManager = wiring.optionManager;
     groups.dbList = wiring.dbList;
+    if (wiring.retry != nullptr) groups.RegisterRetry(*wiring.retry);
     if (wiring.rewards != nullptr) groups.questPanel = wiring.rewards->questPanel;
     if (wiring.notices != nullptr) {
         groups.noticeGroup = wiring.notices->Object().Parent();

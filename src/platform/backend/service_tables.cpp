@@ -369,10 +369,8 @@ std::optional<Reply> EmbeddedService::EmbeddedService::Impl::Unmet(const Json& d
     return std::nullopt;
 }
 
-namespace {
-
-template <typename F>
-Reply Once(EmbeddedService::Impl& d, std::int64_t player, const Json& args, F&& apply) {
+Reply Once(EmbeddedService::Impl& d, std::int64_t player, const Json& args,
+           const std::function<Reply()>& apply) {
     std::string id;
     if (args.is_object() && args.contains("operationId")) {
         const Json& v = args["operationId"];
@@ -395,8 +393,6 @@ Reply Once(EmbeddedService::Impl& d, std::int64_t player, const Json& args, F&& 
         return r;
     });
 }
-
-}  // namespace
 
 Reply ApplySteps(EmbeddedService::Impl& d, std::int64_t player, const Json& steps) {
     Json inDates = Json::array();
