@@ -496,13 +496,21 @@ void MainInformRewards::ClaimEnded() {
 bool MainInformRewards::BackKey() {
     if (rewardObjView != nullptr) {
         RewardPopUpCancel();
+        backFrame_ = engine::Time().FrameCount();
         return true;
     }
     if (postGroupList != nullptr && postGroupList->ActiveSelf()) {
         PostListDown();
+        backFrame_ = engine::Time().FrameCount();
         return true;
     }
     return false;
+}
+
+bool MainInformRewards::AnswersBack() const {
+    return rewardObjView != nullptr || !popupQueue_.empty() ||
+           (postGroupList != nullptr && postGroupList->ActiveSelf()) ||
+           backFrame_ == engine::Time().FrameCount();
 }
 
 void MainInformRewards::Update() {

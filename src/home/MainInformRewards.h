@@ -74,6 +74,9 @@ class MainInformRewards : public engine::Behaviour {
     // Back-key cases of the home information manager: the reward popup, then the mail box.
     // True when one acted.
     bool BackKey();
+    // True while the back key is this manager's (a reward popup or the mail box is open, or it
+    // answered the key this frame), so the scene's exit popup leaves it alone.
+    bool AnswersBack() const;
 
     // Registers this manager's retry rows on the scene's retry manager.
     void RegisterRetry(NetworkReconnectManager& retry);
@@ -110,6 +113,7 @@ class MainInformRewards : public engine::Behaviour {
     std::vector<PendingGrant> pending_;
     int claimsInFlight_ = 0;
     std::deque<std::pair<std::string, int>> popupQueue_;
+    std::optional<std::uint64_t> backFrame_;
 
     // quest queue: the entry in flight, its write kept for re-sends
     struct QuestEntry {

@@ -7,6 +7,7 @@
 #include "home/MainInformRewards.h"
 #include "home/NoticeTBList.h"
 #include "home/PostTBList.h"
+#include "startup/retry/SystemDownManager.h"
 #include "startup/title/StartupPlatform.h"
 #include "ui/UiKit.h"
 
@@ -143,6 +144,11 @@ MainInformRewards& AddMailBox(engine::Scene& scene, RewardsWiring& wiring) {
         if (auto* button = mail->Get<engine::Button>())
             button->OnClick().Add([&rewards] { rewards.PostListView(); });
     }
+    // the back key closes the reward popup or the box, and opens no exit popup with it
+    if (auto* exit = ui::Found<SystemDownManager>(scene, "SystemDownManager"))
+        exit->backAnsweredElsewhere = [&rewards, before = exit->backAnsweredElsewhere] {
+            return (before && before()) || rewards.AnswersBack();
+        };
     wiring.rewards = &rewards;
     wiring.postList = &list;
     PopupsOnTop(wiring);

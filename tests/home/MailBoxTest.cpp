@@ -208,6 +208,16 @@ TEST(MailBox, AdminPostClaimLandsOnceThroughEveryFailure) {
         // the post left the list once its grant landed, and only then
         EXPECT_EQ(Titles(w), std::vector<std::string>{"오픈 기념 선물"});
         EXPECT_EQ(w.W().TextOf("Canvas/PostGroupList/PostCountTx"), "(1 / 50)");
+        // the back key closes the popup, then the box, and asks nothing about quitting
+        w.W().Back();
+        w.Settle(2);
+        EXPECT_EQ(w.W().Find("Canvas/PopupParent/RewardPopUp"), nullptr);
+        EXPECT_EQ(w.W().Find("Canvas/PopupParent/ExitPopUp"), nullptr);
+        EXPECT_TRUE(w.W().IsActive("Canvas/PostGroupList"));
+        w.W().Back();
+        w.Settle(2);
+        EXPECT_FALSE(w.W().IsActive("Canvas/PostGroupList"));
+        EXPECT_EQ(w.W().Find("Canvas/PopupParent/ExitPopUp"), nullptr);
     }
 }
 
