@@ -414,7 +414,11 @@ const backend::Json& MainInformRewards::AdminPosts(const backend::Reply& reply) 
 }
 
 void MainInformRewards::ReceiveAll() {
-    if (Claiming()) return;
+    if (Claiming()) return;  // a tap while a claim is under way
+    ReadPostsForAll();
+}
+
+void MainInformRewards::ReadPostsForAll() {
     ++claimsInFlight_;
     Client().GetPostList(Life(), [this](const backend::Reply& reply) {
         if (!reply.IsSuccess()) {
@@ -582,7 +586,7 @@ void MainInformRewards::RegisterRetry(NetworkReconnectManager& retry) {
                    [this](const RetryArgs& a) { NextPostSet(a.Text(0), a.Text(1)); });
     retry.Register("AdminPostSet", 2, {{"PostIndate", T::Text}, {"RewardTypeKey", T::Text}},
                    [this](const RetryArgs& a) { AdminPostSet(a.Text(0), a.Text(1)); });
-    retry.Register("MainInformReceiveAll", 2, [this] { ReceiveAll(); });
+    retry.Register("MainInformReceiveAll", 2, [this] { ReadPostsForAll(); });
     retry.Register("MainInformResourceSet", 2, [this] { ResourceSet(); });
     retry.Register("MainInformGiftSet", 2, [this] { GiftSet(); });
     retry.Register("MainInformContentSet", 2, [this] { ContentSet(); });

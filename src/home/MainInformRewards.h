@@ -103,6 +103,7 @@ class MainInformRewards : public engine::Behaviour {
     void ReadCache(const std::string& table, const std::string& retryKey,
                    std::optional<backend::Json>* cache, std::string rewardTypeKey);
     void ClaimEnded();
+    void ReadPostsForAll();
     void ReceivePosts(const backend::Json& posts);
     static const backend::Json& AdminPosts(const backend::Reply& reply);
     void OpenRewardPopup(const std::string& idKey, int itemCount);
