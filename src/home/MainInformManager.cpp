@@ -25,6 +25,9 @@ using backend::WriteStep;
 
 engine::LocalStore& Store() { return engine::Store(); }
 
+// A collect's progress, written with its coins.
+const std::vector<QuestReport> kCollectReports = {{"Main_Royalty", 1}, {"Daily_Mission_02", 1}};
+
 void SetText(engine::Text* t, const std::string& text) {
     if (t) t->text = text;
 }
@@ -548,6 +551,9 @@ void MainInformManager::GoldUp() {
                                      total, std::numeric_limits<int>::max()))})
         .AppendTo(steps);
     for (WriteStep& s : spend.steps) steps.push_back(std::move(s));
+    if (questServices)
+        for (WriteStep& s : questServices->ReportSteps(kCollectReports))
+            steps.push_back(std::move(s));
     Collect c{backend::Write::Transaction(steps), total, after};
 
     Store().SetInt("Coin", static_cast<int>(after));
@@ -564,10 +570,6 @@ void MainInformManager::GoldUp() {
     ShowCoinCounters();
     pendingCollects_.push_back(c);
     SendCollect(c);
-    if (questServices) {
-        questServices->MainQuestUpdateSet("Main_Royalty");
-        questServices->QuestUpdateSet("Daily_Mission_02");
-    }
 }
 
 void MainInformManager::SendCollect(const Collect& c) {
@@ -586,6 +588,7 @@ void MainInformManager::SendCollect(const Collect& c) {
         if (r.IsSuccess()) {
             done();
             Store().DeleteKey("ConnectCount");
+            if (questServices) questServices->ReportsApplied(kCollectReports);
             backend::Client& client = backend::Current();
             client.InsertLog(backend::NoOwner, "ResourceInform",
                              Json{{"Get", "GoldPop"},

@@ -362,7 +362,7 @@ void BuildMainScene(engine::Scene& scene) {
     engine::SceneObject& viewObj = v.Object();
     v.effAuSource = &viewObj.AddChild("EffectSource").Add<engine::AudioSource>();
     v.mainBackAuSource = &viewObj.AddChild("MusicSource").Add<engine::AudioSource>();
-    net.Register("MainShopInformCheck", 2, [&v] { v.ShopInformCheck(); });
+    v.RegisterRetry(net);
 
     // ---- Ticker and quest banner.
     engine::SceneObject& deco = canvas.AddChild("TopDeco");

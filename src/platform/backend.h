@@ -319,8 +319,9 @@ class Client {
     // A store receipt and the transaction of its goods (Write::Redeem). The service checks the
     // receipt's tag, that its account is the signed-in player's, its product and price, and that
     // the goods are exactly the product's; then applies the steps once, recording the receipt id
-    // for good. Forged or altered: "400"; another player's, or a used id whose first reply is
-    // gone: "409"; the same player's re-send: the first reply, marked as a repeat.
+    // for good. Forged or altered: "400"; another player's: "409"; a used id of this player whose
+    // first reply is gone: "409" with error code "AlreadyGranted" (the goods are this account's);
+    // the same player's re-send: the first reply, marked as a repeat.
     void RedeemReceipt(Owner owner, const Write& redeem, Callback cb) {
         Send(std::move(owner), redeem, std::move(cb));
     }

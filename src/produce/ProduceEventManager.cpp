@@ -42,6 +42,23 @@ void ProduceEventManager::Sound(const char* id) {
 void ProduceEventManager::RegisterRetries(NetworkReconnectManager& net) {
     net.Register("QuestListBu", 2, {{"typeKey", RetryArgType::Text}},
                  [this](const RetryArgs& a) { QuestListBu(a.Text(0)); });
+    net.Register("FandomEventSet", 2, {}, [this](const RetryArgs& a) {
+        if (const backend::Write* held = a.HeldWrite()) {
+            SendFanEvent(*held);
+            return;
+        }
+        engine::Log("producer tab: no fan event write left to send");
+    });
+}
+
+// The drawn event is kept on the service, so the next start offers the same one; a failure
+// re-sends this write as it was.
+void ProduceEventManager::SendFanEvent(backend::Write write) {
+    backend::Current().Send(Life(), write, [this, write](const backend::Reply& r) {
+        if (!r.IsSuccess() && r.GetStatusCode() != "403" && netReconnectManager)
+            netReconnectManager->HoldWrite(write);
+        retry::Failed(netReconnectManager, r, "FandomEventSet", 2);
+    });
 }
 
 // ---- Camera --------------------------------------------------------------------------------
@@ -219,9 +236,8 @@ void ProduceEventManager::FanVisitBu() {
                 Store().SetText("FanReward" + std::to_string(i + 1), e.rewards[i]);
             const std::string key = Store().GetText("ContentIndate");
             if (!key.empty() && backend::HasCurrent())
-                backend::Current().Update(Life(), "ContentInform", key,
-                                          Json{{"FandomEventKey", e.id}},
-                                          [](const backend::Reply&) {});
+                SendFanEvent(
+                    backend::Write::Update("ContentInform", key, Json{{"FandomEventKey", e.id}}));
             Store().SetInt("FandomEventKey", e.id);
         } else {
             for (std::size_t i = 0; i < events.size(); ++i)

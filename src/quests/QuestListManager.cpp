@@ -156,6 +156,34 @@ void QuestListManager::Report(const std::string& questId, int addend, bool rerea
                quests::AddCounts(count, addend), reread, key);
 }
 
+std::vector<backend::WriteStep> QuestListManager::ReportSteps(
+    const std::vector<QuestReport>& reports) {
+    std::vector<backend::WriteStep> steps;
+    for (const QuestReport& r : reports) {
+        const std::string inDate = Store().GetText("QuestIndate" + r.questId);
+        if (inDate.empty()) {
+            engine::Log("quest: no row for \"", r.questId, "\", report skipped");
+            continue;
+        }
+        steps.push_back(
+            backend::WriteStep::Add("QuestList", inDate, {{"QuestCount", r.addend}}));
+    }
+    return steps;
+}
+
+void QuestListManager::ReportsApplied(const std::vector<QuestReport>& reports) {
+    bool any = false;
+    for (const QuestReport& r : reports) {
+        if (Store().GetText("QuestIndate" + r.questId).empty()) continue;
+        any = true;
+        const int count = quests::AddCounts(Store().GetInt("QuestCount" + r.questId), r.addend);
+        backend::Current().InsertLog(backend::NoOwner, "QuestList",
+                                     {{"Action", "Get"}, {"Target", r.questId}, {"Count", count}},
+                                     [](const backend::Reply&) {});
+    }
+    if (any) QuestSubCountReset();
+}
+
 void QuestListManager::SendReport(backend::Write write, std::string questId, int count, bool reread,
                                   std::string key) {
     bool known = false;

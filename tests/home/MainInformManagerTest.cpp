@@ -269,6 +269,43 @@ TEST(RoyaltyCoins, FailedCollectIsSentAgainNotCollectedAgain) {
     }
 }
 
+// A collect the service refuses (no charge on its row) or that the busy popup stops: its quests
+// stay where they were, so nothing turns claimable without the coins.
+TEST(RoyaltyCoins, ACollectThatDidNotLandReportsNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(TopBarWorld&)> fault;
+    };
+    const Case cases[] = {
+        {"busy", [](TopBarWorld& t) { t.world->Service().FailNext("Transaction", 1, "403"); }},
+        {"no charge on the service",
+         [](TopBarWorld& t) {
+             ASSERT_TRUE(t.world->Client()
+                             .UpdateSync("ContentInform", backend::InDateOf(t.Content()),
+                                         {{"CoinCountCheck", 0}})
+                             .IsSuccess());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TopBarWorld t;
+        t.Load();
+        t.inform->GoldPopUp();
+        c.fault(t);
+        t.inform->GoldUp();
+        t.Settle();
+        t.world->Seconds(2);
+        EXPECT_EQ(t.Coin(), 100);
+        EXPECT_EQ(t.QuestCount("Main_Royalty"), 0);
+        EXPECT_EQ(t.QuestCount("Daily_Mission_02"), 0);
+        for (const auto& row : t.world->Rows("QuestList")) {
+            if (backend::TextOf(row, "QuestID") == "Main_Royalty") {
+                EXPECT_EQ(backend::IntOf(row, "QuestComplete"), 1);
+            }
+        }
+    }
+}
+
 TEST(RoyaltyCoins, TheLastChargeCountsAgainAfterItsWriteAnswered) {
     TopBarWorld t;
     t.SetContent({{"CoinCountCheck", 1}, {"CoinCountTime", t.StampAgo(1min)}});

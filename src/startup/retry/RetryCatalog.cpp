@@ -30,6 +30,8 @@ std::vector<RetryRow> Rows() {
         {"LodingQuestCor", 1, "LodingState", "QuestCor", {}},
         {"LodingCharacterRankCor", 1, "LodingState", "CharacterRankCor", {}},
         {"LodingCollCor", 1, "LodingState", "CollCor", {}},
+        {"LodingCharacterTotals", 1, "LodingState", "CharacterTotals", {}},
+        {"LodingCharacterRankSet", 1, "LodingState", "CharacterRankSet", {}},
         {"PremiumPostSet", 1, "LodingState", "PremiumPostSet", {{"UtcTime", kDate}}},
         {"PremiumAcquireCheck", 1, "LodingState", "PremiumAcquireCheck", {{"DayKey", kText}}},
         // The stage-select screen's concert reset stores this key and enters table 3: its row lets
@@ -46,6 +48,8 @@ std::vector<RetryRow> Rows() {
         // Home scene and the features.
         {"TutoStepUpdate", 1, "TutorialManager", "TutoStepUpdate", {}},
         {"MainShopInformCheck", 2, "MainLive2D", "ShopInformCheck", {}},
+        {"CenterChange", 3, "MainLive2D", "ConfirmBu", {}},
+        {"StoryKeyBonus", 3, "MainLive2D", "StoryKeyBonus", {}},
         {"MainPointIniCheck", 2, "MainPointManage", "PointIniCheck", {}},
         {"ScheduleMapSceneMove", 3, "MainPointManage", "ScheduleMapSceneMove", {}},
         {"MainShopItemCheck", 2, "MainPointManage", "ShopItemCheck", {}},
@@ -135,6 +139,7 @@ std::vector<RetryRow> Rows() {
         {"TrainerUpBu", 2, "ProduceTrainingManager", "TrainerUpBu", {}},
         {"TrainingDBSet", 2, "ProduceTrainingManager", "TrainingDBSet", {}},
         {"QuestListBu", 2, "ProduceEventManager", "QuestListBu", {{"typeKey", kText}}},
+        {"FandomEventSet", 2, "ProduceEventManager", "FanVisitBu", {}},
         {"VisitIniCheck", 2, "DormitoryManager", "VisitIniCheck", {}},
         {"DormitoryVisitBu", 2, "DormitoryManager", "VisitBu", {}},
         {"TaskProducerCheck", 2, "PDTaskManager", "ProducerCheck", {}},
@@ -185,6 +190,7 @@ std::vector<RetryRow> Rows() {
          "UserCostumeCheck",
          {{"costumeKey", kText}, {"targetNum", kText}}},
         {"PhotoLevelUpBu", 3, "PhotoCardTBList", "LevelUpBu", {{"lvTypeCount", kInt}}},
+        {"PhotoCostumeWear", 3, "PhotoCardTBList", "CostumeSetImmBu", {}},
         {"PhotoLvUp",
          3,
          "PhotoCardTBList",

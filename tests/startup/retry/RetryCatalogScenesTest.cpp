@@ -105,7 +105,10 @@ bool ResendsOnlyWhatFailed(std::string_view key) {
         // the name's row update or its registration, only once one failed
         "NickNameSet",
         // a coupon's redeem only once one failed
-        "CouponConfirm"};
+        "CouponConfirm",
+        // a centre change, a bonus key, a drawn fan event and a costume worn from a card,
+        // only once their write failed
+        "CenterChange", "StoryKeyBonus", "FandomEventSet", "PhotoCostumeWear"};
     return keys.count(key) != 0;
 }
 
