@@ -242,8 +242,8 @@ TEST_F(FaultPlan, ServiceCommandsPrintWhatTheyDid) {
     EXPECT_EQ(service->ServerStatus(), 2);
     EXPECT_EQ(service->LatestVersion(), "1.2.0");
     EXPECT_EQ(FormatUtc(service->Now()), "2027-01-01T05:00:00.000Z");
-    // The clock moved past the access token's day.
-    EXPECT_EQ(client->GetPostListSync().GetStatusCode(), "401");
+    // The clock moved past the access token's day: the client renews the session by itself.
+    EXPECT_EQ(client->GetPostListSync().GetStatusCode(), "200");
     service->SetReplyDelay(0);
     ASSERT_TRUE(Await([&](Callback cb) { client->RefreshToken(NoOwner, cb); }).IsSuccess());
     service->SetReplyDelay(2);
