@@ -308,7 +308,8 @@ void GroupChange::DeleteConfirm() {
     if (!r.IsSuccess()) {
         engine::Log("account deletion failed: ", r.Describe());
         // the player is told; the rows, the store and the sign-in stay as they are
-        if (optionManager != nullptr) optionManager->HeadLineSet("OptionPopUp_UserDelete_Fail_Text");
+        if (optionManager != nullptr)
+            optionManager->HeadLineSet("OptionPopUp_UserDelete_Fail_Text");
         return;
     }
     const std::string account = Store().GetText("LoginIDKey");

@@ -166,10 +166,11 @@ TEST_F(Options, AccountDeletionAsksThenClearsEveryRow) {
     w.Settle(2);
     EXPECT_EQ(w.W().SceneName(), "LoginStart");
     for (const char* table :
-         {"ProducerInform", "character", "CostumeInform", "UserCostumeList", "SkillInform",
-          "AlbumInform", "PhotoCardInform", "GiftList", "QuestList", "LiveInform", "SkillCardList",
-          "CollectionInform", "GameLog", "RewardItemList", "InfinityStage", "PostInform",
-          "ContentInform", "ResourceInform", "ShopInform", "CharacterRankInform"})
+         {"ProducerInform", "character",      "CostumeInform",   "UserCostumeList",
+          "SkillInform",    "AlbumInform",    "PhotoCardInform", "GiftList",
+          "QuestList",      "LiveInform",     "SkillCardList",   "CollectionInform",
+          "GameLog",        "RewardItemList", "InfinityStage",   "PostInform",
+          "ContentInform",  "ResourceInform", "ShopInform",      "CharacterRankInform"})
         EXPECT_EQ(w.Count(table), 0u) << table;
     EXPECT_TRUE(w.Store().Keys().empty());
     EXPECT_FALSE(w.W().StandIns().Credentials().Get("0012345678"));
@@ -178,7 +179,7 @@ TEST_F(Options, AccountDeletionAsksThenClearsEveryRow) {
 // A deletion the service cannot finish removes nothing: the player keeps every table, the store
 // and the sign-in, and is told. A reply lost after the service removed the rows is asked for
 // again, so the player is not told of a failure that did not happen.
-TEST_F(Options, DeletionIsAllTablesOrNone) {
+TEST(OptionsDeletion, AllTablesOrNone) {
     struct Case {
         const char* name;
         std::function<void(backend::EmbeddedService&)> fault;
@@ -187,8 +188,7 @@ TEST_F(Options, DeletionIsAllTablesOrNone) {
     const Case cases[] = {
         {"service failure", [](auto& s) { s.FailNext("DeletePlayerData", 1, "500"); }, false},
         {"busy", [](auto& s) { s.FailNext("DeletePlayerData", 1, "403"); }, false},
-        {"two transport failures", [](auto& s) { s.FailNext("DeletePlayerData", 2, "0"); },
-         false},
+        {"two transport failures", [](auto& s) { s.FailNext("DeletePlayerData", 2, "0"); }, false},
         {"reply lost", [](auto& s) { s.LoseNext("DeletePlayerData", 1); }, true},
     };
     for (const Case& c : cases) {

@@ -429,7 +429,7 @@ bool Client::Renew(std::uint64_t seenGeneration) {
         last = HandleWith("RefreshToken", "", {{"refreshToken", refresh}});
         if (last.IsSuccess() && last.SessionTokens()) {
             TakeTokens(last, id, password);
-            Log("backend: the access token had expired and was renewed");
+            Log("the access token had expired and was renewed");
             return true;
         }
     }
@@ -437,11 +437,11 @@ bool Client::Renew(std::uint64_t seenGeneration) {
         last = HandleWith("Login", "", {{"id", id}, {"password", password}});
         if (last.IsSuccess() && last.SessionTokens()) {
             TakeTokens(last, id, password);
-            Log("backend: the session had expired; signed in again");
+            Log("the session had expired; signed in again");
             return true;
         }
     }
-    Log("backend: the expired session could not be renewed: " + last.Describe());
+    Log("the expired session could not be renewed: " + last.Describe());
     return false;
 }
 

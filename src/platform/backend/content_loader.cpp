@@ -236,7 +236,8 @@ struct ChartSource {
     std::vector<std::size_t> rowLines;
 };
 
-void LoadCharts(const fs::path& dir, ServiceContent& out, std::map<std::string, ChartSource>& from) {
+void LoadCharts(const fs::path& dir, ServiceContent& out,
+                std::map<std::string, ChartSource>& from) {
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return;
     std::vector<fs::path> files;
@@ -300,8 +301,7 @@ void CheckChartColumns(const fs::path& file, const ServiceContent& content,
     if (!j.is_object()) Problem(file, "holds an object of charts");
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& name = it.key();
-        if (!it.value().is_object())
-            Problem(file, "\"" + name + "\" holds an object of columns");
+        if (!it.value().is_object()) Problem(file, "\"" + name + "\" holds an object of columns");
         auto chart = std::find_if(content.charts.begin(), content.charts.end(),
                                   [&](const Chart& c) { return c.name == name; });
         if (chart == content.charts.end())
@@ -316,7 +316,8 @@ void CheckChartColumns(const fs::path& file, const ServiceContent& content,
                                   "\": \"integer\", \"integer or empty\" or \"text\"");
             if (std::find(chart->columns.begin(), chart->columns.end(), col.key()) ==
                 chart->columns.end())
-                Problem(source.file, (csv ? "line 1: " : "") + std::string("no column ") + col.key());
+                Problem(source.file,
+                        (csv ? "line 1: " : "") + std::string("no column ") + col.key());
             if (kind == "text") continue;
             for (std::size_t r = 0; r < chart->rows.size(); ++r) {
                 const std::string& cell = chart->rows[r].Get(col.key());
@@ -336,9 +337,10 @@ void CheckSetting(const fs::path& file, const Json& settings, const char* key, s
                   std::int64_t max) {
     if (!settings.contains(key)) return;
     const Json& v = settings[key];
-    const bool ok = v.is_number_integer() && !(v.is_number_unsigned() && v.get<std::uint64_t>() >
-                                                   static_cast<std::uint64_t>(max)) &&
-                    v.get<std::int64_t>() >= min && v.get<std::int64_t>() <= max;
+    const bool ok =
+        v.is_number_integer() &&
+        !(v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(max)) &&
+        v.get<std::int64_t>() >= min && v.get<std::int64_t>() <= max;
     if (!ok)
         Problem(file, "\"" + std::string(key) + "\" is " + v.dump() + ", not a whole number from " +
                           std::to_string(min) + " to " + std::to_string(max));

@@ -303,8 +303,10 @@ Reply EmbeddedService::Handle(const Request& req) {
     std::lock_guard lock(impl_->mutex);
     Impl& d = *impl_;
     Reply reply;
-    Impl::Planned plan = d.damaged ? Impl::Planned{} : d.PlannedFaults(req);
-    if (d.damaged) {
+    // The client still starts up on a service that is down, and then asks for its status.
+    const bool down = d.damaged && req.op != "Initialize";
+    Impl::Planned plan = down ? Impl::Planned{} : d.PlannedFaults(req);
+    if (down) {
         reply = req.op == "ServerStatus"
                     ? Reply::Success({{"serverStatus", 2}})
                     : Reply::Failure("503", "ServiceDown", "the service database is damaged");

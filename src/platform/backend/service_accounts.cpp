@@ -124,8 +124,8 @@ std::string Hex(const Secret& key) {
 std::optional<Secret> FromHex(const std::string& hex) {
     Secret key(hex.size() / 2);
     std::size_t n = 0;
-    if (hex.empty() || sodium_hex2bin(key.data(), key.size(), hex.data(), hex.size(), nullptr, &n,
-                                      nullptr) != 0 ||
+    if (hex.empty() ||
+        sodium_hex2bin(key.data(), key.size(), hex.data(), hex.size(), nullptr, &n, nullptr) != 0 ||
         n != key.size() || n < crypto_generichash_KEYBYTES_MIN ||
         n > crypto_generichash_KEYBYTES_MAX)
         return std::nullopt;

@@ -268,8 +268,8 @@ Reply EmbeddedService::Impl::UpdateAdd(std::int64_t player, const std::string& t
         } else {
             auto asFloat = ReadFloat(current);
             if (!asFloat) return Bad("WrongCellType", "column " + it.key() + " holds no number");
-            const double sum = std::clamp(*asFloat + amount.get<double>(), double(kCountMin),
-                                          double(kCountMax));
+            const double sum =
+                std::clamp(*asFloat + amount.get<double>(), double(kCountMin), double(kCountMax));
             doc[it.key()] = Json{{"N", Json(sum).dump()}};
         }
     }
@@ -583,9 +583,9 @@ std::string EmbeddedService::SetCell(const std::string& table, const std::string
     if (cell.contains("N")) {
         std::int64_t i = 0;
         auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), i);
-        const bool whole = !value.empty() &&
-                           std::all_of(value.begin() + (value[0] == '-' ? 1 : 0), value.end(),
-                                       [](char c) { return c >= '0' && c <= '9'; });
+        const bool whole =
+            !value.empty() && std::all_of(value.begin() + (value[0] == '-' ? 1 : 0), value.end(),
+                                          [](char c) { return c >= '0' && c <= '9'; });
         if (ec == std::errc() && p == value.data() + value.size()) {
             typed = Json{{"N", std::to_string(i)}};
         } else if (whole) {

@@ -91,7 +91,8 @@ void LocalStore::Load() {
         }
     }
     // a page that cannot be read ends the scan early: never half a store taken for the whole
-    if (rc != SQLITE_DONE) throw std::runtime_error(std::string("local store: ") + sqlite3_errmsg(db_));
+    if (rc != SQLITE_DONE)
+        throw std::runtime_error(std::string("local store: ") + sqlite3_errmsg(db_));
 }
 
 std::int32_t LocalStore::GetInt(const std::string& key, std::int32_t def) const {

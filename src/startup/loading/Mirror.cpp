@@ -428,8 +428,9 @@ MirrorResult MirrorPhotoCardInform(const std::vector<ReplyRow>& rows,
 
         int grade = 1;
         if (auto g = row.find("PhotoCardGrade"); g != row.end()) {
-            auto v = g->second.type != 'S' && g->second.type != 'N' ? std::nullopt
-                                                                    : ParseStoredInt(g->second.text);
+            auto v = g->second.type != 'S' && g->second.type != 'N'
+                         ? std::nullopt
+                         : ParseStoredInt(g->second.text);
             if (!v) return MirrorResult::Fail("column PhotoCardGrade is not an integer");
             grade = *v;
         }

@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <mutex>
-#include <map>
 #include <functional>
+#include <map>
+#include <mutex>
 
 #include "backend_fixture.h"
 
@@ -95,8 +95,8 @@ int Rows(const std::filesystem::path& db, const char* sql) {
     if (sqlite3_open(db.c_str(), &h) != SQLITE_OK) return -1;
     int n = 0;
     sqlite3_exec(
-        h, sql, [](void* count, int, char**, char**) { return ++*static_cast<int*>(count), 0; },
-        &n, nullptr);
+        h, sql, [](void* count, int, char**, char**) { return ++*static_cast<int*>(count), 0; }, &n,
+        nullptr);
     sqlite3_close(h);
     return n;
 }

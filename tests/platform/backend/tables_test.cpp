@@ -1,6 +1,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <limits>
 #include <set>
 #include <thread>
 
@@ -201,6 +202,44 @@ TEST_F(Tables, UpdateByAdditionIsAtomicUnderInterleaving) {
     EXPECT_DOUBLE_EQ(FloatOf(client->GetRowsSync("ResourceInform").Rows()[0], "SandGlass"), 4.5);
 }
 
+// The game keeps its counts in 32 bits: an addition stops at the ends of that range, alone or
+// as a transaction step (a mail of 2147483647 coins claimed with 100 coins held).
+TEST_F(Tables, AdditionsStopAtTheEndsOf32Bits) {
+    struct Case {
+        Json start;
+        Json amount;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {100, 2147483647, "2147483647"},
+        {2147483647, 1, "2147483647"},
+        {-2147483647, -10, "-2147483648"},
+        {5, Json(std::numeric_limits<std::uint64_t>::max()), "2147483647"},
+        {std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max(),
+         "2147483647"},
+        {2147483747, 1, "2147483647"},  // a count stored past the range comes back into it
+        {10, -3, "7"},
+    };
+    for (bool inTransaction : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.start.dump() + " + " + c.amount.dump());
+            const std::string key = InsertRow("ResourceInform", {{"Coin", c.start}});
+            const Json add = {{"Coin", c.amount}};
+            Reply r =
+                inTransaction
+                    ? client->TransactionWriteSync({WriteStep::Add("ResourceInform", key, add)})
+                    : client->UpdateAddSync("ResourceInform", key, add);
+            ASSERT_TRUE(r.IsSuccess()) << r.Describe();
+            const Json rows = client->GetRowsSync("ResourceInform", 100).Rows();
+            EXPECT_EQ(rows.back()["Coin"], Json({{"N", c.stored}}));
+        }
+    }
+    const std::string key = InsertRow("ResourceInform", {{"Exp", 0.5}});
+    ASSERT_TRUE(client->UpdateAddSync("ResourceInform", key, {{"Exp", 1e300}}).IsSuccess());
+    EXPECT_DOUBLE_EQ(FloatOf(client->GetRowsSync("ResourceInform", 100).Rows().back(), "Exp"),
+                     2147483647.0);
+}
+
 TEST_F(Tables, InsertLogIsWrittenAndNeverRead) {
     Reply r = Await([&](Callback cb) {
         client->InsertLog(NoOwner, "BuyInform",
@@ -292,14 +331,16 @@ TEST(PlayerDeletion, EveryTableOfThePlayerOrNothing) {
     Client player(service), other(service);
     BackendTest::SignIn(player, "5000000001");
     BackendTest::SignIn(other, "5000000002");
-    const char* const tables[] = {"ProducerInform", "character", "GiftList", "QuestList",
-                                  "ResourceInform", "PostInform"};
+    const char* const tables[] = {"ProducerInform", "character",      "GiftList",
+                                  "QuestList",      "ResourceInform", "PostInform"};
     for (const char* table : tables) {
         ASSERT_TRUE(other.InsertSync(table, {{"Mine", 1}}).IsSuccess());
         for (int i = 0; i < (std::string(table) == "QuestList" ? 130 : 2); ++i)
             ASSERT_TRUE(player.InsertSync(table, {{"N", i}}).IsSuccess());
     }
-    auto count = [](Client& c, const char* table) { return c.GetRowsSync(table, 100).Rows().size(); };
+    auto count = [](Client& c, const char* table) {
+        return c.GetRowsSync(table, 100).Rows().size();
+    };
 
     // One table's delete fails in the database: the transaction is rolled back whole.
     {
