@@ -328,18 +328,6 @@ void GroupChange::NoticeDown() { ui::SetActive(noticeGroup, false); }
 
 // ---- Account deletion ------------------------------------------------------------------------
 
-const std::vector<const char*>& GroupChange::DeletedTables() {
-    // the producer row marks a whole account, so it goes first: a deletion cut short leaves an
-    // incomplete account, which the title clears and creates afresh
-    static const std::vector<const char*> tables = {
-        "ProducerInform", "character",      "CostumeInform",   "UserCostumeList",
-        "SkillInform",    "AlbumInform",    "PhotoCardInform", "GiftList",
-        "QuestList",      "LiveInform",     "SkillCardList",   "CollectionInform",
-        "GameLog",        "RewardItemList", "InfinityStage",   "PostInform",
-        "ContentInform",  "ResourceInform", "ShopInform",      "CharacterRankInform"};
-    return tables;
-}
-
 void GroupChange::PlayUserAllIni() {
     engine::Destroy(optionGroup);
     optionGroup = nullptr;
@@ -367,43 +355,22 @@ void GroupChange::DeleteCancel() {
     deletePopUp = nullptr;
 }
 
-bool GroupChange::DeleteTable(const std::string& table) {
-    std::set<std::string> deleted;
-    // a read returns one page: read again until none is left
-    while (true) {
-        const backend::Reply r = backend::Current().GetRowsSync(table, 100);
-        if (!r.IsSuccess()) {
-            engine::Log("account deletion: read of ", table, " failed: ", r.Describe());
-            return false;
-        }
-        if (r.Rows().empty()) return true;
-        for (const auto& row : r.Rows()) {
-            const std::string key = backend::InDateOf(row);
-            if (key.empty() || deleted.count(key) > 0) {
-                engine::Log("account deletion: a row of ", table, " cannot be cleared");
-                return false;
-            }
-            const backend::Reply d = backend::Current().DeleteSync(table, key);
-            if (!d.IsSuccess()) {
-                engine::Log("account deletion: delete in ", table, " failed: ", d.Describe());
-                return false;
-            }
-            deleted.insert(key);
-        }
-    }
-}
-
 void GroupChange::DeleteConfirm() {
     if (effectSoundManager != nullptr) effectSoundManager->SoundCheck("ConfirmPopUp");
     engine::Destroy(deletePopUp);
     deletePopUp = nullptr;
-    for (const char* table : DeletedTables()) {
-        if (!DeleteTable(table)) {
-            // the player is told; the store and the sign-in stay as they are
-            if (optionManager != nullptr)
-                optionManager->HeadLineSet("OptionPopUp_UserDelete_Fail_Text");
-            return;
-        }
+    // One service operation removes every table of the player or, failing, none of them. A reply
+    // lost on the way is asked for again with the same operation id, which the service answers
+    // with the first reply.
+    const backend::Write deletion = backend::Write::DeletePlayerData();
+    backend::Reply r = backend::Current().SendSync(deletion);
+    if (!r.IsSuccess() && r.GetStatusCode() == "0") r = backend::Current().SendSync(deletion);
+    if (!r.IsSuccess()) {
+        engine::Log("account deletion failed: ", r.Describe());
+        // the player is told; the rows, the store and the sign-in stay as they are
+        if (optionManager != nullptr)
+            optionManager->HeadLineSet("OptionPopUp_UserDelete_Fail_Text");
+        return;
     }
     const std::string account = Store().GetText("LoginIDKey");
     if (!account.empty() && startup_platform::HasCurrent()) {

@@ -68,12 +68,10 @@ class GroupChange : public engine::Behaviour {
     void NoticeIni();
     void NoticeDown();
 
-    // Account deletion: a confirm popup, then every row of the player's tables.
+    // Account deletion: a confirm popup, then every row of the player's tables, all or none.
     void PlayUserAllIni();
     void DeleteCancel();
     void DeleteConfirm();
-    // The tables in the order they are cleared.
-    static const std::vector<const char*>& DeletedTables();
 
     // Exit popup.
     void ExitConfirm();
@@ -113,7 +111,6 @@ class GroupChange : public engine::Behaviour {
     std::optional<PendingCoupon> coupon_;
     NetworkReconnectManager* netReconnectManager = nullptr;
 
-    bool DeleteTable(const std::string& table);
     void SetSlider(std::size_t index, float v);
 #ifdef BELLU_DEV_PANEL
     void AddCurrency(const char* column, engine::Text* shown);

@@ -5,6 +5,7 @@
 #include "home/GroupChange.h"
 #include "home/MainLive2D.h"
 #include "home/RewardsWorld.h"
+#include "platform/backend/embedded_service.h"
 #include "platform/culture.h"
 
 namespace {
@@ -234,25 +235,66 @@ TEST_F(Options, AccountDeletionAsksThenClearsEveryRow) {
     ASSERT_TRUE(w.W().Tap("Canvas/PopupParent/DeleteConfirmPopUp/Window/OkButton"));
     w.Settle(2);
     EXPECT_EQ(w.W().SceneName(), "LoginStart");
-    for (const char* table : GroupChange::DeletedTables()) EXPECT_EQ(w.Count(table), 0u) << table;
+    for (const char* table :
+         {"ProducerInform", "character",      "CostumeInform",   "UserCostumeList",
+          "SkillInform",    "AlbumInform",    "PhotoCardInform", "GiftList",
+          "QuestList",      "LiveInform",     "SkillCardList",   "CollectionInform",
+          "GameLog",        "RewardItemList", "InfinityStage",   "PostInform",
+          "ContentInform",  "ResourceInform", "ShopInform",      "CharacterRankInform"})
+        EXPECT_EQ(w.Count(table), 0u) << table;
     EXPECT_TRUE(w.Store().Keys().empty());
     EXPECT_FALSE(w.W().StandIns().Credentials().Get("0012345678"));
 }
 
-TEST_F(Options, FailedDeletionKeepsRowsAndStore) {
-    for (int i = 0; i < 3; ++i)
-        w.W().Client().InsertSync("GiftList", {{"GiftID", "G" + std::to_string(i)}});
-    w.Store().SetText("LoginIDKey", "0012345678");
-    Open();
-    w.Service().FailNext("Delete", 1, "500", "GiftList");
-    ASSERT_TRUE(w.W().Tap(kOptions + "UserDeleteButton"));
-    ASSERT_TRUE(w.W().Tap("Canvas/PopupParent/DeleteConfirmPopUp/Window/OkButton"));
-    w.Settle(2);
-    EXPECT_EQ(w.W().SceneName(), "Scene_Main");
-    EXPECT_EQ(w.Count("GiftList"), 3u);
-    EXPECT_EQ(w.Store().GetText("LoginIDKey"), "0012345678");
-    EXPECT_EQ(w.W().TextOf("Canvas/HeadLineBG/HeadLineTx"),
-              "계정을 삭제하지 못했습니다. 잠시 뒤에 다시 시도해 주세요.");
+// A deletion the service cannot finish removes nothing: the player keeps every table, the store
+// and the sign-in, and is told. A reply lost after the service removed the rows is asked for
+// again, so the player is not told of a failure that did not happen.
+TEST(OptionsDeletion, AllTablesOrNone) {
+    struct Case {
+        const char* name;
+        std::function<void(backend::EmbeddedService&)> fault;
+        bool deleted;
+    };
+    const Case cases[] = {
+        {"service failure", [](auto& s) { s.FailNext("DeletePlayerData", 1, "500"); }, false},
+        {"busy", [](auto& s) { s.FailNext("DeletePlayerData", 1, "403"); }, false},
+        {"two transport failures", [](auto& s) { s.FailNext("DeletePlayerData", 2, "0"); }, false},
+        {"reply lost", [](auto& s) { s.LoseNext("DeletePlayerData", 1); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RewardsWorld world;
+        ASSERT_TRUE(world.ok);
+        for (int i = 0; i < 3; ++i)
+            world.W().Client().InsertSync("GiftList", {{"GiftID", "G" + std::to_string(i)}});
+        world.Store().SetText("LoginIDKey", "0012345678");
+        world.W().StandIns().Credentials().Put("0012345678", "pw-for-tests");
+        world.Load();
+        const std::size_t producer = world.Count("ProducerInform");
+        const std::size_t members = world.Count("character");
+        const std::size_t resource = world.Count("ResourceInform");
+        ASSERT_GT(producer + members + resource, 0u);
+        ASSERT_TRUE(world.W().Tap("Canvas/OptionButton"));
+        c.fault(world.Service());
+        ASSERT_TRUE(world.W().Tap(kOptions + "UserDeleteButton"));
+        ASSERT_TRUE(world.W().Tap("Canvas/PopupParent/DeleteConfirmPopUp/Window/OkButton"));
+        world.Settle(2);
+        if (c.deleted) {
+            EXPECT_EQ(world.W().SceneName(), "LoginStart");
+            EXPECT_EQ(world.Count("GiftList") + world.Count("ProducerInform"), 0u);
+            EXPECT_FALSE(world.W().StandIns().Credentials().Get("0012345678"));
+            continue;
+        }
+        EXPECT_EQ(world.W().SceneName(), "Scene_Main");
+        EXPECT_EQ(world.Count("GiftList"), 3u);
+        EXPECT_EQ(world.Count("ProducerInform"), producer);
+        EXPECT_EQ(world.Count("character"), members);
+        EXPECT_EQ(world.Count("ResourceInform"), resource);
+        EXPECT_EQ(world.Store().GetText("LoginIDKey"), "0012345678");
+        EXPECT_TRUE(world.W().StandIns().Credentials().Get("0012345678"));
+        EXPECT_EQ(world.W().TextOf("Canvas/HeadLineBG/HeadLineTx"),
+                  "계정을 삭제하지 못했습니다. 잠시 뒤에 다시 시도해 주세요.");
+    }
 }
 
 #ifdef BELLU_DEV_PANEL

@@ -56,6 +56,9 @@ TEST(TopBar, AccountBarGuardsItsDivisor) {
     support::TempDir dir;
     std::filesystem::copy(support::ContentFolder(), dir.path,
                           std::filesystem::copy_options::recursive);
+    // the bar's own guard, on a service that takes the chart as it is (the embedded one checks
+    // the charts it names and would refuse this one)
+    std::filesystem::remove(dir.path / "Service/chart_columns.json");
     {
         std::ofstream chart(dir.path / "Service/Charts/LevelGrowth.csv", std::ios::trunc);
         chart << "Lv,MaxExp,MaxExpStack,AccountExp,FavorableExp\n"

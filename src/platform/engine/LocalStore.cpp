@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <iostream>
 #include <stdexcept>
 
 namespace engine {
@@ -27,9 +28,26 @@ LocalStore::LocalStore(const std::filesystem::path& folder) {
             std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
         file = (folder / "local.db").string();
     }
+    try {
+        Open(file);
+    } catch (const std::exception& e) {
+        const int code = db_ ? sqlite3_errcode(db_) & 0xff : SQLITE_OK;
+        sqlite3_close(db_);
+        db_ = nullptr;
+        values_.clear();
+        if (file == ":memory:" || (code != SQLITE_NOTADB && code != SQLITE_CORRUPT)) throw;
+        std::error_code ec;
+        for (const char* part : {"", "-wal", "-shm"})
+            std::filesystem::rename(file + part, file + ".damaged" + part, ec);
+        std::cerr << "local store " << file << " is damaged (" << e.what()
+                  << "); kept as local.db.damaged, starting empty\n";
+        Open(file);
+    }
+}
+
+void LocalStore::Open(const std::string& file) {
     if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) {
         std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        sqlite3_close(db_);
         throw std::runtime_error("local store " + file + ": " + msg);
     }
     // WAL: a commit is one append to the log, so a process killed mid-write leaves the last
@@ -55,7 +73,8 @@ void LocalStore::Exec(const char* sql) {
 
 void LocalStore::Load() {
     Statement st(db_, "SELECT key, type, value FROM store");
-    while (sqlite3_step(st.s) == SQLITE_ROW) {
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
         std::string key(reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0)));
         switch (sqlite3_column_int(st.s, 1)) {
             case kInt:
@@ -71,6 +90,9 @@ void LocalStore::Load() {
             }
         }
     }
+    // a page that cannot be read ends the scan early: never half a store taken for the whole
+    if (rc != SQLITE_DONE)
+        throw std::runtime_error(std::string("local store: ") + sqlite3_errmsg(db_));
 }
 
 std::int32_t LocalStore::GetInt(const std::string& key, std::int32_t def) const {

@@ -15,7 +15,9 @@ namespace engine {
 
 class LocalStore {
   public:
-    // An empty folder keeps the store in memory; otherwise "local.db" in that folder.
+    // An empty folder keeps the store in memory; otherwise "local.db" in that folder. A file that
+    // is no store (damaged) is moved aside to "local.db.damaged" and the store starts empty: what
+    // it held is the service's, and the sign-in brings it back.
     explicit LocalStore(const std::filesystem::path& folder = {});
     LocalStore(const LocalStore&) = delete;
     LocalStore& operator=(const LocalStore&) = delete;
@@ -43,6 +45,7 @@ class LocalStore {
   private:
     using Value = std::variant<std::int32_t, float, std::string>;
     void Exec(const char* sql);
+    void Open(const std::string& file);
     void Load();
     std::map<std::string, Value> values_;
     std::set<std::string> dirty_;

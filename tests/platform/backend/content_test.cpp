@@ -105,7 +105,12 @@ TEST(ServiceContentFiles, MalformedContentStopsTheServiceAtStart) {
         const char* file;
         std::string text;
         const char* message;
+        const char* otherFile = nullptr;  // a second file the case needs
+        std::string otherText = {};
     };
+    const std::string columns =
+        R"({"CharacterInform": {"CharacterID": "integer", "Growth_Value": "integer",
+            "Base_Value": "integer", "Note": "text", "Bonus": "integer or empty"}})";
     const Case cases[] = {
         {"Charts/CharacterInform.csv", "ID,Name,Level,Point\n1,Midra,3,4\n1,twelve,100\n",
          "CharacterInform.csv: line 3: 3 cells where the header has 4"},
@@ -132,11 +137,48 @@ TEST(ServiceContentFiles, MalformedContentStopsTheServiceAtStart) {
          "ranks.json: a board needs \"id\", \"table\" and \"column\""},
         {"Probability/Bad.json", R"({"elements": [{"Reward_ID": "Coin", "weight": -1}]})",
          "Bad.json: every element needs"},
+        // a number no number can hold is the file's error at its line, like any other
+        {"mail.json", "[{\"id\": \"m1\", \"itemId\": \"Gem\",\n  \"count\": 1e400}]",
+         "mail.json: line 2: not valid JSON"},
+        {"Charts/Big.json", "[{\"A\": 1},\n\n{\"A\": -1e400}]", "Big.json: line 3: not valid JSON"},
+        {"store.json", "{\"products\": [{\"id\": \"x\", \"price\": 1e400}]}",
+         "store.json: line 1: not valid JSON"},
+        // settings the service runs on stay within their ranges
+        {"settings.json", R"({"accessTokenSeconds": 1e300})",
+         "settings.json: \"accessTokenSeconds\" is 1e+300, not a whole number from 1 to"},
+        {"settings.json", R"({"refreshTokenSeconds": 9223372036854775807})",
+         "settings.json: \"refreshTokenSeconds\" is 9223372036854775807, not a whole number"},
+        {"settings.json", R"({"accessTokenSeconds": 0})", "\"accessTokenSeconds\" is 0"},
+        {"settings.json", R"({"defaultPageSize": 1000})", "\"defaultPageSize\" is 1000"},
+        {"settings.json", R"({"serverStatus": "open"})", "\"serverStatus\" is \"open\""},
+        {"settings.json", R"({"version": 2})", "\"version\" is 2, not a text"},
+        // the charts the game reads: there, with their columns, numbers where numbers belong
+        {"Charts/CharacterInform.csv",
+         "CharacterID,Growth_Value,Base_Value,Note,Bonus\n1,12,100,a,\n2,twelve,100,b,3\n",
+         "CharacterInform.csv: line 3, column Growth_Value: \"twelve\" is not a whole number",
+         "chart_columns.json", columns},
+        {"Charts/CharacterInform.csv",
+         "CharacterID,Growth_Value,Base_Value,Note,Bonus\n1,12,100,a,\"4\n5\"\n2,11,,b,\n",
+         "CharacterInform.csv: line 4, column Base_Value: \"\" is not a whole number",
+         "chart_columns.json", columns},
+        {"Charts/CharacterInform.csv",
+         "CharacterID,Growth_Value,Base_Value,Note,Bonus\n1,12,99999999999,a,\n",
+         "line 2, column Base_Value: \"99999999999\" is not a whole number", "chart_columns.json",
+         columns},
+        {"Charts/CharacterInform.json",
+         R"([{"CharacterID": "1", "Growth_Value": "12", "Base_Value": "1.5", "Note": "", "Bonus": ""}])",
+         "CharacterInform.json: row 1, column Base_Value: \"1.5\" is not a whole number",
+         "chart_columns.json", columns},
+        {"Charts/CharacterInform.csv", "CharacterID,Growth_Value,Note,Bonus\n1,12,a,\n",
+         "CharacterInform.csv: line 1: no column Base_Value", "chart_columns.json", columns},
+        {"Charts/Other.csv", "A\n1\n", "CharacterInform.csv: missing; the game reads the chart",
+         "chart_columns.json", columns},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         FixtureContent fixture;
         fixture.Write(c.file, c.text);
+        if (c.otherFile) fixture.Write(c.otherFile, c.otherText);
         try {
             EmbeddedService service(ServiceOptions::ForTests(fixture.dir));
             ADD_FAILURE() << "started on " << c.text;

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/engine.h"
 #include "support/TempDir.h"
@@ -144,4 +146,23 @@ TEST(LocalStore, KeysListWhatIsHeldAfterDeletesAndReload) {
     }
     LocalStore again(dir.path);
     EXPECT_EQ((std::vector<std::string>{"A", "C"}), again.Keys());
+}
+
+// A store file that is no store (damaged, or something else written over it) is kept aside for
+// a look and the store starts empty; the game signs the player in again from there.
+TEST(LocalStore, ADamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
+    TempDir dir;
+    const auto file = dir.path / "local.db";
+    const std::string junk = "not a store: " + std::string(8192, 'x');
+    { std::ofstream(file, std::ios::binary) << junk; }
+    {
+        LocalStore s(dir.path);
+        EXPECT_TRUE(s.Keys().empty());
+        s.SetText("LoginIDKey", "0123456789");
+        s.Commit();
+    }
+    std::ifstream kept(dir.path / "local.db.damaged", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), junk);
+    LocalStore again(dir.path);
+    EXPECT_EQ(again.GetText("LoginIDKey"), "0123456789");
 }
