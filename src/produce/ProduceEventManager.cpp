@@ -14,6 +14,7 @@
 #include "quests/QuestListManager.h"
 #include "quests/QuestTBList.h"
 #include "startup/retry/NetworkReconnectManager.h"
+#include "ui/ContentNumber.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/NotiManager.h"
 #include "ui/TextLookup.h"
@@ -183,13 +184,8 @@ void ProduceEventManager::DormitoryVisitBu() {
         for (const backend::ChartRow& row : chart->rows) {
             if (row.Get("Lv") != level) continue;
             maxExp = 1;
-            if (row.Has("FavorableExp") && !row.Get("FavorableExp").empty()) {
-                try {
-                    maxExp = std::stof(row.Get("FavorableExp"));
-                } catch (...) {
-                    maxExp = 1;
-                }
-            }
+            if (row.Has("FavorableExp") && !row.Get("FavorableExp").empty())
+                maxExp = ui::ContentNumber<float>(row.Get("FavorableExp")).value_or(1);
             break;
         }
     }
