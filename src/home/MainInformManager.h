@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -94,6 +95,8 @@ class MainInformManager : public engine::Behaviour {
     StoryServices* storyServices = nullptr;
     FandomServices* fandomServices = nullptr;
     RewardedAds* ads = nullptr;  // none: the process's shared one
+    // A popup of another panel lies over this one's and takes the back key first.
+    std::function<bool()> popupAbove;
     std::string adsGameId;       // a build setting
 
     // ---- State.
@@ -164,6 +167,7 @@ class MainInformManager : public engine::Behaviour {
     int CoinCap() const { return coinCharge ? coinCharge->Cap() : 0; }
 
   private:
+    bool popupAboveBefore_ = false;  // at this component's last frame
     struct Collect {
         backend::Write write;
         std::int64_t coinUp = 0;

@@ -106,8 +106,7 @@ void ProduceEventManager::PdTrainingExitBu() {
     ui::SetActive(trainingPanel, false);
     ui::SetActive(tabBar, true);
     HomeFraming();
-    if (characterTab && !characterTab->IsOn()) characterTab->SetIsOn(true);
-    if (tabAnimator) tabAnimator->Play("Character");
+    BackToTab();
     Store().DeleteKey("DiffTypeCheck");
     if (live2d) live2d->Live2DDown();
     if (noti) noti->NotiTotalCheck();
@@ -140,9 +139,7 @@ void ProduceEventManager::PdTvExitBu() {
     if (background) background->Object().SetActive(false);
     ui::SetActive(tabBar, true);
     HomeFraming();
-    if (characterTab && !characterTab->IsOn()) characterTab->SetIsOn(true);
-    if (tabAnimator) tabAnimator->Play("Character");
-    if (mainLive2D) mainLive2D->ChPlayList();
+    if (BackToTab() && mainLive2D) mainLive2D->ChPlayList();
     if (noti) noti->NotiTotalCheck();
     if (tv) tv->BonusDestroy();
 }
@@ -256,10 +253,21 @@ void ProduceEventManager::ProduceEventDown() {
     if (fanGroup && background && background->sprite == fandomSprite)
         background->Object().SetActive(false);
     ui::SetActive(tabBar, true);
+    if (BackToTab() && mainLive2D) mainLive2D->ScheduleModelSet();
+    if (noti) noti->NotiTotalCheck();
+}
+
+bool ProduceEventManager::BackToTab() {
+    // The tutorial opens the tab before it unlocks; a panel closed then returns home, where
+    // every control answers, instead of to a tab the player cannot use.
+    if (characterTab && !characterTab->interactable && mainLive2D) {
+        mainLive2D->HomeMove();
+        mainLive2D->HomeToggleSetting();
+        return false;
+    }
     if (characterTab && !characterTab->IsOn()) characterTab->SetIsOn(true);
     if (tabAnimator) tabAnimator->Play("Character");
-    if (mainLive2D) mainLive2D->ScheduleModelSet();
-    if (noti) noti->NotiTotalCheck();
+    return true;
 }
 
 void ProduceEventManager::QuestSimpleDown() { ui::SetActive(questPanel, false); }

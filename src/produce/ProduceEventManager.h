@@ -127,6 +127,8 @@ class ProduceEventManager : public engine::Behaviour, public ProduceServices {
 
   private:
     void QuestView();
+    // Back to the producer tab after a panel closed; false when the player went home instead.
+    bool BackToTab();
     void ShowQuestBadges();
     void SelectTab(const std::string& tab);
     bool Shown(const engine::SceneObject* o) const;
