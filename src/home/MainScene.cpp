@@ -9,6 +9,7 @@
 #include "fandom/FandomManager.h"
 #include "fandom/FandomScene.h"
 #include "fandom/FandomServices.h"
+#include "fandom/RankManager.h"
 #include "gifts/GiftScene.h"
 #include "gifts/GiftServices.h"
 #include "home/AlbumPackageOffer.h"
@@ -683,6 +684,9 @@ void BuildMainScene(engine::Scene& scene) {
             return (before && before()) || v.BackAnswered();
         };
     ProduceEventManager& produceHub = produce::AddProduce(scene, wiring);
+    produceHub.backAnsweredAbove = [&v, rank = ui::Found<RankManager>(scene, "RankManager")] {
+        return v.BackAnswered() || (rank && rank->BackAnswered());
+    };
     // the screens the refill popup calls back
     if (PopUpShop* refill = shopRoom.refill) {
         PDTaskManager* task = ui::Found<PDTaskManager>(scene, "PDTaskManager");

@@ -456,6 +456,8 @@ void ProduceEventManager::Update() {
                 if (dormitory) dormitory->ExitBu();
                 ProduceEventDown();
             }
+        } else if (backAnsweredAbove && backAnsweredAbove()) {
+            // a home panel over the tab (the ranking group, the gift lists) took the press
         } else if (!exitPopup && characterTab && characterTab->IsOn() && !Shown(trainingPanel) &&
                    !Shown(tvPanel) && !Shown(dormitoryObj) && !Shown(fanGroup) &&
                    !fanShownBefore_ && !favorShownBefore_) {
