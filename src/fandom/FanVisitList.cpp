@@ -316,8 +316,8 @@ void FanVisitList::FanListStart(const Json& characterRows) {
             rewards = std::move(grant);
         }
     }
-    pending_ = Pending{backend::Write::Transaction(steps), out, level, std::move(rewards),
-                       rewardStep};
+    pending_ =
+        Pending{backend::Write::Transaction(steps), out, level, std::move(rewards), rewardStep};
     Send();
 }
 

@@ -5,8 +5,8 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -97,7 +97,7 @@ class MainInformManager : public engine::Behaviour {
     RewardedAds* ads = nullptr;  // none: the process's shared one
     // A popup of another panel lies over this one's and takes the back key first.
     std::function<bool()> popupAbove;
-    std::string adsGameId;       // a build setting
+    std::string adsGameId;  // a build setting
 
     // ---- State.
     std::array<int, kMembers> chLv{};

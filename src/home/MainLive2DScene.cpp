@@ -27,7 +27,6 @@ namespace {
 
 constexpr const char* kClickSound = "Sound/SE/SE_UI_Click";
 
-
 void Play(engine::Animator* animator, const char* state) {
     if (animator) animator->Play(state);
 }
@@ -130,8 +129,7 @@ bool MainLive2D::BackKeyChain() {
 bool MainLive2D::BackAnswered() const {
     if (backFrame_ == engine::Time().FrameCount()) return true;
     return chUpObjView || favorUpObjView || miniStoryObj || favorMiniStoryObj || confirmPopUp ||
-           Shown(diaPopUp) || Shown(costumeListBar) || Shown(giftLists) ||
-           Shown(rankManagerGroup);
+           Shown(diaPopUp) || Shown(costumeListBar) || Shown(giftLists) || Shown(rankManagerGroup);
 }
 
 engine::Task MainLive2D::EffCreate(int num, engine::Vec2 at) {

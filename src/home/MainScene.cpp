@@ -248,7 +248,7 @@ void WireTabs(MainLive2D& v, engine::SceneObject* shopGroup) {
         {v.albumTo, "Management", [&v] { v.AlbumToggle(); }},
         {v.storyTo, "Management", [&v] { v.AlbumToggle(); }},
         {v.shopTo, "Shop", [&v] { v.ShopToggleSetting(); }},
-        {v.produceTo, "Character", [&v] { v.ChPlayList(); }},
+        {v.produceTo, "Character", [] {}},
     });
     for (const Tab& tab : *tabs) {
         if (!tab.toggle) continue;

@@ -54,7 +54,7 @@ struct ChargeParams {
     int premium = 0;  // "PremiumMax"
     int cap = 0;      // base, plus premium while "PremiumActive" is "Y"
     int chargingTimeSeconds = 0;
-    int period = 0;  // minutes; 0 (no row): no refill and no countdown
+    int period = 0;       // minutes; 0 (no row): no refill and no countdown
     std::string refusal;  // why the row's charging time was refused, naming the row
     std::string chargingItem;
     int chargingItemCount = 0;

@@ -110,7 +110,8 @@ std::string LineText(std::string text, const std::string& nickname, bool breaks)
 
 std::string NoteReturnStamp(const culture::DateTime& serverNow) {
     // the next day turn: a note found before 05:00 comes back that same morning
-    return culture::FormatDay0500(resets::ToDateTime(resets::NextTurnAfter(resets::ToMoment(serverNow))));
+    return culture::FormatDay0500(
+        resets::ToDateTime(resets::NextTurnAfter(resets::ToMoment(serverNow))));
 }
 
 }  // namespace story

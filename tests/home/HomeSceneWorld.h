@@ -51,11 +51,10 @@ class HomeScene {
             return false;
         if (options_.lastStageCount >= 0) {
             const auto content = w.Rows("ContentInform");
-            if (content.empty() ||
-                !w.Client()
-                     .UpdateSync("ContentInform", backend::InDateOf(content[0]),
-                                 {{"LastStageCount", options_.lastStageCount}})
-                     .IsSuccess())
+            if (content.empty() || !w.Client()
+                                        .UpdateSync("ContentInform", backend::InDateOf(content[0]),
+                                                    {{"LastStageCount", options_.lastStageCount}})
+                                        .IsSuccess())
                 return false;
         }
         if (options_.firstLogin) w.Store().SetInt("FirstLogin", 1);

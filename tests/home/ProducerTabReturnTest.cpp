@@ -34,8 +34,7 @@ std::vector<std::string> Unreachable(support::World& w) {
             out.push_back(path + " (not shown)");
             continue;
         }
-        engine::SceneObject* hit =
-            w.Engine().HitTest(control->Get<engine::Rect>()->WorldCenter());
+        engine::SceneObject* hit = w.Engine().HitTest(control->Get<engine::Rect>()->WorldCenter());
         auto within = [hit](const engine::SceneObject* o) {
             for (const engine::SceneObject* p = hit; p; p = p->Parent())
                 if (p == o) return true;
@@ -51,18 +50,26 @@ std::vector<std::string> Unreachable(support::World& w) {
 
 TEST(ProducerTabReturn, EveryPanelClosedByItsExitOrBackLeavesTheMenuInReach) {
     const std::vector<Road> roads = {
-        {"tasks", {"Canvas/HomeMenu/ProduceTo", "Canvas/HomeMenu/TaskBu"}, "Canvas/TaskGroup",
+        {"tasks",
+         {"Canvas/HomeMenu/ProduceTo", "Canvas/HomeMenu/TaskBu"},
+         "Canvas/TaskGroup",
          {"Canvas/TaskGroup/TaskExitBu"}},
         {"TV schedule",
          {"Canvas/HomeMenu/ProduceTo", "Canvas/HomeMenu/TvBu",
           "Canvas/PopupParent/SchDayPopUp/Window/CloseBu"},
          "Canvas/TvGroup",
          {"Canvas/TvGroup/TvExitBu"}},
-        {"dormitory", {"Canvas/HomeMenu/ProduceTo", "Canvas/HomeMenu/DormitoryBu"},
-         "Canvas/DormitoryGroup", {"Canvas/DormitoryGroup/ExitBu"}},
-        {"training", {"Canvas/HomeMenu/ProduceTo", "Canvas/HomeMenu/TrainingBu"},
-         "Canvas/TrainingGroup", {"Canvas/TrainingGroup/TrainingExitBu"}},
-        {"fandom", {"Canvas/HomeMenu/ProduceTo", "Canvas/HomeMenu/FandomBu"}, "Canvas/FanGroup",
+        {"dormitory",
+         {"Canvas/HomeMenu/ProduceTo", "Canvas/HomeMenu/DormitoryBu"},
+         "Canvas/DormitoryGroup",
+         {"Canvas/DormitoryGroup/ExitBu"}},
+        {"training",
+         {"Canvas/HomeMenu/ProduceTo", "Canvas/HomeMenu/TrainingBu"},
+         "Canvas/TrainingGroup",
+         {"Canvas/TrainingGroup/TrainingExitBu"}},
+        {"fandom",
+         {"Canvas/HomeMenu/ProduceTo", "Canvas/HomeMenu/FandomBu"},
+         "Canvas/FanGroup",
          {"Canvas/FanGroup/FanUIGroup/FandomExitBu"}},
         {"fan visits",
          {"Canvas/HomeMenu/ProduceTo", "Canvas/HomeMenu/FandomBu",
@@ -70,7 +77,9 @@ TEST(ProducerTabReturn, EveryPanelClosedByItsExitOrBackLeavesTheMenuInReach) {
          "Canvas/FanGroup/FanVisitGroup",
          {"Canvas/FanGroup/FanVisitGroup/CloseBu", "Canvas/FanGroup/FanUIGroup/FandomExitBu"},
          2},
-        {"rankings", {"Canvas/HomeMenu/RankGiftTab"}, "Canvas/RankManagerGroup",
+        {"rankings",
+         {"Canvas/HomeMenu/RankGiftTab"},
+         "Canvas/RankManagerGroup",
          {"Canvas/RankManagerGroup/RankBackBu"}},
         {"popularity rankings",
          {"Canvas/HomeMenu/RankGiftTab", "Canvas/RankManagerGroup/RankGroupSetBu"},
@@ -81,8 +90,8 @@ TEST(ProducerTabReturn, EveryPanelClosedByItsExitOrBackLeavesTheMenuInReach) {
     };
     for (const Road& road : roads) {
         for (const bool byBack : {false, true}) {
-            SCOPED_TRACE(std::string(road.panel) + (byBack ? " closed by the back key"
-                                                           : " closed by its exit"));
+            SCOPED_TRACE(std::string(road.panel) +
+                         (byBack ? " closed by the back key" : " closed by its exit"));
             HomeScene s({.tutoStep = 8, .lastStageCount = 20});
             ASSERT_TRUE(s.Load());
             support::World& w = s.W();
@@ -183,8 +192,7 @@ void PlayThrough(support::World& w, const std::string& until) {
         } else if (w.IsActive(until)) {
             return;
         } else {
-            const engine::Vec2 at =
-                w.Find("Canvas/Live2DView")->Get<engine::Rect>()->WorldCenter();
+            const engine::Vec2 at = w.Find("Canvas/Live2DView")->Get<engine::Rect>()->WorldCenter();
             w.Engine().PressAt(at);
             w.Engine().ReleaseAt(at);
         }

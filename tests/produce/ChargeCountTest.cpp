@@ -92,14 +92,16 @@ TEST(ChargeCountRule, AChargingTimeUnderAMinuteIsRefusedAndRefillsEveryMinute) {
         const char* seconds;
         int period;
         bool refused;
-    } cases[] = {{"0", 1, true},   {"30", 1, true},  {"59", 1, true}, {"-600", 1, true},
-                 {"", 1, true},    {"60", 1, false}, {"90", 1, false}, {"1800", 30, false}};
+    } cases[] = {{"0", 1, true}, {"30", 1, true},  {"59", 1, true},  {"-600", 1, true},
+                 {"", 1, true},  {"60", 1, false}, {"90", 1, false}, {"1800", 30, false}};
     for (const auto& c : cases) {
         backend::Chart chart;
         chart.columns = {"ContentType", "ChargingTime", "ChargingMax", "PremiumMax"};
         backend::ChartRow row;
-        row.cells = {{"ContentType", "PdTask"}, {"ChargingTime", c.seconds},
-                     {"ChargingMax", "5"},      {"PremiumMax", "2"}};
+        row.cells = {{"ContentType", "PdTask"},
+                     {"ChargingTime", c.seconds},
+                     {"ChargingMax", "5"},
+                     {"PremiumMax", "2"}};
         chart.rows.push_back(row);
         const ChargeParams p = produce::ChargeParamsOf(task, &chart, false, 0);
         EXPECT_EQ(p.period, c.period) << c.seconds;

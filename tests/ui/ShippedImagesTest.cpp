@@ -17,9 +17,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // Where the game keeps sprites: a table cell under one of these folders names an image.
-constexpr const char* kSpriteRoots[] = {"Icon/",  "BG_Image/", "Background/", "Character/Portrait/",
-                                        "PhotoCard/", "Story/Background/", "Story/CG/", "UI/",
-                                        "Stage/", "Tutorial/"};
+constexpr const char* kSpriteRoots[] = {
+    "Icon/",      "BG_Image/",         "Background/", "Character/Portrait/",
+    "PhotoCard/", "Story/Background/", "Story/CG/",   "UI/",
+    "Stage/",     "Tutorial/"};
 
 CSVTable ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
