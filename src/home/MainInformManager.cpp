@@ -126,7 +126,11 @@ void MainInformManager::OnFocus(bool focused) {
 }
 
 void MainInformManager::Update() {
-    if (!ui::BackOrBackspacePressed()) return;
+    // the popup above may have closed on this press earlier in the frame
+    const bool above = popupAbove && popupAbove();
+    const bool wasAbove = popupAboveBefore_;
+    popupAboveBefore_ = above;
+    if (!ui::BackOrBackspacePressed() || above || wasAbove) return;
     if (goldObj) {
         GoldPopDown();
         return;

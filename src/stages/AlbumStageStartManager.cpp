@@ -16,6 +16,7 @@
 #include "startup/retry/NetworkReconnectManager.h"
 #include "story/StoryServices.h"
 #include "ui/ContentNumber.h"
+#include "ui/OptionManager.h"
 #include "ui/UiKit.h"
 
 namespace {
@@ -624,6 +625,7 @@ void AlbumStageStartManager::Refused() {
     settling_ = false;
     settled_ = true;
     write_.reset();
+    StopRefusedRun();
     if (!input_) return;
     stages::SettleOutcome none;
     none.refused = true;
@@ -639,6 +641,39 @@ void AlbumStageStartManager::Refused() {
             store.SetInt(k.key, k.number);
     }
     outcome_ = none;
+}
+
+void AlbumStageStartManager::StopRefusedRun() {
+    if (!running_ || handedOver_) return;
+    // nothing of the run was written: no show and no result for it
+    running_ = false;
+    handedOver_ = true;
+    for (engine::TaskId* task : {&whiteCor_, &progressCor_, &pointUpCor_}) {
+        StopTask(*task);
+        *task = 0;
+    }
+    engine::Destroy(progressPointObj);
+    progressPointObj = nullptr;
+    engine::Destroy(albumPrefObj);
+    albumPrefObj = nullptr;
+    if (whiteBG) whiteBG->Object().SetActive(false);
+    if (stageAuSource) stageAuSource->Stop();
+    ui::SetActive(progressObj, false);
+    ui::SetActive(informGroup, false);
+    ui::SetActive(stageOptionGroup, false);
+    ui::SetActive(stageOptionGroup2, false);
+    ui::SetActive(stageInformGroup, true);
+    ui::SetActive(topBarGroup, true);
+    for (engine::SceneObject* o : viewGroup) ui::SetActive(o, true);
+    if (scCameraEff) scCameraEff->OriPosSet();
+    engine::Store().DeleteKey("ScTutoCheck");
+    // what was short, as the map's own gates say it
+    if (runKind_ == RunKind::Concert) {
+        if (optionManager) optionManager->HeadLineSet("System_MSS_28");
+    } else if (popupShop) {
+        popupShop->ChargingSetBu("ActionPoint");
+    }
+    if (albumActManager) albumActManager->StagePointCheck();
 }
 
 void AlbumStageStartManager::InsertLog(const backend::Json& columns) {
