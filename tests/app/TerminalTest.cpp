@@ -76,7 +76,7 @@ struct DemoTerminal {
     }
 };
 
-std::size_t Count(const std::string& text, const std::string& part) {
+[[maybe_unused]] std::size_t Count(const std::string& text, const std::string& part) {
     std::size_t n = 0;
     for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
     return n;
@@ -120,15 +120,19 @@ quit
     EXPECT_EQ(0, r.status) << r.out;
     const std::string waiting = "기다리는 중", ready = "준비 완료", nick = "벨루 프로듀서";
     const std::string popup = "공지\n뒤로 가기로 닫습니다\n[b1] 확인\n--\n";
-    EXPECT_EQ(DemoScreen(0, waiting, "1.00", "") + "> tap CountButton\n" +
-                  DemoScreen(1, waiting, "1.00", "") + "> type NickInput 벨루 프로듀서\n" +
-                  DemoScreen(1, waiting, "1.00", nick) + "> drag BgmSlider 260 540\n" +
-                  DemoScreen(1, waiting, "0.25", nick) + "> tap OpenButton\n" +
+    // A change prints the lines it changed; a popup that opens or closes, the whole screen.
+    EXPECT_EQ(DemoScreen(0, waiting, "1.00", "") +
+                  "> tap CountButton\n"
+                  "눌린 횟수 1\n"
+                  "> type NickInput 벨루 프로듀서\n"
+                  "[i1] NickInput: 벨루 프로듀서\n"
+                  "> drag BgmSlider 260 540\n"
+                  "[s1] BgmSlider 0.25\n"
+                  "> tap OpenButton\n" +
                   DemoScreen(1, waiting, "0.25", nick, "", popup) + "> tap CountButton\n" +
                   "(NoticePopUp lies on top and took it)\n"
                   "> back\n" +
-                  DemoScreen(1, waiting, "0.25", nick) + "> wait 1\n" +
-                  DemoScreen(1, ready, "0.25", nick) + "> quit\n",
+                  DemoScreen(1, waiting, "0.25", nick) + "> wait 1\n" + ready + "\n> quit\n",
               r.out);
     EXPECT_EQ("", r.err);
     // The same script gives the same screens again, from the store the first run left.
@@ -232,10 +236,7 @@ TEST(Terminal, TheScreenIsBuiltAndPrintedOnceAfterAChange) {
     // A text that changes on four frames running is printed once, as it ends.
     d.Run("tap 연속");
     d.Frames(30);
-    std::string printed = d.Printed();
-    EXPECT_EQ(1u, Count(printed, "== Demo ==")) << printed;
-    EXPECT_THAT(printed, HasSubstr("\n단계 4\n"));
-    EXPECT_THAT(printed, Not(HasSubstr("단계 1")));
+    EXPECT_EQ("단계 4\n", d.Printed());
     EXPECT_LE(d.terminal.Builds(), builds + 2);
     // A change that leaves the screen as it was prints nothing.
     d.engine.CurrentScene().Find("Canvas/Page/LockTx")->SetActive(true);
