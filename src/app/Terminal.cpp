@@ -353,7 +353,7 @@ engine::SceneObject* Terminal::Target(const std::string& name, std::ostream& out
     std::vector<const Shown*> labelled;
     for (const Shown& s : shown_) {
         if (!live(s)) continue;
-        bool match = Lower(s.label) == key;
+        bool match = Lower(s.label) == key || (!s.named.empty() && Lower(s.named) == key);
         for (auto& p : s.parts) match = match || Lower(p) == key;
         if (match) labelled.push_back(&s);
     }
@@ -581,11 +581,30 @@ void Terminal::AddBuiltins() {
         "type", "type NAME TEXT",
         [this, fingerFailed](const std::vector<std::string>& a, std::ostream&) {
             if (a.empty()) return false;
+            std::string name = a[0], text = a.size() > 1 ? a[1] : std::string();
             std::ostringstream why;
-            engine::SceneObject* o = Target(a[0], why);
+            engine::SceneObject* o = Target(name, why);
+            if (!o && !text.empty()) {
+                // a label of several words: the longest start of the line that names a field
+                std::vector<std::string> words{a[0]};
+                std::istringstream rest(text);
+                for (std::string w; rest >> w;) words.push_back(w);
+                for (std::size_t k = words.size() - 1; k > 1 && !o; --k) {
+                    std::ostringstream quiet;
+                    std::string longer =
+                        Join({words.begin(), words.begin() + static_cast<std::ptrdiff_t>(k)}, " ");
+                    if (engine::SceneObject* f = Target(longer, quiet);
+                        f && f->Get<engine::InputField>()) {
+                        o = f;
+                        name = longer;
+                        text = Join({words.begin() + static_cast<std::ptrdiff_t>(k), words.end()},
+                                    " ");
+                    }
+                }
+            }
             if (!o) return fingerFailed("cannot type into", a[0], why.str());
-            if (!engine_.Type(IndexPath(*o), a.size() > 1 ? a[1] : std::string())) {
-                out_ << "cannot type into " << a[0] << ": it takes no text\n";
+            if (!engine_.Type(IndexPath(*o), text)) {
+                out_ << "cannot type into " << name << ": it takes no text\n";
                 ++failures_;
                 return true;
             }
@@ -778,7 +797,7 @@ struct Terminal::Built {
         const engine::SceneObject* textParent = nullptr;  // the parent of the text it shows
         engine::SceneObject* object = nullptr;
         char kind = 'b';
-        std::string label, state, handle;
+        std::string label, state, handle, named;
         std::vector<std::string> parts;
         bool dot = false, disabled = false, container = false, unreachable = false;
         bool internal = false;  // labelled by its object's name
@@ -947,6 +966,7 @@ Terminal::Built Terminal::Build() {
             it.marks = seen.marks;
             const ScreenLabels::Label* row = labels.For(o);
             const std::string named = row ? labels.Expand(row->text, o) : std::string();
+            it.named = named;
             const std::string picture = seen.pictures.empty() ? "" : seen.pictures.front();
             if (it.parts.empty()) {
                 // the name of its picture, else its label, else its own name
@@ -1118,6 +1138,7 @@ std::vector<Terminal::Line> Terminal::Render(const Built& b) {
             s.object = it.object;
             s.label = it.label;
             s.parts = it.parts;
+            s.named = it.named;
             s.point = it.point;
             if (it.overlay) {
                 // named on the line of the control it lies over

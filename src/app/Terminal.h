@@ -118,6 +118,7 @@ class Terminal {
         std::string handle;              // "b3"
         std::string label;               // the visible label, without marks
         std::vector<std::string> parts;  // its caption lines
+        std::string named;               // its label from the label table, when it has one
         std::string over;  // an overlay without a line of its own: the handle it lies over
         engine::Handle<engine::SceneObject> under;  // what lies on top of it, when named
         engine::Vec2 point;                         // where a finger touches it
