@@ -406,6 +406,28 @@ engine::SceneObject* Terminal::Target(const std::string& name, std::ostream& out
     return nullptr;
 }
 
+std::optional<engine::Vec2> Terminal::FreeSpot() const {
+    // from the middle of the screen outwards, on a grid of points
+    std::vector<engine::Vec2> spots;
+    constexpr int kColumns = 9, kRows = 16;
+    for (int y = 0; y < kRows; ++y)
+        for (int x = 0; x < kColumns; ++x)
+            spots.push_back({(static_cast<float>(x) + 0.5f) * engine::kScreenWidth / kColumns,
+                             (static_cast<float>(y) + 0.5f) * engine::kScreenHeight / kRows});
+    const engine::Vec2 middle{engine::kScreenWidth / 2, engine::kScreenHeight / 2};
+    std::stable_sort(spots.begin(), spots.end(), [&](engine::Vec2 a, engine::Vec2 b) {
+        const engine::Vec2 da = a - middle, db = b - middle;
+        return da.x * da.x + da.y * da.y < db.x * db.x + db.y * db.y;
+    });
+    for (engine::Vec2 p : spots) {
+        bool taken = false;
+        for (engine::SceneObject* o = engine_.HitTest(p); o && !taken; o = o->Parent())
+            taken = IsControl(*o);
+        if (!taken) return p;
+    }
+    return std::nullopt;
+}
+
 engine::Vec2 Terminal::TouchPoint(engine::SceneObject& o) const {
     for (const Shown& s : shown_)
         if (s.object.Get() == &o) return s.point;
@@ -426,6 +448,8 @@ void Terminal::Stroke(engine::Vec2 from, const std::vector<engine::Vec2>& path) 
     }
     engine_.ReleaseAt(last);
     AfterInput();
+    // a scrolled list moves what is in reach without a change of any text
+    pending_ = true;
 }
 
 namespace {
@@ -566,8 +590,19 @@ void Terminal::AddBuiltins() {
         return true;
     };
     AddCommand(
-        "tap", "tap NAME",
+        "tap", "tap [NAME]",
         [this, fingerFailed](const std::vector<std::string>& a, std::ostream&) {
+            if (a.empty()) {
+                // where the game waits for a touch anywhere: a spot that no control takes
+                std::optional<engine::Vec2> spot = FreeSpot();
+                if (!spot)
+                    return fingerFailed("cannot tap", "the screen",
+                                        "every spot of it is a control's\n");
+                engine_.PressAt(*spot);
+                engine_.ReleaseAt(*spot);
+                AfterInput();
+                return true;
+            }
             if (a.size() != 1) return false;
             std::ostringstream why;
             if (!Finger(a[0], why, std::nullopt))
@@ -664,7 +699,9 @@ void Terminal::AddBuiltins() {
     });
     Describe("tap", CommandGroup::Player,
              {"tap NAME           tap where NAME is: its handle (b3), its label (우편함) or its "
-              "name path"});
+              "name path",
+              "tap                touch a spot of the screen that no control takes, where the "
+              "game waits for a touch"});
     Describe("drag", CommandGroup::Player,
              {"drag NAME ONTO     press on NAME, move onto the control ONTO, lift there",
               "drag NAME up [N]   move the finger up from NAME (down, left, right): a list",
@@ -862,6 +899,7 @@ Terminal::Built Terminal::Build() {
             if (!icon) icon = p.Get<engine::Image>();
             if (icon && icon->enabled)
                 if (const std::string* name = labels.ForSprite(icon->sprite)) label = *name;
+            labelled = !label.empty();
         }
         if (!label.empty()) lines[0] = Labelled(label, lines[0]);
         return lines;

@@ -150,6 +150,8 @@ class Terminal {
     engine::SceneObject* Target(const std::string& name, std::ostream& out);
     // The label of the control that holds `o`, or the name of its layer.
     std::string Receiver(engine::SceneObject* o) const;
+    // A point of the screen where the finger meets no control; none when controls cover it all.
+    std::optional<engine::Vec2> FreeSpot() const;
     // Where a finger touches `o`: the point the screen showed, or its centre.
     engine::Vec2 TouchPoint(engine::SceneObject& o) const;
     // A finger: down at `from`, through `path` (a frame for every few points), up at its end.
