@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -129,4 +130,30 @@ TEST(GameRun, AScriptEndingWithAPlannedFaultThatNeverFiredFails) {
             EXPECT_THAT(r.out, Not(HasSubstr("never fired"))) << c.script << r.out;
         }
     }
+}
+
+TEST(GameRun, AMinuteIdleAtHomePrintsAFewLines) {
+    if (!std::filesystem::exists(Bellu())) GTEST_SKIP() << Bellu();
+    support::TempDir dir{"bellu-run"};
+    // a new guest past the tutorial names herself in the prologue, then leaves the game be
+    std::string script =
+        "wait 1\ntap 모두 동의\ntap 확인\nwait 1\ntap 화면을 터치해 주세요\nwait 2\ntap 게스트 "
+        "로그인\nwaitfor scene Scene_Main 60\n"
+        "service cell ProducerInform TutoStep 8\nquit\n";
+    ASSERT_EQ(0, Script(dir, script).status);
+    script = "wait 1\ntap 화면을 터치해 주세요\nwaitfor scene Scene_Main 60\nwait 3\n";
+    for (int i = 0; i < 6; ++i) script += "tap 다음\nwait 2\n";
+    script +=
+        "type 이름 입력 별빛PD\ntap 확인\ntap 확인\nwait 2\ntap 다음\nwait 2\n"
+        "tap 연습부터 보여 줘\nwait 2\ntap 다음\nwait 2\ntap 다음\nwait 5\n"
+        "wait 60\nquit\n";
+    Ran r = Script(dir, script);
+    EXPECT_EQ(0, r.status) << r.out;
+    const auto from = r.out.find("> wait 60\n"), to = r.out.find("> quit\n");
+    ASSERT_NE(std::string::npos, from) << r.out;
+    ASSERT_NE(std::string::npos, to) << r.out;
+    const std::string idle = r.out.substr(from + 10, to - from - 10);
+    EXPECT_LE(std::count(idle.begin(), idle.end(), '\n'), 5) << idle;
+    // it is the home screen, with the name on its top bar
+    EXPECT_THAT(r.out.substr(0, from), HasSubstr("\n프로듀서 별빛PD · 레벨 1"));
 }
