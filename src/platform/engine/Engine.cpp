@@ -159,7 +159,13 @@ void Engine::Step(double dt) {
     time_.Advance(dt);
     auto hooks = hooks_;
     for (auto& h : hooks) h.second();
-    StartPass();
+    // With input to dispatch, the behaviours new to the frame start first, so that the first tap
+    // already meets what their Start set up; without, each starts right before its first Update.
+    if (!input_.empty()) {
+        StartPass();
+    } else {
+        startBorn_ = {0, 0};
+    }
     DispatchInput();
     UpdatePass();
     RunTasks();
@@ -251,8 +257,8 @@ void Engine::AwakeTree(SceneObject& o) {
     for (std::size_t i = 0; i < o.children_.size(); ++i) AwakeTree(*o.children_[i]);
 }
 
-// Behaviours new to the frame start before its input, so that the first tap already meets what
-// their Start set up. Those made by a Start start in the next frame, as those made by an Update.
+// Starts the behaviours new to the frame in creation order. Those made by a Start start in the
+// next frame, as those made by an Update do.
 void Engine::StartPass() {
     Scene& scene = *scene_;
     const std::uint64_t limit = scene.nextSeq_;
