@@ -333,6 +333,7 @@ struct EmbeddedService::Impl {
     Reply GetRows(std::int64_t player, const std::string& table, int limit);
     Json DecodedRow(std::int64_t seq, std::string_view inDate, std::string_view text);
     void RememberRow(std::int64_t seq, std::string_view inDate, std::string_view text, Json row);
+    void PatchPages(std::int64_t seq, const std::string& text);
     // The decoded row moved out of the cache (a page keeps it from then on), or parsed.
     Json TakeRow(std::int64_t seq, std::string_view inDate, std::string_view text);
     Reply Insert(std::int64_t player, const std::string& table, const Json& columns);
