@@ -14,6 +14,7 @@
 #include "startup/retry/NetworkReconnectManager.h"
 #include "story/StoryServices.h"
 #include "ui/CollectingEffectController.h"
+#include "ui/ContentNumber.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/OptionManager.h"
 #include "ui/UiKit.h"
@@ -40,22 +41,8 @@ std::string Trim(std::string s) {
 }
 
 // Numbers of charts are text; an unreadable one reads 0.
-float ChartFloat(const std::string& text) {
-    try {
-        std::size_t used = 0;
-        float v = std::stof(text, &used);
-        return std::isfinite(v) ? v : 0.0f;
-    } catch (...) {
-        return 0.0f;
-    }
-}
-int ChartInt(const std::string& text) {
-    try {
-        return std::stoi(text);
-    } catch (...) {
-        return 0;
-    }
-}
+float ChartFloat(const std::string& text) { return ui::ContentNumber<float>(text).value_or(0); }
+int ChartInt(const std::string& text) { return ui::ContentNumber<int>(text).value_or(0); }
 
 // A fill of a bar: the share clamped to 0..1, 0 when the whole is 0.
 float Fill(double part, double whole) {
@@ -139,7 +126,11 @@ void MainInformManager::OnFocus(bool focused) {
 }
 
 void MainInformManager::Update() {
-    if (!ui::BackOrBackspacePressed()) return;
+    // the popup above may have closed on this press earlier in the frame
+    const bool above = popupAbove && popupAbove();
+    const bool wasAbove = popupAboveBefore_;
+    popupAboveBefore_ = above;
+    if (!ui::BackOrBackspacePressed() || above || wasAbove) return;
     if (goldObj) {
         GoldPopDown();
         return;

@@ -7,6 +7,7 @@
 #include "platform/culture.h"
 #include "produce/ProduceServices.h"
 #include "startup/retry/NetworkReconnectManager.h"
+#include "ui/ContentNumber.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/ToolTipManager.h"
 #include "ui/UiKit.h"
@@ -24,7 +25,7 @@ engine::LocalStore& Store() { return engine::Store(); }
 
 const char* const kMemberNames[5] = {"Midra", "Tovel", "Peyra", "Osku", "Lavo"};
 
-int TextInt(const std::string& text) { return int(std::strtol(text.c_str(), nullptr, 10)); }
+int TextInt(const std::string& text) { return ui::ContentNumber<int>(text).value_or(0); }
 
 const std::array<const char*, 4> kPopupFrames = {
     "Icon/ItemBorder/ITemBox_Common_PopUp_F", "Icon/ItemBorder/ITemBox_Common_PopUp_B",

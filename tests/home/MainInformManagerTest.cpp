@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "home/MainInformManager.h"
+#include "home/MainInformRewards.h"
 #include "home/RewardedAds.h"
 #include "home/TopBarWorld.h"
 #include "startup/retry/RetryCatalog.h"
@@ -56,6 +57,9 @@ TEST(TopBar, AccountBarGuardsItsDivisor) {
     support::TempDir dir;
     std::filesystem::copy(support::ContentFolder(), dir.path,
                           std::filesystem::copy_options::recursive);
+    // the bar's own guard, on a service that takes the chart as it is (the embedded one checks
+    // the charts it names and would refuse this one)
+    std::filesystem::remove(dir.path / "Service/chart_columns.json");
     {
         std::ofstream chart(dir.path / "Service/Charts/LevelGrowth.csv", std::ios::trunc);
         chart << "Lv,MaxExp,MaxExpStack,AccountExp,FavorableExp\n"
@@ -157,6 +161,25 @@ TEST(MemberPanel, BackClosesTheRoyaltyPopupThenTheProfile) {
     t.world->Back();
     EXPECT_FALSE(t.world->Find("Canvas/ProfilGroup")->ActiveSelf());
     EXPECT_TRUE(t.world->IsActive("Canvas/Live2DView/SpeechTarget"));
+}
+
+TEST(MemberPanel, OneBackPressClosesOnlyTheRewardPopupOverTheRoyaltyPopup) {
+    TopBarWorld t;
+    t.Load();
+    ASSERT_TRUE(t.world->Tap("Canvas/HomeMenu/CoinBu"));
+    ASSERT_NE(t.inform->goldObj, nullptr);
+    // a mail reward whose answer came late opens over the royalty popup
+    auto* mail = t.world->Find("MainInformRewards")->Get<MainInformRewards>();
+    mail->ShowRewardPopup("Gem", 30);
+    t.world->Frames(2);
+    ASSERT_NE(mail->rewardObjView, nullptr);
+    t.world->Back();
+    t.world->Frames(1);
+    EXPECT_EQ(mail->rewardObjView, nullptr);
+    EXPECT_NE(t.inform->goldObj, nullptr) << "the royalty popup stays for the next press";
+    t.world->Back();
+    t.world->Frames(1);
+    EXPECT_EQ(t.inform->goldObj, nullptr);
 }
 
 // ---- Royalty coins ------------------------------------------------------------------------------

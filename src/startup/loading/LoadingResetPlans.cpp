@@ -55,7 +55,7 @@ std::string Text(const ReplyRow& row, const std::string& column) {
 std::optional<int32_t> Int(const ReplyRow& row, const std::string& column) {
     const ReplyCell* c = Cell(row, column);
     if (!c) return std::nullopt;
-    return loading::ParseInt32(c->text);
+    return loading::ParseStoredInt(c->text);
 }
 
 std::optional<Moment> Stamp(const ReplyRow& row, const std::string& column) {

@@ -72,6 +72,15 @@ std::vector<RetryRow> Rows() {
         {"MainInformResourceSet", 2, "MainInformManager", "ResourceSet", {}},
         {"MainInformGiftSet", 2, "MainInformManager", "GiftSet", {}},
         {"MainInformContentSet", 2, "MainInformManager", "ContentSet", {}},
+        // an admin post's claim reads the post list first; receive-all reads it too
+        {"AdminPostSet",
+         2,
+         "MainInformManager",
+         "AdminPostSet",
+         {{"PostIndate", kText}, {"RewardTypeKey", kText}}},
+        {"MainInformReceiveAll", 2, "MainInformManager", "ReceiveAll", {}},
+        // a coupon's redeem re-sends the redeem that failed
+        {"CouponConfirm", 2, "GroupChange", "CouponConfirm", {}},
         {"QuestSetting", 3, "NotiManager", "QuestSetting", {}},
         {"QuestNotiCheck", 3, "NotiManager", "QuestNotiCheck", {}},
         {"MailCheck", 3, "NotiManager", "MailCheck", {}},

@@ -418,7 +418,10 @@ TEST_F(HomeGuards, StatusTwoAtThePollReturnsToTheTitle) {
 }
 
 TEST_F(HomeGuards, AnExpiredTokenShowsTheQuitPopup) {
+    // an expired session the client cannot renew: the refresh and the sign-in are refused too
     w.Service().FailNext("TokenCheck", 1, "401");
+    w.Service().FailNext("RefreshToken", 1, "401");
+    w.Service().FailNext("Login", 1, "401");
     w.Seconds(11);
     const auto popups = w.FindAll("InfoPopUp");
     ASSERT_EQ(popups.size(), 1u);

@@ -104,6 +104,8 @@ bool ResendsOnlyWhatFailed(std::string_view key) {
         "StageViewConfirmBu", "StageViewContentSetting", "UlmoNotePlay",
         // the name's row update or its registration, only once one failed
         "NickNameSet",
+        // a coupon's redeem only once one failed
+        "CouponConfirm",
         // a centre change, a bonus key, a drawn fan event, a costume worn and a costume's grade
         // bonus, only once their write failed
         "CenterChange", "StoryKeyBonus", "FandomEventSet", "PhotoCostumeWear", "CostumeWear",
