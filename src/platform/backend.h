@@ -58,11 +58,13 @@
 //   PostList       {"fromAdmin": [{"title": S, "content": S, "expirationDate": S, "inDate": S,
 //                   "item": {"M": {"Item_Type": S, "Item_ID": S}}, "itemCount": N}], "fromUser":
 //                   []}
-//   ReceivePost    {"item": {"M": {"Item_Type": S, "Item_ID": S, "Item_Count": S}}, "itemCount": N}
-//   ReceiveAllPosts {"items": [the same per received post]}
+//   ReceivePost    {"item": {"M": {"Item_Type": S, "Item_ID": S, "Item_Count": S}}, "itemCount": N,
+//                   "inDates": [row key of each grant step]}; "404" when the post is gone
+//   ReceiveAllPosts {"items": [the same per received post], "inDates": [...]}
 //   Notices        {"rows": [{"title": S, "content": S, "postingDate": S, "inDate": S,
 //                   "imageKey": S (only when the notice has a picture)}]}
-//   Coupon         {"items": {"Item_Type": S, "Item_ID": S}, "itemsCount": N}
+//   Coupon         {"items": {"Item_Type": S, "Item_ID": S}, "itemsCount": N, "inDate": the mail's
+//                   row key}; "404" unknown or expired, "409" used already
 //   ProbabilityList {"rows": [{"selectedProbabilityCardFile": {"M": {"uuid": S}},
 //                   "probabilityName": S}]}
 //   ProbabilityDraw {"element": {"Reward_ID": S, "Reward_Type": S, "Reward_Count": S}}
@@ -241,6 +243,16 @@ struct Write {
     // whose operation id is the receipt's id (see RedeemReceipt below).
     static Write Redeem(const std::string& receipt, const std::string& receiptId,
                         const std::vector<WriteStep>& steps);
+    // Receives the admin post `inDate` and applies the steps that grant its item, as one
+    // transaction: the post is handed over only with its grant.
+    static Write ReceivePost(std::string inDate, const std::vector<WriteStep>& steps);
+    // The same for several posts at once ("404" and nothing written when one of them is gone).
+    static Write ReceivePosts(const std::vector<std::string>& inDates,
+                              const std::vector<WriteStep>& steps);
+    // Redeems a coupon into a mail of the player's, as one transaction: `mail` holds the mail's
+    // own columns ("TitleData", "Content", "ItemTime"); the service adds "ItemID", "ItemType" and
+    // "Count" of the coupon.
+    static Write Coupon(std::string code, Json mail);
     // The request arguments with the operation id.
     Json RequestArgs() const;
 };
@@ -321,8 +333,9 @@ class Client {
     // A store receipt and the transaction of its goods (Write::Redeem). The service checks the
     // receipt's tag, that its account is the signed-in player's, its product and price, and that
     // the goods are exactly the product's; then applies the steps once, recording the receipt id
-    // for good. Forged or altered: "400"; another player's, or a used id whose first reply is
-    // gone: "409"; the same player's re-send: the first reply, marked as a repeat.
+    // for good. Forged or altered: "400"; another player's: "409"; a used id of this player whose
+    // first reply is gone: "409" with error code "AlreadyGranted" (the goods are this account's);
+    // the same player's re-send: the first reply, marked as a repeat.
     void RedeemReceipt(Owner owner, const Write& redeem, Callback cb) {
         Send(std::move(owner), redeem, std::move(cb));
     }
@@ -340,11 +353,9 @@ class Client {
     // Mail, notices, coupons, probability draws, server time.
     void GetPostList(Owner owner, Callback cb);
     Reply GetPostListSync();
-    void ReceiveAdminPost(Owner owner, std::string inDate, Callback cb);
-    void ReceiveAllAdminPosts(Owner owner, Callback cb);
+    // Claims and coupons are writes (Write::ReceivePost, ReceivePosts, Coupon), sent with Send.
     void GetNotices(Owner owner, Callback cb);
     Reply GetNoticesSync();
-    void UseCoupon(Owner owner, std::string code, Callback cb);
     void GetProbabilityCardList(Owner owner, Callback cb);
     void DrawProbability(Owner owner, std::string fileId, Callback cb);
     void GetServerTime(Owner owner, Callback cb);

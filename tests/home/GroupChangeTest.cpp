@@ -141,17 +141,87 @@ TEST_F(Options, CouponBecomesOneMailForThreeDays) {
     EXPECT_EQ(w.W().TextOf("Canvas/HeadLineBG/HeadLineTx"), "사용할 수 없는 쿠폰입니다.");
 }
 
-TEST_F(Options, LostCouponMailReplyInsertsOnce) {
-    w.Service().AddCoupon("LOSTREPLY", "Normal", "Coin", 5);
-    Open();
-    G().couponKey = "LOSTREPLY";
-    w.Service().LoseNext("Insert", 1, "PostInform");
-    G().CouponConfirm();
+// Every failure of a redeem but the service's refusal takes the retry road: the coupon is spent
+// once, with its one mail, and the refusal text never shows for it.
+TEST(Coupon, RedeemLandsOnceThroughEveryFailure) {
+    struct Case {
+        const char* name;
+        std::function<void(RewardsWorld&)> arm;
+        bool retryPopup;
+    };
+    const Case cases[] = {
+        {"reply lost", [](RewardsWorld& w) { w.Service().LoseNext("Coupon", 1); }, false},
+        {"reply later than the time-out",
+         [](RewardsWorld& w) {
+             w.Service().DelayNext(1, 0, w.W().Client().Timeout() + 5, "Coupon");
+         },
+         false},
+        {"no reply", [](RewardsWorld& w) { w.Service().FailNext("Coupon", 1, "0"); }, false},
+        {"three service failures",
+         [](RewardsWorld& w) { w.Service().FailNext("Coupon", 3, "500"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RewardsWorld w;
+        ASSERT_TRUE(w.ok);
+        w.Service().AddCoupon("LOSTREPLY", "Normal", "Coin", 5);
+        w.Load();
+        ASSERT_TRUE(w.W().Tap("Canvas/OptionButton"));
+        ASSERT_TRUE(w.W().Tap(kOptions + "CouponButton"));
+        ASSERT_TRUE(w.W().Engine().Type("Canvas/CouponPopUp/CouponInput", "LOSTREPLY"));
+        c.arm(w);
+        ASSERT_TRUE(w.W().Tap("Canvas/CouponPopUp/CouponConfirmButton"));
+        w.W().Seconds(w.W().Client().Timeout() + 10);
+        EXPECT_NE(w.W().TextOf("Canvas/HeadLineBG/HeadLineTx"), "사용할 수 없는 쿠폰입니다.");
+        if (c.retryPopup) {
+            // nothing was spent: the coupon waits for the retry
+            EXPECT_EQ(w.Count("PostInform"), 0u);
+            ASSERT_TRUE(w.W().Tap("Canvas/PopupParent/InfoPopUp/Window/ConfirmButton"));
+            w.Settle();
+        }
+        EXPECT_EQ(w.Service().DescribeFaults().find("Coupon"), std::string::npos);
+        const auto rows = w.W().Rows("PostInform");
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(backend::TextOf(rows[0], "ItemID"), "Coin");
+        EXPECT_EQ(backend::IntOf(rows[0], "Count"), 5);
+        EXPECT_NE(w.W().TextOf("Canvas/HeadLineBG/HeadLineTx"), "사용할 수 없는 쿠폰입니다.");
+        // the code again: used, one mail still
+        ASSERT_TRUE(w.W().Tap("Canvas/CouponPopUp/CouponConfirmButton"));
+        w.Settle(5);
+        EXPECT_EQ(w.W().TextOf("Canvas/HeadLineBG/HeadLineTx"), "사용할 수 없는 쿠폰입니다.");
+        EXPECT_EQ(w.Count("PostInform"), 1u);
+    }
+}
+
+// A gift coupon's mail names its gift, and claiming it gives the gift.
+TEST(Coupon, GiftCouponMailIsClaimable) {
+    RewardsWorld w;
+    ASSERT_TRUE(w.ok);
+    w.Service().AddCoupon("DOLL", "Gift", "Item_Gift_Doll_01", 2);
+    w.Load();
+    ASSERT_TRUE(w.W().Tap("Canvas/OptionButton"));
+    ASSERT_TRUE(w.W().Tap(kOptions + "CouponButton"));
+    ASSERT_TRUE(w.W().Engine().Type("Canvas/CouponPopUp/CouponInput", "DOLL"));
+    ASSERT_TRUE(w.W().Tap("Canvas/CouponPopUp/CouponConfirmButton"));
     w.Settle(5);
-    ASSERT_NE(w.W().Find("Canvas/PopupParent/ExitPopUp"), nullptr);  // the insert's failure popup
-    ASSERT_TRUE(w.W().Tap("Canvas/PopupParent/ExitPopUp/Window/CancelButton"));
+    ASSERT_EQ(w.Count("PostInform"), 1u);
+    EXPECT_EQ(backend::TextOf(w.W().Rows("PostInform")[0], "ItemType"), "Gift");
+    ASSERT_TRUE(w.W().Tap("Canvas/CouponPopUp/CouponCloseButton"));
+    ASSERT_TRUE(w.W().Tap("Canvas/HomeMenu/PostBu"));
     w.Settle(5);
-    EXPECT_EQ(w.Count("PostInform"), 1u);
+    const auto& mails = w.Mail().tableData;
+    std::string claim;
+    for (std::size_t i = 0; i < mails.size(); ++i)
+        if (mails[i].itemIDData == "Item_Gift_Doll_01") claim = "Post" + std::to_string(i);
+    ASSERT_FALSE(claim.empty());
+    ASSERT_TRUE(w.W().Tap(claim + "/ClaimButton"));
+    w.Settle();
+    EXPECT_EQ(w.Count("PostInform"), 0u);
+    const auto gifts = w.W().Rows("GiftList");
+    ASSERT_EQ(gifts.size(), 1u);
+    EXPECT_EQ(backend::TextOf(gifts[0], "GiftID"), "Item_Gift_Doll_01");
+    EXPECT_EQ(backend::IntOf(gifts[0], "GiftCount"), 2);
+    EXPECT_TRUE(w.W().IsActive("Canvas/PopupParent/RewardPopUp"));
 }
 
 TEST_F(Options, AccountDeletionAsksThenClearsEveryRow) {

@@ -152,6 +152,16 @@ Write Write::Redeem(const std::string& receipt, const std::string& receiptId,
     w.operationId = receiptId;
     return w;
 }
+Write Write::ReceivePost(std::string inDate, const std::vector<WriteStep>& steps) {
+    return MakeWrite("ReceivePost", {{"inDate", std::move(inDate)}, {"steps", StepsToJson(steps)}});
+}
+Write Write::ReceivePosts(const std::vector<std::string>& inDates,
+                          const std::vector<WriteStep>& steps) {
+    return MakeWrite("ReceiveAllPosts", {{"posts", inDates}, {"steps", StepsToJson(steps)}});
+}
+Write Write::Coupon(std::string code, Json mail) {
+    return MakeWrite("Coupon", {{"code", std::move(code)}, {"mail", std::move(mail)}});
+}
 Json Write::RequestArgs() const {
     Json a = args.is_object() ? args : Json::object();
     if (!operationId.empty()) a["operationId"] = operationId;
@@ -687,19 +697,10 @@ void Client::GetPostList(Owner owner, Callback cb) {
     Async(std::move(owner), "PostList", Json::object(), std::move(cb));
 }
 Reply Client::GetPostListSync() { return CallSync("PostList", Json::object()); }
-void Client::ReceiveAdminPost(Owner owner, std::string inDate, Callback cb) {
-    Async(std::move(owner), "ReceivePost", {{"inDate", std::move(inDate)}}, std::move(cb));
-}
-void Client::ReceiveAllAdminPosts(Owner owner, Callback cb) {
-    Async(std::move(owner), "ReceiveAllPosts", Json::object(), std::move(cb));
-}
 void Client::GetNotices(Owner owner, Callback cb) {
     Async(std::move(owner), "Notices", Json::object(), std::move(cb));
 }
 Reply Client::GetNoticesSync() { return CallSync("Notices", Json::object()); }
-void Client::UseCoupon(Owner owner, std::string code, Callback cb) {
-    Async(std::move(owner), "Coupon", {{"code", std::move(code)}}, std::move(cb));
-}
 void Client::GetProbabilityCardList(Owner owner, Callback cb) {
     Async(std::move(owner), "ProbabilityList", Json::object(), std::move(cb));
 }

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -332,6 +333,7 @@ struct EmbeddedService::Impl {
     Reply GetRows(std::int64_t player, const std::string& table, int limit);
     Json DecodedRow(std::int64_t seq, std::string_view inDate, std::string_view text);
     void RememberRow(std::int64_t seq, std::string_view inDate, std::string_view text, Json row);
+    void PatchPages(std::int64_t seq, const std::string& text);
     // The decoded row moved out of the cache (a page keeps it from then on), or parsed.
     Json TakeRow(std::int64_t seq, std::string_view inDate, std::string_view text);
     Reply Insert(std::int64_t player, const std::string& table, const Json& columns);
@@ -410,6 +412,11 @@ void AddTableOperations(Operations& ops);
 void AddMailOperations(Operations& ops);
 void AddChartOperations(Operations& ops);
 void AddStoreOperations(Operations& ops);
+
+// Runs `apply` in one database transaction under the call's "operationId" (when it has one): a
+// success is recorded for the player, and a repeat of the id gets that first reply back.
+Reply Once(EmbeddedService::Impl& d, std::int64_t player, const Json& args,
+           const std::function<Reply()>& apply);
 
 // Applies the steps of a transaction (inside the caller's database transaction): the reply with
 // "inDates", or the first failing step's reply.

@@ -208,7 +208,31 @@ std::optional<Reply> EmbeddedService::Impl::StoreRow(std::int64_t seq, const std
     s.Bind(1, text).Bind(2, seq).Run();
     // The next read finds the row decoded (a write rolled back fails the text check there).
     RememberRow(seq, inDate, text, std::move(doc));
+    PatchPages(seq, text);
     return std::nullopt;
+}
+
+// The cached pages that show a row take its new form at the write, which waits for its commit
+// anyway: the read right after serves the page as it stands instead of replacing the row (and
+// freeing the old one) itself. A page that a reply still holds is left to the read, which copies
+// it first; the read checks every row's stored text all the same.
+void EmbeddedService::Impl::PatchPages(std::int64_t seq, const std::string& text) {
+    bool taken = false;  // the first page takes the decoded row out of the row cache
+    for (auto& entry : pageCache) {
+        CachedPage& page = entry.second;
+        if (!page.body || page.body.use_count() > 1) continue;
+        Json& rows = (*page.body)["rows"];
+        for (std::size_t i = 0; i < page.stamps.size() && i < rows.size(); ++i) {
+            RowStamp& st = page.stamps[i];
+            if (st.seq != seq) continue;
+            if (st.text != text) {
+                rows[i] = taken ? DecodedRow(seq, st.inDate, text) : TakeRow(seq, st.inDate, text);
+                taken = true;
+                st.text = text;
+            }
+            break;
+        }
+    }
 }
 
 Reply EmbeddedService::Impl::NotFound(const std::string& table, const std::string& inDate) {
@@ -379,10 +403,8 @@ std::optional<Reply> EmbeddedService::EmbeddedService::Impl::Unmet(const Json& d
     return std::nullopt;
 }
 
-namespace {
-
-template <typename F>
-Reply Once(EmbeddedService::Impl& d, std::int64_t player, const Json& args, F&& apply) {
+Reply Once(EmbeddedService::Impl& d, std::int64_t player, const Json& args,
+           const std::function<Reply()>& apply) {
     std::string id;
     if (args.is_object() && args.contains("operationId")) {
         const Json& v = args["operationId"];
@@ -405,8 +427,6 @@ Reply Once(EmbeddedService::Impl& d, std::int64_t player, const Json& args, F&& 
         return r;
     });
 }
-
-}  // namespace
 
 Reply ApplySteps(EmbeddedService::Impl& d, std::int64_t player, const Json& steps) {
     Json inDates = Json::array();

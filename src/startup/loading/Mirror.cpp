@@ -312,6 +312,10 @@ MirrorResult MirrorCharacter(const std::vector<ReplyRow>& rows) {
         out.push_back(StoreWrite::Text("ChIndate" + id->text, indate->text));
         if (!MirrorColumns(row, kCharacter, id->text, nullptr, out, error))
             return MirrorResult::Fail(error);
+        // the member ranking list keeps the rows of this player's server, as member 1 states it
+        if (id->text == "Ch1")
+            if (auto it = row.find("ChServerInform"); it != row.end() && it->second.type == 'S')
+                out.push_back(StoreWrite::Text("ChServerInform", it->second.text));
     }
     return Done(std::move(out), error, true);
 }

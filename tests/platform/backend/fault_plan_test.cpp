@@ -90,7 +90,8 @@ TEST_F(FaultPlan, CommandsRefuseNumbersOutOfRangeAndMalformedText) {
     // The largest counts are stored as printed.
     EXPECT_NE(RunServiceCommand(*service, {"coupon", "MAX", "Gem", "2147483647"}).find("added"),
               std::string::npos);
-    Reply used = Await([&](Callback cb) { client->UseCoupon(NoOwner, "MAX", cb); });
+    Reply used = Await(
+        [&](Callback cb) { client->Send(NoOwner, Write::Coupon("MAX", Json::object()), cb); });
     EXPECT_EQ(IntOf(used.GetBody(), "itemsCount"), 2147483647);
     RunServiceCommand(*service, {"clock", "set", "2261-12-31T00:00:00Z"});
     EXPECT_EQ(FormatUtc(service->Now()), "2261-12-31T00:00:00.000Z");
@@ -261,7 +262,9 @@ TEST_F(FaultPlan, ServiceCommandsPrintWhatTheyDid) {
     EXPECT_EQ(TextOf(posted, "title"), "새해 선물");
     EXPECT_EQ(TextOf(posted, "expirationDate"), "2027-01-04T05:00:00.000Z");
     EXPECT_EQ(TextOf(client->GetNoticesSync().Rows().back(), "content"), "오늘 점검");
-    EXPECT_TRUE(Await([&](Callback cb) { client->UseCoupon(NoOwner, "NEWYEAR", cb); }).IsSuccess());
+    EXPECT_TRUE(Await([&](Callback cb) {
+                    client->Send(NoOwner, Write::Coupon("NEWYEAR", Json::object()), cb);
+                }).IsSuccess());
     EXPECT_EQ(client->InsertSync("GiftList", {{"GiftID", "G"}}).GetErrorCode(), "ReplyLost");
     EXPECT_EQ(client->GetRowsSync("GiftList").Rows().size(), 1u);
     EXPECT_EQ(client->GetRowsSync("ProducerInform").GetStatusCode(), "500");

@@ -72,7 +72,8 @@ TEST(Persistence, RowsAccountsAndSettingsSurviveReopeningTheFile) {
     // The sample mail is not posted twice by reopening.
     EXPECT_EQ(client.GetPostListSync().GetBody()["fromAdmin"].size(), 1u);
     std::optional<Reply> coupon;
-    client.UseCoupon(NoOwner, "KEEP", [&](const Reply& r) { coupon = r; });
+    client.Send(NoOwner, Write::Coupon("KEEP", Json::object()),
+                [&](const Reply& r) { coupon = r; });
     client.DeliverDue();
     EXPECT_TRUE(coupon && coupon->IsSuccess());
     // The ID token secret of the data folder verifies tokens issued with it.

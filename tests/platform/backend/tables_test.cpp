@@ -308,6 +308,9 @@ TEST_F(Tables, ReadsAfterChangesSeeTheStoredRowsAndHeldRepliesKeepTheirs) {
         s.change();
         EXPECT_EQ(counts(client->GetRowsSync("QuestList")), s.rows);
         EXPECT_EQ(counts(client->GetRowsSync("QuestList")), s.rows);  // served again
+        // a shorter page shows the same rows
+        const std::vector<std::int64_t> firstTwo(s.rows.begin(), s.rows.begin() + 2);
+        EXPECT_EQ(counts(client->GetRowsSync("QuestList", 2)), firstTwo);
     }
     EXPECT_EQ(counts(held), (std::vector<std::int64_t>{0, 1, 2, 3}));
 }
