@@ -81,7 +81,9 @@ void EmbeddedService::Impl::RefreshSettings() {
 void EmbeddedService::Impl::MarkDamaged(const std::string& why) {
     if (damaged) return;
     damaged = true;
-    Log("service: the database " + path + " is damaged (" + why +
+    std::string said = why.substr(0, 300);  // the first findings, on one line
+    std::replace(said.begin(), said.end(), '\n', ' ');
+    Log("service: the database " + path + " is damaged (" + said +
         "); the service is down until the file is repaired or replaced");
 }
 
