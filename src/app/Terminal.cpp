@@ -1204,8 +1204,10 @@ std::vector<Terminal::Line> Terminal::Render(const Built& b) {
             if (it.drops) notes.push_back("drop here");
             if (it.under >= 0) {
                 const Built::Item& top = layer.items[static_cast<std::size_t>(it.under)];
-                notes.push_back(top.overlay ? "under " + top.label
-                                            : "under [" + top.handle + "] " + top.label);
+                // its short name: the table's label where it has one
+                const std::string& name = top.named.empty() ? top.label : top.named;
+                notes.push_back(top.overlay ? "under " + name
+                                            : "under [" + top.handle + "] " + name);
             }
             if (!notes.empty()) Append(text, {" (", Join(notes, ", "), ")"});
             lines.push_back({it.object, 0, std::move(text), true});
