@@ -214,6 +214,9 @@ void GroupChange::CouponConfirm() {
     backend::Current().UseCoupon(Life(), code, [this, code](const backend::Reply& reply) {
         if (reply.IsSuccess()) {
             PostSet(reply);
+            // the reward waits in the mail box; say so, or the press seems to do nothing
+            if (optionManager != nullptr)
+                optionManager->HeadLineSet("OptionPopUp_Coupon_Success_Text");
             return;
         }
         // a code that is unknown, expired or used already
