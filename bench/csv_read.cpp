@@ -1,10 +1,15 @@
 // Data-table reading speed: CSVReader against a reader that splits with the two regular
-// expressions of the format (std::regex). Both must give the same rows.
+// expressions of the format (std::regex), on a large synthetic table and on the data tables the
+// game ships (content/TableList, every one read once per iteration). Both must give the same rows.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -72,20 +77,71 @@ const std::string& Table() {
     return t;
 }
 
-void CheckSameRows() {
-    CSVTable a = CSVReader::Parse(Table());
-    CSVTable b = ReferenceRead(Table());
-    if (a.size() != b.size() || a.size() != 20000) {
-        std::fprintf(stderr, "row counts differ: %zu against %zu\n", a.size(), b.size());
+// The shipped data tables' texts, in name order.
+const std::vector<std::string>& ContentTables() {
+    static const std::vector<std::string> tables = [] {
+        const char* c = std::getenv("BELLU_CONTENT");
+        const std::filesystem::path dir =
+            std::filesystem::path(c && *c ? c : "content") / "TableList";
+        std::vector<std::filesystem::path> paths;
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            if (entry.path().extension() == ".csv") paths.push_back(entry.path());
+        std::sort(paths.begin(), paths.end());
+        std::vector<std::string> texts;
+        for (const auto& p : paths) {
+            std::ifstream in(p, std::ios::binary);
+            std::ostringstream s;
+            s << in.rdbuf();
+            texts.push_back(s.str());
+        }
+        if (texts.empty()) {
+            std::fprintf(stderr, "no data tables in %s\n", dir.c_str());
+            std::abort();
+        }
+        return texts;
+    }();
+    return tables;
+}
+
+std::size_t ContentBytes() {
+    std::size_t n = 0;
+    for (const auto& t : ContentTables()) n += t.size();
+    return n;
+}
+
+// The reference reads the text as it is; the reader drops a byte-order mark first.
+std::string_view WithoutMark(const std::string& text) {
+    std::string_view v = text;
+    if (v.substr(0, 3) == "\xEF\xBB\xBF") v.remove_prefix(3);
+    return v;
+}
+
+std::size_t CheckSame(const std::string& text, const char* what) {
+    CSVTable a = CSVReader::Parse(text);
+    CSVTable b = ReferenceRead(std::string(WithoutMark(text)));
+    if (a.size() != b.size()) {
+        std::fprintf(stderr, "%s: row counts differ: %zu against %zu\n", what, a.size(), b.size());
         std::abort();
     }
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (!(a[i] == b[i])) {
-            std::fprintf(stderr, "row %zu differs\n", i);
+            std::fprintf(stderr, "%s: row %zu differs\n", what, i);
             std::abort();
         }
     }
-    std::printf("table: %zu bytes, %zu rows, both readers agree\n", Table().size(), a.size());
+    return a.size();
+}
+
+void CheckSameRows() {
+    if (CheckSame(Table(), "synthetic table") != 20000) {
+        std::fprintf(stderr, "the synthetic table lost rows\n");
+        std::abort();
+    }
+    std::printf("table: %zu bytes, 20000 rows, both readers agree\n", Table().size());
+    std::size_t rows = 0;
+    for (const auto& t : ContentTables()) rows += CheckSame(t, "content table");
+    std::printf("content: %zu tables, %zu bytes, %zu rows, both readers agree\n",
+                ContentTables().size(), ContentBytes(), rows);
 }
 
 void BM_CSVReader(benchmark::State& state) {
@@ -99,6 +155,22 @@ void BM_RegexReference(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Table().size()));
 }
 BENCHMARK(BM_RegexReference)->Unit(benchmark::kMillisecond);
+
+void BM_CSVReaderContent(benchmark::State& state) {
+    for (auto _ : state)
+        for (const auto& t : ContentTables()) benchmark::DoNotOptimize(CSVReader::Parse(t));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * ContentBytes()));
+}
+BENCHMARK(BM_CSVReaderContent)->Unit(benchmark::kMicrosecond);
+
+void BM_RegexReferenceContent(benchmark::State& state) {
+    std::vector<std::string> texts;
+    for (const auto& t : ContentTables()) texts.emplace_back(WithoutMark(t));
+    for (auto _ : state)
+        for (const auto& t : texts) benchmark::DoNotOptimize(ReferenceRead(t));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * ContentBytes()));
+}
+BENCHMARK(BM_RegexReferenceContent)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -56,6 +56,13 @@ void MainGiftDraggable::RegisterRetries(NetworkReconnectManager& retry) {
     retry.Register("GiftUpdateSet", 3, {{"count", T::Integer}, {"indate", T::Text}},
                    [this](const RetryArgs& a) { UpdateSet(a.Integer(0), a.Text(1)); });
     retry.Register("GiftCountUpdate", 3, [this] { GiftCountUpdate(); });
+    retry.Register("GiftGradeBonus", 3, {}, [this](const RetryArgs& a) {
+        if (const backend::Write* held = a.HeldWrite()) {
+            SendGradeBonus(*held);
+            return;
+        }
+        engine::Log("gift: no grade bonus left to send");
+    });
     retry.Register("CostumeLockSet", 3, [this] { CostumeLockSet(); });
 }
 
@@ -273,10 +280,19 @@ void MainGiftDraggable::SendGive() {
         steps.push_back(
             WriteStep::Update("character", memberKey,
                               Json{{"ChFavorLv", g.favor.level}, {"ChFavorExp", g.favor.exp}}));
-        if (!g.defaultGift)
+        if (!g.defaultGift) {
             steps.push_back(WriteStep::Add("GiftList", g.rowKey, Json{{"GiftCount", -1}})
                                 .IfAtLeast("GiftCount", 1)
                                 .DeleteAtZero("GiftCount"));
+            // the day's total of gifts given rises with the gift, never without it
+            steps.push_back(WriteStep::Add("ContentInform", Store().GetText("ContentIndate"),
+                                           Json{{"GiftGiveCount", 1}}));
+            g.reports = {{"Main_Gift", 1}, {"Daily_Mission_04", 1}};
+        }
+        for (int i = 0; i < g.favor.levelUps; ++i)
+            g.reports.push_back({gifts::FavorQuestKey(g.member), 1});
+        if (quests)
+            for (WriteStep& q : quests->ReportSteps(g.reports)) steps.push_back(std::move(q));
         g.write = backend::Write::Transaction(steps);
     }
     const backend::Write write = g.write;
@@ -334,8 +350,8 @@ void MainGiftDraggable::GiveAnswered(const backend::Reply& r) {
     if (favorPercentTx) favorPercentTx->text = Decimal(double(done.favor.fill) * 100) + "%";
     if (favorLvTx) favorLvTx->text = "Lv." + std::to_string(done.favor.level);
     if (done.favor.levelUps > 0) Store().SetInt("FavorLvUpCheck", 1);
-    for (int i = 0; i < done.favor.levelUps; ++i)
-        if (quests) quests->QuestUpdateSet(gifts::FavorQuestKey(done.member));
+    if (!done.defaultGift) Store().SetInt("GiftGiveCount", Store().GetInt("GiftGiveCount") + 1);
+    if (quests) quests->ReportsApplied(done.reports);
     EndEffect();
     if (done.defaultGift) return;
     Json audit{{"Action", "Delete"}, {"Target", done.newCount <= 0 ? done.giftKey : done.rowKey}};
@@ -367,25 +383,8 @@ void MainGiftDraggable::SendOtherGive(std::vector<backend::WriteStep> steps,
 }
 
 void MainGiftDraggable::GiftReset() {
-    countWrite_ = backend::Write::UpdateAdd("ContentInform", Store().GetText("ContentIndate"),
-                                            Json{{"GiftGiveCount", 1}});
-    SendCount();
     Store().SetText("DiffTypeCheck", "GiftCheck");
     if (view) view->GiftLiveInformSetting();
-    if (quests) {
-        quests->MainQuestUpdateSet("Main_Gift");
-        quests->QuestUpdateSet("Daily_Mission_04");
-    }
-}
-
-void MainGiftDraggable::SendCount() {
-    const backend::Write write = *countWrite_;
-    backend::Current().Send(Life(), write, [this, write](const backend::Reply& r) {
-        if (!countWrite_ || countWrite_->operationId != write.operationId) return;
-        if (retry::Failed(net, r, "GiftCountUpdate", 3)) return;
-        countWrite_.reset();
-        Store().SetInt("GiftGiveCount", Store().GetInt("GiftGiveCount") + 1);
-    });
 }
 
 void MainGiftDraggable::UpdateSet(int, const std::string&) {
@@ -401,11 +400,8 @@ void MainGiftDraggable::DeleteSet(const std::string& indate, const std::string&)
 }
 
 void MainGiftDraggable::GiftCountUpdate() {
-    if (countWrite_) {
-        SendCount();
-        return;
-    }
-    engine::Log("gift: no gift total waits to be sent again");
+    // The day's total goes with its gift: what waits is the give itself.
+    UpdateSet(0, {});
 }
 
 // ---- The confirm popup -------------------------------------------------------------------------
@@ -487,9 +483,14 @@ void MainGiftDraggable::GradeBonus(int member, const std::string& grade) {
     Store().SetInt("ChTotalUpPopularityCh" + m, total);
     if (bonus == 0) return;
     const std::string key = Store().GetText("ChIndateCh" + m);
-    backend::Current().Send(
-        backend::NoOwner,
-        backend::Write::UpdateAdd("character", key,
-                                  Json{{"GradePercent", bonus}, {"TotalUpPopularity", bonus}}),
-        [](const backend::Reply&) {});
+    SendGradeBonus(backend::Write::UpdateAdd(
+        "character", key, Json{{"GradePercent", bonus}, {"TotalUpPopularity", bonus}}));
+}
+
+// The costume's grade bonus is kept on the service; a failure re-sends this write as it was.
+void MainGiftDraggable::SendGradeBonus(backend::Write write) {
+    backend::Current().Send(Life(), write, [this, write](const backend::Reply& r) {
+        if (!r.IsSuccess() && r.GetStatusCode() != "403" && net) net->HoldWrite(write);
+        retry::Failed(net, r, "GiftGradeBonus", 3);
+    });
 }

@@ -6,6 +6,7 @@
 #include "home/MainLive2D.h"
 #include "home/MainLive2DParts.h"
 #include "produce/ProduceServices.h"
+#include "startup/retry/NetworkReconnectManager.h"
 #include "ui/ContentsLockManager.h"
 #include "ui/UiKit.h"
 
@@ -189,16 +190,21 @@ void MainLive2D::ShopChois(const std::string& costumeKey) {
     if (known) {
         Store().SetText(part + suffix, costumeKey);
         const std::string indate = Store().GetText("CostumeIndate" + suffix);
-        if (!indate.empty() && backend::HasCurrent()) {
-            // The equip ignores its result: the next loading mirrors the service row again.
-            backend::Current().Send(
-                Life(),
-                backend::Write::Update("CostumeInform", indate, {{part + "TxId", costumeKey}}),
-                [](const backend::Reply&) {});
-        }
+        if (!indate.empty() && backend::HasCurrent())
+            SendCostumeWear(
+                backend::Write::Update("CostumeInform", indate, {{part + "TxId", costumeKey}}));
     }
     TextureSetting(Store().GetText("Skin" + suffix), Store().GetText("Hair" + suffix),
                    Store().GetText("Body" + suffix));
+}
+
+// The costume worn is kept on the service; a failure re-sends this write as it was.
+void MainLive2D::SendCostumeWear(backend::Write write) {
+    backend::Current().Send(Life(), write, [this, write](const backend::Reply& r) {
+        if (!r.IsSuccess() && r.GetStatusCode() != "403" && netReconnectManager)
+            netReconnectManager->HoldWrite(write);
+        retry::Failed(netReconnectManager, r, "CostumeWear", 3);
+    });
 }
 
 void MainLive2D::ShopRightBu() {

@@ -6,28 +6,47 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/engine.h"
-#include "ui/UiKit.h"
 
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// A number is read from its first character on; the white space after it is looked at only
+// once the number has been read up to it, so a long text costs no more than its first bytes.
+std::string_view SkipWhite(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size() && IsWhite(s[i])) ++i;
+    return s.substr(i);
+}
+bool OnlyWhite(std::string_view s) {
+    for (char c : s)
+        if (!IsWhite(c)) return false;
+    return true;
+}
 
 // Integer: optional white, optional sign, decimal digits only, optional white; 32-bit range.
-std::optional<std::int32_t> ParseInt(std::string_view s) {
-    s = ui::Trim(s);
+// Inlined: a returned optional that goes through memory stalls the reader on every cell.
+[[gnu::always_inline]] inline std::optional<std::int32_t> ParseInt(std::string_view s) {
+    s = SkipWhite(s);
     bool negative = false;
     if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
         negative = s.front() == '-';
         s.remove_prefix(1);
     }
-    if (s.empty()) return std::nullopt;
+    if (s.empty() || !IsDigit(s.front())) return std::nullopt;
     std::int64_t v = 0;
-    for (char c : s) {
-        if (!IsDigit(c)) return std::nullopt;
-        v = v * 10 + (c - '0');
+    std::size_t i = 0;
+    for (; i < s.size() && IsDigit(s[i]); ++i) {
+        v = v * 10 + (s[i] - '0');
         if (v > 2147483648LL) return std::nullopt;
     }
+    if (!OnlyWhite(s.substr(i))) return std::nullopt;
     if (negative) v = -v;
     if (v > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
     return static_cast<std::int32_t>(v);
@@ -37,12 +56,16 @@ std::optional<std::int32_t> ParseInt(std::string_view s) {
 // digit, before the point), an optional point, an optional exponent, optional white; or one of
 // the infinity and not-a-number symbols. The point is always the full stop.
 std::optional<float> ParseFloat(std::string_view s) {
-    s = ui::Trim(s);
-    if (s == "∞" || s == "+∞" || s == "Infinity" || s == "+Infinity") {
-        return std::numeric_limits<float>::infinity();
+    s = SkipWhite(s);
+    if (!s.empty() && !IsDigit(s.front()) && s.front() != '.') {
+        std::string_view word = s;
+        while (!word.empty() && IsWhite(word.back())) word.remove_suffix(1);
+        if (word == "∞" || word == "+∞" || word == "Infinity" || word == "+Infinity") {
+            return std::numeric_limits<float>::infinity();
+        }
+        if (word == "-∞" || word == "-Infinity") return -std::numeric_limits<float>::infinity();
+        if (word == "NaN") return std::numeric_limits<float>::quiet_NaN();
     }
-    if (s == "-∞" || s == "-Infinity") return -std::numeric_limits<float>::infinity();
-    if (s == "NaN") return std::numeric_limits<float>::quiet_NaN();
 
     char buf[128];
     std::size_t n = 0;
@@ -54,13 +77,22 @@ std::optional<float> ParseFloat(std::string_view s) {
     }
     if (negative) buf[n++] = '-';
     bool digits = false, point = false;
-    int intDigits = 0;      // significant digits before the point
-    int droppedDigits = 0;  // integer digits beyond the buffer
+    int intDigits = 0;       // significant digits before the point
+    long droppedDigits = 0;  // powers of ten the buffer leaves out (integer digits past it,
+                             // less the zeros right after the point)
+    bool significant = false;
     for (; i < s.size(); ++i) {
         char c = s[i];
         if (IsDigit(c)) {
             digits = true;
             if (!point && intDigits == 0 && c == '0') continue;  // leading zero
+            // zeros between the point and a first significant digit are magnitude, not digits:
+            // kept in the buffer they would push that digit out of it
+            if (point && intDigits == 0 && !significant && c == '0') {
+                --droppedDigits;
+                continue;
+            }
+            significant = true;
             if (!point) ++intDigits;
             if (n < 100) {
                 buf[n++] = c;
@@ -94,7 +126,7 @@ std::optional<float> ParseFloat(std::string_view s) {
             i = k;
         }
     }
-    if (i != s.size()) return std::nullopt;
+    if (!OnlyWhite(s.substr(i))) return std::nullopt;
     if (exponent != 0) {
         buf[n++] = 'e';
         auto [end, ec] = std::to_chars(buf + n, buf + sizeof buf, exponent);
@@ -151,6 +183,65 @@ const CSVValue& MissingValue() {
     return missing;
 }
 
+// The two bytes looked for, 16 at a time where the machine can: a bit per byte that is `a`, and
+// one per byte that is `b`.
+#if defined(__SSE2__)
+struct Bytes16 {
+    __m128i a, b;
+    Bytes16(char x, char y) : a(_mm_set1_epi8(x)), b(_mm_set1_epi8(y)) {}
+    void Masks(const char* p, unsigned& ma, unsigned& mb) const {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        ma = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, a)));
+        mb = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, b)));
+    }
+};
+#endif
+
+// Index of the first byte at or after i that is a line break; the text's size when none.
+std::size_t NextBreak(std::string_view s, std::size_t i) {
+#if defined(__SSE2__)
+    const Bytes16 breaks('\r', '\n');
+    for (; i + 16 <= s.size(); i += 16) {
+        unsigned r, n;
+        breaks.Masks(s.data() + i, r, n);
+        if (r | n) return i + static_cast<std::size_t>(__builtin_ctz(r | n));
+    }
+#endif
+    for (; i < s.size(); ++i)
+        if (s[i] == '\r' || s[i] == '\n') return i;
+    return s.size();
+}
+
+// The line that starts at `start` (without its break); `start` moves to the next line, or past
+// the end after the last one.
+std::string_view NextLine(std::string_view text, std::size_t& start) {
+    const std::size_t i = NextBreak(text, start);
+    std::string_view line = text.substr(start, i - start);
+    if (i == text.size()) {
+        start = text.size() + 1;
+        return line;
+    }
+    // CR LF and LF CR are one break each.
+    const char other = text[i] == '\r' ? '\n' : '\r';
+    start = i + ((i + 1 < text.size() && text[i + 1] == other) ? 2 : 1);
+    return line;
+}
+
+std::size_t Count(std::string_view s, char c) {
+    std::size_t n = 0;
+    for (const char* p = s.data();
+         (p = static_cast<const char*>(std::memchr(p, c, s.size() - (p - s.data())))) != nullptr;
+         ++p)
+        ++n;
+    return n;
+}
+
+// Rows a text may hold, for the room to make at once.
+std::size_t LinesIn(std::string_view text) {
+    const std::size_t n = Count(text, '\n');
+    return n > 0 ? n : Count(text, '\r');
+}
+
 }  // namespace
 
 CSVValue CSVValue::FromField(std::string_view raw) {
@@ -166,8 +257,16 @@ CSVValue CSVValue::FromField(std::string_view raw) {
         }
         v = stripped;
     }
-    if (auto i = ParseInt(v)) return CSVValue(*i);
-    if (auto f = ParseFloat(v)) return CSVValue(*f);
+    // Only a cell that starts as a number can be one (white space, a sign, a digit, a point, or
+    // a symbol's first byte): most texts are never parsed.
+    std::size_t first = 0;
+    while (first < v.size() && IsWhite(v[first])) ++first;
+    const char c = first < v.size() ? v[first] : '\0';
+    const bool signOrDigit = IsDigit(c) || c == '+' || c == '-';
+    if (signOrDigit)
+        if (auto i = ParseInt(v)) return CSVValue(*i);
+    if (signOrDigit || c == '.' || c == '\xE2' || c == 'I' || c == 'N')
+        if (auto f = ParseFloat(v)) return CSVValue(*f);
     if (!stripped.empty()) return CSVValue(std::move(stripped));
     return CSVValue(std::string(v));
 }
@@ -256,32 +355,39 @@ bool operator==(const CSVRow& a, const CSVRow& b) {
 
 std::vector<std::string_view> CSVReader::SplitLines(std::string_view text) {
     std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        char c = text[i];
-        if (c != '\r' && c != '\n') {
-            ++i;
-            continue;
-        }
-        lines.push_back(text.substr(start, i - start));
-        // CR LF and LF CR are one break each.
-        char other = c == '\r' ? '\n' : '\r';
-        i += (i + 1 < text.size() && text[i + 1] == other) ? 2 : 1;
-        start = i;
-    }
-    lines.push_back(text.substr(start));
+    lines.reserve(LinesIn(text) + 1);
+    for (std::size_t start = 0; start <= text.size();) lines.push_back(NextLine(text, start));
     return lines;
 }
 
 void CSVReader::SplitFields(std::string_view line, std::vector<std::string_view>& out) {
     out.clear();
-    std::size_t quotesLeft = static_cast<std::size_t>(std::count(line.begin(), line.end(), '"'));
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        char c = line[i];
+    const std::size_t n = line.size();
+    // A comma splits when an even number of quotes follows it: the parity of what follows starts
+    // as the line's and turns at every quote passed.
+    bool evenAfter = Count(line, '"') % 2 == 0;
+    std::size_t start = 0, i = 0;
+#if defined(__SSE2__)
+    const Bytes16 marks(',', '"');
+    for (; i + 16 <= n; i += 16) {
+        unsigned commas, quotes;
+        marks.Masks(line.data() + i, commas, quotes);
+        for (unsigned m = commas | quotes; m != 0; m &= m - 1) {
+            const unsigned bit = static_cast<unsigned>(__builtin_ctz(m));
+            if ((quotes >> bit) & 1u) {
+                evenAfter = !evenAfter;
+            } else if (evenAfter) {
+                out.push_back(line.substr(start, i + bit - start));
+                start = i + bit + 1;
+            }
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        const char c = line[i];
         if (c == '"') {
-            --quotesLeft;
-        } else if (c == ',' && quotesLeft % 2 == 0) {
+            evenAfter = !evenAfter;
+        } else if (c == ',' && evenAfter) {
             out.push_back(line.substr(start, i - start));
             start = i + 1;
         }
@@ -300,14 +406,15 @@ CSVTable CSVReader::Parse(std::string_view text) {
     CSVTable rows;
     // A UTF-8 byte-order mark is encoding, not part of the first column's name.
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    std::vector<std::string_view> lines = SplitLines(text);
-    if (lines.size() <= 1) return rows;
+    std::size_t start = 0;
+    const std::string_view names = NextLine(text, start);
+    if (start > text.size()) return rows;  // one line: no rows
     std::vector<std::string_view> fields;
-    SplitFields(lines[0], fields);
+    SplitFields(names, fields);
     auto header = std::make_shared<const CSVHeader>(fields);
-    rows.reserve(lines.size() - 1);
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        SplitFields(lines[i], fields);
+    rows.reserve(LinesIn(text));
+    while (start <= text.size()) {
+        SplitFields(NextLine(text, start), fields);
         if (fields.empty() || fields[0].empty()) continue;
         CSVRow row(header);
         std::size_t n = std::min(header->Count(), fields.size());

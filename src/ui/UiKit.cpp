@@ -138,25 +138,50 @@ std::string LoadTextAsset(const std::string& path) { return engine::LoadText(pat
 
 namespace {
 
-// Code point of a UTF-8 sequence at s[i]; length in len (1 for a malformed byte).
+// Code point of a UTF-8 sequence at s[i]; length in len. A malformed byte is one replacement
+// character (no space, whatever its value), and so is an overlong form's first byte: it hides a
+// character behind another's bytes.
+constexpr char32_t kReplacement = 0xFFFD;
 char32_t Decode(std::string_view s, std::size_t i, std::size_t& len) {
     auto b = static_cast<unsigned char>(s[i]);
     len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
+    if (b < 0x80) return b;
     if (len == 1 || i + len > s.size()) {
         len = 1;
-        return b;
+        return kReplacement;
     }
     char32_t cp = b & (0x7F >> len);
     for (std::size_t k = 1; k < len; ++k) {
         auto c = static_cast<unsigned char>(s[i + k]);
         if ((c & 0xC0) != 0x80) {
             len = 1;
-            return b;
+            return kReplacement;
         }
         cp = (cp << 6) | (c & 0x3F);
     }
+    static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kLeast[len]) {
+        len = 1;
+        return kReplacement;
+    }
     return cp;
 }
+
+// Start of the last code point that ends at e, no further back than b (a code point boundary):
+// the one lead byte whose sequence ends exactly at e, else the last byte alone. The same code
+// points a forward decode from b finds, as no valid sequence has a lead byte inside it.
+std::size_t LastCodePoint(std::string_view s, std::size_t b, std::size_t e) {
+    for (std::size_t k = 1; k <= 4 && k <= e - b; ++k) {
+        auto c = static_cast<unsigned char>(s[e - k]);
+        if ((c & 0xC0) == 0x80) continue;  // a continuation byte
+        std::size_t len;
+        Decode(s, e - k, len);
+        return len == k ? e - k : e - 1;
+    }
+    return e - 1;
+}
+
+bool IsAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 bool IsSpace(char32_t c, Spaces spaces) {
     if (c == ' ' || (c >= '\t' && c <= '\r')) return true;
@@ -167,20 +192,25 @@ bool IsSpace(char32_t c, Spaces spaces) {
 
 }  // namespace
 
+// Only the ends are read: a long text costs no more than a short one.
 std::string_view Trim(std::string_view text, Spaces spaces) {
-    std::size_t b = 0;
-    while (b < text.size()) {
+    std::size_t b = 0, e = text.size();
+    if (spaces == Spaces::Ascii) {
+        // no byte of a multi-byte sequence is below 0x80
+        while (b < e && IsAsciiSpace(text[b])) ++b;
+        while (e > b && IsAsciiSpace(text[e - 1])) --e;
+        return text.substr(b, e - b);
+    }
+    while (b < e) {
         std::size_t len;
         if (!IsSpace(Decode(text, b, len), spaces)) break;
         b += len;
     }
-    // Scan forward for the end of the last non-space code point.
-    std::size_t e = b;
-    for (std::size_t i = b; i < text.size();) {
+    while (e > b) {
+        const std::size_t last = LastCodePoint(text, b, e);
         std::size_t len;
-        bool space = IsSpace(Decode(text, i, len), spaces);
-        i += len;
-        if (!space) e = i;
+        if (!IsSpace(Decode(text, last, len), spaces)) break;
+        e = last;
     }
     return text.substr(b, e - b);
 }

@@ -133,6 +133,25 @@ TEST(CSVReader, EdgeCases) {
         {"a byte-order mark is not part of the header",
          "\xEF\xBB\xBFID,V\na,1",
          {{{"ID", "a"}, {"V", 1}}}},
+        {"white space around numbers and symbols",
+         Unq("ID,V\na, 2.5\t\nb,\t-3 \nc, ∞ \nd,NaN \ne,Q 1,000 Q\nf, 2 5"),
+         {{{"ID", "a"}, {"V", 2.5f}},
+          {{"ID", "b"}, {"V", -3}},
+          {{"ID", "c"}, {"V", INFINITY}},
+          {{"ID", "d"}, {"V", NAN}},
+          {{"ID", "e"}, {"V", 1000.0f}},
+          {{"ID", "f"}, {"V", " 2 5"}}}},
+        // lines longer than the reader's sixteen-byte steps, quotes and commas on both sides
+        {"long lines",
+         Unq("ID,Text,Count,Note\r\n"
+             "Item_0000000000000001,Q벨루와 함께, 무대 위에서, 팬들의 응원Q,1234567,QQQ안녕QQQ\r\n"
+             "Item_0000000000000002,abcdefghijklmnopqrstuvwxyz,Qodd quote,x\r\n"),
+         {{{"ID", "Item_0000000000000001"},
+           {"Text", "벨루와 함께, 무대 위에서, 팬들의 응원"},
+           {"Count", 1234567},
+           {"Note", "안녕"}},
+          {{"ID", Unq("Item_0000000000000002,abcdefghijklmnopqrstuvwxyz,Qodd quote")},
+           {"Text", "x"}}}},
         {"Korean text",
          "ID,Lang_Ko\nSystem_MSS_01,\"안녕, 프로듀서님\"\n",
          {{{"ID", "System_MSS_01"}, {"Lang_Ko", "안녕, 프로듀서님"}}}},
@@ -176,6 +195,24 @@ TEST(CSVValue, TextFormAndConversions) {
         EXPECT_EQ(v.AsInt(), c.asInt) << c.field;
         EXPECT_EQ(v.AsFloat(), c.asFloat) << c.field;
         EXPECT_TRUE(v.Equals(c.text)) << c.field;
+    }
+    // Zeros right after the point are magnitude, however many: the digits after them count.
+    const std::string zeros(98, '0');
+    const struct {
+        std::string field;
+        float value;
+    } longCases[] = {
+        {"0." + zeros + "25E+99", 2.5f},
+        {"-0." + std::string(300, '0') + "5e301", -5.0f},
+        {"0." + zeros + "1", 0.0f},  // 1e-99: below every float
+        {"0." + std::string(40, '0') + "3", 3e-41f},
+        {"0.0000001", 1e-7f},
+    };
+    for (const auto& c : longCases) {
+        CSVValue v = CSVValue::FromField(c.field);
+        EXPECT_TRUE(v.IsFloat()) << c.field;
+        EXPECT_EQ(v.AsFloat(), c.value) << c.field;
+        EXPECT_EQ(CSVValue::FromField(v.AsText()).AsFloat(), c.value) << c.field;
     }
     CSVValue missing;
     EXPECT_EQ(missing.AsText(), "");

@@ -127,7 +127,8 @@ Engine::Engine(EngineOptions options)
     if (current_) throw std::logic_error("another engine is current");
     time_.clock_ = options_.deviceClock;
     time_.offset_ = options_.localOffset;
-    store_ = std::make_unique<LocalStore>(options_.dataFolder);
+    store_ = std::make_unique<LocalStore>(options_.dataFolder,
+                                          [this](const std::string& line) { AddLog(line); });
     current_ = this;
     scene_ = std::make_unique<Scene>(*this, "");
 }
@@ -159,6 +160,13 @@ void Engine::Step(double dt) {
     time_.Advance(dt);
     auto hooks = hooks_;
     for (auto& h : hooks) h.second();
+    // With input to dispatch, the behaviours new to the frame start first, so that the first tap
+    // already meets what their Start set up; without, each starts right before its first Update.
+    if (!input_.empty()) {
+        StartPass();
+    } else {
+        startBorn_ = {0, 0};
+    }
     DispatchInput();
     UpdatePass();
     RunTasks();
@@ -245,23 +253,48 @@ void Engine::AwakeTree(SceneObject& o) {
         b.awoken_ = true;
         b.Awake();
         if (!self) return;
+        scene_->QueueStart(b);
     }
     for (std::size_t i = 0; i < o.children_.size(); ++i) AwakeTree(*o.children_[i]);
 }
 
-void Engine::UpdatePass() {
-    auto& list = scene_->behaviours_;
-    std::size_t n = list.size();
-    for (std::size_t i = 0; i < n && i < list.size(); ++i) {
-        Behaviour* b = list[i];
-        if (!b || !b->awoken_ || !b->ActiveAndEnabled()) continue;
-        if (!b->started_) {
+// Starts the behaviours new to the frame in creation order. Those made by a Start start in the
+// next frame, as those made by an Update do.
+void Engine::StartPass() {
+    Scene& scene = *scene_;
+    const std::uint64_t limit = scene.nextSeq_;
+    startBorn_ = {limit, limit};
+    std::vector<Behaviour*> batch, later;
+    while (!scene.toStart_.empty()) {
+        batch.clear();
+        for (Behaviour* b : scene.toStart_) (b->seq_ < limit ? batch : later).push_back(b);
+        scene.toStart_.swap(later);
+        later.clear();
+        if (batch.empty()) break;
+        std::sort(batch.begin(), batch.end(),
+                  [](const Behaviour* a, const Behaviour* b) { return a->seq_ < b->seq_; });
+        for (Behaviour* b : batch) {
+            b->queuedStart_ = false;
+            if (b->started_ || !b->live_ || !b->awoken_) continue;
             b->started_ = true;
             b->Start();
-            if (!list[i] || !b->ActiveAndEnabled()) continue;
         }
-        b->Update();
     }
+    startBorn_.second = scene.nextSeq_;
+}
+
+void Engine::UpdatePass() {
+    Scene& scene = *scene_;
+    const std::uint64_t bornFrom = startBorn_.first, bornTo = startBorn_.second;
+    scene.ForEachLive(scene.nextSeq_, [&](Behaviour& b) {
+        if (!b.awoken_ || (b.seq_ >= bornFrom && b.seq_ < bornTo)) return;
+        if (!b.started_) {
+            b.started_ = true;
+            b.Start();
+            if (!b.live_) return;
+        }
+        b.Update();
+    });
 }
 
 void Engine::ApplyDestroys() {
@@ -269,10 +302,6 @@ void Engine::ApplyDestroys() {
         SceneObject* o = scene_->destroyQueue_.front();
         scene_->destroyQueue_.erase(scene_->destroyQueue_.begin());
         scene_->DestroyNow(*o);
-    }
-    if (scene_->compactBehaviours_) {
-        std::erase(scene_->behaviours_, nullptr);
-        scene_->compactBehaviours_ = false;
     }
 }
 

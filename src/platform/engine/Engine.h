@@ -212,6 +212,7 @@ class Engine {
     void BeginBuild() { ++building_; }
     void EndBuild();
     void AwakeTree(SceneObject& o);
+    void StartPass();
     void UpdatePass();
     void ApplyDestroys();
     void ApplySceneChange();
@@ -260,6 +261,9 @@ class Engine {
     }
     bool tasksCompact_ = false;
 
+    // Creation order of the behaviours made during this frame's start pass: they wait for the
+    // next frame.
+    std::pair<std::uint64_t, std::uint64_t> startBorn_{0, 0};
     int building_ = 0;
     std::vector<Handle<SceneObject>> toAwake_;
     bool inFrame_ = false;

@@ -211,11 +211,9 @@ void Engine::DispatchInput() {
                 break;
             case InputEvent::Focus: {
                 focused_ = ev.flag;
-                auto list = scene_->behaviours_;
-                std::vector<Handle<Behaviour>> handles(list.begin(), list.end());
-                for (auto& h : handles)
-                    if (auto* b = h.Get(); b && b->awoken_ && b->ActiveAndEnabled())
-                        b->OnFocus(ev.flag);
+                scene_->ForEachLive(scene_->nextSeq_, [&](Behaviour& b) {
+                    if (b.awoken_) b.OnFocus(ev.flag);
+                });
                 break;
             }
             case InputEvent::TypeText:

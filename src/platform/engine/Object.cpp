@@ -41,6 +41,18 @@ SceneObject* PickChild(const std::vector<std::unique_ptr<SceneObject>>& list,
 
 Behaviour::~Behaviour() = default;
 
+Behaviour::EnabledFlag& Behaviour::EnabledFlag::operator=(bool on) {
+    if (on_ == on) return *this;
+    on_ = on;
+    TouchScreen();
+    owner_->EnabledChanged();
+    return *this;
+}
+
+void Behaviour::EnabledChanged() {
+    if (object_) object_->OwnerScene().SyncLive(*this);
+}
+
 bool Behaviour::ActiveAndEnabled() const {
     return enabled && !destroyed_ && object_ && object_->ActiveInHierarchy();
 }
@@ -69,7 +81,10 @@ bool Behaviour::TaskRunning(TaskId id) const {
 // ---- SceneObject
 
 SceneObject::SceneObject(Scene& scene, SceneObject* parent, std::string name)
-    : scene_(&scene), parent_(parent), name_(std::move(name)) {}
+    : scene_(&scene),
+      parent_(parent),
+      name_(std::move(name)),
+      activeInHierarchy_(!parent || parent->activeInHierarchy_) {}
 
 SceneObject::~SceneObject() = default;
 
@@ -79,17 +94,12 @@ std::string SceneObject::Path() const {
     return p;
 }
 
-bool SceneObject::ActiveInHierarchy() const {
-    for (auto* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return true;
-}
-
 void SceneObject::SetActive(bool active) {
     if (active_ == active) return;
     active_ = active;
     TouchScreen();
-    if (active && ActiveInHierarchy()) scene_->OwnerEngine().AwakeTree(*this);
+    scene_->RefreshActive(*this);
+    if (active && activeInHierarchy_) scene_->OwnerEngine().AwakeTree(*this);
 }
 
 std::size_t SceneObject::SiblingIndex() const {
@@ -125,7 +135,8 @@ void SceneObject::SetParent(SceneObject* parent) {
     auto& to = parent_ ? parent_->children_ : scene_->roots_;
     to.push_back(std::move(self));
     TouchScreen();
-    if (ActiveInHierarchy()) scene_->OwnerEngine().AwakeTree(*this);
+    scene_->RefreshActive(*this);
+    if (activeInHierarchy_) scene_->OwnerEngine().AwakeTree(*this);
 }
 
 SceneObject& SceneObject::AddChild(std::string name) {
@@ -152,9 +163,11 @@ void SceneObject::Attach(std::unique_ptr<Behaviour> c) {
     scene_->Register(b);
     b.Attached();
     auto& eng = scene_->OwnerEngine();
-    if (eng.building_ == 0 && ActiveInHierarchy()) {
+    if (eng.building_ == 0 && activeInHierarchy_) {
         b.awoken_ = true;
+        std::weak_ptr<const void> life = b.life_;
         b.Awake();
+        if (!life.expired()) b.object_->scene_->QueueStart(b);
     }
 }
 
@@ -217,7 +230,47 @@ void Scene::Walk(const std::function<void(SceneObject&, int)>& visit, bool activ
     for (std::size_t i = 0; i < roots_.size(); ++i) rec(*roots_[i], 0);
 }
 
-void Scene::Register(Behaviour& b) { behaviours_.push_back(&b); }
+void Scene::Register(Behaviour& b) {
+    b.seq_ = nextSeq_++;
+    SyncLive(b);
+}
+
+void Scene::RefreshActive(SceneObject& o) {
+    const bool now = o.active_ && (!o.parent_ || o.parent_->activeInHierarchy_);
+    if (now == o.activeInHierarchy_) return;
+    o.activeInHierarchy_ = now;
+    for (std::size_t i = 0; i < o.components_.size(); ++i) SyncLive(*o.components_[i]);
+    for (std::size_t i = 0; i < o.children_.size(); ++i) RefreshActive(*o.children_[i]);
+}
+
+void Scene::SyncLive(Behaviour& b) {
+    if (tearingDown_) return;  // the lists are gone with the scene
+    const bool live = b.enabled && !b.destroyed_ && b.object_ && b.object_->activeInHierarchy_;
+    if (live == b.live_) return;
+    b.live_ = live;
+    ++liveVersion_;
+    if (live) {
+        if (live_.empty() || live_.back()->seq_ < b.seq_) {
+            live_.push_back(&b);  // the usual case: a behaviour just made
+        } else {
+            auto at =
+                std::lower_bound(live_.begin(), live_.end(), b.seq_,
+                                 [](const Behaviour* x, std::uint64_t s) { return x->seq_ < s; });
+            live_.insert(at, &b);
+        }
+        QueueStart(b);
+    } else {
+        auto at = std::lower_bound(live_.begin(), live_.end(), b.seq_,
+                                   [](const Behaviour* x, std::uint64_t s) { return x->seq_ < s; });
+        if (at != live_.end() && *at == &b) live_.erase(at);
+    }
+}
+
+void Scene::QueueStart(Behaviour& b) {
+    if (tearingDown_ || b.queuedStart_ || b.started_ || !b.awoken_ || !b.live_) return;
+    b.queuedStart_ = true;
+    toStart_.push_back(&b);
+}
 
 // Calls OnDestroy on the subtree, ends its tasks and frees it.
 void Scene::DestroyNow(SceneObject& o) {
@@ -233,19 +286,19 @@ void Scene::DestroyNow(SceneObject& o) {
             Behaviour& b = *c;
             if (b.destroyed_) continue;
             b.destroyed_ = true;
+            SyncLive(b);
+            if (b.queuedStart_) {
+                std::erase(toStart_, &b);
+                b.queuedStart_ = false;
+            }
             engine_->KillTasksOf(b);
             if (b.awoken_) b.OnDestroy();
             engine_->KillTasksOf(b);  // tasks OnDestroy may have started
         }
     for (auto* x : order) {
-        for (auto& c : x->components_) {
-            c->life_.reset();
-            auto it = std::find(behaviours_.begin(), behaviours_.end(), c.get());
-            if (it != behaviours_.end()) *it = nullptr;
-        }
+        for (auto& c : x->components_) c->life_.reset();
         x->life_.reset();
     }
-    compactBehaviours_ = true;
     auto& list = o.parent_ ? o.parent_->children_ : roots_;
     auto idx = o.SiblingIndex();
     auto owned = std::move(list[idx]);
@@ -257,8 +310,12 @@ void Scene::DestroyNow(SceneObject& o) {
 }
 
 void Scene::Teardown() {
+    // Everything goes: the lists are dropped whole instead of one behaviour at a time.
+    tearingDown_ = true;
+    live_.clear();
+    toStart_.clear();
+    ++liveVersion_;
     while (!roots_.empty()) DestroyNow(*roots_.back());
-    behaviours_.clear();
     destroyQueue_.clear();
 }
 

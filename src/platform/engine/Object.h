@@ -1,6 +1,7 @@
 // Object tree: scenes own objects, objects own ordered children and components.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -82,7 +83,24 @@ class Behaviour {
     virtual void OnFocus(bool /*focused*/) {}
 
     SceneObject& Object() const { return *object_; }
-    Watched<bool> enabled{true};
+
+    // On or off: only an enabled behaviour of an object active in the hierarchy gets Update. It
+    // reads as a bool; a change moves the screen version and the engine's list of live behaviours.
+    class EnabledFlag {
+      public:
+        EnabledFlag(const EnabledFlag&) = delete;
+        EnabledFlag& operator=(const EnabledFlag&) = delete;
+        EnabledFlag& operator=(bool on);
+        operator bool() const { return on_; }  // NOLINT: reads as its value
+        bool Value() const { return on_; }
+
+      private:
+        friend class Behaviour;
+        explicit EnabledFlag(Behaviour& owner) : owner_(&owner) {}
+        Behaviour* owner_;
+        bool on_ = true;
+    };
+    EnabledFlag enabled{*this};
     bool ActiveAndEnabled() const;
 
     // Runs the task at once up to its first wait; the task ends at the latest with this behaviour.
@@ -101,9 +119,13 @@ class Behaviour {
     friend class Scene;
     SceneObject* object_ = nullptr;
     std::shared_ptr<char> life_ = std::make_shared<char>();
+    std::uint64_t seq_ = 0;  // creation order in its scene: the order of Start and Update
     bool awoken_ = false;
     bool started_ = false;
     bool destroyed_ = false;
+    bool live_ = false;         // in the scene's list of live behaviours
+    bool queuedStart_ = false;  // in the scene's list of behaviours to start
+    void EnabledChanged();
     std::vector<TaskId> tasks_;
     virtual void Attached() {}  // right after Add, before the builder goes on
 };
@@ -139,7 +161,8 @@ class SceneObject {
     std::string Path() const;
 
     bool ActiveSelf() const { return active_; }
-    bool ActiveInHierarchy() const;
+    // Active, and every ancestor too (kept as objects are shown, hidden and moved).
+    bool ActiveInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
 
     SceneObject* Parent() const { return parent_; }
@@ -214,6 +237,7 @@ class SceneObject {
     SceneObject* parent_;
     std::string name_;
     bool active_ = true;
+    bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Behaviour>> components_;
@@ -254,16 +278,54 @@ class Scene {
     void Register(Behaviour& b);
     void DestroyNow(SceneObject& o);
     void Teardown();
+    // Brings the cached active-in-hierarchy of an object and its subtree up to date, and the
+    // live list with it; a subtree whose root did not change is not visited.
+    void RefreshActive(SceneObject& o);
+    // Puts the behaviour into the live list or takes it out, as its state now says.
+    void SyncLive(Behaviour& b);
+    // An awoken live behaviour that has not started waits in the start list.
+    void QueueStart(Behaviour& b);
+    // The live behaviours with creation order below `limit`, in that order, as they are when
+    // each one's turn comes: one made live during the walk is visited when it lies ahead.
+    template <class F>
+    void ForEachLive(std::uint64_t limit, F&& visit);
 
     Engine* engine_;
     std::string name_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
-    std::vector<Behaviour*> behaviours_;  // creation order; null slots are compacted after destroys
+    // Enabled behaviours of objects active in the hierarchy, in creation order: what a frame
+    // visits, so that hidden panels cost it nothing.
+    std::vector<Behaviour*> live_;
+    std::uint64_t liveVersion_ = 0;  // moves whenever live_ changes
+    std::vector<Behaviour*> toStart_;
+    std::uint64_t nextSeq_ = 1;
     std::vector<SceneObject*> destroyQueue_;
-    bool compactBehaviours_ = false;
+    bool tearingDown_ = false;
 };
 
 // Makes the template's subtree under `parent` (nullptr: a scene root) and returns its root.
 SceneObject& Instantiate(const Template& t, SceneObject* parent);
+
+template <class F>
+void Scene::ForEachLive(std::uint64_t limit, F&& visit) {
+    auto after = [this](std::uint64_t seq) {
+        return static_cast<std::size_t>(
+            std::upper_bound(live_.begin(), live_.end(), seq,
+                             [](std::uint64_t s, const Behaviour* b) { return s < b->seq_; }) -
+            live_.begin());
+    };
+    std::uint64_t version = liveVersion_, last = 0;
+    for (std::size_t i = 0;;) {
+        if (version != liveVersion_) {
+            i = after(last);
+            version = liveVersion_;
+        }
+        if (i >= live_.size()) return;
+        Behaviour* b = live_[i++];
+        if (b->seq_ >= limit) return;
+        last = b->seq_;
+        visit(*b);
+    }
+}
 
 }  // namespace engine

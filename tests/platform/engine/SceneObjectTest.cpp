@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/engine.h"
 
 using namespace engine;
@@ -8,12 +10,48 @@ namespace {
 struct Recorder : Behaviour {
     std::vector<std::string>* log;
     std::string name;
-    Recorder(std::vector<std::string>* l, std::string n) : log(l), name(std::move(n)) {}
+    std::function<void()> onUpdate_;  // runs after each update
+    Recorder(std::vector<std::string>* l, std::string n, std::function<void()> onUpdate = nullptr)
+        : log(l), name(std::move(n)), onUpdate_(std::move(onUpdate)) {}
     void Awake() override { log->push_back(name + ".Awake"); }
     void Start() override { log->push_back(name + ".Start"); }
-    void Update() override { log->push_back(name + ".Update"); }
+    void Update() override {
+        log->push_back(name + ".Update");
+        if (onUpdate_) onUpdate_();
+    }
     void OnDestroy() override { log->push_back(name + ".OnDestroy"); }
     void OnFocus(bool f) override { log->push_back(name + (f ? ".Focus" : ".Blur")); }
+};
+
+// A, its child B, C, and C's hidden child D, each with a recorder made in that order; a frame has
+// run. Only the updates are logged.
+struct Tree {
+    std::vector<std::string> log;
+    Engine e;
+    SceneObject& a = e.CurrentScene().CreateObject("A");
+    SceneObject& b = a.AddChild("B");
+    SceneObject& c = e.CurrentScene().CreateObject("C");
+    SceneObject& d = c.AddChild("D");
+    Recorder *ra, *rb, *rc, *rd;
+    std::vector<Handle<SceneObject>> objects{&a, &b, &c, &d};
+    Tree() {
+        d.SetActive(false);
+        ra = &a.Add<Recorder>(&log, "a");
+        rb = &b.Add<Recorder>(&log, "b");
+        rc = &c.Add<Recorder>(&log, "c");
+        rd = &d.Add<Recorder>(&log, "d");
+        e.Step(0.1);
+    }
+    // The recorders updated in the frame after the next (a destroy has ended by then).
+    std::vector<std::string> Updated() {
+        e.Step(0.1);
+        log.clear();
+        e.Step(0.1);
+        std::vector<std::string> out;
+        for (const auto& line : log)
+            if (line.ends_with(".Update")) out.push_back(line.substr(0, line.find('.')));
+        return out;
+    }
 };
 }  // namespace
 
@@ -103,7 +141,7 @@ TEST(Behaviour, FocusReachesActiveBehaviours) {
     e.SetFocus(false);
     log.clear();
     e.Step(0.1);
-    EXPECT_EQ((std::vector<std::string>{"a.Blur", "a.Start", "a.Update"}), log);
+    EXPECT_EQ((std::vector<std::string>{"a.Start", "a.Blur", "a.Update"}), log);
     EXPECT_FALSE(e.Focused());
 }
 
@@ -122,4 +160,121 @@ TEST(Template, InstantiateBuildsSubtreeThenAwakes) {
     EXPECT_EQ("InfoPopUp", made.Name());
     EXPECT_EQ(&made, &parent.Child(0));
     EXPECT_EQ("m", made.GetAllInChildren<Text>()[1]->text);
+}
+
+TEST(Behaviour, UpdatesGoInCreationOrderToWhatIsShownAndEnabled) {
+    using V = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        std::function<void(Tree&)> change;
+        V updated;
+    } cases[] = {
+        {"as built", [](Tree&) {}, {"a", "b", "c"}},
+        {"a parent hidden", [](Tree& t) { t.a.SetActive(false); }, {"c"}},
+        {"hidden and shown again",
+         [](Tree& t) {
+             t.a.SetActive(false);
+             t.a.SetActive(true);
+         },
+         {"a", "b", "c"}},
+        {"a child shown", [](Tree& t) { t.d.SetActive(true); }, {"a", "b", "c", "d"}},
+        {"disabled", [](Tree& t) { t.rb->enabled = false; }, {"a", "c"}},
+        {"disabled under a hidden parent, the parent shown",
+         [](Tree& t) {
+             t.a.SetActive(false);
+             t.rb->enabled = false;
+             t.a.SetActive(true);
+         },
+         {"a", "c"}},
+        {"enabled again",
+         [](Tree& t) {
+             t.rb->enabled = false;
+             t.e.Step(0.1);
+             t.rb->enabled = true;
+         },
+         {"a", "b", "c"}},
+        {"moved under a hidden object", [](Tree& t) { t.b.SetParent(&t.d); }, {"a", "c"}},
+        {"moved into view: creation order, not tree order",
+         [](Tree& t) {
+             t.d.SetActive(true);
+             t.d.SetParent(&t.a);
+             t.b.SetParent(&t.c);
+         },
+         {"a", "b", "c", "d"}},
+        {"moved out from under a hidden parent",
+         [](Tree& t) {
+             t.a.SetActive(false);
+             t.b.SetParent(nullptr);
+         },
+         {"b", "c"}},
+        {"destroyed with its subtree", [](Tree& t) { t.a.Destroy(); }, {"c"}},
+        {"a shown parent's child destroyed",
+         [](Tree& t) {
+             t.d.SetActive(true);
+             t.d.Destroy();
+         },
+         {"a", "b", "c"}},
+    };
+    for (const auto& c : cases) {
+        Tree t;
+        c.change(t);
+        EXPECT_EQ(c.updated, t.Updated()) << c.what;
+        // the cached hierarchy flag agrees with the objects' own flags up to the root
+        for (const Handle<SceneObject>& h : t.objects) {
+            SceneObject* o = h.Get();
+            if (!o) continue;  // destroyed
+            bool shown = true;
+            for (SceneObject* p = o; p; p = p->Parent()) shown = shown && p->ActiveSelf();
+            EXPECT_EQ(shown, o->ActiveInHierarchy()) << c.what << ": " << o->Name();
+        }
+    }
+}
+
+TEST(Behaviour, ChangesDuringTheFrameMeetBehavioursStillAhead) {
+    Tree t;
+    // a shows D and hides B: D starts and updates in this frame (it lies ahead), B does not
+    t.ra->onUpdate_ = [&t] {
+        t.d.SetActive(true);
+        t.b.SetActive(false);
+    };
+    t.log.clear();
+    t.e.Step(0.1);
+    EXPECT_EQ((std::vector<std::string>{"a.Update", "d.Awake", "c.Update", "d.Start", "d.Update"}),
+              t.log);
+    // c shows A again, but a's turn has passed: a waits for the next frame
+    t.ra->onUpdate_ = nullptr;
+    t.rc->onUpdate_ = [&t] { t.a.SetActive(true); };
+    t.a.SetActive(false);
+    t.log.clear();
+    t.e.Step(0.1);
+    EXPECT_EQ((std::vector<std::string>{"c.Update", "d.Update"}), t.log);
+    t.log.clear();
+    t.e.Step(0.1);
+    EXPECT_EQ((std::vector<std::string>{"a.Update", "c.Update", "d.Update"}), t.log);
+}
+
+namespace {
+// Turns a button off as its screen starts.
+struct Locker : Behaviour {
+    Button* button = nullptr;
+    void Start() override { button->interactable = false; }
+};
+}  // namespace
+
+TEST(Behaviour, StartsBeforeTheFirstInputOfItsFirstFrame) {
+    Engine e;
+    int clicks = 0;
+    e.RegisterScene("Locked", [&clicks](Scene& s) {
+        auto& canvas = s.CreateObject("Canvas");
+        canvas.Add<Rect>(Vec2{360, 640}, Vec2{720, 1280});
+        auto& go = canvas.AddChild("Go");
+        go.Add<Rect>(Vec2{0, 0}, Vec2{200, 80});
+        auto& button = go.Add<Button>();
+        button.OnClick().Add([&clicks] { ++clicks; });
+        canvas.Add<Locker>().button = &button;
+    });
+    e.StartScene("Locked");
+    ASSERT_TRUE(e.Tap("Canvas/Go"));  // queued for the scene's first frame
+    e.Step(0.1);
+    EXPECT_EQ(0, clicks);
 }
