@@ -894,8 +894,14 @@ Terminal::Built Terminal::Build() {
             // an amount after its icon, or on a control whose picture the icon is
             const engine::SceneObject& p = *o.Parent();
             const engine::Image* icon = nullptr;
-            for (std::size_t i = 0; i < p.ChildCount() && &p.Child(i) != &o; ++i)
-                if (Shows(p.Child(i))) icon = p.Child(i).Get<engine::Image>();
+            for (std::size_t i = 0; i < p.ChildCount() && &p.Child(i) != &o; ++i) {
+                const engine::SceneObject& before = p.Child(i);
+                if (!Shows(before)) continue;
+                // the icon itself, or one held in a frame of its own
+                icon = before.Get<engine::Image>();
+                for (std::size_t k = 0; !icon && k < before.ChildCount(); ++k)
+                    if (Shows(before.Child(k))) icon = before.Child(k).Get<engine::Image>();
+            }
             if (!icon) icon = p.Get<engine::Image>();
             if (icon && icon->enabled)
                 if (const std::string* name = labels.ForSprite(icon->sprite)) label = *name;
@@ -1204,8 +1210,10 @@ std::vector<Terminal::Line> Terminal::Render(const Built& b) {
             if (it.drops) notes.push_back("drop here");
             if (it.under >= 0) {
                 const Built::Item& top = layer.items[static_cast<std::size_t>(it.under)];
-                notes.push_back(top.overlay ? "under " + top.label
-                                            : "under [" + top.handle + "] " + top.label);
+                // its short name: the table's label where it has one
+                const std::string& name = top.named.empty() ? top.label : top.named;
+                notes.push_back(top.overlay ? "under " + name
+                                            : "under [" + top.handle + "] " + name);
             }
             if (!notes.empty()) Append(text, {" (", Join(notes, ", "), ")"});
             lines.push_back({it.object, 0, std::move(text), true});

@@ -285,6 +285,8 @@ void GroupChange::SendCoupon() {
             return;
         }
         PostSet(reply);
+        // the reward waits in the mail box; say so, or the press seems to do nothing
+        if (optionManager != nullptr) optionManager->HeadLineSet("OptionPopUp_Coupon_Success_Text");
     });
 }
 

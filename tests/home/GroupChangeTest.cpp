@@ -127,6 +127,10 @@ TEST_F(Options, CouponBecomesOneMailForThreeDays) {
         w.Settle(1);
         ASSERT_TRUE(w.W().Tap("Canvas/CouponPopUp/CouponConfirmButton"));
         w.Settle(5);
+        if (attempt == 0) {
+            EXPECT_EQ(w.W().TextOf("Canvas/HeadLineBG/HeadLineTx"),
+                      "쿠폰 보상이 우편함으로 지급되었습니다.");
+        }
     }
     const auto rows = w.W().Rows("PostInform");
     ASSERT_EQ(rows.size(), 1u);  // the second use is refused
