@@ -25,6 +25,7 @@ struct GameServices {
     // The simulated device time of the current frame, for the service's clock: the send queue's
     // thread reads it, so it must not reach into the engine, and it outlives the engine at exit.
     std::atomic<std::chrono::system_clock::rep> frameTime{0};
+    bool script = false;  // the run plays a script on simulated time
     ~GameServices() {
         standIns.reset();
         store::SetCurrent(nullptr);
@@ -55,13 +56,14 @@ std::vector<std::string> ServiceHelpLines(backend::EmbeddedService& service) {
     return lines;
 }
 
-// The fault plan as one line; empty when none is active.
-std::string ActiveFaults(backend::EmbeddedService& service) {
+// The fault plan as one line; empty when none is active. `planned`: only the planned faults
+// (fail, lose, hold back), not the standing reply delay.
+std::string ActiveFaults(backend::EmbeddedService& service, bool planned = false) {
     std::istringstream in(service.DescribeFaults());
     std::string line, all;
     while (std::getline(in, line)) {
         if (line.empty()) continue;
-        if (line.rfind("reply delay ", 0) == 0 && service.ReplyDelay() == 0) continue;
+        if (line.rfind("reply delay ", 0) == 0 && (planned || service.ReplyDelay() == 0)) continue;
         if (!all.empty()) all += "; ";
         all += line;
     }
@@ -82,6 +84,7 @@ void SetUpGame(engine::Engine& engine, Terminal& terminal, const ProgramOptions&
     std::filesystem::path content = options.contentFolder;
     std::filesystem::path data = options.dataFolder;
     auto serviceOptions = backend::ServiceOptions::ForDataFolder(data, content);
+    g.script = !options.script.empty();
     g.service = std::make_unique<backend::EmbeddedService>(serviceOptions);
     if (!options.script.empty()) {
         // Scripts run on simulated time: the service's clock is the engine's device clock, as of
@@ -145,6 +148,15 @@ void SetUpGame(engine::Engine& engine, Terminal& terminal, const ProgramOptions&
     // `bellu service` steers this run too: say so before the first screen.
     if (std::string faults = ActiveFaults(*service); !faults.empty())
         terminal.Out() << "service faults active: " << faults << "\n";
+}
+
+int FinishRun(int status, std::ostream& out) {
+    GameServices& g = Services();
+    if (!g.script || !g.service) return status;
+    const std::string left = ActiveFaults(*g.service, true);
+    if (left.empty()) return status;
+    out << "check failed: a planned fault never fired: " << left << "\n";
+    return status == 0 ? 1 : status;
 }
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -113,15 +114,43 @@ const engine::Text* VisibleText(const engine::SceneObject& o) {
 
 bool IsDot(const std::vector<std::string>& lines) { return lines.size() == 1 && lines[0] == kDot; }
 
-// A control: something a finger taps, toggles, slides or types into.
-bool IsControl(const engine::SceneObject& o) {
+// What a finger can do to an object. Taps: a button, toggle, slider, input field or anything
+// that takes a press or a click, listed wherever it is. Other pointer events (a release, a drag,
+// a drop): listed only where the object is the topmost at some point of its place.
+enum class Takes { Nothing, Tap, Pointer };
+
+Takes TakesPointer(const engine::SceneObject& o) {
+    Takes t = Takes::Nothing;
     for (auto& c : o.Components()) {
         if (!c->enabled) continue;
-        if (dynamic_cast<engine::Selectable*>(c.get()) ||
-            dynamic_cast<engine::ClickHandler*>(c.get()) ||
-            dynamic_cast<engine::PointerDownHandler*>(c.get()))
-            return true;
+        const engine::Behaviour* b = c.get();
+        if (dynamic_cast<const engine::Selectable*>(b) ||
+            dynamic_cast<const engine::ClickHandler*>(b) ||
+            dynamic_cast<const engine::PointerDownHandler*>(b))
+            return Takes::Tap;
+        if (dynamic_cast<const engine::PointerUpHandler*>(b) ||
+            dynamic_cast<const engine::DragBeginHandler*>(b) ||
+            dynamic_cast<const engine::DragHandler*>(b) ||
+            dynamic_cast<const engine::DragEndHandler*>(b) ||
+            dynamic_cast<const engine::DropHandler*>(b))
+            t = Takes::Pointer;
     }
+    return t;
+}
+
+bool IsControl(const engine::SceneObject& o) { return TakesPointer(o) != Takes::Nothing; }
+
+bool Drags(const engine::SceneObject& o) {
+    for (auto& c : o.Components())
+        if (c->enabled && (dynamic_cast<const engine::DragBeginHandler*>(c.get()) ||
+                           dynamic_cast<const engine::DragHandler*>(c.get())))
+            return true;
+    return false;
+}
+
+bool Drops(const engine::SceneObject& o) {
+    for (auto& c : o.Components())
+        if (c->enabled && dynamic_cast<const engine::DropHandler*>(c.get())) return true;
     return false;
 }
 
@@ -140,20 +169,63 @@ bool IsWithin(const engine::SceneObject* o, const engine::SceneObject* ancestor)
     return false;
 }
 
-// Caption lines of a control's subtree, not those of controls nested in it; a dot is a mark.
-void Captions(const engine::SceneObject& o, const engine::Text* skip, std::vector<std::string>& out,
-              bool& dot, bool top) {
-    if (!Shows(o)) return;
-    if (!top && IsControl(o)) return;
-    if (auto* t = VisibleText(o); t && t != skip) {
-        auto lines = ShownLines(t->text, t->plain);
-        if (IsDot(lines)) {
-            dot = true;
-        } else {
-            out.insert(out.end(), lines.begin(), lines.end());
-        }
+// Takes pointer hits where its rectangle is, as the engine's hit test counts them.
+bool TakesHits(const engine::SceneObject& o) {
+    auto* r = o.Get<engine::Rect>();
+    if (!r || !r->enabled) return false;
+    for (auto* p = &o; p; p = p->Parent())
+        if (auto* g = p->Get<engine::CanvasGroup>(); g && g->enabled && !g->blocksRaycasts)
+            return false;
+    if (r->raycastTarget) return true;
+    for (auto& c : o.Components()) {
+        if (!c->enabled) continue;
+        if (auto* g = dynamic_cast<const engine::Graphic*>(c.get()); g && g->raycastTarget)
+            return true;
+        if (dynamic_cast<const engine::Selectable*>(c.get())) return true;
     }
-    for (std::size_t i = 0; i < o.ChildCount(); ++i) Captions(o.Child(i), skip, out, dot, false);
+    return false;
+}
+
+bool CoversScreen(const engine::SceneObject& o) {
+    auto* r = o.Get<engine::Rect>();
+    if (!r || !r->enabled) return false;
+    const engine::Vec2 c = r->WorldCenter(), z = r->WorldSize();
+    constexpr float kSlack = 1;
+    return c.x - z.x / 2 <= kSlack && c.y - z.y / 2 <= kSlack &&
+           c.x + z.x / 2 >= engine::kScreenWidth - kSlack &&
+           c.y + z.y / 2 >= engine::kScreenHeight - kSlack;
+}
+
+// A full-screen image drawn opaque: nothing under it can be seen.
+bool HidesBelow(const engine::SceneObject& o) {
+    if (!CoversScreen(o)) return false;
+    auto* i = o.Get<engine::Image>();
+    if (!i || !i->enabled || i->color.a < 0.99f) return false;
+    for (auto* p = &o; p; p = p->Parent())
+        if (auto* g = p->Get<engine::CanvasGroup>(); g && g->enabled && g->alpha < 0.99f)
+            return false;
+    return true;
+}
+
+// "620", "1,200", "x5", "+180", "(24/24)": a text that says nothing without a label.
+bool IsBareNumber(const std::string& s) {
+    bool digit = false;
+    for (char c : s) {
+        if (c >= '0' && c <= '9') {
+            digit = true;
+            continue;
+        }
+        if (std::string_view(",.+-x/()% ").find(c) == std::string_view::npos) return false;
+    }
+    return digit;
+}
+
+// A text after its label: the label with "{}" holding the text, or the label and the text.
+std::string Labelled(const std::string& label, const std::string& text) {
+    if (label.empty()) return text;
+    if (auto at = label.find("{}"); at != std::string::npos)
+        return label.substr(0, at) + text + label.substr(at + 2);
+    return label + " " + text;
 }
 
 // "#0/#2/#1": the object's own place in the tree, whatever the names.
@@ -281,11 +353,20 @@ engine::SceneObject* Terminal::Target(const std::string& name, std::ostream& out
     std::vector<const Shown*> labelled;
     for (const Shown& s : shown_) {
         if (!live(s)) continue;
-        bool match = Lower(s.label) == key;
+        bool match = Lower(s.label) == key || (!s.named.empty() && Lower(s.named) == key);
         for (auto& p : s.parts) match = match || Lower(p) == key;
         if (match) labelled.push_back(&s);
     }
     if (labelled.size() == 1) return labelled[0]->object.Get();
+    // of several, the one a finger reaches: the others lie under a popup or a panel
+    if (labelled.size() > 1) {
+        std::vector<const Shown*> reached;
+        for (const Shown* s : labelled) {
+            engine::SceneObject* hit = engine_.HitTest(s->point);
+            if (hit && IsWithin(hit, s->object.Get())) reached.push_back(s);
+        }
+        if (reached.size() == 1) return reached[0]->object.Get();
+    }
     if (labelled.size() > 1) {
         std::vector<std::string> handles;
         bool over = false;
@@ -325,18 +406,78 @@ engine::SceneObject* Terminal::Target(const std::string& name, std::ostream& out
     return nullptr;
 }
 
-// A finger on the named control: down at its centre, to `to` in four steps when dragging, up
-// where it ends. Whatever lies on top there receives it, as it would a finger.
+std::optional<engine::Vec2> Terminal::FreeSpot() const {
+    // from the middle of the screen outwards, on a grid of points
+    std::vector<engine::Vec2> spots;
+    constexpr int kColumns = 9, kRows = 16;
+    for (int y = 0; y < kRows; ++y)
+        for (int x = 0; x < kColumns; ++x)
+            spots.push_back({(static_cast<float>(x) + 0.5f) * engine::kScreenWidth / kColumns,
+                             (static_cast<float>(y) + 0.5f) * engine::kScreenHeight / kRows});
+    const engine::Vec2 middle{engine::kScreenWidth / 2, engine::kScreenHeight / 2};
+    std::stable_sort(spots.begin(), spots.end(), [&](engine::Vec2 a, engine::Vec2 b) {
+        const engine::Vec2 da = a - middle, db = b - middle;
+        return da.x * da.x + da.y * da.y < db.x * db.x + db.y * db.y;
+    });
+    for (engine::Vec2 p : spots) {
+        bool taken = false;
+        for (engine::SceneObject* o = engine_.HitTest(p); o && !taken; o = o->Parent())
+            taken = IsControl(*o);
+        if (!taken) return p;
+    }
+    return std::nullopt;
+}
+
+engine::Vec2 Terminal::TouchPoint(engine::SceneObject& o) const {
+    for (const Shown& s : shown_)
+        if (s.object.Get() == &o) return s.point;
+    auto* rect = o.Get<engine::Rect>();
+    return rect ? rect->WorldCenter() : engine::Vec2{};
+}
+
+void Terminal::Stroke(engine::Vec2 from, const std::vector<engine::Vec2>& path) {
+    // a finger's moves arrive over a few frames, a few points apart
+    constexpr std::size_t kMovesPerFrame = 8;
+    engine_.PressAt(from);
+    engine::Vec2 last = from;
+    std::size_t n = 0;
+    for (engine::Vec2 p : path) {
+        engine_.MoveTo(p);
+        last = p;
+        if (++n % kMovesPerFrame == 0) Frame();
+    }
+    engine_.ReleaseAt(last);
+    AfterInput();
+    // a scrolled list moves what is in reach without a change of any text
+    pending_ = true;
+}
+
+namespace {
+
+// Points from `a` to `b`, at most `step` apart, `a` left out.
+void StrokePath(engine::Vec2 a, engine::Vec2 b, float step, std::vector<engine::Vec2>& out) {
+    const engine::Vec2 d = b - a;
+    const float length = std::hypot(d.x, d.y);
+    const int n = std::max(1, static_cast<int>(std::ceil(length / step)));
+    for (int i = 1; i <= n; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(n);
+        out.push_back({a.x + d.x * t, a.y + d.y * t});
+    }
+}
+
+}  // namespace
+
+// A finger on the named control: down where the screen showed it (its centre), along to `to`
+// when dragging, up where it ends. Whatever lies on top there receives it, as it would a finger.
 bool Terminal::Finger(const std::string& name, std::ostream& out, std::optional<engine::Vec2> to) {
     engine::SceneObject* o = Target(name, out);
     if (!o) return false;
-    auto* rect = o->Get<engine::Rect>();
-    if (!rect) {
+    if (!o->Get<engine::Rect>()) {
         out << "\"" << name << "\" has no place on the screen to touch\n";
         return false;
     }
-    engine::Vec2 centre = rect->WorldCenter();
-    engine::SceneObject* hit = engine_.HitTest(centre);
+    const engine::Vec2 at = TouchPoint(*o);
+    engine::SceneObject* hit = engine_.HitTest(at);
     if (!hit) {
         out << "\"" << name << "\" cannot be reached: nothing takes a touch at its place"
             << " (scrolled out of view?)\n";
@@ -348,19 +489,98 @@ bool Terminal::Finger(const std::string& name, std::ostream& out, std::optional<
     for (const Shown& s : shown_)
         if (s.object.Get() == o && s.under.Get() && IsWithin(hit, s.under.Get())) known = true;
     if (!IsWithin(hit, o) && !known) note = "(" + Receiver(hit) + " lies on top and took it)\n";
-    engine_.PressAt(centre);
-    engine::Vec2 last = centre;
-    if (to) {
-        for (int i = 1; i <= 4; ++i) {
-            float t = static_cast<float>(i) / 4;
-            last = {centre.x + (to->x - centre.x) * t, centre.y + (to->y - centre.y) * t};
-            engine_.MoveTo(last);
-        }
-    }
-    engine_.ReleaseAt(last);
+    std::vector<engine::Vec2> path;
+    if (to) StrokePath(at, *to, 8, path);
     out_ << note;
-    AfterInput();
+    if (path.empty()) {
+        engine_.PressAt(at);
+        engine_.ReleaseAt(at);
+        AfterInput();
+    } else {
+        Stroke(at, path);
+    }
     return true;
+}
+
+// drag NAME X Y | drag NAME ONTO | drag NAME up|down|left|right [POINTS]
+bool Terminal::DragCommand(const std::vector<std::string>& a) {
+    if (a.size() < 2) return false;
+    auto failed = [this](const std::string& name, const std::string& why) {
+        out_ << "cannot drag " << name << ": " << why;
+        ++failures_;
+        return true;
+    };
+    // a direction, with the distance the finger moves
+    static const std::map<std::string, engine::Vec2> kWays = {
+        {"up", {0, 1}}, {"down", {0, -1}}, {"left", {-1, 0}}, {"right", {1, 0}}};
+    std::optional<double> amount;
+    std::size_t wayAt = a.size() - 1;
+    if (a.size() >= 3 && kWays.count(Lower(a[a.size() - 2])) && Number(a.back())) {
+        wayAt = a.size() - 2;
+        amount = Number(a.back());
+        if (*amount <= 0 || *amount > 5000) return false;
+    }
+    if (auto way = kWays.find(Lower(a[wayAt])); way != kWays.end()) {
+        std::string name = Join({a.begin(), a.begin() + static_cast<std::ptrdiff_t>(wayAt)}, " ");
+        if (name.empty()) return false;
+        std::ostringstream why;
+        engine::SceneObject* o = Target(name, why);
+        if (!o) return failed(name, why.str());
+        const engine::Vec2 at = TouchPoint(*o);
+        engine::SceneObject* hit = engine_.HitTest(at);
+        if (!hit) return failed(name, "nothing takes a touch at its place\n");
+        if (!amount) {
+            // three quarters of the list the drag moves, else a long stroke
+            amount = 400;
+            for (engine::SceneObject* p = hit; p; p = p->Parent()) {
+                if (!Drags(*p)) continue;
+                if (auto* sv = p->Get<engine::ScrollView>()) {
+                    engine::SceneObject* port = sv->viewport ? sv->viewport : p;
+                    if (auto* r = port->Get<engine::Rect>()) {
+                        const engine::Vec2 z = r->WorldSize();
+                        amount = 0.75 * (way->second.x != 0 ? z.x : z.y);
+                    }
+                }
+                break;
+            }
+        }
+        const float d = static_cast<float>(*amount);
+        std::vector<engine::Vec2> path;
+        StrokePath(at, at + way->second * d, 8, path);
+        Stroke(at, path);
+        return true;
+    }
+    if (a.size() >= 3 && Number(a[a.size() - 2]) && Number(a.back())) {
+        std::string name = Join({a.begin(), a.end() - 2}, " ");
+        std::ostringstream why;
+        engine::Vec2 to{static_cast<float>(*Number(a[a.size() - 2])),
+                        static_cast<float>(*Number(a.back()))};
+        if (!Finger(name, why, to)) return failed(name, why.str());
+        return true;
+    }
+    // a point with one coordinate that is not a number
+    if (a.size() >= 3 && (Number(a[a.size() - 2]).has_value() != Number(a.back()).has_value()))
+        return false;
+    // one control onto another: the first split of the words where both name something
+    for (std::size_t k = 1; k < a.size(); ++k) {
+        std::string from = Join({a.begin(), a.begin() + static_cast<std::ptrdiff_t>(k)}, " ");
+        std::string onto = Join({a.begin() + static_cast<std::ptrdiff_t>(k), a.end()}, " ");
+        std::ostringstream quiet;
+        engine::SceneObject* o = Target(from, quiet);
+        engine::SceneObject* m = o ? Target(onto, quiet) : nullptr;
+        if (!o || !m) continue;
+        if (!m->Get<engine::Rect>()) return failed(onto, "it has no place on the screen\n");
+        std::ostringstream why;
+        if (!Finger(from, why, TouchPoint(*m))) return failed(from, why.str());
+        return true;
+    }
+    // say what did not resolve, the words taken as two names split at the middle
+    std::string from = a.size() == 2 ? a[0] : Join({a.begin(), a.end() - 1}, " ");
+    std::ostringstream why;
+    if (!Target(from, why)) return failed(from, why.str());
+    std::string onto = a.back();
+    Target(onto, why);
+    return failed(onto, why.str());
 }
 
 void Terminal::AddBuiltins() {
@@ -370,8 +590,19 @@ void Terminal::AddBuiltins() {
         return true;
     };
     AddCommand(
-        "tap", "tap NAME",
+        "tap", "tap [NAME]",
         [this, fingerFailed](const std::vector<std::string>& a, std::ostream&) {
+            if (a.empty()) {
+                // where the game waits for a touch anywhere: a spot that no control takes
+                std::optional<engine::Vec2> spot = FreeSpot();
+                if (!spot)
+                    return fingerFailed("cannot tap", "the screen",
+                                        "every spot of it is a control's\n");
+                engine_.PressAt(*spot);
+                engine_.ReleaseAt(*spot);
+                AfterInput();
+                return true;
+            }
             if (a.size() != 1) return false;
             std::ostringstream why;
             if (!Finger(a[0], why, std::nullopt))
@@ -379,26 +610,36 @@ void Terminal::AddBuiltins() {
             return true;
         },
         0);
-    AddCommand("drag", "drag NAME X Y",
-               [this, fingerFailed](const std::vector<std::string>& a, std::ostream&) {
-                   if (a.size() < 3) return false;
-                   auto x = Number(a[a.size() - 2]), y = Number(a[a.size() - 1]);
-                   if (!x || !y) return false;
-                   std::string name = Join({a.begin(), a.end() - 2}, " ");
-                   std::ostringstream why;
-                   engine::Vec2 to{static_cast<float>(*x), static_cast<float>(*y)};
-                   if (!Finger(name, why, to)) return fingerFailed("cannot drag", name, why.str());
-                   return true;
-               });
+    AddCommand("drag", "drag NAME X Y | drag NAME ONTO | drag NAME up|down|left|right [POINTS]",
+               [this](const std::vector<std::string>& a, std::ostream&) { return DragCommand(a); });
     AddCommand(
         "type", "type NAME TEXT",
         [this, fingerFailed](const std::vector<std::string>& a, std::ostream&) {
             if (a.empty()) return false;
+            std::string name = a[0], text = a.size() > 1 ? a[1] : std::string();
             std::ostringstream why;
-            engine::SceneObject* o = Target(a[0], why);
+            engine::SceneObject* o = Target(name, why);
+            if (!o && !text.empty()) {
+                // a label of several words: the longest start of the line that names a field
+                std::vector<std::string> words{a[0]};
+                std::istringstream rest(text);
+                for (std::string w; rest >> w;) words.push_back(w);
+                for (std::size_t k = words.size() - 1; k > 1 && !o; --k) {
+                    std::ostringstream quiet;
+                    std::string longer =
+                        Join({words.begin(), words.begin() + static_cast<std::ptrdiff_t>(k)}, " ");
+                    if (engine::SceneObject* f = Target(longer, quiet);
+                        f && f->Get<engine::InputField>()) {
+                        o = f;
+                        name = longer;
+                        text = Join({words.begin() + static_cast<std::ptrdiff_t>(k), words.end()},
+                                    " ");
+                    }
+                }
+            }
             if (!o) return fingerFailed("cannot type into", a[0], why.str());
-            if (!engine_.Type(IndexPath(*o), a.size() > 1 ? a[1] : std::string())) {
-                out_ << "cannot type into " << a[0] << ": it takes no text\n";
+            if (!engine_.Type(IndexPath(*o), text)) {
+                out_ << "cannot type into " << name << ": it takes no text\n";
                 ++failures_;
                 return true;
             }
@@ -419,11 +660,9 @@ void Terminal::AddBuiltins() {
         Wait(*s);
         return true;
     });
-    AddCommand("look", "look", [this](const std::vector<std::string>& a, std::ostream& out) {
+    AddCommand("look", "look", [this](const std::vector<std::string>& a, std::ostream&) {
         if (!a.empty()) return false;
-        lastScreen_ = Screen();
-        pending_ = false;
-        out << lastScreen_;
+        PrintScreen(true);
         return true;
     });
     AddCommand("focus", "focus off|on", [this](const std::vector<std::string>& a, std::ostream&) {
@@ -460,9 +699,14 @@ void Terminal::AddBuiltins() {
     });
     Describe("tap", CommandGroup::Player,
              {"tap NAME           tap where NAME is: its handle (b3), its label (우편함) or its "
-              "name path"});
+              "name path",
+              "tap                touch a spot of the screen that no control takes, where the "
+              "game waits for a touch"});
     Describe("drag", CommandGroup::Player,
-             {"drag NAME X Y      press on NAME, move to the point (X, Y), lift"});
+             {"drag NAME ONTO     press on NAME, move onto the control ONTO, lift there",
+              "drag NAME up [N]   move the finger up from NAME (down, left, right): a list",
+              "                   scrolls with it; N points, three quarters of the list if none",
+              "drag NAME X Y      press on NAME, move to the point (X, Y), lift"});
     Describe("type", CommandGroup::Player, {"type NAME TEXT     type TEXT into an input field"});
     Describe("back", CommandGroup::Player, {"back               the back key"});
     Describe("wait", CommandGroup::Player, {"wait SECONDS       let the game run"});
@@ -539,6 +783,7 @@ bool IsUtf8(const std::string& text) {
 bool Terminal::Execute(const std::string& raw) {
     std::string line = Trim(raw);
     if (line.empty() || line[0] == '#') return !ended_;
+    BeginCommand();
     Flush();
     if (!IsUtf8(line)) {
         out_ << "this line is not valid UTF-8 text; nothing was done\n";
@@ -579,96 +824,282 @@ bool Terminal::Execute(const std::string& raw) {
     return !ended_;
 }
 
-std::string Terminal::Screen() {
-    ++builds_;
-    auto& scene = engine_.CurrentScene();
-
+struct Terminal::Built {
     struct Item {
         bool control = false;
         std::string text;  // a line of text
+        const void* key = nullptr;
+        int part = 0;
+        const engine::SceneObject* joinParent = nullptr;  // a labelled text, joined with the next
+        const engine::SceneObject* textParent = nullptr;  // the parent of the text it shows
         engine::SceneObject* object = nullptr;
         char kind = 'b';
-        std::string label, state;
+        std::string label, state, handle, named;
         std::vector<std::string> parts;
         bool dot = false, disabled = false, container = false, unreachable = false;
-        bool rect = false;  // has a place on the screen: its centre and size
-        engine::Vec2 centre, size;
+        bool internal = false;  // labelled by its object's name
+        bool pointed = false;   // the control the guide points at
+        bool list = false, drags = false, drops = false;
+        std::vector<std::string> marks;  // what its pictures say ("잠김")
+        bool rect = false;               // has a place on the screen: its centre and size
+        engine::Vec2 centre, size, point;
         bool overlay = false;  // lies exactly over a control of its layer: shown on that line
         int under = -1;        // index of the control lying on top of this one, in its layer
     };
     struct Layer {
         std::vector<Item> items;
     };
+    const engine::Scene* scene = nullptr;
     std::vector<Layer> layers;
+    const void* cover = nullptr;  // the full-screen panel or popup on top
+};
 
-    std::function<void(engine::SceneObject&, Layer&, bool)> visit =
-        [&](engine::SceneObject& o, Layer& layer, bool descend) {
+void Terminal::LoadLabels() {
+    if (labels_) return;
+    labels_ = std::make_unique<ScreenLabels>();
+    const auto& folder = engine_.Resources().Folder();
+    if (folder.empty()) return;
+    auto text = engine_.Resources().LoadText("Terminal/Labels");
+    if (!text) return;
+    std::vector<std::string> problems;
+    labels_->Load(*text, &problems,
+                  [this](const std::string& table) { return engine_.Resources().LoadText(table); });
+    for (auto& p : problems) engine_.AddLog("terminal labels: " + p);
+}
+
+Terminal::Built Terminal::Build() {
+    ++builds_;
+    LoadLabels();
+    auto& scene = engine_.CurrentScene();
+    Built built;
+    built.scene = &scene;
+    using Item = Built::Item;
+    using Layer = Built::Layer;
+    auto& layers = built.layers;
+    const ScreenLabels& labels = *labels_;
+    std::vector<const engine::SceneObject*> pointers;
+    int hideLayer = -1;
+    std::size_t hideItems = 0;
+
+    // a text's lines as printed: after its label, or after the name of the icon beside it
+    auto textLines = [&](const engine::SceneObject& o, const engine::Text& t, bool& labelled) {
+        auto lines = ShownLines(t.text, t.plain);
+        labelled = false;
+        if (lines.empty() || IsDot(lines)) return lines;
+        std::string label;
+        if (const auto* l = labels.For(o)) {
+            label = labels.Expand(l->text, o);
+            labelled = !label.empty();
+        } else if (lines.size() == 1 && IsBareNumber(lines[0]) && o.Parent()) {
+            // an amount after its icon, or on a control whose picture the icon is
+            const engine::SceneObject& p = *o.Parent();
+            const engine::Image* icon = nullptr;
+            for (std::size_t i = 0; i < p.ChildCount() && &p.Child(i) != &o; ++i)
+                if (Shows(p.Child(i))) icon = p.Child(i).Get<engine::Image>();
+            if (!icon) icon = p.Get<engine::Image>();
+            if (icon && icon->enabled)
+                if (const std::string* name = labels.ForSprite(icon->sprite)) label = *name;
+            labelled = !label.empty();
+        }
+        if (!label.empty()) lines[0] = Labelled(label, lines[0]);
+        return lines;
+    };
+    // caption lines of a control's subtree, not those of controls nested in it; a dot is a mark
+    // what a control's subtree shows besides its words: pictures with a name, and marks
+    struct Pictures {
+        std::vector<std::string> pictures, marks;
+    };
+    std::function<void(const engine::SceneObject&, const engine::Text*, std::vector<std::string>&,
+                       bool&, bool&, bool, Pictures&)>
+        captions = [&](const engine::SceneObject& o, const engine::Text* skip,
+                       std::vector<std::string>& out, bool& dot, bool& pointed, bool top,
+                       Pictures& seen) {
             if (!Shows(o)) return;
-            if (IsControl(o)) {
-                Item it;
-                it.control = true;
-                it.object = &o;
-                it.container = HasNestedControl(o);
-                const engine::Text* skip = nullptr;
-                char v[32];
-                if (auto* b = o.Get<engine::Selectable>()) it.disabled = !b->IsInteractable();
-                if (auto* t = o.Get<engine::Toggle>()) {
-                    it.kind = 't';
-                    it.state = t->IsOn() ? "[x] " : "[ ] ";
-                } else if (auto* s = o.Get<engine::Slider>()) {
-                    it.kind = 's';
-                    std::snprintf(v, sizeof v, "%.2f", static_cast<double>(s->Value()));
-                } else if (auto* f = o.Get<engine::InputField>()) {
-                    it.kind = 'i';
-                    skip = f->textComponent;
-                }
-                if (!it.container) Captions(o, skip, it.parts, it.dot, true);
-                it.label = it.parts.empty() ? o.Name() : Join(it.parts, " / ");
-                if (it.kind == 's') Append(it.label, {" ", v});
-                if (auto* f = o.Get<engine::InputField>()) {
-                    auto lines = ShownLines(f->Text());
-                    if (lines.empty()) {
-                        it.label += " (empty)";
-                    } else {
-                        Append(it.label, {": ", Join(lines, " / ")});
-                    }
-                }
-                layer.items.push_back(std::move(it));
-                if (!layer.items.back().container) return;
-            } else if (auto* t = VisibleText(o)) {
-                auto lines = ShownLines(t->text, t->plain);
-                if (IsDot(lines) && !layer.items.empty()) {
-                    Item& last = layer.items.back();
-                    if (last.control) {
-                        last.dot = true;
-                    } else {
-                        Append(last.text, {" ", kDot});
-                    }
+            if (!top && IsControl(o)) return;
+            if (labels.IsPointer(o)) pointed = true;
+            if (auto* img = o.Get<engine::Image>(); img && img->enabled && !img->sprite.empty()) {
+                if (const std::string* name = labels.ForSprite(img->sprite))
+                    seen.pictures.push_back(*name);
+                if (const std::string* mark = labels.MarkFor(img->sprite))
+                    if (std::find(seen.marks.begin(), seen.marks.end(), *mark) == seen.marks.end())
+                        seen.marks.push_back(*mark);
+            }
+            if (auto* t = VisibleText(o); t && t != skip) {
+                bool labelled = false;
+                auto lines = textLines(o, *t, labelled);
+                if (IsDot(lines)) {
+                    dot = true;
                 } else {
-                    for (auto& l : lines) {
-                        Item it;
-                        it.text = l;
-                        layer.items.push_back(std::move(it));
-                    }
+                    out.insert(out.end(), lines.begin(), lines.end());
                 }
             }
-            if (!descend) return;
-            for (std::size_t i = 0; i < o.ChildCount(); ++i) visit(o.Child(i), layer, true);
+            for (std::size_t i = 0; i < o.ChildCount(); ++i)
+                captions(o.Child(i), skip, out, dot, pointed, false, seen);
         };
+    // a point of the object where a finger reaches it, the centre first
+    auto reach = [&](engine::SceneObject& o) -> std::optional<engine::Vec2> {
+        auto* r = o.Get<engine::Rect>();
+        if (!r || !r->enabled) return std::nullopt;
+        const engine::Vec2 c = r->WorldCenter(), z = r->WorldSize();
+        auto mine = [&](engine::Vec2 p) {
+            engine::SceneObject* hit = engine_.HitTest(p);
+            return hit && IsWithin(hit, &o);
+        };
+        if (mine(c)) return c;
+        constexpr int kSteps = 4;
+        for (int gy = kSteps - 1; gy > 0; --gy)
+            for (int gx = 1; gx < kSteps; ++gx) {
+                const engine::Vec2 p{c.x - z.x / 2 + z.x * static_cast<float>(gx) / kSteps,
+                                     c.y - z.y / 2 + z.y * static_cast<float>(gy) / kSteps};
+                if (mine(p)) return p;
+            }
+        return std::nullopt;
+    };
+
+    std::function<void(engine::SceneObject&, Layer&, bool)> visit = [&](engine::SceneObject& o,
+                                                                        Layer& layer,
+                                                                        bool descend) {
+        if (!Shows(o)) return;
+        if (CoversScreen(o)) {
+            const bool hides = HidesBelow(o) && !labels.IsSeeThrough(o);
+            if (hides) {
+                hideLayer = static_cast<int>(&layer - layers.data());
+                hideItems = layer.items.size();
+            }
+            if (hides || TakesHits(o)) built.cover = &o;
+        }
+        if (labels.IsPointer(o)) pointers.push_back(&o);
+        const Takes takes = TakesPointer(o);
+        std::optional<engine::Vec2> at;
+        if (takes == Takes::Pointer) at = reach(o);
+        if (takes == Takes::Tap || at) {
+            Item it;
+            it.control = true;
+            it.object = &o;
+            it.key = &o;
+            it.container = HasNestedControl(o);
+            it.list = o.Get<engine::ScrollView>() != nullptr;
+            it.drags = !it.list && !o.Get<engine::Slider>() && Drags(o);
+            it.drops = Drops(o);
+            if (auto* r = o.Get<engine::Rect>()) it.point = at ? *at : r->WorldCenter();
+            const engine::Text* skip = nullptr;
+            char v[32];
+            if (auto* b = o.Get<engine::Selectable>()) it.disabled = !b->IsInteractable();
+            if (auto* t = o.Get<engine::Toggle>()) {
+                it.kind = 't';
+                it.state = t->IsOn() ? "[x] " : "[ ] ";
+            } else if (auto* sl = o.Get<engine::Slider>()) {
+                it.kind = 's';
+                std::snprintf(v, sizeof v, "%.2f", static_cast<double>(sl->Value()));
+            } else if (auto* f = o.Get<engine::InputField>()) {
+                it.kind = 'i';
+                skip = f->textComponent;
+            }
+            Pictures seen;
+            if (!it.container) {
+                captions(o, skip, it.parts, it.dot, it.pointed, true, seen);
+            } else if (labels.IsPointer(o)) {
+                it.pointed = true;
+            }
+            it.marks = seen.marks;
+            const ScreenLabels::Label* row = labels.For(o);
+            const std::string named = row ? labels.Expand(row->text, o) : std::string();
+            it.named = named;
+            const std::string picture = seen.pictures.empty() ? "" : seen.pictures.front();
+            if (it.parts.empty()) {
+                // the name of its picture, else its label, else its own name
+                it.label = !picture.empty() ? picture : !named.empty() ? named : o.Name();
+                it.internal = named.empty() && picture.empty();
+            } else {
+                it.label = Join(it.parts, " / ");
+                if (row && row->prefix && !named.empty()) {
+                    it.label = named + ": " + it.label;
+                } else if (!picture.empty() && it.label.find(picture) == std::string::npos) {
+                    it.label = picture + ": " + it.label;
+                }
+            }
+            if (it.kind == 's') Append(it.label, {" ", v});
+            if (auto* f = o.Get<engine::InputField>()) {
+                auto lines = ShownLines(f->Text());
+                if (lines.empty()) {
+                    it.label += " (empty)";
+                } else {
+                    Append(it.label, {": ", Join(lines, " / ")});
+                }
+            }
+            layer.items.push_back(std::move(it));
+            if (!layer.items.back().container) return;
+        } else if (auto* t = VisibleText(o)) {
+            bool labelled = false;
+            auto lines = textLines(o, *t, labelled);
+            if (IsDot(lines) && !layer.items.empty()) {
+                Item& last = layer.items.back();
+                if (last.control) {
+                    last.dot = true;
+                } else {
+                    Append(last.text, {" ", kDot});
+                }
+            } else if (labelled && lines.size() == 1 && !layer.items.empty() &&
+                       !layer.items.back().control && layer.items.back().joinParent == o.Parent()) {
+                // labelled texts side by side make one line: "코인 620 · 다이아 100"
+                Append(layer.items.back().text, {" · ", lines[0]});
+            } else if (!labelled && lines.size() == 1 && IsBareNumber(lines[0]) &&
+                       !layer.items.empty() && !layer.items.back().control &&
+                       layer.items.back().textParent == o.Parent() &&
+                       layer.items.back().text.size() <= 40) {
+                // a number beside the words that name it: "선물 횟수: 0/5"
+                Append(layer.items.back().text, {" ", lines[0]});
+            } else {
+                for (std::size_t i = 0; i < lines.size(); ++i) {
+                    Item it;
+                    it.text = lines[i];
+                    it.key = t;
+                    it.part = static_cast<int>(i);
+                    if (labelled && lines.size() == 1) it.joinParent = o.Parent();
+                    it.textParent = o.Parent();
+                    layer.items.push_back(std::move(it));
+                }
+            }
+        }
+        if (!descend) return;
+        for (std::size_t i = 0; i < o.ChildCount(); ++i) visit(o.Child(i), layer, true);
+    };
     // Layers: each root's own elements, then each of its children, drawn in that order.
+    // Empty layers stay until the end, so that a hiding panel's place holds.
     for (std::size_t r = 0; r < scene.RootCount(); ++r) {
         auto& root = scene.Root(r);
         if (!Shows(root)) continue;
+        layers.reserve(layers.size() + root.ChildCount() + 1);
         layers.emplace_back();
         visit(root, layers.back(), false);
-        if (layers.back().items.empty()) layers.pop_back();
         if (IsControl(root)) continue;
         for (std::size_t i = 0; i < root.ChildCount(); ++i) {
             layers.emplace_back();
             visit(root.Child(i), layers.back(), true);
-            if (layers.back().items.empty()) layers.pop_back();
         }
     }
+    // A full-screen panel hides what was drawn before it.
+    if (hideLayer >= 0) {
+        auto& items = layers[static_cast<std::size_t>(hideLayer)].items;
+        items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(hideItems));
+        layers.erase(layers.begin(), layers.begin() + hideLayer);
+    }
+    layers.erase(std::remove_if(layers.begin(), layers.end(),
+                                [](const Layer& l) { return l.items.empty(); }),
+                 layers.end());
+
+    // The guide's pointer marks the control that holds it.
+    for (const engine::SceneObject* p : pointers)
+        for (const engine::SceneObject* a = p; a; a = a->Parent()) {
+            bool found = false;
+            for (auto& layer : layers)
+                for (auto& it : layer.items)
+                    if (it.control && it.object == a) {
+                        it.pointed = true;
+                        found = true;
+                    }
+            if (found) break;
+        }
 
     // A control drawn later in the same layer over a control's centre lies on top of it (a lock
     // overlay): it is named on that control's line, and one that covers it exactly has no line
@@ -705,72 +1136,214 @@ std::string Terminal::Screen() {
             }
         }
     }
+    return built;
+}
 
-    // Handles in printing order: the top layer first.
+void Terminal::GiveHandles(Built& b, bool afresh) {
+    if (afresh) {
+        handleOf_.clear();
+        handleCount_.clear();
+    }
+    std::map<const engine::SceneObject*, std::string> known;
+    for (auto& [object, handle] : handleOf_)
+        if (engine::SceneObject* o = object.Get()) known[o] = handle;
+    // in printing order: the top layer first
+    for (std::size_t li = b.layers.size(); li-- > 0;)
+        for (auto& it : b.layers[li].items) {
+            if (!it.control || it.overlay) continue;
+            if (auto k = known.find(it.object); k != known.end()) {
+                it.handle = k->second;
+                continue;
+            }
+            it.handle = std::string(1, it.kind) + std::to_string(++handleCount_[it.kind]);
+            handleOf_.emplace_back(it.object, it.handle);
+            known[it.object] = it.handle;
+        }
+}
+
+std::vector<Terminal::Line> Terminal::Render(const Built& b) {
+    std::vector<Line> lines;
+    lines.push_back({nullptr, 0, "== " + b.scene->Name() + " ==", false});
     std::vector<Shown> shown;
-    std::map<char, int> counts;
-    std::unordered_map<const Item*, std::string> handles;
-    for (std::size_t li = layers.size(); li-- > 0;)
-        for (auto& it : layers[li].items)
-            if (it.control && !it.overlay)
-                handles[&it] = std::string(1, it.kind) + std::to_string(++counts[it.kind]);
-
-    std::string out;
-    Append(out, {"== ", scene.Name(), " ==\n"});
-    for (std::size_t li = layers.size(); li-- > 0;) {
-        Layer& layer = layers[li];
+    for (std::size_t li = b.layers.size(); li-- > 0;) {
+        const Built::Layer& layer = b.layers[li];
         for (auto& it : layer.items) {
             if (!it.control) {
-                Append(out, {it.text, "\n"});
+                lines.push_back({it.key, it.part, it.text, false});
                 continue;
             }
             Shown s;
             s.object = it.object;
             s.label = it.label;
             s.parts = it.parts;
+            s.named = it.named;
+            s.point = it.point;
             if (it.overlay) {
                 // named on the line of the control it lies over
                 for (auto& other : layer.items)
                     if (other.control && other.under >= 0 &&
                         &layer.items[static_cast<std::size_t>(other.under)] == &it) {
-                        s.over = handles[&other];
+                        s.over = other.handle;
                         break;
                     }
                 shown.push_back(std::move(s));
                 continue;
             }
-            s.handle = handles[&it];
+            s.handle = it.handle;
             if (it.under >= 0) s.under = layer.items[static_cast<std::size_t>(it.under)].object;
-            Append(out, {"[", s.handle, "] ", it.state, it.label});
-            if (it.dot) Append(out, {" ", kDot});
+            std::string text;
+            if (it.pointed) text = "☞ ";
+            Append(text, {"[", s.handle, "] ", it.state, it.label});
+            if (it.dot) Append(text, {" ", kDot});
             std::vector<std::string> notes;
+            notes.insert(notes.end(), it.marks.begin(), it.marks.end());
             if (it.disabled) notes.push_back("disabled");
             if (it.unreachable) notes.push_back("out of reach");
+            if (it.list) notes.push_back("list");
+            if (it.drags) notes.push_back("drag it");
+            if (it.drops) notes.push_back("drop here");
             if (it.under >= 0) {
-                Item& top = layer.items[static_cast<std::size_t>(it.under)];
+                const Built::Item& top = layer.items[static_cast<std::size_t>(it.under)];
                 notes.push_back(top.overlay ? "under " + top.label
-                                            : "under [" + handles[&top] + "] " + top.label);
+                                            : "under [" + top.handle + "] " + top.label);
             }
-            if (!notes.empty()) Append(out, {" (", Join(notes, ", "), ")"});
-            out += "\n";
+            if (!notes.empty()) Append(text, {" (", Join(notes, ", "), ")"});
+            lines.push_back({it.object, 0, std::move(text), true});
+            if (checkLabels && it.internal && reportedNames_.insert(it.object->Name()).second) {
+                checks_.push_back("check failed: [" + s.handle + "] " + it.object->Path() +
+                                  " is shown by its internal name; give it a row in "
+                                  "Terminal/Labels.csv");
+                ++failures_;
+            }
             shown.push_back(std::move(s));
         }
-        if (li > 0) out += "--\n";
+        if (li > 0) lines.push_back({nullptr, 0, "--", false});
     }
     shown_ = std::move(shown);
+    return lines;
+}
+
+std::string Terminal::Screen() {
+    Built b = Build();
+    GiveHandles(b, true);
+    std::string out;
+    for (const Line& l : Render(b)) Append(out, {l.text, "\n"});
+    for (auto& c : checks_) Append(out, {c, "\n"});
+    checks_.clear();
     return out;
 }
 
-void Terminal::PrintScreen() {
+void Terminal::SampleTexts() {
+    // what the screen would show: texts under a full-screen panel are not seen
+    std::map<const engine::Text*, std::string> now;
+    const ScreenLabels* labels = labels_.get();
+    engine_.CurrentScene().Walk(
+        [&](engine::SceneObject& o, int) {
+            if (o.DestroyPending()) return;
+            if (HidesBelow(o) && !(labels && labels->IsSeeThrough(o))) now.clear();
+            if (auto* t = VisibleText(o)) now[t] = t->text;
+        },
+        true);
+    for (auto& [t, text] : now) {
+        auto before = sampled_.find(t);
+        if (before != sampled_.end() && before->second == text) continue;
+        passing_.emplace_back(&t->Object(), text);
+    }
+    sampled_ = std::move(now);
+}
+
+void Terminal::PrintScreen(bool whole) {
     pending_ = false;
-    std::string s = Screen();
-    if (s == lastScreen_) return;
-    lastScreen_ = std::move(s);
-    out_ << lastScreen_ << std::flush;
+    Built b = Build();
+    bool afresh = whole || !printedOnce_ || b.scene != printedScene_ || b.cover != seenCover_;
+    GiveHandles(b, afresh);
+    std::vector<Line> lines = Render(b);
+
+    // texts that came and went since the last print
+    std::vector<std::string> brief;
+    for (auto& [object, text] : passing_) {
+        engine::SceneObject* o = object.Get();
+        if (o && o->ActiveInHierarchy() && !o->DestroyPending()) {
+            auto* t = o->Get<engine::Text>();
+            if (t && t->enabled && !std::string_view(t->text).empty()) continue;
+        }
+        for (auto& l : ShownLines(text))
+            if (std::find(brief.begin(), brief.end(), l) == brief.end()) brief.push_back(l);
+    }
+    passing_.clear();
+
+    std::vector<std::string> changes;
+    std::vector<Line> seen;
+    if (!afresh) {
+        std::map<std::pair<const void*, int>, const Line*> before;
+        for (const Line& l : seen_)
+            if (l.key) before[{l.key, l.part}] = &l;
+        const bool idle = engine_.Time().RealTime() - lastCommand_ > kIdleSeconds;
+        for (const Line& l : lines) {
+            if (!l.key) continue;
+            auto it = before.find({l.key, l.part});
+            const Line* old = it == before.end() ? nullptr : it->second;
+            if (old) before.erase(it);
+            if (old && old->text == l.text) {
+                seen.push_back(l);
+                continue;
+            }
+            // while no command comes, a line that keeps changing is printed once
+            if (old && idle && !idlePrinted_.insert({l.key, l.part}).second) {
+                seen.push_back(*old);
+                held_ = true;
+                continue;
+            }
+            changes.push_back(l.text);
+            seen.push_back(l);
+        }
+        std::size_t gone = 0;
+        for (const Line& l : seen_)
+            if (l.key && l.control && before.count({l.key, l.part})) {
+                changes.push_back("(gone) " + l.text);
+                ++gone;
+            }
+        // a group of controls went, or so much changed that the whole screen reads better
+        if (gone >= 3 || (changes.size() > 12 && changes.size() * 2 > lines.size())) {
+            afresh = true;
+            GiveHandles(b, true);
+            lines = Render(b);
+        }
+    }
+    for (auto& l : brief)
+        if (std::none_of(lines.begin(), lines.end(), [&](const Line& x) { return x.text == l; }))
+            out_ << "(for a moment) " << l << "\n";
+    if (afresh) {
+        std::string text;
+        for (const Line& l : lines) Append(text, {l.text, "\n"});
+        printedOnce_ = true;
+        printedScene_ = b.scene;
+        seenCover_ = b.cover;
+        seen_ = std::move(lines);
+        held_ = false;
+        if (text != lastScreen_ || whole) out_ << text;
+        lastScreen_ = std::move(text);
+    } else {
+        seen_ = std::move(seen);
+        for (auto& c : changes) out_ << c << "\n";
+    }
+    for (auto& c : checks_) out_ << c << "\n";
+    checks_.clear();
+    out_ << std::flush;
 }
 
 void Terminal::Flush() {
     if (pending_) PrintScreen();
+}
+
+void Terminal::BeginCommand() {
+    lastCommand_ = engine_.Time().RealTime();
+    idlePrinted_.clear();
+    // what was held back while no command came is printed now
+    if (held_) {
+        held_ = false;
+        pending_ = true;
+    }
 }
 
 void Terminal::Frame() {
@@ -784,6 +1357,7 @@ void Terminal::Frame() {
         if (!pending_) firstChange_ = now;
         pending_ = true;
         lastChange_ = now;
+        SampleTexts();
     }
     const double eps = 1e-7;
     if (pending_ &&
@@ -816,6 +1390,7 @@ int Terminal::RunScript(std::istream& in) {
     while (!ended_ && std::getline(in, line)) {
         std::string t = Trim(line);
         if (t.empty() || t[0] == '#') continue;
+        BeginCommand();
         Flush();
         if (IsUtf8(t)) {
             out_ << "> " << t << "\n";
@@ -922,6 +1497,8 @@ std::string ProgramHelp() {
         "  --script FILE    run the commands of FILE on simulated time, then end; the exit\n"
         "                   status is 1 when a command or a check failed\n"
         "  --clock TIME     with --script: the device and service clock at the start (UTC)\n"
+        "  --check-labels   with --script: a control shown by its internal name (no caption,\n"
+        "                   no row in the content's Terminal/Labels.csv) fails the run\n"
         "  -h, --help       this text\n"
         "\n"
         "  bellu service help       the service's commands (status, version, clock, mail,\n"
@@ -941,6 +1518,10 @@ std::optional<ProgramOptions> ParseProgramOptions(const std::vector<std::string>
         if (a == "--help" || a == "-h") {
             o.help = true;
             return o;
+        }
+        if (a == "--check-labels") {
+            o.checkLabels = true;
+            continue;
         }
         if (a != "--script" && a != "--data" && a != "--content" && a != "--scene" &&
             a != "--seed" && a != "--clock") {
@@ -966,15 +1547,17 @@ std::optional<ProgramOptions> ParseProgramOptions(const std::vector<std::string>
             o.seed = n;
         }
         if (a == "--clock") {
-            int y, mo, d, h, mi, s;
-            char z = 0;
-            if (std::sscanf(v.c_str(), "%d-%d-%dT%d:%d:%d%c", &y, &mo, &d, &h, &mi, &s, &z) != 7 ||
-                z != 'Z') {
+            // read as the service's clock reads a time, and only what the clock can hold
+            const auto t = backend::ParseUtcMs(v);
+            if (!t) {
                 err << "bellu: --clock needs a UTC time such as 2026-01-01T09:00:00Z\n";
                 return std::nullopt;
             }
-            using namespace std::chrono;
-            o.clockStart = sys_days{year{y} / mo / d} + hours{h} + minutes{mi} + seconds{s};
+            if (!backend::FitsClock(*t)) {
+                err << "bellu: --clock holds times from 1678 to 2261 only, not " << v << "\n";
+                return std::nullopt;
+            }
+            o.clockStart = std::chrono::time_point_cast<std::chrono::system_clock::duration>(*t);
         }
     }
     if (o.dataFolder.empty()) {
@@ -1069,6 +1652,7 @@ int RunProgram(const std::vector<std::string>& args, const ProgramSetup& setup, 
         engine::Engine engine(eo);
         Terminal terminal(engine, out);
         terminal.SetLog(log);
+        terminal.checkLabels = opts->checkLabels;
         if (!script) out << "bellu: data folder " << opts->dataFolder << ", log bellu.log there\n";
         if (setup) setup(engine, terminal, *opts);
         if (!engine.HasScene(opts->startScene)) {

@@ -12,9 +12,11 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "app/ScreenLabels.h"
 #include "platform/engine.h"
 
 namespace app {
@@ -51,6 +53,9 @@ class Terminal {
     // this long after the first change while it keeps changing.
     static constexpr double kSettleSeconds = 0.25;
     static constexpr double kHoldSeconds = 1.0;
+    // Past this long after a command the game is idle: a line that keeps changing is printed
+    // once until the next command.
+    static constexpr double kIdleSeconds = 2.0;
 
     Terminal(engine::Engine& engine, std::ostream& out);
 
@@ -78,11 +83,13 @@ class Terminal {
     // Commands from the terminal while frames run in real time.
     int RunInteractive(int inputFd);
 
-    // The visible screen, built now: scene name, then the layers from the top (popups) down,
-    // texts and every control with its handle and visible label. The handles it gives are the
-    // ones commands take until the next build.
+    // The visible screen, built now: scene name, then the layers from the top (popups) down to
+    // the first full-screen panel, texts and every control with its handle and visible label.
+    // The handles it gives are the ones commands take until the next build.
     std::string Screen();
-    // Prints a change that has not been printed yet.
+    // Prints a change that has not been printed yet: the whole screen when the scene or the
+    // panel or popup on top changed, else only the lines that changed. While no command comes,
+    // a line that keeps changing is printed once; the next command prints it as it is then.
     void Flush();
     // One frame of kFrame, then a print once a change has settled.
     void Frame();
@@ -93,6 +100,9 @@ class Terminal {
     // Times the screen text was built (rebuilt only after a change).
     std::uint64_t Builds() const { return builds_; }
     bool simulated = true;  // wait runs frames without sleeping
+    // A control printed under its internal name (no caption, no row in the label table) counts
+    // as a failure, once for each name.
+    bool checkLabels = false;
 
   private:
     struct Command {
@@ -108,25 +118,69 @@ class Terminal {
         std::string handle;              // "b3"
         std::string label;               // the visible label, without marks
         std::vector<std::string> parts;  // its caption lines
+        std::string named;               // its label from the label table, when it has one
         std::string over;  // an overlay without a line of its own: the handle it lies over
         engine::Handle<engine::SceneObject> under;  // what lies on top of it, when named
+        engine::Vec2 point;                         // where a finger touches it
     };
+    // A line as the player last saw it; `key` names what it shows (an object and the line's
+    // place among its lines), so that a change prints only that line.
+    struct Line {
+        const void* key = nullptr;
+        int part = 0;
+        std::string text;
+        bool control = false;
+    };
+    struct Built;
     void AddBuiltins();
     void Wait(double seconds);
-    void PrintScreen();
+    void PrintScreen(bool whole = false);
     void PrintHelp(std::ostream& out) const;
+    // The screen as it is now, in layers; handles are given afterwards.
+    Built Build();
+    // Handles for the built controls: afresh in printing order, or keeping those given before.
+    void GiveHandles(Built& b, bool afresh);
+    std::vector<Line> Render(const Built& b);
+    // Texts shown since the last print that are gone again.
+    void SampleTexts();
+    void BeginCommand();
+    void LoadLabels();
     // The object a command names: a handle, a name path or name, or a visible label; none with
     // a message on `out`.
     engine::SceneObject* Target(const std::string& name, std::ostream& out);
     // The label of the control that holds `o`, or the name of its layer.
     std::string Receiver(engine::SceneObject* o) const;
+    // A point of the screen where the finger meets no control; none when controls cover it all.
+    std::optional<engine::Vec2> FreeSpot() const;
+    // Where a finger touches `o`: the point the screen showed, or its centre.
+    engine::Vec2 TouchPoint(engine::SceneObject& o) const;
+    // A finger: down at `from`, through `path` (a frame for every few points), up at its end.
+    void Stroke(engine::Vec2 from, const std::vector<engine::Vec2>& path);
     bool Finger(const std::string& name, std::ostream& out, std::optional<engine::Vec2> to);
+    bool DragCommand(const std::vector<std::string>& args);
 
     engine::Engine& engine_;
     std::ostream& out_;
     std::map<std::string, Command> commands_;
     std::vector<Shown> shown_;
     std::string lastScreen_;
+    std::vector<Line> seen_;  // what the player has been shown, after the changes printed
+    const void* seenCover_ = nullptr;
+    const engine::Scene* printedScene_ = nullptr;
+    bool printedOnce_ = false;
+    // handles given since the last whole screen, and the last number of each kind
+    std::vector<std::pair<engine::Handle<engine::SceneObject>, std::string>> handleOf_;
+    std::map<char, int> handleCount_;
+    // lines printed while no command came, and whether changes were held back since
+    std::set<std::pair<const void*, int>> idlePrinted_;
+    bool held_ = false;
+    double lastCommand_ = 0;
+    std::vector<std::string> checks_;  // label checks that failed in the last render
+    // texts seen on the last changed frame, and those that came since the last print
+    std::map<const engine::Text*, std::string> sampled_;
+    std::vector<std::pair<engine::Handle<engine::SceneObject>, std::string>> passing_;
+    std::unique_ptr<ScreenLabels> labels_;
+    std::set<std::string> reportedNames_;
     std::uint64_t seenVersion_ = 0;
     const engine::Scene* seenScene_ = nullptr;
     bool pending_ = true;
@@ -145,6 +199,7 @@ struct ProgramOptions {
     std::string startScene = "LoginStart";
     std::optional<std::uint64_t> seed;
     std::optional<std::chrono::system_clock::time_point> clockStart;  // script mode only
+    bool checkLabels = false;                                         // --check-labels
     bool help = false;
 };
 

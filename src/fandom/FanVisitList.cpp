@@ -301,7 +301,23 @@ void FanVisitList::FanListStart(const Json& characterRows) {
                 "character", key, {{"TotalPopularity", plus}, {"TotalUpPopularity", plus}}));
         }
     }
-    pending_ = Pending{backend::Write::Transaction(steps), out, level};
+    // the event that ends pays its rewards, once, with the visit that ended it
+    std::optional<RewardGrant> rewards;
+    std::size_t rewardStep = 0;
+    if (out.completion) {
+        std::vector<RewardItem> items;
+        for (int i = 1; i <= 5; ++i) {
+            const std::string id = store.GetText("FanReward" + std::to_string(i));
+            if (!id.empty()) items.push_back({id, "Normal", 1});
+        }
+        RewardGrant grant = RewardGrant::Plan(items);
+        if (!grant.Empty()) {
+            rewardStep = grant.AppendTo(steps);
+            rewards = std::move(grant);
+        }
+    }
+    pending_ =
+        Pending{backend::Write::Transaction(steps), out, level, std::move(rewards), rewardStep};
     Send();
 }
 
@@ -325,6 +341,7 @@ void FanVisitList::Answered(const backend::Reply& reply) {
         engine::Store().DeleteKey("ConnectCount");
         const Pending p = std::move(*pending_);
         pending_.reset();
+        if (p.rewards) p.rewards->Applied(reply, p.rewardStep);
         Succeeded(p);
         return;
     }

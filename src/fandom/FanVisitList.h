@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fandom/FandomRules.h"
+#include "home/RewardGrant.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
 #include "produce/ChargeCount.h"
@@ -95,6 +96,9 @@ class FanVisitList : public engine::Behaviour {
         backend::Write write;
         fandom::VisitOutcome outcome;
         int levelBefore = 0;
+        // a completed event's rewards, granted by the same write
+        std::optional<RewardGrant> rewards;
+        std::size_t rewardStep = 0;
     };
 
     void ProducerRead(int attempt);

@@ -58,6 +58,8 @@ void FandomManager::FandomSet() {
 
 void FandomManager::RankingSet() {
     if (rankList) rankList->RankingSet();
+    // the member list under it fills with the same opening
+    if (characterRankList) characterRankList->RankingListSet();
 }
 
 void FandomManager::Reported(const backend::Reply& reply, const std::string& retryKey) {

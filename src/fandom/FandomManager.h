@@ -31,6 +31,7 @@ class OptionManager;
 class ProduceServices;
 class QuestServices;
 class RankTBList;
+class CharacterRankTBList;
 class ShopServices;
 class StoryServices;
 
@@ -82,6 +83,7 @@ class FandomManager : public engine::Behaviour, public FandomServices {
     // The fan-visit screen over the panel answers the back key first (true: it did).
     std::function<bool()> fanVisitBack;
     RankTBList* rankList = nullptr;  // the server ranking list of the top bar's ranking group
+    CharacterRankTBList* characterRankList = nullptr;
 
     // ---- Screen state.
     std::optional<backend::Json> producerRow, contentRow, resourceRow;  // row 0 of the last reads

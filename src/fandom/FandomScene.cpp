@@ -259,6 +259,7 @@ void AddRanking(engine::Scene& scene, ui::SceneWiring& wiring, FandomManager& fa
                                                          {640, 148}, RankCellTemplate());
         members.net = net;
         if (net) members.RegisterRetry(*net);
+        fandomManager.characterRankList = &members;
     }
 }
 
@@ -412,6 +413,10 @@ FandomManager& AddFandom(engine::Scene& scene, ui::SceneWiring& wiring) {
     m.percentTx = &ui::AddLabel(ui, "PercentTx", "", {220, 460}, {120, 40});
     m.totalExpTx = &ui::AddLabel(ui, "TotalExpTx", "", {0, 410}, {300, 40});
     m.lvBonusTx = &ui::AddLabel(ui, "LvBonusTx", "", {220, 410}, {120, 40});
+    // the screen's own way out, as the back key
+    ui::AddButton(ui, "FandomExitBu", "나가기", {270, 560}, {130, 60}).OnClick().Add([&m] {
+        if (m.produce) m.produce->ProduceEventDown();
+    });
     ui::AddButton(ui, "RewardInfoBu", "?", {310, 460}, {60, 60}).OnClick().Add([&m] {
         m.FandomRewardBu();
     });

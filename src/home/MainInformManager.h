@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -94,7 +95,9 @@ class MainInformManager : public engine::Behaviour {
     StoryServices* storyServices = nullptr;
     FandomServices* fandomServices = nullptr;
     RewardedAds* ads = nullptr;  // none: the process's shared one
-    std::string adsGameId;       // a build setting
+    // A popup of another panel lies over this one's and takes the back key first.
+    std::function<bool()> popupAbove;
+    std::string adsGameId;  // a build setting
 
     // ---- State.
     std::array<int, kMembers> chLv{};
@@ -164,6 +167,7 @@ class MainInformManager : public engine::Behaviour {
     int CoinCap() const { return coinCharge ? coinCharge->Cap() : 0; }
 
   private:
+    bool popupAboveBefore_ = false;  // at this component's last frame
     struct Collect {
         backend::Write write;
         std::int64_t coinUp = 0;

@@ -103,6 +103,7 @@ class MainLive2D : public engine::Behaviour {
     engine::SceneObject* diaPopUp = nullptr;
     engine::SceneObject* collListObj = nullptr;
     engine::SceneObject* rankManagerGroup = nullptr;
+    engine::SceneObject* rankingGroup = nullptr;  // the popularity ranking inside it
     engine::SceneObject* shopGroup = nullptr;
     engine::SceneObject* bgObj = nullptr;
     engine::Toggle* homeTo = nullptr;
@@ -120,6 +121,9 @@ class MainLive2D : public engine::Behaviour {
     engine::SceneObject* chTabNoti = nullptr;
     std::vector<engine::SceneObject*> chNotiList;
     std::vector<engine::Text*> chLvTxList;
+    // The character group's member list: one icon and name per member.
+    std::vector<engine::Image*> chPlayIconList;
+    std::vector<engine::Text*> chPlayNameList;
     // Favor bar of the gift lists, its next-level bar, level and percent texts.
     engine::Image* favorBar = nullptr;
     engine::Image* nextFavorBar = nullptr;
@@ -195,11 +199,16 @@ class MainLive2D : public engine::Behaviour {
     void AlbumMove();
     void CostumeToggleSetting();
     void ChPlayList();
+    // The producer tab's member list and producer group go when another tab takes over.
+    void ProducerGroupsFollowTab();
     void ChoisCharacterUI(int chNum);
     void ChStatusDown();
     void ViewMode();
     void RankListView();
     void RankManagerBack();
+    // The back key of this frame closes one of the view's panels or popups (the game's exit
+    // popup stays away).
+    bool BackAnswered() const;
     void MainGiftBu();
     void GiftBack();
     void DiaShop();
@@ -240,6 +249,13 @@ class MainLive2D : public engine::Behaviour {
     void ConfirmBu();
     void ConfirmCancel();
     engine::Task SystemMss();
+    // Re-sends the change that failed, as it was made ("CenterChange").
+    void CenterChangeRetry();
+    // The bonus key that failed, sent again as it was ("StoryKeyBonus").
+    void StoryKeyBonusRetry();
+    void RegisterRetry(NetworkReconnectManager& net);
+    // One tab toggle on, the others off, without their handlers.
+    void TabOn(engine::Toggle* on);
 
     // Result dialogs.
     void ResultTap();
@@ -285,6 +301,9 @@ class MainLive2D : public engine::Behaviour {
   private:
     void FrameHandler();
     bool BackKeyChain();
+    std::uint64_t backFrame_ = ~std::uint64_t{0};
+    bool rankFromInform_ = false;
+    bool rankingGroupShown_ = false;  // at the end of the last frame
     void SetSet(int set);
     void BrowseCostumeMember(int step);
     void BrowseMember(int step);
@@ -309,4 +328,17 @@ class MainLive2D : public engine::Behaviour {
 
     engine::TaskId faceTask_ = 0;
     std::string playingBody_, playingFace_;
+
+    // A centre change on its way: the one write and what the screen takes once it landed.
+    struct CenterChange {
+        backend::Write write;
+        int oldCenter = 0, newCenter = 0, rankDelta = 0;
+        std::string stamp;
+        bool tutorial = false;
+    };
+    std::optional<CenterChange> centerChange_;
+    void SendCenterChange();
+    void CenterChanged(const CenterChange& c);
+    std::optional<backend::Write> storyKeyBonus_;
+    void SendStoryKeyBonus();
 };

@@ -27,12 +27,6 @@ namespace {
 
 constexpr const char* kClickSound = "Sound/SE/SE_UI_Click";
 
-void TabOn(engine::Toggle* on, std::initializer_list<engine::Toggle*> all) {
-    for (engine::Toggle* t : all)
-        if (t && t != on) t->SetIsOnWithoutNotify(false);
-    if (on) on->SetIsOnWithoutNotify(true);
-}
-
 void Play(engine::Animator* animator, const char* state) {
     if (animator) animator->Play(state);
 }
@@ -84,6 +78,7 @@ void MainLive2D::FrameHandler() {
     if (!engine::Engine::HasCurrent()) return;
     engine::Engine& e = engine::Current();
     if (ui::BackOrBackspacePressed()) BackKeyChain();
+    rankingGroupShown_ = rankingGroup && rankingGroup->ActiveInHierarchy();
     if (effCheck) touchTime += static_cast<float>(engine::Time().DeltaTime());
 
     const bool down = e.PointerDown();
@@ -121,10 +116,20 @@ bool MainLive2D::BackKeyChain() {
         CostumeBack();
     } else if (Shown(giftLists)) {
         GiftBack();
+    } else if (Shown(rankManagerGroup) && !rankingGroupShown_) {
+        // the ranking group's own screens answer first (their manager closes them)
+        RankManagerBack();
     } else {
         return false;
     }
+    backFrame_ = engine::Time().FrameCount();
     return true;
+}
+
+bool MainLive2D::BackAnswered() const {
+    if (backFrame_ == engine::Time().FrameCount()) return true;
+    return chUpObjView || favorUpObjView || miniStoryObj || favorMiniStoryObj || confirmPopUp ||
+           Shown(diaPopUp) || Shown(costumeListBar) || Shown(giftLists) || Shown(rankManagerGroup);
 }
 
 engine::Task MainLive2D::EffCreate(int num, engine::Vec2 at) {
@@ -197,8 +202,21 @@ void MainLive2D::HomeToggleSetting() {
     if (auto now = produce::ServerNow()) Store().SetText("LoginTimeData", TimeOfDay(now->hour));
 }
 
+void MainLive2D::TabOn(engine::Toggle* on) {
+    for (engine::Toggle* t : {homeTo, albumTo, storyTo, shopTo, produceTo})
+        if (t && t != on) t->SetIsOnWithoutNotify(false);
+    if (on) on->SetIsOnWithoutNotify(true);
+    ProducerGroupsFollowTab();
+}
+
+void MainLive2D::ProducerGroupsFollowTab() {
+    if (IsOn(produceTo)) return;
+    Show(chGroup, false);
+    Show(producerGroup, false);
+}
+
 void MainLive2D::HomeMove() {
-    TabOn(homeTo, {homeTo, albumTo, storyTo, shopTo, produceTo});
+    TabOn(homeTo);
     Play(toGroupAnimator, "Home");
 }
 
@@ -210,7 +228,7 @@ void MainLive2D::AlbumToggle() {
 
 void MainLive2D::AlbumMove() {
     isDrawModel = false;
-    TabOn(albumTo, {homeTo, albumTo, storyTo, shopTo, produceTo});
+    TabOn(albumTo);
     Play(toGroupAnimator, "Management");
 }
 
@@ -219,7 +237,7 @@ void MainLive2D::CostumeToggleSetting() {
     Show(tabBarGroup, true);
     Show(toggleMenuBar, true);
     Show(questObj, false);
-    TabOn(homeTo, {homeTo, albumTo, storyTo, shopTo, produceTo});
+    TabOn(homeTo);
     Play(toGroupAnimator, "Home");
     Store().SetText("SpeechActionType", "Start");
     Store().SetText("SpeechType", "Main");
@@ -246,6 +264,15 @@ void MainLive2D::CostumeToggleSetting() {
 
 void MainLive2D::ChPlayList() {
     Show(chGroup, true);
+    // the member list: each plate shows its member's icon and name
+    for (int member = 1; member <= kMembers; ++member) {
+        const auto i = static_cast<std::size_t>(member - 1);
+        const CSVRow* row = CSVReader::Find(characterData, "CharacterID", std::to_string(member));
+        if (i < chPlayIconList.size() && chPlayIconList[i] && row)
+            chPlayIconList[i]->sprite = row->Text("Character_Icon");
+        if (i < chPlayNameList.size() && chPlayNameList[i] && row)
+            chPlayNameList[i]->text = ui::TrimCopy(row->Text("Name_Text"));
+    }
     Show(questObj, false);
     Show(dialogueBackground, false);
     Show(speechTarget, false);
@@ -274,6 +301,8 @@ void MainLive2D::ViewMode() {
 }
 
 void MainLive2D::RankListView() {
+    // the member panel comes back on the way out only when the group opened over it
+    rankFromInform_ = Shown(choisInformPanel);
     Show(speechTarget, false);
     Show(dialogueBackground, false);
     Show(toggleMenuBar, false);
@@ -283,7 +312,8 @@ void MainLive2D::RankListView() {
 
 void MainLive2D::RankManagerBack() {
     Show(speechTarget, true);
-    Show(choisInformPanel, true);
+    if (rankFromInform_) Show(choisInformPanel, true);
+    rankFromInform_ = false;
     for (engine::SceneObject* o : {dialogueBackground, toggleMenuBar, chStatusGroup, costumeListBar,
                                    costumeInfo, rankManagerGroup})
         Show(o, false);
@@ -300,7 +330,7 @@ void MainLive2D::ShopToggleSetting() {
 }
 
 void MainLive2D::CoinShop() {
-    TabOn(shopTo, {homeTo, albumTo, storyTo, shopTo, produceTo});
+    TabOn(shopTo);
     Play(toGroupAnimator, "Shop");
     isDrawModel = false;
     Show(dialogueBackground, false);
@@ -395,7 +425,7 @@ void MainLive2D::GiftBack() {
     Show(visitBG, false);
     Show(giftLists, false);
     Show(giftNoti, false);
-    TabOn(homeTo, {homeTo, albumTo, storyTo, shopTo, produceTo});
+    TabOn(homeTo);
     Play(toGroupAnimator, "Home");
     if (const CSVRow* row = CSVReader::Find(cameraData, "ContentType", "Main_Tab");
         row && liveCamera) {
@@ -417,7 +447,7 @@ void MainLive2D::HomeSceneMove() {
     }
     Show(scheduleGroup, false);
     Show(tabGroup, true);
-    TabOn(homeTo, {homeTo, albumTo, storyTo, shopTo, produceTo});
+    TabOn(homeTo);
     Play(toGroupAnimator, "Home");
     HomeToggleSetting();
     if (inform) {

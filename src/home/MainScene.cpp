@@ -9,6 +9,7 @@
 #include "fandom/FandomManager.h"
 #include "fandom/FandomScene.h"
 #include "fandom/FandomServices.h"
+#include "fandom/RankManager.h"
 #include "gifts/GiftScene.h"
 #include "gifts/GiftServices.h"
 #include "home/AlbumPackageOffer.h"
@@ -18,6 +19,7 @@
 #include "home/HomeInform.h"
 #include "home/HomeMenu.h"
 #include "home/MainInformManager.h"
+#include "home/MainInformRewards.h"
 #include "home/MainLive2D.h"
 #include "home/MainPointManage.h"
 #include "home/RewardPanels.h"
@@ -263,6 +265,7 @@ void WireTabs(MainLive2D& v, engine::SceneObject* shopGroup) {
                 if (t.toggle) t.toggle->SetIsOnWithoutNotify(false);
             }
             if (self != v.shopTo) ui::SetActive(shopGroup, false);
+            v.ProducerGroupsFollowTab();
             for (const Tab& t : *tabs) {
                 if (t.toggle != self) continue;
                 if (v.toGroupAnimator) v.toGroupAnimator->Play(t.state);
@@ -362,7 +365,7 @@ void BuildMainScene(engine::Scene& scene) {
     engine::SceneObject& viewObj = v.Object();
     v.effAuSource = &viewObj.AddChild("EffectSource").Add<engine::AudioSource>();
     v.mainBackAuSource = &viewObj.AddChild("MusicSource").Add<engine::AudioSource>();
-    net.Register("MainShopInformCheck", 2, [&v] { v.ShopInformCheck(); });
+    v.RegisterRetry(net);
 
     // ---- Ticker and quest banner.
     engine::SceneObject& deco = canvas.AddChild("TopDeco");
@@ -398,7 +401,22 @@ void BuildMainScene(engine::Scene& scene) {
     ButtonIn(status, "ChStatusDownBu", "닫기", {260, -250}, {120, 60}).OnClick().Add([&v] {
         v.ChStatusDown();
     });
-    v.chGroup = &Panel(canvas, "ChGroup", {0, -60}, {680, 560});
+    // The producer tab's member list: a strip under the menu that shows and takes no touch, so
+    // every control of the tab stays in reach.
+    engine::SceneObject& chGroup = canvas.AddChild("ChGroup");
+    chGroup.Add<engine::Rect>(Vec2{0, -440}, Vec2{700, 130});
+    chGroup.SetActive(false);
+    for (int m = 1; m <= MainLive2D::kMembers; ++m) {
+        engine::SceneObject& plate = chGroup.AddChild("ChPlate" + std::to_string(m));
+        plate.Add<engine::Rect>(Vec2{-280.0f + 140.0f * float(m - 1), 0}, Vec2{130, 120});
+        engine::SceneObject& icon = plate.AddChild("ChIcon");
+        icon.Add<engine::Rect>(Vec2{0, 15}, Vec2{80, 80});
+        engine::Image& iconImg = icon.Add<engine::Image>("");
+        iconImg.raycastTarget = false;
+        v.chPlayIconList.push_back(&iconImg);
+        v.chPlayNameList.push_back(&ui::AddLabel(plate, "ChNameTx", "", {0, -45}, {130, 30}));
+    }
+    v.chGroup = &chGroup;
 
     // ---- Member information panel: the top bar's, with the centre button and the costume view.
     engine::SceneObject& inform = *canvas.Find("ProfilGroup");
@@ -521,7 +539,9 @@ void BuildMainScene(engine::Scene& scene) {
     if (engine::SceneObject* home = schedule.Find("HomeBu"))
         home->Get<engine::Button>()->OnClick().Add([&v] { v.HomeSceneMove(); });
     v.scheduleGroup = &schedule;
+    // shown by the tutorial with the producer tab's locks; it frames the tab and takes no touch
     v.producerGroup = &Panel(canvas, "ProducerGroup", {0, -60}, {700, 300});
+    v.producerGroup->Get<engine::Image>()->raycastTarget = false;
     v.bgObj = &Panel(canvas, "BgObj", {0, 0}, {720, 1280});
 
     // ---- The story player, with the home scene's calls at a story's end.
@@ -656,7 +676,17 @@ void BuildMainScene(engine::Scene& scene) {
     FandomManager& fandomManager = fandom::AddFandom(scene, wiring);
     // the top bar was built before the panel: it calls the panel's manager from now on
     if (top.inform) top.inform->fandomServices = &fandomManager;
+    v.rankingGroup = canvas.Find("RankManagerGroup/RankingGroup");
+    // a back press the view answers (a popup, the costume room, the gift lists, the ranking
+    // group) is not a press to quit
+    if (auto* exit = ui::Found<SystemDownManager>(scene, "SystemDownManager"))
+        exit->backAnsweredElsewhere = [&v, before = exit->backAnsweredElsewhere] {
+            return (before && before()) || v.BackAnswered();
+        };
     ProduceEventManager& produceHub = produce::AddProduce(scene, wiring);
+    produceHub.backAnsweredAbove = [&v, rank = ui::Found<RankManager>(scene, "RankManager")] {
+        return v.BackAnswered() || (rank && rank->BackAnswered());
+    };
     // the screens the refill popup calls back
     if (PopUpShop* refill = shopRoom.refill) {
         PDTaskManager* task = ui::Found<PDTaskManager>(scene, "PDTaskManager");
@@ -740,7 +770,10 @@ void AddRewardPanels(engine::Scene& scene, const ui::SceneWiring& wiring,
                           .voiceAu = character.view ? character.view->auSource : nullptr,
                           // the source the home controller plays its music on
                           .bgmAu = character.view ? character.view->mainBackAuSource : nullptr};
-    if (top.inform != nullptr) rewards.gemTx = top.inform->gemTx;
+    if (top.inform != nullptr) {
+        rewards.gemTx = top.inform->gemTx;
+        rewards.coinTx = top.inform->coinTx;
+    }
     if (wiring.effectSoundManager != nullptr) rewards.effAu = wiring.effectSoundManager->effAudio;
     if (wiring.noti != nullptr) {
         auto dot = [&](const char* name) -> engine::SceneObject* {
@@ -750,7 +783,9 @@ void AddRewardPanels(engine::Scene& scene, const ui::SceneWiring& wiring,
         rewards.giftNoti = dot("GiftNoti");
         rewards.tabChNotiObj = dot("MainTabNoti");
     }
-    AddMailBox(scene, rewards);
+    MainInformRewards& mail = AddMailBox(scene, rewards);
+    // a reward popup opens over the royalty popup and the member panel: a back press is its own
+    if (top.inform) top.inform->popupAbove = [&mail] { return mail.rewardObjView != nullptr; };
     AddNotices(scene, rewards);
     AddOptionsPopup(scene, rewards);
     AddAlbumPackageOffer(scene, rewards);

@@ -89,7 +89,18 @@ void TutorialManager::TutoSetting() {
     TouchBu();
 }
 
+void TutorialManager::PointAtCentre() {
+    engine::Image* centre = mainInformManager ? mainInformManager->centerSelImg : nullptr;
+    if (!centre || hand_) return;
+    engine::SceneObject& hand = centre->Object().AddChild("TutoHand");
+    hand.Add<engine::Rect>(engine::Vec2{0, 0}, engine::Vec2{48, 48});
+    hand.Add<engine::Image>("").raycastTarget = false;
+    hand_ = &hand;
+}
+
 void TutorialManager::TouchBu() {
+    if (engine::SceneObject* hand = hand_.Get()) hand->Destroy();
+    hand_.Reset();
     const int n = Rows();
     if (tutoNum < n) ui::SetActive(downUnlockObj, groupIDData[tutoNum] < 1);
     if (tutoNum >= n || tutoNum < 0) {
@@ -156,6 +167,7 @@ void TutorialManager::TutorialSetting(int num) {
     if (auto* text = tutorialObj->GetInChildren<engine::Text>()) text->text = guideDialData[num];
     if (tutoIDData[tutoNum] == "Main_0_9") {
         ui::SetActive(tutoCanvas, false);
+        PointAtCentre();
     } else if (!tutoCheck) {
         ++tutoNum;
     }

@@ -75,6 +75,10 @@ class TutorialManager : public engine::Behaviour {
     // By value: an action may restart the machine, which reads the rows afresh.
     void StepAction(std::string id, bool& moveOn);
     void SendSave(backend::Write write, int value);
+    // The centre step hides the canvas: a hand on the member panel's centre button shows where
+    // the tutorial goes on, until it does.
+    void PointAtCentre();
+    engine::Handle<engine::SceneObject> hand_;
     int Rows() const { return static_cast<int>(tutoIDData.size()); }
     std::map<std::string, int> sentValue_;  // saved group of each write in flight, by operation id
 };

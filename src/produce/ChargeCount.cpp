@@ -5,6 +5,7 @@
 #include <map>
 
 #include "startup/retry/NetworkReconnectManager.h"
+#include "ui/ContentNumber.h"
 
 namespace {
 
@@ -18,16 +19,10 @@ std::map<std::string, engine::Handle<ChargeCount>, std::less<>>& Owners() {
     return owners;
 }
 
+// A count beyond 32 bits is held at the end it passed.
 int ParseInt(const std::string& text) {
-    try {
-        std::size_t used = 0;
-        long long v = std::stoll(text, &used);
-        if (used != text.size()) return 0;
-        return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(),
-                                                      std::numeric_limits<int>::max()));
-    } catch (...) {
-        return 0;
-    }
+    const auto v = ui::ParseContentNumber(text);
+    return v ? ui::Saturated<int>(*v) : 0;
 }
 
 }  // namespace
@@ -120,7 +115,14 @@ ChargeParams ChargeParamsOf(const ChargeRule& rule, const backend::Chart* conten
     } else if (rule.periodFromPopularity) {
         p.period = PopularityInterval(popularity);
     } else {
-        p.period = std::max(0, p.chargingTimeSeconds / 60);
+        p.period = p.chargingTimeSeconds / 60;
+        if (p.period < 1) {
+            // a count that never refills is a broken row, not a rule: it refills once a minute
+            p.refusal = "ContentTime row \"" + rule.contentKey + "\": ChargingTime " +
+                        std::to_string(p.chargingTimeSeconds) +
+                        " s is under a minute; the count refills once a minute";
+            p.period = 1;
+        }
     }
     return p;
 }
@@ -228,6 +230,10 @@ ChargeParams ChargeCount::Parameters() {
         backend::HasCurrent() ? backend::Current().GetChart("ContentTime") : nullptr;
     const bool premium = engine::Store().GetText("PremiumActive") == "Y";
     ChargeParams p = produce::ChargeParamsOf(*rule, chart, premium, produce::TotalPopularity());
+    if (!p.refusal.empty() && !refusalLogged_) {
+        refusalLogged_ = true;
+        engine::Log("error: ", p.refusal);
+    }
     engine::Store().SetInt(rule->periodKey, p.period);
     return p;
 }

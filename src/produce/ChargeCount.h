@@ -54,7 +54,8 @@ struct ChargeParams {
     int premium = 0;  // "PremiumMax"
     int cap = 0;      // base, plus premium while "PremiumActive" is "Y"
     int chargingTimeSeconds = 0;
-    int period = 0;  // minutes; 0: no refill and no countdown
+    int period = 0;       // minutes; 0 (no row): no refill and no countdown
+    std::string refusal;  // why the row's charging time was refused, naming the row
     std::string chargingItem;
     int chargingItemCount = 0;
 };
@@ -161,6 +162,7 @@ class ChargeCount : public engine::Behaviour {
     int cap_ = 0;
     int period_ = 0;
     bool ticked_ = false;
+    bool refusalLogged_ = false;
     engine::TaskId countdown_ = 0;
     std::vector<backend::Write> pending_;
 };

@@ -2,6 +2,7 @@
 // The producer tab's hub: opens and closes the activity panels, moves the home camera to each
 // panel's framing and back, answers the back key for the tab with the exit popup, draws the fan
 // event for the fandom screen and opens the quest panel with its tab badges.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,8 @@ class ProduceEventManager : public engine::Behaviour, public ProduceServices {
     ProduceServices* rooms = nullptr;
 
     engine::SceneObject* exitPopup = nullptr;
+    // The home scene's panels over the tab answer a back press first (no exit popup then).
+    std::function<bool()> backAnsweredAbove;
 
     // ProduceServices
     void QuestSimpleDown() override;
@@ -124,9 +127,12 @@ class ProduceEventManager : public engine::Behaviour, public ProduceServices {
 
     void Update() override;
     void RegisterRetries(NetworkReconnectManager& net);
+    void SendFanEvent(backend::Write write);
 
   private:
     void QuestView();
+    // Back to the producer tab after a panel closed; false when the player went home instead.
+    bool BackToTab();
     void ShowQuestBadges();
     void SelectTab(const std::string& tab);
     bool Shown(const engine::SceneObject* o) const;

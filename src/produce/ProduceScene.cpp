@@ -137,7 +137,7 @@ ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
     task.taskPanel = taskPanel;
     task.rankTx = &ui::AddLabel(*taskPanel, "RankTx", "RANK.1", {-200, 310}, {200, 44});
     task.expBar = &ui::AddPicture(*taskPanel, "ExpBar", "UI/Common/Bar_Exp", {60, 310}, {280, 24});
-    task.expPercentTx = &ui::AddLabel(*taskPanel, "ExpPercentTx", "0%", {260, 310}, {100, 40});
+    task.expPercentTx = &ui::AddLabel(*taskPanel, "ExpPercentTx", "0%", {150, 280}, {100, 30});
     ui::AddLabel(*taskPanel, "TaskCountTitleTx", "업무", {-240, 250}, {100, 40});
     task.countTx = &ui::AddLabel(*taskPanel, "TaskCountTx", "", {-120, 250}, {140, 40});
     task.sandGlassTx = &ui::AddLabel(*taskPanel, "SandGlassTx", "0", {200, 250}, {140, 40});
@@ -155,6 +155,8 @@ ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
         task.TaskTouchBu();
     });
     auto& listBu = ui::AddButton(*taskPanel, "TaskListBu", "업무 목록", {220, -290}, {180, 70});
+    // the panel's own way out, as the back key
+    auto& taskExit = ui::AddButton(*taskPanel, "TaskExitBu", "닫기", {280, 310}, {100, 50});
     auto& voice = task.Object().AddChild("VoiceSource").Add<engine::AudioSource>();
     task.voiceSource = &voice;
     engine::SceneObject& white =
@@ -265,6 +267,10 @@ ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
     hub.taskPanel = taskPanel;
     hub.lodgingPanel = &lodging;
     hub.dormitory = &dormitory;
+    taskExit.OnClick().Add([&hub, &task] {
+        task.TaskDown();
+        hub.ProduceEventDown();
+    });
     lodgingExit.OnClick().Add([&hub, &dormitory] {
         dormitory.ExitBu();
         hub.ProduceEventDown();

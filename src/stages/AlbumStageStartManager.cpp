@@ -15,6 +15,8 @@
 #include "stages/StageRules.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "story/StoryServices.h"
+#include "ui/ContentNumber.h"
+#include "ui/OptionManager.h"
 #include "ui/UiKit.h"
 
 namespace {
@@ -40,7 +42,7 @@ float Fill(double value, double whole) {
     return static_cast<float>(std::clamp(value / whole, 0.0, 1.0));
 }
 
-std::string Points(double v) { return culture::FormatCount(static_cast<std::int64_t>(v)); }
+std::string Points(double v) { return culture::FormatCount(ui::Saturated<std::int64_t>(v)); }
 
 int ActionCap() {
     if (const backend::Chart* c =
@@ -48,15 +50,10 @@ int ActionCap() {
         for (const backend::ChartRow& r : c->rows)
             if (r.Get("ContentType") == "ActionPoint") {
                 auto num = [&r](const char* col) {
-                    try {
-                        return std::stoi(r.Get(col));
-                    } catch (...) {
-                        return 0;
-                    }
+                    return std::int64_t{ui::ContentNumber<std::int32_t>(r.Get(col)).value_or(0)};
                 };
-                int cap = num("ChargingMax");
-                if (engine::Store().GetText("PremiumActive") == "Y") cap += num("PremiumMax");
-                return cap;
+                const bool premium = engine::Store().GetText("PremiumActive") == "Y";
+                return ui::Saturate(num("ChargingMax") + (premium ? num("PremiumMax") : 0));
             }
     return 0;
 }
@@ -628,6 +625,7 @@ void AlbumStageStartManager::Refused() {
     settling_ = false;
     settled_ = true;
     write_.reset();
+    StopRefusedRun();
     if (!input_) return;
     stages::SettleOutcome none;
     none.refused = true;
@@ -643,6 +641,39 @@ void AlbumStageStartManager::Refused() {
             store.SetInt(k.key, k.number);
     }
     outcome_ = none;
+}
+
+void AlbumStageStartManager::StopRefusedRun() {
+    if (!running_ || handedOver_) return;
+    // nothing of the run was written: no show and no result for it
+    running_ = false;
+    handedOver_ = true;
+    for (engine::TaskId* task : {&whiteCor_, &progressCor_, &pointUpCor_}) {
+        StopTask(*task);
+        *task = 0;
+    }
+    engine::Destroy(progressPointObj);
+    progressPointObj = nullptr;
+    engine::Destroy(albumPrefObj);
+    albumPrefObj = nullptr;
+    if (whiteBG) whiteBG->Object().SetActive(false);
+    if (stageAuSource) stageAuSource->Stop();
+    ui::SetActive(progressObj, false);
+    ui::SetActive(informGroup, false);
+    ui::SetActive(stageOptionGroup, false);
+    ui::SetActive(stageOptionGroup2, false);
+    ui::SetActive(stageInformGroup, true);
+    ui::SetActive(topBarGroup, true);
+    for (engine::SceneObject* o : viewGroup) ui::SetActive(o, true);
+    if (scCameraEff) scCameraEff->OriPosSet();
+    engine::Store().DeleteKey("ScTutoCheck");
+    // what was short, as the map's own gates say it
+    if (runKind_ == RunKind::Concert) {
+        if (optionManager) optionManager->HeadLineSet("System_MSS_28");
+    } else if (popupShop) {
+        popupShop->ChargingSetBu("ActionPoint");
+    }
+    if (albumActManager) albumActManager->StagePointCheck();
 }
 
 void AlbumStageStartManager::InsertLog(const backend::Json& columns) {

@@ -14,6 +14,8 @@
 #include "stages/StageSettlement.h"
 #include "ui/CSVReader.h"
 
+class OptionManager;
+
 class AlbumActivityManager;
 class AlbumStageManager;
 class AlbumStageResultManager;
@@ -58,6 +60,7 @@ class AlbumStageStartManager : public engine::Behaviour {
     std::string stagePlusImg = "Icon/Schedule/Icon_Step_Plus";
     engine::AudioSource* stageAuSource = nullptr;
     ShopServices* popupShop = nullptr;
+    OptionManager* optionManager = nullptr;  // headlines
     StoryServices* ulmoStoryManager = nullptr;
     AlbumStageManager* albumStageManager = nullptr;
     NetworkReconnectManager* netReconnectManager = nullptr;
@@ -124,6 +127,9 @@ class AlbumStageStartManager : public engine::Behaviour {
     void SendSettle(backend::Write write);
     void OnSettled(const backend::Reply& reply);
     void Refused();
+    // A run the service refused stops where its show stands, says what was short and has the
+    // map read its counts again.
+    void StopRefusedRun();
     void ReadInfinityRowsFor(std::string infinityId, bool insertWhenMissing, std::string idKey);
     void MirrorInfinityRows(const backend::Reply& reply);
     void InsertLog(const backend::Json& columns);

@@ -197,6 +197,7 @@ void AddStageRun(engine::Scene& scene, ui::SceneWiring& wiring, engine::SceneObj
     // the quests room may join the scene later: the run looks for it again when it starts
     start.questListManager = wiring.rooms.quests;
     start.popupShop = wiring.rooms.shop;
+    start.optionManager = wiring.optionManager;
 
     // The acting view and the camera mover.
     engine::SceneObject& acting = scene.CreateObject("SchedulingManager");

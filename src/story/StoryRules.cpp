@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "platform/engine.h"
+#include "startup/loading/DailyResetRules.h"
+#include "startup/loading/LoadingResetPlans.h"
 
 namespace story {
 
@@ -107,7 +109,9 @@ std::string LineText(std::string text, const std::string& nickname, bool breaks)
 }
 
 std::string NoteReturnStamp(const culture::DateTime& serverNow) {
-    return culture::FormatDay0500(culture::AddDuration(serverNow, std::chrono::hours(24)));
+    // the next day turn: a note found before 05:00 comes back that same morning
+    return culture::FormatDay0500(
+        resets::ToDateTime(resets::NextTurnAfter(resets::ToMoment(serverNow))));
 }
 
 }  // namespace story

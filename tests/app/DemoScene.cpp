@@ -1,5 +1,6 @@
 #include "DemoScene.h"
 
+#include <cmath>
 #include <string>
 
 namespace demo {
@@ -20,7 +21,7 @@ SceneObject& ButtonAt(SceneObject& parent, const char* name, const char* caption
     o.Add<Rect>(pos, Vec2{240, 80});
     o.Add<Image>("UI/Btn");
     o.Add<Button>();
-    Label(o, "Caption", caption, {0, 0});
+    if (caption) Label(o, "Caption", caption, {0, 0});
     return o;
 }
 
@@ -81,7 +82,190 @@ class DemoManager : public Behaviour {
         timerTx->text = "준비 완료";
     }
 };
+void Count(const char* key) { Store().SetInt(key, Store().GetInt(key) + 1); }
+
+// Given when lifted above the middle of the screen; a sideways move does nothing.
+class Gift : public Behaviour, public DragBeginHandler, public DragHandler, public DragEndHandler {
+  public:
+    bool lifting = false;
+    void OnDragBegin(const PointerEvent& e) override {
+        lifting =
+            std::abs(e.position.y - e.pressPosition.y) > std::abs(e.position.x - e.pressPosition.x);
+    }
+    void OnDrag(const PointerEvent&) override {}
+    void OnDragEnd(const PointerEvent& e) override {
+        if (lifting && e.position.y > kScreenHeight / 2) Count("Given");
+    }
+};
+
+class Basket : public Behaviour, public DropHandler {
+  public:
+    void OnDrop(const PointerEvent& e) override {
+        if (e.dragged && e.dragged->Name() == "Gift") Count("Dropped");
+    }
+};
+
+// A swipe pad: it takes drags, and counts each one that ends.
+class Pad : public Behaviour, public DragHandler, public DragEndHandler {
+  public:
+    void OnDrag(const PointerEvent&) override {}
+    void OnDragEnd(const PointerEvent&) override { Count("Released"); }
+};
+
+// After the gift, a reaction that goes on at the next touch anywhere (no control takes it).
+class PlayManager : public Behaviour {
+  public:
+    Text* tickerTx = nullptr;
+    Text* toastTx = nullptr;
+    Text* reactionTx = nullptr;
+    SceneObject* panel = nullptr;
+    int ticks = 0;
+    void Start() override { StartTask(TickCor()); }
+    void Update() override {
+        if (!reactionTx->text.empty() && Current().PointerPressedThisFrame() &&
+            Time().FrameCount() != armed_) {
+            reactionTx->text = "";
+            Count("Touched");
+        }
+        if (Store().GetInt("Given") != given_) {
+            given_ = Store().GetInt("Given");
+            reactionTx->text = "고마워요!";
+            armed_ = Time().FrameCount();
+        }
+    }
+    void Toast() { StartTask(ToastCor()); }
+
+  private:
+    std::uint64_t armed_ = 0;
+    int given_ = 0;
+    Task TickCor() {
+        while (true) {
+            co_await WaitSeconds(2.0);
+            tickerTx->text = "소식 " + std::to_string(++ticks);
+        }
+    }
+    Task ToastCor() {
+        toastTx->text = "저장했어요";
+        co_await NextFrame();
+        co_await NextFrame();
+        toastTx->text = "";
+    }
+};
+
 }  // namespace
+
+const char* const kPlayLabels =
+    "Name,Label,Kind\n"
+    "Icon/Coin,코인,sprite\n"
+    "Icon/Lock,잠김,mark\n"
+    "GuideHand,,pointer\n"
+    "ItemList,항목 목록,\n"
+    "Gift/CountTx,×{},\n"
+    "Pad,놓는 곳,\n"
+    "Basket,바구니,\n"
+    "PanelBu,{PanelNameTx|판넬},\n"
+    "GoldTx,금,\n"
+    "TopBar/GoldTx,골드,\n"
+    "TopBar/StarTx,별,\n";
+
+void BuildPlayScene(Scene& scene) {
+    auto& canvas = scene.CreateObject("Canvas");
+    canvas.Add<Rect>(Vec2{kScreenWidth / 2, kScreenHeight / 2}, Vec2{kScreenWidth, kScreenHeight});
+    canvas.Add<Canvas>();
+    auto& page = canvas.AddChild("Page");
+    page.Add<Rect>(Vec2{0, 0}, Vec2{kScreenWidth, kScreenHeight});
+    auto& m = page.Add<PlayManager>();
+    m.tickerTx = &Label(page, "TickerTx", "소식 0", {0, 580});
+    m.reactionTx = &Label(page, "ReactionTx", "", {0, 520});
+
+    // a list of eight, four rows in view
+    auto& list = page.AddChild("ItemList");
+    list.Add<Rect>(Vec2{-200, 200}, Vec2{240, 280}).raycastTarget = true;
+    list.Add<Mask>();
+    auto& content = list.AddChild("Content");
+    content.Add<Rect>(Vec2{0, -280}, Vec2{240, 840});
+    for (int i = 1; i <= 8; ++i)
+        ButtonAt(content, ("Item" + std::to_string(i)).c_str(),
+                 ("항목 " + std::to_string(i)).c_str(), {0, 455.0f - 70 * i})
+            .Get<Button>()
+            ->OnClick()
+            .Add([] { Count("Picked"); });
+    for (int i = 1; i <= 8; ++i) content.Child(i - 1).Get<Rect>()->size = {220, 60};
+    auto& sv = list.Add<ScrollView>();
+    sv.content = &content;
+    sv.contentOrigin = {0, -280};
+    sv.SetNormalizedPositionWithoutNotify({0, 1});
+
+    auto& gift = page.AddChild("Gift");
+    gift.Add<Rect>(Vec2{200, -300}, Vec2{140, 140}).raycastTarget = true;
+    gift.Add<Gift>();
+    Label(gift, "NameTx", "꽃다발", {0, 30}).Object().Get<Rect>()->size = {120, 40};
+    Label(gift, "CountTx", "3", {0, -30}).Object().Get<Rect>()->size = {120, 40};
+    auto& basket = page.AddChild("Basket");
+    basket.Add<Rect>(Vec2{200, 200}, Vec2{160, 160}).raycastTarget = true;
+    basket.Add<Basket>();
+    auto& pad = page.AddChild("Pad");
+    pad.Add<Rect>(Vec2{-200, -300}, Vec2{140, 140}).raycastTarget = true;
+    pad.Add<Pad>();
+    // a pad under a cover: not the topmost anywhere, so not listed
+    auto& hidden = page.AddChild("HiddenPad");
+    hidden.Add<Rect>(Vec2{-200, -500}, Vec2{100, 100}).raycastTarget = true;
+    hidden.Add<Pad>();
+    auto& cover = page.AddChild("Cover");
+    cover.Add<Rect>(Vec2{-200, -500}, Vec2{120, 120});
+    cover.Add<Image>("Icon/Cover");
+
+    // a price, a button with a locked picture and no words, a guide's hand on a button
+    auto& bar = page.AddChild("TopBar");
+    bar.Add<Rect>(Vec2{0, 460}, Vec2{kScreenWidth, 60});
+    auto& icon = bar.AddChild("CoinIcon");
+    icon.Add<Rect>(Vec2{-300, 0}, Vec2{40, 40});
+    icon.Add<Image>("Icon/Coin").raycastTarget = false;
+    Label(bar, "PriceTx", "1,200", {-200, 0}).Object().Get<Rect>()->size = {100, 40};
+    Label(bar, "GoldTx", "5", {0, 0}).Object().Get<Rect>()->size = {100, 40};
+    Label(bar, "StarTx", "7", {100, 0}).Object().Get<Rect>()->size = {100, 40};
+    auto& mystery = page.AddChild("MysteryBu");
+    mystery.Add<Rect>(Vec2{-200, 0}, Vec2{100, 60});
+    mystery.Add<Button>();
+    auto& lock = mystery.AddChild("LockImg");
+    lock.Add<Rect>(Vec2{0, 0}, Vec2{40, 40});
+    lock.Add<Image>("Icon/Lock").raycastTarget = false;
+    auto& guide = ButtonAt(page, "GuideBu", "안내", {200, 0});
+    auto& hand = guide.AddChild("GuideHand");
+    hand.Add<Rect>(Vec2{0, 0}, Vec2{30, 30});
+    hand.Add<Image>().raycastTarget = false;
+    // the guide asks, in a popup over a page that has an OK button of its own
+    ButtonAt(page, "ConfirmBu", "확인", {-200, -120}).Get<Button>()->OnClick().Add([] {
+        Count("PageOk");
+    });
+    auto& ask = canvas.AddChild("AskPopUp");
+    ask.Add<Rect>(Vec2{0, 0}, Vec2{kScreenWidth, kScreenHeight});
+    ask.Add<Image>().color = Color::Black(0.6f);
+    ButtonAt(ask, "AskOk", "확인", {0, 0}).Get<Button>()->OnClick().Add([&ask] {
+        Count("AskOk");
+        ask.SetActive(false);
+    });
+    ask.SetActive(false);
+    guide.Get<Button>()->OnClick().Add([&ask] { ask.SetActive(true); });
+    ButtonAt(page, "ToastBu", "저장", {200, -120}).Get<Button>()->OnClick().Add([&m] {
+        m.Toast();
+    });
+    m.toastTx = &Label(page, "ToastTx", "", {0, -580});
+
+    // a full-screen panel: what lies under it is not seen
+    auto& panel = canvas.AddChild("Panel");
+    panel.Add<Rect>(Vec2{0, 0}, Vec2{kScreenWidth, kScreenHeight});
+    panel.Add<Image>("UI/Panel");
+    Label(panel, "PanelNameTx", "보관함", {0, 500});
+    ButtonAt(panel, "PanelClose", "닫기", {0, -500}).Get<Button>()->OnClick().Add([&panel] {
+        panel.SetActive(false);
+    });
+    panel.SetActive(false);
+    m.panel = &panel;
+    ButtonAt(page, "PanelBu", nullptr, {200, -200}).Get<Button>()->OnClick().Add([&panel] {
+        panel.SetActive(true);
+    });
+}
 
 void BuildDemoScene(Scene& scene) {
     auto& canvas = scene.CreateObject("Canvas");

@@ -10,4 +10,14 @@ namespace demo {
 
 void BuildDemoScene(engine::Scene& scene);
 
+// A scene of things a finger reaches without being buttons, for the terminal's listing, drags
+// and labels: a scrolled list, a gift that is given by lifting it and a basket it drops into,
+// a pad that takes swipes, a pad hidden under a cover, a reaction that waits for a touch
+// anywhere, a ticker, a toast, a price beside its icon, a button without words, a guide's hand
+// on a button, and a full-screen panel. Store keys count what happened ("Picked", "Given",
+// "Dropped", "Released", "Touched").
+void BuildPlayScene(engine::Scene& scene);
+// The label table the play scene is meant to be read with.
+extern const char* const kPlayLabels;
+
 }  // namespace demo

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -95,4 +96,64 @@ TEST(GameRun, ADataFolderItMakesIsTheOwnersAlone) {
         }
         EXPECT_EQ(fs::perms::owner_all, fs::status(data).permissions() & fs::perms::all) << way;
     }
+}
+
+// A session that ends with a planned fault still in the plan never tested what it meant to: it
+// fails and names the fault; one whose faults fired, or that clears them, passes.
+TEST(GameRun, AScriptEndingWithAPlannedFaultThatNeverFiredFails) {
+    if (!std::filesystem::exists(Bellu())) GTEST_SKIP() << Bellu();
+    const struct {
+        const char* script;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"service fail Coupon 1 500\nquit\n", 1,
+         "check failed: a planned fault never fired: fail next 1 Coupon with 500\n"},
+        {"service lose Transaction 2 ResourceInform\n", 1,
+         "check failed: a planned fault never fired: lose the reply of the next 2 Transaction on "
+         "ResourceInform\n"},
+        {"service delay 5 1 Charts\nquit\n", 1,
+         "check failed: a planned fault never fired: hold back the next 1 Charts by 5 frames\n"},
+        {"service fail Coupon 1 500\nservice clear\nquit\n", 0, ""},
+        // the first reply after the consent is held back
+        {"service delay 5\nwait 1\ntap Canvas/PolicyGroup/AllAgreeButton\n"
+         "tap Canvas/PolicyGroup/AgreeButton\nwait 1\ntap Canvas/TouchStart\nwait 2\nquit\n",
+         0, ""},
+    };
+    for (const auto& c : cases) {
+        support::TempDir dir{"bellu-run"};
+        Ran r = Script(dir, c.script);
+        EXPECT_EQ(c.status, r.status) << c.script << r.out;
+        if (*c.says) {
+            EXPECT_THAT(r.out, HasSubstr(c.says)) << c.script;
+        } else {
+            EXPECT_THAT(r.out, Not(HasSubstr("never fired"))) << c.script << r.out;
+        }
+    }
+}
+
+TEST(GameRun, AMinuteIdleAtHomePrintsAFewLines) {
+    if (!std::filesystem::exists(Bellu())) GTEST_SKIP() << Bellu();
+    support::TempDir dir{"bellu-run"};
+    // a new guest past the tutorial names herself in the prologue, then leaves the game be
+    std::string script =
+        "wait 1\ntap 모두 동의\ntap 확인\nwait 1\ntap 화면을 터치해 주세요\nwait 2\ntap 게스트 "
+        "로그인\nwaitfor scene Scene_Main 60\n"
+        "service cell ProducerInform TutoStep 8\nquit\n";
+    ASSERT_EQ(0, Script(dir, script).status);
+    script = "wait 1\ntap 화면을 터치해 주세요\nwaitfor scene Scene_Main 60\nwait 3\n";
+    for (int i = 0; i < 6; ++i) script += "tap 다음\nwait 2\n";
+    script +=
+        "type 이름 입력 별빛PD\ntap 확인\ntap 확인\nwait 2\ntap 다음\nwait 2\n"
+        "tap 연습부터 보여 줘\nwait 2\ntap 다음\nwait 2\ntap 다음\nwait 5\n"
+        "wait 60\nquit\n";
+    Ran r = Script(dir, script);
+    EXPECT_EQ(0, r.status) << r.out;
+    const auto from = r.out.find("> wait 60\n"), to = r.out.find("> quit\n");
+    ASSERT_NE(std::string::npos, from) << r.out;
+    ASSERT_NE(std::string::npos, to) << r.out;
+    const std::string idle = r.out.substr(from + 10, to - from - 10);
+    EXPECT_LE(std::count(idle.begin(), idle.end(), '\n'), 5) << idle;
+    // it is the home screen, with the name on its top bar
+    EXPECT_THAT(r.out.substr(0, from), HasSubstr("\n프로듀서 별빛PD · 레벨 1"));
 }

@@ -76,12 +76,6 @@ struct DemoTerminal {
     }
 };
 
-std::size_t Count(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
-
 // The demo's page as the terminal prints it; a popup's lines stand above it.
 std::string DemoScreen(int count, const std::string& status, const std::string& slider,
                        const std::string& nick, const std::string& lock = "",
@@ -120,15 +114,19 @@ quit
     EXPECT_EQ(0, r.status) << r.out;
     const std::string waiting = "기다리는 중", ready = "준비 완료", nick = "벨루 프로듀서";
     const std::string popup = "공지\n뒤로 가기로 닫습니다\n[b1] 확인\n--\n";
-    EXPECT_EQ(DemoScreen(0, waiting, "1.00", "") + "> tap CountButton\n" +
-                  DemoScreen(1, waiting, "1.00", "") + "> type NickInput 벨루 프로듀서\n" +
-                  DemoScreen(1, waiting, "1.00", nick) + "> drag BgmSlider 260 540\n" +
-                  DemoScreen(1, waiting, "0.25", nick) + "> tap OpenButton\n" +
+    // A change prints the lines it changed; a popup that opens or closes, the whole screen.
+    EXPECT_EQ(DemoScreen(0, waiting, "1.00", "") +
+                  "> tap CountButton\n"
+                  "눌린 횟수 1\n"
+                  "> type NickInput 벨루 프로듀서\n"
+                  "[i1] NickInput: 벨루 프로듀서\n"
+                  "> drag BgmSlider 260 540\n"
+                  "[s1] BgmSlider 0.25\n"
+                  "> tap OpenButton\n" +
                   DemoScreen(1, waiting, "0.25", nick, "", popup) + "> tap CountButton\n" +
                   "(NoticePopUp lies on top and took it)\n"
                   "> back\n" +
-                  DemoScreen(1, waiting, "0.25", nick) + "> wait 1\n" +
-                  DemoScreen(1, ready, "0.25", nick) + "> quit\n",
+                  DemoScreen(1, waiting, "0.25", nick) + "> wait 1\n" + ready + "\n> quit\n",
               r.out);
     EXPECT_EQ("", r.err);
     // The same script gives the same screens again, from the store the first run left.
@@ -196,7 +194,8 @@ TEST(Terminal, NamesThatMissOrMatchSeveralSaySoAndTapNothing) {
         {"tap Caption", "cannot tap Caption: \"Caption\" names"},
         {"tap b99", "cannot tap b99: nothing on the screen is called \"b99\""},
         {"tap Nobody", "cannot tap Nobody: nothing on the screen is called \"Nobody\""},
-        {"tap", "usage: tap NAME"},
+        {"wait -1", "usage: wait SECONDS"},
+        {"drag 꽃다발 sideways 3", "usage: drag NAME"},
         {"drag CountButton x 1", "usage: drag NAME X Y"},
         {"focus sideways", "usage: focus off|on"},
         {"dance", "unknown command \"dance\"; type help for the commands"},
@@ -232,10 +231,7 @@ TEST(Terminal, TheScreenIsBuiltAndPrintedOnceAfterAChange) {
     // A text that changes on four frames running is printed once, as it ends.
     d.Run("tap 연속");
     d.Frames(30);
-    std::string printed = d.Printed();
-    EXPECT_EQ(1u, Count(printed, "== Demo ==")) << printed;
-    EXPECT_THAT(printed, HasSubstr("\n단계 4\n"));
-    EXPECT_THAT(printed, Not(HasSubstr("단계 1")));
+    EXPECT_EQ("단계 4\n", d.Printed());
     EXPECT_LE(d.terminal.Builds(), builds + 2);
     // A change that leaves the screen as it was prints nothing.
     d.engine.CurrentScene().Find("Canvas/Page/LockTx")->SetActive(true);
@@ -405,4 +401,174 @@ TEST(Terminal, InteractiveRunsRealTimeFramesAndReadsCommandLines) {
     close(fds[0]);
     EXPECT_EQ(1, e.Store().GetInt("DemoCount"));
     EXPECT_TRUE(t.Ended());
+}
+
+namespace {
+
+// The play scene at the terminal, read with its label table from a content folder of its own.
+struct PlayTerminal {
+    TempDir content;
+    std::unique_ptr<engine::Engine> engine;
+    std::ostringstream out;
+    std::unique_ptr<app::Terminal> terminal;
+
+    PlayTerminal() {
+        std::filesystem::create_directories(content.path / "Terminal");
+        std::ofstream(content.path / "Terminal/Labels.csv") << demo::kPlayLabels;
+        engine::EngineOptions o;
+        o.logToStderr = false;
+        o.contentFolder = content.path;
+        engine = std::make_unique<engine::Engine>(o);
+        terminal = std::make_unique<app::Terminal>(*engine, out);
+        engine->RegisterScene("Play", demo::BuildPlayScene);
+        engine->StartScene("Play");
+        Frames(10);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) terminal->Frame();
+    }
+    std::string Run(const std::string& line) {
+        out.str("");
+        terminal->Execute(line);
+        return out.str();
+    }
+    std::string Printed() {
+        std::string s = out.str();
+        out.str("");
+        return s;
+    }
+    int Store(const char* key) { return engine->Store().GetInt(key); }
+};
+
+}  // namespace
+
+TEST(Terminal, WhatAFingerReachesIsListedWithItsLabel) {
+    PlayTerminal p;
+    const std::string screen = p.Run("look");
+    for (const char* line : {
+             "[b1] 항목 목록 (list)\n",         // a list, scrolled by dragging
+             "[b2] 항목 1\n", "[b5] 항목 4\n",  // the rows in view
+             "[b7] 항목 6 (out of reach)\n",    // and below it
+             "꽃다발 / ×3 (drag it)\n",         // a draggable, with its label table's count
+             "바구니 (drop here)\n",            // a drop target without words: its table label
+             "놓는 곳 (drag it)\n",             // takes only swipes
+             "☞ [b",                            // the guide's hand marks its button
+             "] 안내\n",                        //
+             "코인 1,200 · 골드 5 · 별 7\n",    // an amount after its icon; labelled numbers
+             "] MysteryBu (잠김)\n",            // no words, no label: its name, and its mark
+             "] 보관함\n",                      // a label taken from a text of the tree
+         })
+        EXPECT_THAT(screen, HasSubstr(line)) << screen;
+    // covered all over by an image: not the topmost anywhere, so not listed
+    EXPECT_THAT(screen, Not(HasSubstr("HiddenPad")));
+    EXPECT_EQ(0, p.terminal->Failures());
+}
+
+TEST(Terminal, ALabelCheckFailsOnceForEachInternalName) {
+    PlayTerminal p;
+    p.terminal->checkLabels = true;
+    EXPECT_THAT(
+        p.Run("look"),
+        HasSubstr("check failed: [b13] Canvas/Page/MysteryBu is shown by its internal name"));
+    EXPECT_EQ(1, p.terminal->Failures());
+    EXPECT_THAT(p.Run("look"), Not(HasSubstr("check failed")));
+    EXPECT_EQ(1, p.terminal->Failures());
+}
+
+TEST(Terminal, DragsGoThroughThePointerDispatch) {
+    struct Case {
+        const char* line;
+        int given, dropped, released, picked;
+    };
+    const Case cases[] = {
+        {"drag 꽃다발 up", 1, 0, 0, 0},         // lifted above the middle
+        {"drag 꽃다발 바구니", 1, 1, 0, 0},     // onto a drop target, by labels
+        {"drag 꽃다발 left", 0, 0, 0, 0},       // sideways gives nothing
+        {"drag 꽃다발 up 100", 0, 0, 0, 0},     // not high enough
+        {"drag 놓는 곳 right 50", 0, 0, 1, 0},  // a release after a move
+        {"drag 항목 2 항목 목록", 0, 0, 0, 0},  // a drag is not a tap
+    };
+    for (const Case& c : cases) {
+        PlayTerminal p;
+        p.Run("look");
+        EXPECT_EQ("", p.Run(c.line)) << c.line;
+        p.Frames(5);
+        EXPECT_EQ(c.given, p.Store("Given")) << c.line;
+        EXPECT_EQ(c.dropped, p.Store("Dropped")) << c.line;
+        EXPECT_EQ(c.released, p.Store("Released")) << c.line;
+        EXPECT_EQ(c.picked, p.Store("Picked")) << c.line;
+        EXPECT_EQ(0, p.terminal->Failures()) << c.line;
+    }
+    // a list scrolls with the finger: the rows below come into reach, the first goes out
+    PlayTerminal p;
+    p.Run("look");
+    p.Run("tap 항목 6");
+    EXPECT_EQ(0, p.Store("Picked"));
+    p.Run("drag b2 up");
+    p.Frames(15);
+    const std::string scrolled = p.Printed();
+    EXPECT_THAT(scrolled, HasSubstr("[b2] 항목 1 (out of reach)\n"));
+    EXPECT_THAT(scrolled, HasSubstr("[b7] 항목 6\n"));
+    p.Run("tap 항목 6");
+    EXPECT_EQ(1, p.Store("Picked"));
+}
+
+TEST(Terminal, TapAloneTouchesASpotNoControlTakes) {
+    PlayTerminal p;
+    p.Run("drag 꽃다발 up");
+    p.Frames(10);
+    EXPECT_THAT(p.Printed(), HasSubstr("고마워요!"));
+    p.Run("tap");
+    p.Frames(10);
+    EXPECT_EQ(1, p.Store("Touched"));
+    EXPECT_EQ(0, p.Store("Picked") + p.Store("Released") + p.Store("PageOk"));
+    EXPECT_EQ(0, p.terminal->Failures());
+}
+
+TEST(Terminal, OfControlsWithOneLabelATapTakesTheOneAFingerReaches) {
+    PlayTerminal p;
+    p.Run("tap 확인");
+    EXPECT_EQ(1, p.Store("PageOk"));
+    p.Run("tap 안내");
+    p.Frames(10);
+    // the popup's OK lies over the page and its own: the popup's is the one in reach
+    EXPECT_THAT(p.Run("tap 확인"), Not(HasSubstr("cannot")));
+    p.Frames(2);
+    EXPECT_EQ(1, p.Store("AskOk"));
+    EXPECT_EQ(1, p.Store("PageOk"));
+}
+
+TEST(Terminal, AFullScreenPanelHidesWhatLiesUnderIt) {
+    PlayTerminal p;
+    p.Run("look");
+    p.Printed();
+    p.Run("tap 보관함");
+    p.Frames(15);
+    // the whole screen, as the panel on top changed: only the panel
+    EXPECT_EQ("== Play ==\n보관함\n[b1] 닫기\n", p.Printed());
+    p.Run("tap 닫기");
+    p.Frames(15);
+    EXPECT_THAT(p.Printed(), HasSubstr("\n[b1] 항목 목록 (list)\n"));
+}
+
+TEST(Terminal, WhileIdleALineThatKeepsChangingPrintsOnce) {
+    PlayTerminal p;
+    p.Run("look");
+    p.Printed();
+    // twenty seconds: the ticker changes ten times; printed once just after the command, and
+    // once more while idle
+    p.Frames(20 * 30);
+    const std::string idle = p.Printed();
+    EXPECT_EQ("소식 1\n소식 2\n", idle);
+    // the next command prints it as it is now
+    EXPECT_EQ("소식 10\n", p.Run("wait 0"));
+}
+
+TEST(Terminal, ATextShownForAMomentIsPrinted) {
+    PlayTerminal p;
+    p.Run("look");
+    p.Printed();
+    p.Run("tap 저장");
+    p.Frames(15);
+    EXPECT_EQ("(for a moment) 저장했어요\n", p.Printed());
 }

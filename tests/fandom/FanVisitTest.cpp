@@ -247,6 +247,36 @@ TEST(FanVisitScreen, AVisitIsOneWriteAppliedOnce) {
     }
 }
 
+TEST(FanVisitScreen, TheVisitThatEndsAnEventPaysItsRewardsOnce) {
+    for (bool lost : {false, true}) {
+        SCOPED_TRACE(lost ? "reply lost" : "answered");
+        VisitWorld t;
+        // the first event of the chart, one fan short of its 100
+        t.SetContent({{"FandomEventKey", 1}, {"FandomStepPoint", 99}});
+        t.Store().SetInt("FandomEventKey", 1);
+        t.Store().SetInt("FandomStepPoint", 99);
+        const char* rewards[] = {"Coin", "Heart", "Item_Fandom_1", "Coin", "Gift_Ticket"};
+        for (int i = 0; i < 5; ++i)
+            t.Store().SetText("FanReward" + std::to_string(i + 1), rewards[i]);
+        t.OpenVisits();
+        ASSERT_EQ(t.Store().GetInt("FandomMaxPoint"), 100);
+        const std::int64_t coin = backend::IntOf(t.Resource(), "Coin");
+        const std::int64_t tickets = backend::IntOf(t.Resource(), "Gift_Ticket");
+        const std::int64_t items = t.Item(1);
+        const std::int64_t hearts = t.ContentInt("Heart");
+        if (lost) t.world->Service().LoseNext("Transaction", 1);
+        ASSERT_TRUE(t.Tap(std::string(kVisit) + "VisitBu"));
+        EXPECT_FALSE(t.v->VisitPending());
+        EXPECT_EQ(t.ContentInt("FandomStepPoint"), 0) << "the event ended";
+        EXPECT_EQ(backend::IntOf(t.Resource(), "Coin"), coin + 2);
+        EXPECT_EQ(backend::IntOf(t.Resource(), "Gift_Ticket"), tickets + 1);
+        EXPECT_EQ(t.Item(1), items + 1);
+        EXPECT_EQ(t.ContentInt("Heart"), hearts + 1);
+        EXPECT_EQ(t.Store().GetInt("Coin"), coin + 2);
+        EXPECT_EQ(t.Store().GetInt("Heart"), hearts + 1);
+    }
+}
+
 TEST(FanVisitScreen, VisitBelowTheCapKeepsTheStamp) {
     VisitWorld t;
     const std::string stamp = t.StampAgo(minutes(1));

@@ -126,16 +126,16 @@ TEST(FandomCharges, CatchUpOnOpening) {
     EXPECT_EQ(t.m->charge->second, 40);
 }
 
-TEST(FandomCharges, AnIntervalUnderAMinuteNeverRefills) {
+TEST(FandomCharges, AnIntervalUnderAMinuteIsRefusedAndRefillsEveryMinute) {
     ChargeFixture f("PdFandom,59,3,1,SandGlassR,1,0,0,0");
     FandomWorld t(f.dir.path);
     const std::string stamp = t.StampAgo(minutes(300));
     t.SetContent({{"VisitCount", 1}, {"VisitCountTime", stamp}});
     t.Open();
     t.world->Seconds(3);
-    EXPECT_EQ(t.Panel("VisitTx"), "1/3");
-    EXPECT_EQ(t.ContentInt("VisitCount"), 1);
-    EXPECT_EQ(backend::TextOf(t.Content(), "VisitCountTime"), stamp);
+    // five hours at one a minute fill the count
+    EXPECT_EQ(t.Panel("VisitTx"), "3/3");
+    EXPECT_EQ(t.ContentInt("VisitCount"), 3);
     EXPECT_FALSE(t.m->charge->CountdownRunning());
 }
 

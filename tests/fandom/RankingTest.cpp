@@ -170,6 +170,10 @@ TEST(RankingScreen, ServerListsKeepTheirServersRows) {
     t.SetMembers({1, 1, 1, 1, 1});
     t.Load();
     t.Store().SetText("ServerInform", "N;1");
+    // as the loading mirrors it from the player's member 1
+    for (const auto& row : t.world->Rows("character"))
+        if (backend::TextOf(row, "ChID") == "Ch1")
+            t.Store().SetText("ChServerInform", backend::TextOf(row, "ChServerInform"));
     t.inform->RankingView();
     t.Settle();
     auto* list = t.world->Find("Canvas/RankGroup/RankList")->Get<RankTBList>();
@@ -179,9 +183,15 @@ TEST(RankingScreen, ServerListsKeepTheirServersRows) {
     EXPECT_EQ(list->tableData[0].nickNameData, "같은서버");
     auto* cell = static_cast<RankView*>(list->Cells().front());
     EXPECT_EQ(std::string(cell->rankTx->text), "Rank.1");
-    // the member list stays empty while "ChServerInform" is unwritten
+    // the member list filled with the same opening: member 1's place on this server
     auto* members = t.world->Find("Canvas/RankGroup/CharacterRankList")->Get<CharacterRankTBList>();
-    members->RankingListSet();
+    ASSERT_EQ(members->tableData.size(), 1u);
+    EXPECT_EQ(members->tableData[0].nickNameData, "1");
+    EXPECT_EQ(members->tableData[0].scoreData, 1);
+    // without its server text (a row made before it was kept) the list keeps no row
+    t.Store().DeleteKey("ChServerInform");
+    t.inform->RankViewDown();
+    t.inform->RankingView();
     t.Settle();
     EXPECT_TRUE(members->tableData.empty());
 }

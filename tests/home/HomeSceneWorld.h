@@ -20,6 +20,7 @@ struct SceneOptions {
     std::string nickname = "테스터";  // empty: the new player's "N", so the prologue plays
     int tutoStep = 4;
     bool firstLogin = false;
+    int lastStageCount = -1;  // the player's cleared stages; below 0: a new player's
 };
 
 class HomeScene {
@@ -48,6 +49,14 @@ class HomeScene {
                  .UpdateSync("ProducerInform", backend::InDateOf(rows[0]), columns)
                  .IsSuccess())
             return false;
+        if (options_.lastStageCount >= 0) {
+            const auto content = w.Rows("ContentInform");
+            if (content.empty() || !w.Client()
+                                        .UpdateSync("ContentInform", backend::InDateOf(content[0]),
+                                                    {{"LastStageCount", options_.lastStageCount}})
+                                        .IsSuccess())
+                return false;
+        }
         if (options_.firstLogin) w.Store().SetInt("FirstLogin", 1);
         if (!support::LoadToHome(w)) return false;
         w.Frames(2);

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "home/MainInformManager.h"
+#include "home/MainInformRewards.h"
 #include "home/RewardedAds.h"
 #include "home/TopBarWorld.h"
 #include "startup/retry/RetryCatalog.h"
@@ -56,6 +57,9 @@ TEST(TopBar, AccountBarGuardsItsDivisor) {
     support::TempDir dir;
     std::filesystem::copy(support::ContentFolder(), dir.path,
                           std::filesystem::copy_options::recursive);
+    // the bar's own guard, on a service that takes the chart as it is (the embedded one checks
+    // the charts it names and would refuse this one)
+    std::filesystem::remove(dir.path / "Service/chart_columns.json");
     {
         std::ofstream chart(dir.path / "Service/Charts/LevelGrowth.csv", std::ios::trunc);
         chart << "Lv,MaxExp,MaxExpStack,AccountExp,FavorableExp\n"
@@ -157,6 +161,25 @@ TEST(MemberPanel, BackClosesTheRoyaltyPopupThenTheProfile) {
     t.world->Back();
     EXPECT_FALSE(t.world->Find("Canvas/ProfilGroup")->ActiveSelf());
     EXPECT_TRUE(t.world->IsActive("Canvas/Live2DView/SpeechTarget"));
+}
+
+TEST(MemberPanel, OneBackPressClosesOnlyTheRewardPopupOverTheRoyaltyPopup) {
+    TopBarWorld t;
+    t.Load();
+    ASSERT_TRUE(t.world->Tap("Canvas/HomeMenu/CoinBu"));
+    ASSERT_NE(t.inform->goldObj, nullptr);
+    // a mail reward whose answer came late opens over the royalty popup
+    auto* mail = t.world->Find("MainInformRewards")->Get<MainInformRewards>();
+    mail->ShowRewardPopup("Gem", 30);
+    t.world->Frames(2);
+    ASSERT_NE(mail->rewardObjView, nullptr);
+    t.world->Back();
+    t.world->Frames(1);
+    EXPECT_EQ(mail->rewardObjView, nullptr);
+    EXPECT_NE(t.inform->goldObj, nullptr) << "the royalty popup stays for the next press";
+    t.world->Back();
+    t.world->Frames(1);
+    EXPECT_EQ(t.inform->goldObj, nullptr);
 }
 
 // ---- Royalty coins ------------------------------------------------------------------------------
@@ -266,6 +289,43 @@ TEST(RoyaltyCoins, FailedCollectIsSentAgainNotCollectedAgain) {
         EXPECT_EQ(t.world->Service().LogRows("ResourceInform").size(), 1u) << c.what;
         EXPECT_EQ(t.world->Service().LogRows("ContentInform").size(), 1u) << c.what;
         EXPECT_EQ(t.QuestCount("Main_Royalty"), 1) << c.what;
+    }
+}
+
+// A collect the service refuses (no charge on its row) or that the busy popup stops: its quests
+// stay where they were, so nothing turns claimable without the coins.
+TEST(RoyaltyCoins, ACollectThatDidNotLandReportsNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(TopBarWorld&)> fault;
+    };
+    const Case cases[] = {
+        {"busy", [](TopBarWorld& t) { t.world->Service().FailNext("Transaction", 1, "403"); }},
+        {"no charge on the service",
+         [](TopBarWorld& t) {
+             ASSERT_TRUE(t.world->Client()
+                             .UpdateSync("ContentInform", backend::InDateOf(t.Content()),
+                                         {{"CoinCountCheck", 0}})
+                             .IsSuccess());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TopBarWorld t;
+        t.Load();
+        t.inform->GoldPopUp();
+        c.fault(t);
+        t.inform->GoldUp();
+        t.Settle();
+        t.world->Seconds(2);
+        EXPECT_EQ(t.Coin(), 100);
+        EXPECT_EQ(t.QuestCount("Main_Royalty"), 0);
+        EXPECT_EQ(t.QuestCount("Daily_Mission_02"), 0);
+        for (const auto& row : t.world->Rows("QuestList")) {
+            if (backend::TextOf(row, "QuestID") == "Main_Royalty") {
+                EXPECT_EQ(backend::IntOf(row, "QuestComplete"), 1);
+            }
+        }
     }
 }
 

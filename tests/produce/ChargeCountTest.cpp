@@ -2,6 +2,7 @@
 // holding a new player's ContentInform row, game time stepped frame by frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "produce/ChargeCount.h"
@@ -83,6 +84,36 @@ TEST(ChargeCountRule, ParametersFromTheShippedChart) {
     EXPECT_FALSE(none.hasRow);
     EXPECT_EQ(none.cap, 0);
     EXPECT_EQ(none.period, 0);
+}
+
+TEST(ChargeCountRule, AChargingTimeUnderAMinuteIsRefusedAndRefillsEveryMinute) {
+    const ChargeRule& task = *produce::FindChargeRule("PdTask");
+    const struct {
+        const char* seconds;
+        int period;
+        bool refused;
+    } cases[] = {{"0", 1, true}, {"30", 1, true},  {"59", 1, true},  {"-600", 1, true},
+                 {"", 1, true},  {"60", 1, false}, {"90", 1, false}, {"1800", 30, false}};
+    for (const auto& c : cases) {
+        backend::Chart chart;
+        chart.columns = {"ContentType", "ChargingTime", "ChargingMax", "PremiumMax"};
+        backend::ChartRow row;
+        row.cells = {{"ContentType", "PdTask"},
+                     {"ChargingTime", c.seconds},
+                     {"ChargingMax", "5"},
+                     {"PremiumMax", "2"}};
+        chart.rows.push_back(row);
+        const ChargeParams p = produce::ChargeParamsOf(task, &chart, false, 0);
+        EXPECT_EQ(p.period, c.period) << c.seconds;
+        EXPECT_EQ(!p.refusal.empty(), c.refused) << c.seconds;
+        if (c.refused) {
+            EXPECT_NE(p.refusal.find("\"PdTask\""), std::string::npos) << p.refusal;
+        }
+        // a refused row still refills: a count of 2 gains one each minute
+        EXPECT_EQ(produce::ComputeCatchUp(task, 2, 5, p.period, Ago(3min), Now()).count,
+                  std::min(5, 2 + 3 / c.period))
+            << c.seconds;
+    }
 }
 
 // A scene holding one owner of the task count, its label in a text.

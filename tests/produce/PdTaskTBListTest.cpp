@@ -17,7 +17,7 @@ PdTaskView* CellNamed(PdTaskTBList& list, const std::string& title) {
     return nullptr;
 }
 
-TEST(TaskEventList, LocksFollowTheRankRowsComeOnceAndGiftsShowNoIcon) {
+TEST(TaskEventList, LocksFollowTheRankRowsComeOnceAndGiftsShowTheirIcon) {
     ProduceWorld t;
     ASSERT_TRUE(t.Start());
     PdTaskTBList& list = *t.W().Find("Canvas/TaskListGroup/TaskList")->Get<PdTaskTBList>();
@@ -40,10 +40,11 @@ TEST(TaskEventList, LocksFollowTheRankRowsComeOnceAndGiftsShowNoIcon) {
         }
         EXPECT_EQ(cell->rewardImg->sprite, "Icon/Reward/Icon_Gem");
         EXPECT_EQ(cell->rewardCountTx->text, "5");
-        // a gift has no reward row: no icon
+        // a gift shows its own icon, from its reward row
         PdTaskView* gift = CellNamed(list, "꽃집 심부름");
         ASSERT_NE(gift, nullptr);
-        EXPECT_FALSE(gift->rewardImg->Object().ActiveSelf());
+        EXPECT_TRUE(gift->rewardImg->Object().ActiveSelf());
+        EXPECT_EQ(gift->rewardImg->sprite, "Icon/Gift/Icon_Gift_Flower_01");
         t.Hub().TaskListDown();
     }
 }

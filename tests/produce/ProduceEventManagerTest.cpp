@@ -120,7 +120,9 @@ TEST(ProducerHub, PanelsMoveTheCameraAndTheTrainingExitRestoresTheHomeFraming) {
         EXPECT_FLOAT_EQ(camera.y, c.y);
         EXPECT_FLOAT_EQ(camera.z, -10);
     }
-    // the training room selects the first member
+    // the training room selects the first member (its exit went home, the tab being locked
+    // for a new player: opened again here)
+    t.Hub().PdTrainingBu();
     EXPECT_EQ(t.Store().GetInt("TrainingSelNum"), 1);
     EXPECT_EQ(t.Store().GetText("SpeechType"), "TrainingRoom");
     // the gift panel read the gifts held

@@ -88,20 +88,30 @@ TEST(StageSettlementRun, TooFewPointsOnlyOpenTheRefill) {
 }
 
 // The service count below the cost (the mirror said enough): the step condition refuses the
-// whole write; nothing is settled or spent and the result shows no gain.
+// whole write; nothing is settled or spent, the show stops with the refill popup instead of a
+// result, and the map reads the count the service holds.
 TEST(StageSettlementRun, ServiceCountBelowTheCostRefusesEverything) {
     RunWorld t;
     t.Open();
     const int coinBefore = int(t.Coin());
     t.SetContent({{"ActionPointCount", 0}});
     t.Store().SetInt("ActionPointCount", 5);
+    ServiceCalls::Clear();
     t.StartFirstStage();
-    ASSERT_TRUE(t.PlayToResult());
+    t.world->Seconds(3);
+    t.Settle();
+    EXPECT_FALSE(t.start->Running());
+    EXPECT_EQ(t.Step(), 1) << "no member after the first";
+    EXPECT_FALSE(t.world->IsActive("Canvas/ScheduleGroup/StageRunGroup"));
+    EXPECT_TRUE(ServiceCalls::Called("PopUpShop.ChargingSetBu"));
+    EXPECT_EQ(t.result->endCheck, 0) << "no result opens for a refused run";
     EXPECT_EQ(t.ContentInt("ActionPointCount"), 0);
     EXPECT_EQ(t.ContentInt("LastStageID"), 10101);
     EXPECT_EQ(int(t.Coin()), coinBefore);
     EXPECT_FALSE(t.Store().HasKey("StageCompleteCheck"));
     EXPECT_EQ(t.Store().GetInt("CoinUpCount"), 0);
+    EXPECT_EQ(t.Store().GetInt("ActionPointCount"), 0) << "the map read the service's count";
+    EXPECT_FALSE(t.Store().HasKey("ScTutoCheck"));
 }
 
 TEST(StageSettlementRun, InfinityFailedWriteResendsTheInfinityEntry) {

@@ -120,11 +120,20 @@ TEST(StoryLockRules, OutsideTheTableIsLockedWithoutText) {
     EXPECT_EQ(look.lockText, "");
 }
 
-TEST(StoryLockRules, NoteComesBackAtFiveTheNextServerDay) {
-    for (int hour : {23, 6, 1})
-        EXPECT_EQ(story::NoteReturnStamp({.year = 2026, .month = 12, .day = 31, .hour = hour}),
-                  "2027/01/01 05:00:00")
-            << hour;
+TEST(StoryLockRules, NoteComesBackAtTheNextDayTurn) {
+    const struct {
+        int hour;
+        const char* back;
+    } cases[] = {{23, "2027/01/01 05:00:00"},
+                 {6, "2027/01/01 05:00:00"},
+                 {5, "2027/01/01 05:00:00"},
+                 // before the turn the game day is still yesterday's: it ends this morning
+                 {1, "2026/12/31 05:00:00"},
+                 {4, "2026/12/31 05:00:00"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(story::NoteReturnStamp({.year = 2026, .month = 12, .day = 31, .hour = c.hour}),
+                  c.back)
+            << c.hour;
 }
 
 }  // namespace

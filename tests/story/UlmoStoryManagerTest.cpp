@@ -108,6 +108,19 @@ TEST(UlmoStoryManager, ACountWithoutANoteIsCountedWithoutAnOffer) {
     EXPECT_EQ(t.Offer(), nullptr);
 }
 
+TEST(UlmoStoryManager, ANoteFoundBeforeFiveLeavesTheNextGameDayItsOwn) {
+    NoteWorld t;
+    t.world->SetServerTime(2026, 12, 27, 2, 30);
+    t.SetContent({{"LastStageCount", 8}, {"UlmoNoteCheck", 0}});
+    t.Load();
+    t.TapIcon();
+    EXPECT_EQ(backend::TextOf(t.Content(), "UlmoCountTime"), "2026/12/27 05:00:00");
+    t.world->SetServerTime(2026, 12, 27, 9, 30);
+    t.Load();
+    EXPECT_EQ(t.ContentInt("UlmoNoteCheck"), 0);
+    EXPECT_NE(t.Icon(), nullptr);
+}
+
 TEST(UlmoStoryManager, TheNextDayBringsANewIcon) {
     NoteWorld t;
     t.SetContent({{"LastStageCount", 8},

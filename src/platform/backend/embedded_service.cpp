@@ -78,6 +78,13 @@ void EmbeddedService::Impl::RefreshSettings() {
         offsetMs = std::strtoll(Setting("clockOffsetMs").c_str(), nullptr, 10);
 }
 
+void EmbeddedService::Impl::MarkDamaged(const std::string& why) {
+    if (damaged) return;
+    damaged = true;
+    Log("service: the database " + path + " is damaged (" + why +
+        "); the service is down until the file is repaired or replaced");
+}
+
 // ---- Construction -----------------------------------------------------------------------------
 
 EmbeddedService::EmbeddedService(ServiceOptions options)
@@ -86,6 +93,7 @@ EmbeddedService::EmbeddedService(ServiceOptions options)
     secret_ = options_.idTokenSecret.empty() ? NewSecret() : options_.idTokenSecret;
     Impl& d = *impl_;
     d.secret = &secret_;
+    d.path = options_.databasePath;
     d.rng.seed(randombytes_random() | (static_cast<std::uint64_t>(randombytes_random()) << 32));
 
     const std::string& path = options_.databasePath;
@@ -122,6 +130,14 @@ EmbeddedService::EmbeddedService(ServiceOptions options)
             "SELECT player, op_id, reply, created_ms FROM operations LIMIT 0;"
             "SELECT id, player, product, created_ms FROM receipts LIMIT 0;"
             "SELECT key, value FROM settings LIMIT 0;");
+        d.Exec("BEGIN IMMEDIATE");
+        try {
+            d.LoadPasswordKeys();
+            d.Exec("COMMIT");
+        } catch (...) {
+            d.Exec("ROLLBACK");
+            throw;
+        }
         {
             auto q = d.Q("SELECT COALESCE(MAX(seq), 0) FROM rows");
             if (q.Step()) d.nextSeq = std::max(d.nextSeq, q.Int(0) + 1);
@@ -140,6 +156,14 @@ EmbeddedService::EmbeddedService(ServiceOptions options)
                            "); it was left as it is");
     }
 
+    // A damaged page anywhere: the service starts, and says it is down.
+    try {
+        auto check = d.Q("PRAGMA quick_check(1)");
+        if (check.Step() && check.Text(0) != "ok") d.MarkDamaged(check.Text(0));
+    } catch (const DatabaseDamaged& e) {
+        d.MarkDamaged(e.what());
+    }
+
     d.content = LoadServiceContent(options_.contentDir);
     const Json& st = d.content.settings;
     d.status = static_cast<int>(IntOf(st, "serverStatus", 0));
@@ -148,15 +172,21 @@ EmbeddedService::EmbeddedService(ServiceOptions options)
         static_cast<int>(std::clamp<std::int64_t>(IntOf(st, "defaultPageSize", 10), 1, 100));
     d.accessSeconds = std::max<std::int64_t>(1, IntOf(st, "accessTokenSeconds", 86400));
     d.refreshSeconds = std::max<std::int64_t>(1, IntOf(st, "refreshTokenSeconds", 90 * 86400));
-    d.RefreshSettings();
-    d.LoadFaults();
-    d.Exec("BEGIN IMMEDIATE");
     try {
-        d.SyncContent();
-        d.Exec("COMMIT");
-    } catch (...) {
-        d.Exec("ROLLBACK");
-        throw;
+        if (!d.damaged) {
+            d.RefreshSettings();
+            d.LoadFaults();
+            d.Exec("BEGIN IMMEDIATE");
+            try {
+                d.SyncContent();
+                d.Exec("COMMIT");
+            } catch (...) {
+                d.Exec("ROLLBACK");
+                throw;
+            }
+        }
+    } catch (const DatabaseDamaged& e) {
+        d.MarkDamaged(e.what());
     }
     d.BuildChartsBody();
 }
@@ -273,8 +303,14 @@ Reply EmbeddedService::Handle(const Request& req) {
     std::lock_guard lock(impl_->mutex);
     Impl& d = *impl_;
     Reply reply;
-    Impl::Planned plan = d.PlannedFaults(req);
-    if (plan.failure) {
+    // The client still starts up on a service that is down, and then asks for its status.
+    const bool down = d.damaged && req.op != "Initialize";
+    Impl::Planned plan = down ? Impl::Planned{} : d.PlannedFaults(req);
+    if (down) {
+        reply = req.op == "ServerStatus"
+                    ? Reply::Success({{"serverStatus", 2}})
+                    : Reply::Failure("503", "ServiceDown", "the service database is damaged");
+    } else if (plan.failure) {
         reply = std::move(*plan.failure);
     } else {
         try {
@@ -297,6 +333,9 @@ Reply EmbeddedService::Handle(const Request& req) {
                 }
                 return op.handle(d, call);
             }();
+        } catch (const DatabaseDamaged& e) {
+            d.MarkDamaged(e.what());
+            reply = Reply::Failure("503", "ServiceDown", "the service database is damaged");
         } catch (const std::exception& e) {
             Log(std::string("service: ") + req.op + " failed: " + e.what());
             reply = Reply::Failure("500", "ServiceError", e.what());

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -30,6 +31,9 @@ constexpr std::size_t kMaxColumns = 256;
 constexpr int kMaxDepth = 8;
 constexpr int kMaxLimit = 100;
 constexpr std::size_t kMaxSteps = 100;
+// Additions stop at the ends of the 32-bit range the game reads its counts in.
+constexpr std::int64_t kCountMax = 2147483647;
+constexpr std::int64_t kCountMin = -2147483647 - 1;
 // Passwords are random secrets: a guest's is 128 bits as 32 hex characters.
 constexpr std::size_t kMinPasswordBytes = 32;
 
@@ -83,6 +87,21 @@ inline std::string ArgText(const Json& args, const char* name) {
     return it != args.end() && it->is_string() ? it->get<std::string>() : "";
 }
 
+// A statement failed because the database file is damaged.
+struct DatabaseDamaged : ServiceError {
+    using ServiceError::ServiceError;
+};
+
+inline bool DamageCode(int rc) {
+    return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB;
+}
+
+[[noreturn]] inline void ThrowDatabase(sqlite3* db, int rc) {
+    std::string msg = std::string("database: ") + sqlite3_errmsg(db);
+    if (DamageCode(rc)) throw DatabaseDamaged(msg);
+    throw ServiceError(msg);
+}
+
 class Stmt {
   public:
     explicit Stmt(sqlite3_stmt* s) : s_(s) {}
@@ -113,7 +132,7 @@ class Stmt {
         int rc = sqlite3_step(s_);
         if (rc == SQLITE_ROW) return true;
         if (rc == SQLITE_DONE) return false;
-        throw ServiceError(std::string("database: ") + sqlite3_errmsg(sqlite3_db_handle(s_)));
+        ThrowDatabase(sqlite3_db_handle(s_), rc);
     }
     void Run() {
         while (Step()) {
@@ -178,10 +197,21 @@ struct EmbeddedService::Impl {
     int replyDelay = 0;
     std::int64_t nextSeq = 1;
     std::mt19937_64 rng;
+    // The install secret: verifies ID tokens and store receipts, nothing else.
     const Secret* secret = nullptr;
+    // The service's own key for password hashes, kept in its database; and, while accounts hashed
+    // by older versions with the install secret remain, that key as it was (each such account is
+    // hashed afresh with the service's key at its next login).
+    Secret passwordKey;
+    Secret legacyPasswordKey;
     // Access-token hash -> (account, expiry), filled from the tokens table on first use.
     std::unordered_map<std::string, std::pair<std::int64_t, std::int64_t>> sessions;
     std::optional<std::int64_t> lastPruneMs;
+    // The database file is damaged: from then on the service is down (status 2, every other
+    // call "503"), said once in the log, never an answer the game would retry for ever.
+    std::string path;
+    bool damaged = false;
+    void MarkDamaged(const std::string& why);
 
     ~Impl() {
         for (auto& kv : stmts) sqlite3_finalize(kv.second);
@@ -192,19 +222,20 @@ struct EmbeddedService::Impl {
         auto it = stmts.find(sql);
         if (it == stmts.end()) {
             sqlite3_stmt* s = nullptr;
-            if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) !=
-                SQLITE_OK)
-                throw ServiceError(std::string("database: ") + sqlite3_errmsg(db));
+            const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+            if (rc != SQLITE_OK) ThrowDatabase(db, rc);
             it = stmts.emplace(sql, s).first;
         }
         return Stmt(it->second);
     }
     void Exec(const char* sql) {
         char* err = nullptr;
-        if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-            std::string msg = err ? err : "unknown error";
+        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+        if (rc != SQLITE_OK) {
+            std::string msg = "database: " + std::string(err ? err : "unknown error");
             sqlite3_free(err);
-            throw ServiceError("database: " + msg);
+            if (DamageCode(rc)) throw DatabaseDamaged(msg);
+            throw ServiceError(msg);
         }
     }
     TimePoint Now() const {
@@ -264,8 +295,12 @@ struct EmbeddedService::Impl {
 
     // ---- Accounts and sessions (service_accounts.cpp).
     std::string PasswordHash(const std::string& password) const;
-    // Constant-time for the keyed hash; argon2id for accounts of older databases.
+    // Constant-time for the keyed hashes; argon2id for accounts of older databases.
     bool PasswordMatches(const std::string& stored, const std::string& password) const;
+    // Whether a stored hash is of an older kind, to be hashed afresh at the next login.
+    static bool OlderHash(const std::string& stored);
+    // Reads the password keys, making the service's own on a database that has none.
+    void LoadPasswordKeys();
     static std::string HashToken(const std::string& token);
     static std::string RandomToken();
     void StoreToken(const std::string& token, std::int64_t account, int kind, std::int64_t expires);
@@ -377,6 +412,11 @@ void AddTableOperations(Operations& ops);
 void AddMailOperations(Operations& ops);
 void AddChartOperations(Operations& ops);
 void AddStoreOperations(Operations& ops);
+
+// Runs `apply` in one database transaction under the call's "operationId" (when it has one): a
+// success is recorded for the player, and a repeat of the id gets that first reply back.
+Reply Once(EmbeddedService::Impl& d, std::int64_t player, const Json& args,
+           const std::function<Reply()>& apply);
 
 // Applies the steps of a transaction (inside the caller's database transaction): the reply with
 // "inDates", or the first failing step's reply.

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "platform/engine.h"
+
 namespace {
 
 enum class T { Int, Float, Text };
@@ -26,11 +28,13 @@ bool Convert(const std::string& key, const std::string& column, T type, const Re
     }
     switch (type) {
         case T::Int: {
-            auto v = loading::ParseInt32(cell.text);
+            auto v = loading::ParseStoredInt(cell.text);
             if (!v) {
                 error = "column " + column + " is not an integer: " + cell.text;
                 return false;
             }
+            if (!loading::ParseInt32(cell.text))
+                engine::Log("loading: column ", column, " holds ", cell.text, "; read as ", *v);
             out.push_back(StoreWrite::Int(key, *v));
             return true;
         }
@@ -308,6 +312,10 @@ MirrorResult MirrorCharacter(const std::vector<ReplyRow>& rows) {
         out.push_back(StoreWrite::Text("ChIndate" + id->text, indate->text));
         if (!MirrorColumns(row, kCharacter, id->text, nullptr, out, error))
             return MirrorResult::Fail(error);
+        // the member ranking list keeps the rows of this player's server, as member 1 states it
+        if (id->text == "Ch1")
+            if (auto it = row.find("ChServerInform"); it != row.end() && it->second.type == 'S')
+                out.push_back(StoreWrite::Text("ChServerInform", it->second.text));
     }
     return Done(std::move(out), error, true);
 }
@@ -424,8 +432,9 @@ MirrorResult MirrorPhotoCardInform(const std::vector<ReplyRow>& rows,
 
         int grade = 1;
         if (auto g = row.find("PhotoCardGrade"); g != row.end()) {
-            auto v = g->second.type != 'S' && g->second.type != 'N' ? std::nullopt
-                                                                    : ParseInt32(g->second.text);
+            auto v = g->second.type != 'S' && g->second.type != 'N'
+                         ? std::nullopt
+                         : ParseStoredInt(g->second.text);
             if (!v) return MirrorResult::Fail("column PhotoCardGrade is not an integer");
             grade = *v;
         }

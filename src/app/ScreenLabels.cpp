@@ -1,0 +1,144 @@
+#include "app/ScreenLabels.h"
+
+#include "ui/CSVReader.h"
+
+namespace app {
+
+namespace {
+
+// The first text of that name that says something.
+const engine::Text* FindText(const engine::SceneObject& o, std::string_view name) {
+    if (o.Name() == name)
+        if (auto* t = o.Get<engine::Text>(); t && !std::string_view(t->text).empty()) return t;
+    for (std::size_t i = 0; i < o.ChildCount(); ++i)
+        if (auto* t = FindText(o.Child(i), name)) return t;
+    return nullptr;
+}
+
+}  // namespace
+
+std::vector<std::string> ScreenLabels::Split(std::string_view path) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        auto slash = path.find('/', start);
+        if (slash == std::string_view::npos) slash = path.size();
+        if (slash > start) parts.emplace_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+    return parts;
+}
+
+void ScreenLabels::Load(
+    std::string_view csv, std::vector<std::string>* problems,
+    const std::function<std::optional<std::string>(const std::string&)>& readTable) {
+    labels_.clear();
+    pointers_.clear();
+    seeThrough_.clear();
+    sprites_.clear();
+    marks_.clear();
+    for (const CSVRow& row : CSVReader::Parse(csv)) {
+        const std::string name = row.Text("Name"), kind = row.Text("Kind"),
+                          text = row.Text("Label");
+        auto path = Split(name);
+        if (path.empty()) {
+            if (problems) problems->push_back("a row without a name");
+            continue;
+        }
+        const std::string last = path.back();
+        if (kind.empty() || kind == "label" || kind == "prefix") {
+            labels_.emplace(last, std::make_pair(std::move(path), Label{text, kind == "prefix"}));
+        } else if (kind == "sprite") {
+            sprites_[name] = text;
+        } else if (kind == "mark") {
+            marks_[name] = text;
+        } else if (kind == "sprites") {
+            const auto space = text.find(' ');
+            std::optional<std::string> table = readTable ? readTable(name) : std::nullopt;
+            if (space == std::string::npos || !table) {
+                if (problems) problems->push_back(name + ": no table of sprites");
+                continue;
+            }
+            const std::string icon = text.substr(0, space), label = text.substr(space + 1);
+            for (const CSVRow& r : CSVReader::Parse(*table)) {
+                const std::string sprite = r.Text(icon), shown = r.Text(label);
+                if (!sprite.empty() && !shown.empty()) sprites_.emplace(sprite, shown);
+            }
+        } else if (kind == "pointer") {
+            pointers_.emplace(last, std::make_pair(std::move(path), Label{}));
+        } else if (kind == "see-through") {
+            seeThrough_.emplace(last, std::make_pair(std::move(path), Label{}));
+        } else if (problems) {
+            problems->push_back(name + ": unknown kind \"" + kind + "\"");
+        }
+    }
+}
+
+// How many names of `path` the object's own name path ends with; 0 when it does not end so.
+std::size_t ScreenLabels::MatchLength(const std::vector<std::string>& path,
+                                      const engine::SceneObject& o) {
+    const engine::SceneObject* p = &o;
+    for (std::size_t k = path.size(); k-- > 0; p = p->Parent())
+        if (!p || p->Name() != path[k]) return 0;
+    return path.size();
+}
+
+const ScreenLabels::Label* ScreenLabels::Best(const Rows& rows,
+                                              const engine::SceneObject& o) const {
+    const Label* best = nullptr;
+    std::size_t length = 0;
+    auto [from, to] = rows.equal_range(o.Name());
+    for (auto it = from; it != to; ++it) {
+        std::size_t n = MatchLength(it->second.first, o);
+        if (n > length) {
+            length = n;
+            best = &it->second.second;
+        }
+    }
+    return best;
+}
+
+bool ScreenLabels::Matches(const Rows& rows, const engine::SceneObject& o) const {
+    return Best(rows, o) != nullptr;
+}
+
+const ScreenLabels::Label* ScreenLabels::For(const engine::SceneObject& o) const {
+    return Best(labels_, o);
+}
+
+const std::string* ScreenLabels::ForSprite(const std::string& sprite) const {
+    auto it = sprites_.find(sprite);
+    return it == sprites_.end() ? nullptr : &it->second;
+}
+
+const std::string* ScreenLabels::MarkFor(const std::string& sprite) const {
+    auto it = marks_.find(sprite);
+    return it == marks_.end() ? nullptr : &it->second;
+}
+
+std::string ScreenLabels::Expand(const std::string& label, const engine::SceneObject& o) const {
+    std::string out;
+    for (std::size_t i = 0; i < label.size(); ++i) {
+        auto close = label.find('}', i);
+        if (label[i] != '{' || close == std::string::npos || close == i + 1) {
+            out += label[i];
+            continue;
+        }
+        // "{Name|fallback}": the fallback where no such text says anything
+        std::string name = label.substr(i + 1, close - i - 1), fallback;
+        if (auto bar = name.find('|'); bar != std::string::npos) {
+            fallback = name.substr(bar + 1);
+            name.resize(bar);
+        }
+        const engine::Text* found = nullptr;
+        // the nearest: within the object, then within each ancestor in turn
+        for (const engine::SceneObject* a = &o; a && !found; a = a->Parent())
+            found = FindText(*a, name);
+        if (!found && fallback.empty()) return {};
+        out += found ? std::string(found->text) : fallback;
+        i = close;
+    }
+    return out;
+}
+
+}  // namespace app
