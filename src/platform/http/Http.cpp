@@ -386,8 +386,10 @@ std::optional<Url> ParseUrl(std::string_view text) {
     // No blanks or control characters: they would split the request line.
     for (char c : text)
         if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return std::nullopt;
-    url.target =
-        text.empty() ? "/" : (text.front() == '?' ? "/" + std::string(text) : std::string(text));
+    // built by appending: gcc 12 at -O3 warns falsely (-Wstringop-overflow) on "/" + string
+    url.target.clear();
+    if (text.empty() || text.front() == '?') url.target.push_back('/');
+    url.target.append(text.data(), text.size());
     return url;
 }
 
