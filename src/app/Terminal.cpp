@@ -1,5 +1,7 @@
 #include "app/Terminal.h"
 
+#include "platform/http.h"
+
 #include <poll.h>
 #include <unistd.h>
 
@@ -922,6 +924,9 @@ std::string ProgramHelp() {
         "  --script FILE    run the commands of FILE on simulated time, then end; the exit\n"
         "                   status is 1 when a command or a check failed\n"
         "  --clock TIME     with --script: the device and service clock at the start (UTC)\n"
+        "  --service URL    play on a hosted service (bellu-service) instead of the embedded one\n"
+        "  --service-key FILE  the hosted service's operator key, for the service commands\n"
+        "  --service-ca FILE   certificate authorities to trust for the hosted service\n"
         "  -h, --help       this text\n"
         "\n"
         "  bellu service help       the service's commands (status, version, clock, mail,\n"
@@ -943,7 +948,8 @@ std::optional<ProgramOptions> ParseProgramOptions(const std::vector<std::string>
             return o;
         }
         if (a != "--script" && a != "--data" && a != "--content" && a != "--scene" &&
-            a != "--seed" && a != "--clock") {
+            a != "--seed" && a != "--clock" && a != "--service" && a != "--service-key" &&
+            a != "--service-ca") {
             err << "bellu: unknown option " << a << "; bellu --help lists them\n";
             return std::nullopt;
         }
@@ -956,6 +962,16 @@ std::optional<ProgramOptions> ParseProgramOptions(const std::vector<std::string>
         if (a == "--data") o.dataFolder = v;
         if (a == "--content") o.contentFolder = v;
         if (a == "--scene") o.startScene = v;
+        if (a == "--service") {
+            const auto url = http::ParseUrl(v);
+            if (!url || url->target != "/") {
+                err << "bellu: --service needs an address such as https://host:8443\n";
+                return std::nullopt;
+            }
+            o.serviceUrl = v;
+        }
+        if (a == "--service-key") o.serviceKeyFile = v;
+        if (a == "--service-ca") o.serviceCaFile = v;
         if (a == "--seed") {
             char* end = nullptr;
             auto n = std::strtoull(v.c_str(), &end, 10);

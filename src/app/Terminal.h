@@ -145,6 +145,11 @@ struct ProgramOptions {
     std::string startScene = "LoginStart";
     std::optional<std::uint64_t> seed;
     std::optional<std::chrono::system_clock::time_point> clockStart;  // script mode only
+    // A hosted service (`bellu-service`) instead of the embedded one: its address, the file of
+    // its operator key (`service ...` commands), and a certificate authority file to trust.
+    std::string serviceUrl;
+    std::string serviceKeyFile;
+    std::string serviceCaFile;
     bool help = false;
 };
 
