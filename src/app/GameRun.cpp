@@ -91,6 +91,7 @@ void SetUpGame(engine::Engine& engine, Terminal& terminal, const ProgramOptions&
         backend::HostedOptions h;
         h.url = options.serviceUrl;
         h.caFile = options.serviceCaFile;
+        h.replyTimesFile = options.serviceReplyTimes;
         if (!options.serviceKeyFile.empty()) {
             std::ifstream in(options.serviceKeyFile);
             std::getline(in, h.operatorKey);

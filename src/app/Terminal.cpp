@@ -1,7 +1,5 @@
 #include "app/Terminal.h"
 
-#include "platform/http.h"
-
 #include <poll.h>
 #include <unistd.h>
 
@@ -19,6 +17,7 @@
 #include <unordered_map>
 
 #include "platform/backend.h"
+#include "platform/http.h"
 
 namespace app {
 
@@ -927,6 +926,7 @@ std::string ProgramHelp() {
         "  --service URL    play on a hosted service (bellu-service) instead of the embedded one\n"
         "  --service-key FILE  the hosted service's operator key, for the service commands\n"
         "  --service-ca FILE   certificate authorities to trust for the hosted service\n"
+        "  --service-times FILE  append each hosted call's reply time to FILE (load runs)\n"
         "  -h, --help       this text\n"
         "\n"
         "  bellu service help       the service's commands (status, version, clock, mail,\n"
@@ -949,7 +949,7 @@ std::optional<ProgramOptions> ParseProgramOptions(const std::vector<std::string>
         }
         if (a != "--script" && a != "--data" && a != "--content" && a != "--scene" &&
             a != "--seed" && a != "--clock" && a != "--service" && a != "--service-key" &&
-            a != "--service-ca") {
+            a != "--service-ca" && a != "--service-times") {
             err << "bellu: unknown option " << a << "; bellu --help lists them\n";
             return std::nullopt;
         }
@@ -972,6 +972,7 @@ std::optional<ProgramOptions> ParseProgramOptions(const std::vector<std::string>
         }
         if (a == "--service-key") o.serviceKeyFile = v;
         if (a == "--service-ca") o.serviceCaFile = v;
+        if (a == "--service-times") o.serviceReplyTimes = v;
         if (a == "--seed") {
             char* end = nullptr;
             auto n = std::strtoull(v.c_str(), &end, 10);

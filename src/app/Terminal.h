@@ -150,6 +150,7 @@ struct ProgramOptions {
     std::string serviceUrl;
     std::string serviceKeyFile;
     std::string serviceCaFile;
+    std::string serviceReplyTimes;  // a file each call's reply time is appended to (load runs)
     bool help = false;
 };
 

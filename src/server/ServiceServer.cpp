@@ -76,8 +76,12 @@ MHD_Result Send(MHD_Connection* c, unsigned status, const Json& body) {
 MHD_Result Refuse(MHD_Connection* c, unsigned status, const std::string& code,
                   const std::string& message) {
     return Send(c, status,
-                {{"status", std::to_string(status)}, {"errorCode", code}, {"message", message},
-                 {"body", Json::object()}, {"delayFrames", 0}, {"delaySeconds", 0}});
+                {{"status", std::to_string(status)},
+                 {"errorCode", code},
+                 {"message", message},
+                 {"body", Json::object()},
+                 {"delayFrames", 0},
+                 {"delaySeconds", 0}});
 }
 
 unsigned HttpStatus(const std::string& status) {
@@ -117,8 +121,20 @@ MHD_Result Call(ServiceServer::State& st, MHD_Connection* c, const std::string& 
         reply = backend::Reply::Failure("500", "ServiceError", e.what());
     }
     st.Give(service);
-    // A lost reply (the fault plan's) is a connection closed after the call was applied.
-    if (reply.GetStatusCode() == "0") return MHD_NO;
+    // A lost reply (the fault plan's): the call was applied, then the connection breaks off in
+    // the middle of the reply. (A connection closed before any reply would be sent again by
+    // the client's HTTP layer on its own, and the loss would never show.)
+    if (reply.GetStatusCode() == "0") {
+        MHD_Response* r = MHD_create_response_from_callback(
+            64, 64,
+            [](void*, uint64_t, char*, size_t) -> ssize_t {
+                return MHD_CONTENT_READER_END_WITH_ERROR;
+            },
+            nullptr, nullptr);
+        const MHD_Result ok = MHD_queue_response(c, 200, r);
+        MHD_destroy_response(r);
+        return ok;
+    }
     return Send(c, HttpStatus(reply.GetStatusCode()), backend::ReplyToWire(reply));
 }
 
@@ -214,9 +230,9 @@ int OperatorCommand(backend::EmbeddedService& service, const std::vector<std::st
             return 1;
         }
         service.SetClockFromClient(w[1] == "on");
-        out = "the service clock " +
-              std::string(w[1] == "on" ? "follows each caller's device time\n"
-                                       : "is the service's own\n");
+        out =
+            "the service clock " + std::string(w[1] == "on" ? "follows each caller's device time\n"
+                                                            : "is the service's own\n");
         return 0;
     }
     out = backend::RunServiceCommand(service, w);
@@ -256,8 +272,7 @@ ServiceServer::ServiceServer(ServerOptions options) : state_(std::make_unique<St
         throw std::runtime_error("bellu-service: " + st.options.address +
                                  " is no IPv4 address to listen on");
     const bool tls = !st.options.tlsCertificate.empty();
-    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL_LINUX_ONLY |
-                     MHD_USE_ERROR_LOG;
+    unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL_LINUX_ONLY | MHD_USE_ERROR_LOG;
     if (tls) flags |= MHD_USE_TLS;
     std::vector<MHD_OptionItem> opts = {
         {MHD_OPTION_SOCK_ADDR, 0, &addr},
@@ -267,8 +282,8 @@ ServiceServer::ServiceServer(ServerOptions options) : state_(std::make_unique<St
         {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&OnCompleted), nullptr},
     };
     if (tls) {
-        opts.push_back({MHD_OPTION_HTTPS_MEM_CERT, 0,
-                        const_cast<char*>(st.options.tlsCertificate.c_str())});
+        opts.push_back(
+            {MHD_OPTION_HTTPS_MEM_CERT, 0, const_cast<char*>(st.options.tlsCertificate.c_str())});
         opts.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char*>(st.options.tlsKey.c_str())});
     }
     opts.push_back({MHD_OPTION_END, 0, nullptr});

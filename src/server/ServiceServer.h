@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/backend/embedded_service.h"
@@ -18,16 +18,16 @@
 namespace server {
 
 struct ServerOptions {
-    std::string postgres;            // libpq connection string ("" : libpq's PG* settings)
-    std::filesystem::path content;   // content/ (charts, boards, store, ...)
-    backend::Secret secret;          // verifies ID tokens and store receipts
-    std::string operatorKey;         // the bearer key of /v1/admin; empty: refused
+    std::string postgres;           // libpq connection string ("" : libpq's PG* settings)
+    std::filesystem::path content;  // content/ (charts, boards, store, ...)
+    backend::Secret secret;         // verifies ID tokens and store receipts
+    std::string operatorKey;        // the bearer key of /v1/admin; empty: refused
     std::string address = "127.0.0.1";
-    std::uint16_t port = 0;          // 0: any free port (see Port())
-    std::string tlsCertificate;      // PEM text; with the key, the service speaks HTTPS only
+    std::uint16_t port = 0;      // 0: any free port (see Port())
+    std::string tlsCertificate;  // PEM text; with the key, the service speaks HTTPS only
     std::string tlsKey;
-    int workers = 4;                 // service instances and server threads
-    std::size_t maxBody = 1024 * 1024;  // a larger request is refused with 413
+    int workers = 4;                     // service instances and server threads
+    std::size_t maxBody = 1024 * 1024;   // a larger request is refused with 413
     unsigned clientTimeoutSeconds = 30;  // a client silent this long is disconnected
 };
 

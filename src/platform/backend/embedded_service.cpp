@@ -232,10 +232,11 @@ void EmbeddedService::SeedDraws(std::uint64_t seed) {
     Impl& d = *impl_;
     d.rng.seed(seed);
     // Several processes draw from one generator: it lives in the database from now on.
-    if (d.store->Shared()) d.Steer([&] {
-        d.rng.seed(seed);
-        d.SaveDraws();
-    });
+    if (d.store->Shared())
+        d.Steer([&] {
+            d.rng.seed(seed);
+            d.SaveDraws();
+        });
 }
 
 // ---- Requests ---------------------------------------------------------------------------------

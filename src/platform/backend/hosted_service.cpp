@@ -1,18 +1,16 @@
 #include "platform/backend/hosted_service.h"
 
-#include <charconv>
+#include <chrono>
+#include <fstream>
 
 #include "platform/http.h"
 
 namespace backend {
 
 Json ReplyToWire(const Reply& reply) {
-    Json w = {{"status", reply.GetStatusCode()},
-              {"errorCode", reply.GetErrorCode()},
-              {"message", reply.GetMessage()},
-              {"body", reply.GetBody()},
-              {"delayFrames", reply.DelayFrames()},
-              {"delaySeconds", reply.DelaySeconds()}};
+    Json w = {{"status", reply.GetStatusCode()},    {"errorCode", reply.GetErrorCode()},
+              {"message", reply.GetMessage()},      {"body", reply.GetBody()},
+              {"delayFrames", reply.DelayFrames()}, {"delaySeconds", reply.DelaySeconds()}};
     if (const auto& t = reply.SessionTokens())
         w["tokens"] = {{"access", t->access}, {"refresh", t->refresh}};
     return w;
@@ -22,13 +20,13 @@ Reply ReplyFromWire(const Json& w) {
     if (!w.is_object() || !w.contains("status") || !w["status"].is_string())
         return Reply::Failure("500", "BadReply", "the service's reply is malformed");
     const std::string status = w["status"].get<std::string>();
-    Reply r = status.size() == 3 && status[0] == '2'
-                  ? Reply::Success(w.contains("body") && w["body"].is_object() ? w["body"]
-                                                                              : Json::object(),
-                                   status)
-                  : Reply::Failure(status, TextOf(w, "errorCode"), TextOf(w, "message"));
-    r.SetDelayFrames(static_cast<int>(std::clamp<std::int64_t>(IntOf(w, "delayFrames"), 0,
-                                                               1'000'000'000)));
+    Reply r =
+        status.size() == 3 && status[0] == '2'
+            ? Reply::Success(
+                  w.contains("body") && w["body"].is_object() ? w["body"] : Json::object(), status)
+            : Reply::Failure(status, TextOf(w, "errorCode"), TextOf(w, "message"));
+    r.SetDelayFrames(
+        static_cast<int>(std::clamp<std::int64_t>(IntOf(w, "delayFrames"), 0, 1'000'000'000)));
     r.SetDelaySeconds(std::max(0.0, FloatOf(w, "delaySeconds")));
     if (w.contains("tokens") && w["tokens"].is_object())
         r.SetSessionTokens({TextOf(w["tokens"], "access"), TextOf(w["tokens"], "refresh")});
@@ -73,13 +71,23 @@ Reply HostedService::Handle(const Request& req) {
     Json body = {{"op", req.op}, {"token", req.token}, {"args", req.args}};
     {
         std::lock_guard lock(clockMutex_);
-        if (deviceClock_) body["deviceTimeMs"] = deviceClock_();
-        else if (req.deviceTimeMs != 0) body["deviceTimeMs"] = req.deviceTimeMs;
+        if (deviceClock_)
+            body["deviceTimeMs"] = deviceClock_();
+        else if (req.deviceTimeMs != 0)
+            body["deviceTimeMs"] = req.deviceTimeMs;
     }
     auto connection = pool_->Take();
+    const auto sent = std::chrono::steady_clock::now();
     const http::Response got =
         connection->Post(options_.url + "/v1/call", body.dump(), "application/json");
     pool_->Give(std::move(connection));
+    if (!options_.replyTimesFile.empty()) {
+        const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+                            std::chrono::steady_clock::now() - sent)
+                            .count();
+        std::lock_guard lock(clockMutex_);
+        std::ofstream(options_.replyTimesFile, std::ios::app) << req.op << ' ' << us << '\n';
+    }
     if (got.status == 0) {
         // Nothing came back: the service may have taken the call.
         if (got.error == "Request timeout")
@@ -88,9 +96,9 @@ Reply HostedService::Handle(const Request& req) {
     }
     Json wire = Json::parse(got.body, nullptr, false);
     if (wire.is_discarded())
-        return Reply::Failure(got.status >= 500 ? "500" : "0", "BadReply",
-                              "the service's reply is not JSON (HTTP " +
-                                  std::to_string(got.status) + ")");
+        return Reply::Failure(
+            got.status >= 500 ? "500" : "0", "BadReply",
+            "the service's reply is not JSON (HTTP " + std::to_string(got.status) + ")");
     return ReplyFromWire(wire);
 }
 

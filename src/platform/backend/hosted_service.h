@@ -23,10 +23,17 @@
 namespace backend {
 
 struct HostedOptions {
-    std::string url;         // "https://host:port" (or "http://" on loopback and in tests)
+    std::string url;          // "https://host:port" (or "http://" on loopback and in tests)
     std::string operatorKey;  // for operator commands; empty: none can be sent
     std::string caFile;       // trusted authorities instead of the system's; empty: the system's
     double timeoutSeconds = 15;
+    // When set, each call appends "<op> <reply time in microseconds>" to this file (load runs).
+    std::string replyTimesFile;
+    static HostedOptions For(std::string url) {
+        HostedOptions o;
+        o.url = std::move(url);
+        return o;
+    }
 };
 
 class HostedService : public Service {

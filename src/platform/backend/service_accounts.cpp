@@ -182,8 +182,8 @@ Reply Federation(EmbeddedService::Impl& d, const Call& c) {
         if (s.Step()) account = s.Int(0);
     }
     if (!account) {
-        auto ins = d.Q(
-            "INSERT INTO accounts(federation, extra, created) VALUES(?, ?, ?) RETURNING id");
+        auto ins =
+            d.Q("INSERT INTO accounts(federation, extra, created) VALUES(?, ?, ?) RETURNING id");
         ins.Bind(1, key).Bind(2, ArgText(a, "extra")).Bind(3, FormatUtc(d.Now()));
         if (ins.Step()) account = ins.Int(0);
         ins.Run();

@@ -61,7 +61,8 @@ void EmbeddedService::Impl::Rescore(std::int64_t player, const std::string& tabl
         "row_seq = excluded.row_seq";
     static const char* drop = "DELETE FROM board_scores WHERE board = ? AND player = ?";
     std::map<std::string, std::vector<std::pair<std::int64_t, Json>>> loaded;
-    const auto rows = [&](const std::string& t) -> const std::vector<std::pair<std::int64_t, Json>>& {
+    const auto rows =
+        [&](const std::string& t) -> const std::vector<std::pair<std::int64_t, Json>>& {
         auto it = loaded.find(t);
         if (it != loaded.end()) return it->second;
         auto& list = loaded[t];
@@ -87,10 +88,9 @@ void EmbeddedService::Impl::Rescore(std::int64_t player, const std::string& tabl
         std::optional<std::pair<std::int64_t, std::int64_t>> found;  // row seq, score
         if (board.sumTable.empty() || sum) {
             for (const auto& [seq, doc] : rows(board.table)) {
-                bool match =
-                    std::all_of(board.filter.begin(), board.filter.end(), [&](const auto& f) {
-                        return TextOf(doc, f.first, "\x01") == f.second;
-                    });
+                bool match = std::all_of(
+                    board.filter.begin(), board.filter.end(),
+                    [&](const auto& f) { return TextOf(doc, f.first, "\x01") == f.second; });
                 if (!match) continue;
                 std::optional<std::int64_t> score = sum;
                 if (board.sumTable.empty())
@@ -209,20 +209,20 @@ Reply Rank(EmbeddedService::Impl& d, const Call& c) {
         if (a.contains("limit") && a["limit"].is_number_integer())
             limit = static_cast<int>(
                 std::clamp<std::int64_t>(a["limit"].get<std::int64_t>(), 1, kMaxLimit));
-        auto s = d.Q(
-            "SELECT b.player, b.score, r.doc, a.nickname FROM board_scores b "
-            "JOIN rows r ON r.seq = b.row_seq LEFT JOIN accounts a ON a.id = b.player "
-            "WHERE b.board = ? ORDER BY b.score DESC, b.player LIMIT ?");
+        auto s =
+            d.Q("SELECT b.player, b.score, r.doc, a.nickname FROM board_scores b "
+                "JOIN rows r ON r.seq = b.row_seq LEFT JOIN accounts a ON a.id = b.player "
+                "WHERE b.board = ? ORDER BY b.score DESC, b.player LIMIT ?");
         s.Bind(1, board->id).Bind(2, limit);
         std::size_t rank = 0;
         while (s.Step()) rows.push_back(d.BoardRow(*board, entryOf(s, 0), ++rank));
     } else {
         std::optional<EmbeddedService::Impl::Entry> mine;
         {
-            auto s = d.Q(
-                "SELECT b.player, b.score, r.doc, a.nickname FROM board_scores b "
-                "JOIN rows r ON r.seq = b.row_seq LEFT JOIN accounts a ON a.id = b.player "
-                "WHERE b.board = ? AND b.player = ?");
+            auto s =
+                d.Q("SELECT b.player, b.score, r.doc, a.nickname FROM board_scores b "
+                    "JOIN rows r ON r.seq = b.row_seq LEFT JOIN accounts a ON a.id = b.player "
+                    "WHERE b.board = ? AND b.player = ?");
             s.Bind(1, board->id).Bind(2, c.player);
             if (s.Step()) mine = entryOf(s, 0);
         }

@@ -9,13 +9,13 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <sstream>
-#include <thread>
 #include <mutex>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 

@@ -167,7 +167,8 @@ Reply Posts(EmbeddedService::Impl& d, const Call& c) {
                     {"itemCount", {{"N", std::to_string(p.count)}}}};
     };
     auto receive = [&](const Post& p) {
-        auto s = d.Q("INSERT INTO post_receipts(player, post_key) VALUES(?, ?) ON CONFLICT DO NOTHING");
+        auto s =
+            d.Q("INSERT INTO post_receipts(player, post_key) VALUES(?, ?) ON CONFLICT DO NOTHING");
         s.Bind(1, c.player).Bind(2, p.key).Run();
     };
     if (op == "PostList") {

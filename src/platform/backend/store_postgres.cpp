@@ -103,8 +103,8 @@ std::string FirstLine(const char* message) {
 
 [[noreturn]] void Fail(PGresult* res, PGconn* conn) {
     const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
-    std::string message = "database: " + FirstLine(res ? PQresultErrorMessage(res)
-                                                         : PQerrorMessage(conn));
+    std::string message =
+        "database: " + FirstLine(res ? PQresultErrorMessage(res) : PQerrorMessage(conn));
     const std::string code = state ? state : "";
     if (res) PQclear(res);
     // serialization failure, deadlock, a unique key taken by a concurrent transaction
@@ -186,7 +186,8 @@ class PostgresStore : public Store {
             throw ServiceError("backend: cannot connect to the PostgreSQL database: " + msg);
         }
         // "already exists, skipping" and the like are no news to the service
-        PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+        PQsetNoticeProcessor(
+            conn_, [](void*, const char*) {}, nullptr);
         Exec("SET client_encoding = 'UTF8'");
     }
     ~PostgresStore() override {

@@ -71,15 +71,24 @@ int main(int argc, char** argv) {
         }
         const std::string v = args[++i];
         long long n = 0;
-        if (a == "--postgres") o.postgres = v;
-        else if (a == "--content") o.content = v;
-        else if (a == "--data") dataDir = v;
-        else if (a == "--listen") o.address = v;
-        else if (a == "--port" && number(v, 0, 65535, n)) o.port = static_cast<std::uint16_t>(n);
-        else if (a == "--port-file") portFile = v;
-        else if (a == "--tls-cert") certFile = v;
-        else if (a == "--tls-key") keyFile = v;
-        else if (a == "--workers" && number(v, 1, 256, n)) o.workers = static_cast<int>(n);
+        if (a == "--postgres")
+            o.postgres = v;
+        else if (a == "--content")
+            o.content = v;
+        else if (a == "--data")
+            dataDir = v;
+        else if (a == "--listen")
+            o.address = v;
+        else if (a == "--port" && number(v, 0, 65535, n))
+            o.port = static_cast<std::uint16_t>(n);
+        else if (a == "--port-file")
+            portFile = v;
+        else if (a == "--tls-cert")
+            certFile = v;
+        else if (a == "--tls-key")
+            keyFile = v;
+        else if (a == "--workers" && number(v, 1, 256, n))
+            o.workers = static_cast<int>(n);
         else if (a == "--max-body" && number(v, 1024, 1LL << 30, n))
             o.maxBody = static_cast<std::size_t>(n);
         else if (a == "--client-timeout" && number(v, 1, 3600, n))
