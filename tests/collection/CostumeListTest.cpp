@@ -8,6 +8,7 @@
 
 #include "collection/CostumeScene.h"
 #include "collection/CostumeTBList.h"
+#include "support/ContentFolder.h"
 #include "support/World.h"
 
 namespace {
@@ -18,7 +19,7 @@ struct Room {
 
     static support::WorldOptions Options() {
         support::WorldOptions o;
-        o.content = std::filesystem::path(__FILE__).parent_path() / "costume_fixture";
+        o.content = support::TestsFolder() / "collection" / "costume_fixture";
         return o;
     }
     Room() : w(Options()) {

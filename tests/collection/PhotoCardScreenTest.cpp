@@ -5,6 +5,7 @@
 
 #include "collection/PhotoCardScene.h"
 #include "collection/PhotoWorld.h"
+#include "support/ContentFolder.h"
 #include "support/World.h"
 
 namespace {
@@ -44,7 +45,7 @@ TEST(PhotoCardMirror, KeepsALevelAheadRaisesOneBehindAndDeletesOnlyCardKeys) {
 
 TEST(PhotoCardList, TwelveCardsMakeThreeRowsTheLastWithoutAnAlbum) {
     support::WorldOptions o;
-    o.content = std::filesystem::path(__FILE__).parent_path() / "fixture";
+    o.content = support::TestsFolder() / "collection" / "fixture";
     support::World w(o);
     PhotoCardTBList* list = nullptr;
     w.Build([&](engine::Scene& scene) {

@@ -9,6 +9,7 @@
 #include "home/CharacterDialogue.h"
 #include "home/HomeCharacter.h"
 #include "home/MainLive2D.h"
+#include "support/ContentFolder.h"
 #include "support/World.h"
 #include "ui/OptionManager.h"
 
@@ -16,9 +17,7 @@ namespace home_test {
 
 inline constexpr double kFrame = 1.0 / 32;
 
-inline std::filesystem::path Fixture() {
-    return std::filesystem::path(__FILE__).parent_path() / "fixtures";
-}
+inline std::filesystem::path Fixture() { return support::TestsFolder() / "home" / "fixtures"; }
 
 struct HomeOptions {
     std::filesystem::path content;  // empty: the shipped content

@@ -12,9 +12,10 @@ inline std::filesystem::path ContentFolder() {
     return env ? std::filesystem::path(env) : std::filesystem::path("content");
 }
 
+// The tests' source folder, as the build gives it.
+inline std::filesystem::path TestsFolder() { return std::filesystem::path(BELLU_TESTS_DIR); }
+
 // Small data tables for the edge cases the shipped content does not hold.
-inline std::filesystem::path FixtureFolder() {
-    return std::filesystem::path(__FILE__).parent_path() / "fixture";
-}
+inline std::filesystem::path FixtureFolder() { return TestsFolder() / "support" / "fixture"; }
 
 }  // namespace support
