@@ -28,6 +28,7 @@ struct GameServices {
     // The simulated device time of the current frame, for the service's clock: the send queue's
     // thread reads it, so it must not reach into the engine, and it outlives the engine at exit.
     std::atomic<std::chrono::system_clock::rep> frameTime{0};
+    bool script = false;  // the run plays a script on simulated time
     ~GameServices() {
         standIns.reset();
         store::SetCurrent(nullptr);
@@ -60,11 +61,14 @@ std::vector<std::string> ServiceHelpLines() {
 }
 
 // The fault plan (as `service faults` prints it) as one line; empty when none is active.
-std::string ActiveFaults(const std::string& described) {
+// `planned`: only the planned faults (fail, lose, hold back), not the standing reply delay.
+std::string ActiveFaults(const std::string& described, bool planned = false) {
     std::istringstream in(described);
     std::string line, all;
     while (std::getline(in, line)) {
-        if (line.empty() || line == "reply delay 0 frames") continue;
+        if (line.empty()) continue;
+        if (line.rfind("reply delay ", 0) == 0 && (planned || line == "reply delay 0 frames"))
+            continue;
         if (!all.empty()) all += "; ";
         all += line;
     }
@@ -86,6 +90,7 @@ void SetUpGame(engine::Engine& engine, Terminal& terminal, const ProgramOptions&
     std::filesystem::path content = options.contentFolder;
     std::filesystem::path data = options.dataFolder;
     const bool hosted = !options.serviceUrl.empty();
+    g.script = !options.script.empty();
     backend::Secret secret;
     if (hosted) {
         backend::HostedOptions h;
@@ -194,6 +199,19 @@ void SetUpGame(engine::Engine& engine, Terminal& terminal, const ProgramOptions&
     if (std::string faults = embedded ? ActiveFaults(embedded->DescribeFaults()) : "";
         !faults.empty())
         terminal.Out() << "service faults active: " << faults << "\n";
+}
+
+int FinishRun(int status, std::ostream& out) {
+    GameServices& g = Services();
+    if (!g.script || (!g.service && !g.hosted)) return status;
+    int exitCode = 0;
+    const std::string described =
+        g.service ? g.service->DescribeFaults() : g.hosted->Operator({"faults"}, exitCode);
+    if (exitCode != 0) return status;  // a hosted service this device may not steer
+    const std::string left = ActiveFaults(described, true);
+    if (left.empty()) return status;
+    out << "check failed: a planned fault never fired: " << left << "\n";
+    return status == 0 ? 1 : status;
 }
 
 }  // namespace app

@@ -983,15 +983,17 @@ std::optional<ProgramOptions> ParseProgramOptions(const std::vector<std::string>
             o.seed = n;
         }
         if (a == "--clock") {
-            int y, mo, d, h, mi, s;
-            char z = 0;
-            if (std::sscanf(v.c_str(), "%d-%d-%dT%d:%d:%d%c", &y, &mo, &d, &h, &mi, &s, &z) != 7 ||
-                z != 'Z') {
+            // read as the service's clock reads a time, and only what the clock can hold
+            const auto t = backend::ParseUtcMs(v);
+            if (!t) {
                 err << "bellu: --clock needs a UTC time such as 2026-01-01T09:00:00Z\n";
                 return std::nullopt;
             }
-            using namespace std::chrono;
-            o.clockStart = sys_days{year{y} / mo / d} + hours{h} + minutes{mi} + seconds{s};
+            if (!backend::FitsClock(*t)) {
+                err << "bellu: --clock holds times from 1678 to 2261 only, not " << v << "\n";
+                return std::nullopt;
+            }
+            o.clockStart = std::chrono::time_point_cast<std::chrono::system_clock::duration>(*t);
         }
     }
     if (o.dataFolder.empty()) {

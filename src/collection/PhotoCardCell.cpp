@@ -2,6 +2,7 @@
 #include "collection/PhotoCardTBList.h"
 #include "collection/PhotoCardUi.h"
 #include "platform/culture.h"
+#include "ui/ContentNumber.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/TextLookup.h"
 #include "ui/UiKit.h"
@@ -98,7 +99,7 @@ void PhotoCardTBList::PhotoDetailSet(const std::vector<std::string>& informList)
     if (informList.size() < 9) return;
     engine::LocalStore& s = Store();
     const std::string& path = informList[0];
-    const int level = std::atoi(informList[1].c_str());
+    const int level = ui::ContentNumber<int>(informList[1]).value_or(0);
     const std::string& id = informList[3];
     const std::string& grade = informList[8];
     // the screen's state, not the panel's picture: a card without a picture is shown once

@@ -1,7 +1,7 @@
 // The level buttons: one press is one transaction (the card, the price on condition that it is
-// held, the member's popularity, the rank point and a band's new costume), shown at once and sent
-// through the send queue; its retry re-sends the captured write, a refusal restores the mirrors
-// from a fresh read.
+// held, the member's popularity, the rank point, a band's new costume and the quest progress),
+// shown at once and sent through the send queue; its retry re-sends the captured write, a
+// refusal restores the mirrors from a fresh read.
 #include <algorithm>
 #include <charconv>
 
@@ -54,10 +54,6 @@ const CSVRow* PhotoCardTBList::CardRowOf(const std::string& cardId) const {
 const CSVRow* PhotoCardTBList::CostumeRow(const std::string& costumeId) {
     if (costumeTable_.empty()) costumeTable_ = CSVReader::Read("TableList/DT_CharacterCostume");
     return CSVReader::Find(costumeTable_, "CostumeID", costumeId);
-}
-
-void PhotoCardTBList::Report(const char* questId) {
-    if (quests && questId) quests->QuestUpdateSet(questId);
 }
 
 // ---- The press -----------------------------------------------------------------------------
@@ -191,6 +187,14 @@ void PhotoCardTBList::LevelUpBu(int lvTypeCount) {
             steps.push_back(WriteStep::Add("ProducerInform", producer,
                                            {{"PopularRankPoint", total + p.bonus}}));
     }
+    // the press's quest progress goes with it
+    p.reports.push_back({photocards::kDailyLevelUp, p.steps == 10 ? 10 : 1});
+    if (unlock) p.reports.push_back({"Achieve_CardLevel", 1});
+    if (!unlock && plan.to == awakenLevel) p.reports.push_back({"Achieve_CardLevel_100", 1});
+    if (const char* q = photocards::LevelQuestOf(plan.to)) p.reports.push_back({q, 1});
+    if (!p.costumePart.empty() && member != 0) p.reports.push_back({"Achieve_CostumeCheck", 1});
+    if (quests)
+        for (WriteStep& q : quests->ReportSteps(p.reports)) steps.push_back(std::move(q));
     p.write = backend::Write::Transaction(steps);
 
     // the screen shows the result at once
@@ -301,20 +305,13 @@ void PhotoCardTBList::Applied(const Pending& p, const backend::Reply& reply) {
         Audit(s.GetText("PCIndate" + p.cardId), p.to);
     }
     if (p.price > 0) Audit(p.priceKey, p.priceLeft);
-    if (quests) {
-        if (p.steps == 10) {
-            quests->QuestUpdateSet10(photocards::kDailyLevelUp);
-        } else {
-            quests->QuestUpdateSet(photocards::kDailyLevelUp);
-        }
-    }
+    if (quests) quests->ReportsApplied(p.reports);
     const photocards::GradeRow* gradeRow = Charts().Grade(s.GetText("PCGrade" + p.cardId));
     if (p.from <= 0) {
         PhotoGetViewSet(p.cardId, 1);
     } else if (gradeRow && p.to == gradeRow->awakenLevel) {
         PhotoGetViewSet(p.cardId, 100);
     }
-    Report(photocards::LevelQuestOf(p.to));
     if (!p.costumePart.empty() && member != 0) {
         const int count = s.GetInt("CostumeTotalCount");
         s.SetText("CostumeID" + std::to_string(count), p.costume);
@@ -331,7 +328,6 @@ void PhotoCardTBList::Applied(const Pending& p, const backend::Reply& reply) {
                                       {"ParamKey1", "CostumeID"},
                                       {"ParamData1", p.costume}},
                                      [](const backend::Reply&) {});
-        Report("Achieve_CostumeCheck");
         RewardPopUp(p.costume);
     }
     if (p.ownedBody && member != 0) UserCostumeCheck(p.costume, n);
@@ -440,10 +436,8 @@ void PhotoCardTBList::PhotoGetViewSet(const std::string& photoKey, int checkKey)
     if (!row) return;
     if (checkKey == 1) {
         if (cardGetImg) cardGetImg->sprite = row->Text("Card_Image");
-        Report("Achieve_CardLevel");
     } else {
         if (cardGetImg) cardGetImg->sprite = row->Text("Card_Image_Aw");
-        Report("Achieve_CardLevel_100");
     }
     if (cardGetNameTx) cardGetNameTx->text = row->Text("Name_Text");
     if (cardGetDescTx) cardGetDescTx->text = row->Text("Desc_Text");
@@ -631,10 +625,17 @@ void PhotoCardTBList::CostumeSetImmBu() {
     s.SetInt("CurrentCharacter", member);
     const std::string row = s.GetText("CostumeIndate" + n + set);
     if (!row.empty() && !columns.empty())
-        backend::Current().Update(backend::NoOwner, "CostumeInform", row, columns,
-                                  [](const backend::Reply&) {});
+        SendCostumeWear(backend::Write::Update("CostumeInform", row, columns));
     if (costumeListView) costumeListView();
     if (characterChange) characterChange(member);
+}
+
+// The costume worn at once is kept on the service; a failure re-sends this write as it was.
+void PhotoCardTBList::SendCostumeWear(backend::Write write) {
+    backend::Current().Send(Life(), write, [this, write](const backend::Reply& r) {
+        if (!r.IsSuccess() && r.GetStatusCode() != "403" && net) net->HoldWrite(write);
+        retry::Failed(net, r, "PhotoCostumeWear", 3);
+    });
 }
 
 void PhotoCardTBList::RewardListView() {

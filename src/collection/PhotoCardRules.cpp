@@ -1,24 +1,17 @@
 #include "collection/PhotoCardRules.h"
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
 
 #include "startup/loading/PopularityRules.h"
+#include "ui/ContentNumber.h"
 #include "ui/UiKit.h"
 
 namespace photocards {
 
 namespace {
 
-int Num(const std::string& text) {
-    int v = 0;
-    const char* b = text.data();
-    const char* e = b + text.size();
-    while (b < e && *b == ' ') ++b;
-    if (std::from_chars(b, e, v).ec != std::errc()) return 0;
-    return v;
-}
+int Num(const std::string& text) { return ui::ContentNumber<int>(text).value_or(0); }
 
 const backend::Chart* ChartOf(const backend::Client& client, std::string_view name) {
     return client.GetChart(name);

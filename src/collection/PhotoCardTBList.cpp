@@ -243,4 +243,11 @@ void PhotoCardTBList::RegisterRetry(NetworkReconnectManager& retry) {
                            UserCostumeCheck(a.Text(0), a.Text(1));
                        }
                    });
+    retry.Register("PhotoCostumeWear", 3, {}, [this](const RetryArgs& a) {
+        if (const backend::Write* held = a.HeldWrite()) {
+            SendCostumeWear(*held);
+            return;
+        }
+        engine::Log("photo cards: no costume wear left to send");
+    });
 }

@@ -13,6 +13,7 @@
 #include "collection/PhotoCardRules.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
+#include "quests/QuestServices.h"
 #include "ui/CSVReader.h"
 #include "ui/TableViewController.h"
 
@@ -21,7 +22,6 @@ class NetworkReconnectManager;
 class NotiManager;
 class OptionManager;
 class ProduceServices;
-class QuestServices;
 class ToolTipManager;
 
 // One album row: five card slots (k = 0..4) and the album.
@@ -179,6 +179,7 @@ class PhotoCardTBList : public TableViewController<PhotoCardListData>, public Co
         int steps = 1, from = 0, to = 0, price = 0, bonus = 0, priceLeft = 0;
         bool ownedBody = false;
         std::string costumeSet;
+        std::vector<QuestReport> reports;  // written with the press
     };
 
     void Send(Pending p);
@@ -189,8 +190,8 @@ class PhotoCardTBList : public TableViewController<PhotoCardListData>, public Co
     void CostumeReset(const backend::Reply& reply, const std::string& costumeKey,
                       const std::string& targetNum);
     void SendCostumeUnlock(backend::Write write, std::string costumeKey, std::string targetNum);
+    void SendCostumeWear(backend::Write write);
     void ReadFailed();
-    void Report(const char* questId);
     const CSVRow* CostumeRow(const std::string& costumeId);
     const CSVRow* CardRowOf(const std::string& cardId) const;
     engine::Task QueueSet();

@@ -5,26 +5,15 @@
 #include <limits>
 
 #include "platform/culture.h"
+#include "ui/ContentNumber.h"
 
 namespace fandom {
 
 namespace {
 
-double ParseNumber(const std::string& text) {
-    try {
-        std::size_t used = 0;
-        const double v = std::stod(text, &used);
-        return used == text.size() && std::isfinite(v) ? v : 0;
-    } catch (...) {
-        return 0;
-    }
-}
+double ParseNumber(const std::string& text) { return ui::ParseContentNumber(text).value_or(0); }
 
-int ClampInt(double v) {
-    if (!(v == v)) return 0;
-    return static_cast<int>(
-        std::clamp<double>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
+int ClampInt(double v) { return ui::Saturated<int>(v); }
 
 }  // namespace
 

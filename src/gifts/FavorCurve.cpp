@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/CSVReader.h"
+#include "ui/ContentNumber.h"
 #include "ui/UiKit.h"
 
 namespace gifts {
@@ -11,9 +11,7 @@ namespace gifts {
 namespace {
 
 std::optional<double> Need(const backend::ChartRow& row) {
-    const std::string text = ui::TrimCopy(row.Get("FavorableExp"));
-    if (text.empty()) return std::nullopt;
-    return CSVValue::FromField(text).TryFloat();
+    return ui::ParseContentNumber(row.Get("FavorableExp"));
 }
 
 float FillOf(double exp, double need) {

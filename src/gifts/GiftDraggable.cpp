@@ -9,6 +9,7 @@
 #include "gifts/MainGiftDraggable.h"
 #include "platform/culture.h"
 #include "quests/QuestServices.h"
+#include "ui/ContentNumber.h"
 #include "ui/UiKit.h"
 
 namespace {
@@ -42,7 +43,7 @@ void GiftDraggable::GiftSelecting() {
         gain = CSVValue::FromField(row->Get("Favorable_Exp")).AsFloat() *
                (valueKey.empty() ? 0 : CSVValue::FromField(row->Get(valueKey)).AsFloat());
     favorUpExp = cell->giftNum == -1 || gain == 0 ? 100 : gain;
-    if (favorUpTx) favorUpTx->text = std::to_string(int(favorUpExp)) + "xp";
+    if (favorUpTx) favorUpTx->text = std::to_string(ui::Saturated<int>(favorUpExp)) + "xp";
     const int m = Store().GetInt("CurrentCharacter");
     const double exp =
         CSVValue::FromField(Store().GetText("ChFavorExpCh" + std::to_string(m))).AsFloat();

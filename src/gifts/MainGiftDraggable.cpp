@@ -273,10 +273,19 @@ void MainGiftDraggable::SendGive() {
         steps.push_back(
             WriteStep::Update("character", memberKey,
                               Json{{"ChFavorLv", g.favor.level}, {"ChFavorExp", g.favor.exp}}));
-        if (!g.defaultGift)
+        if (!g.defaultGift) {
             steps.push_back(WriteStep::Add("GiftList", g.rowKey, Json{{"GiftCount", -1}})
                                 .IfAtLeast("GiftCount", 1)
                                 .DeleteAtZero("GiftCount"));
+            // the day's total of gifts given rises with the gift, never without it
+            steps.push_back(WriteStep::Add("ContentInform", Store().GetText("ContentIndate"),
+                                           Json{{"GiftGiveCount", 1}}));
+            g.reports = {{"Main_Gift", 1}, {"Daily_Mission_04", 1}};
+        }
+        for (int i = 0; i < g.favor.levelUps; ++i)
+            g.reports.push_back({gifts::FavorQuestKey(g.member), 1});
+        if (quests)
+            for (WriteStep& q : quests->ReportSteps(g.reports)) steps.push_back(std::move(q));
         g.write = backend::Write::Transaction(steps);
     }
     const backend::Write write = g.write;
@@ -334,8 +343,8 @@ void MainGiftDraggable::GiveAnswered(const backend::Reply& r) {
     if (favorPercentTx) favorPercentTx->text = Decimal(double(done.favor.fill) * 100) + "%";
     if (favorLvTx) favorLvTx->text = "Lv." + std::to_string(done.favor.level);
     if (done.favor.levelUps > 0) Store().SetInt("FavorLvUpCheck", 1);
-    for (int i = 0; i < done.favor.levelUps; ++i)
-        if (quests) quests->QuestUpdateSet(gifts::FavorQuestKey(done.member));
+    if (!done.defaultGift) Store().SetInt("GiftGiveCount", Store().GetInt("GiftGiveCount") + 1);
+    if (quests) quests->ReportsApplied(done.reports);
     EndEffect();
     if (done.defaultGift) return;
     Json audit{{"Action", "Delete"}, {"Target", done.newCount <= 0 ? done.giftKey : done.rowKey}};
@@ -367,25 +376,8 @@ void MainGiftDraggable::SendOtherGive(std::vector<backend::WriteStep> steps,
 }
 
 void MainGiftDraggable::GiftReset() {
-    countWrite_ = backend::Write::UpdateAdd("ContentInform", Store().GetText("ContentIndate"),
-                                            Json{{"GiftGiveCount", 1}});
-    SendCount();
     Store().SetText("DiffTypeCheck", "GiftCheck");
     if (view) view->GiftLiveInformSetting();
-    if (quests) {
-        quests->MainQuestUpdateSet("Main_Gift");
-        quests->QuestUpdateSet("Daily_Mission_04");
-    }
-}
-
-void MainGiftDraggable::SendCount() {
-    const backend::Write write = *countWrite_;
-    backend::Current().Send(Life(), write, [this, write](const backend::Reply& r) {
-        if (!countWrite_ || countWrite_->operationId != write.operationId) return;
-        if (retry::Failed(net, r, "GiftCountUpdate", 3)) return;
-        countWrite_.reset();
-        Store().SetInt("GiftGiveCount", Store().GetInt("GiftGiveCount") + 1);
-    });
 }
 
 void MainGiftDraggable::UpdateSet(int, const std::string&) {
@@ -401,11 +393,8 @@ void MainGiftDraggable::DeleteSet(const std::string& indate, const std::string&)
 }
 
 void MainGiftDraggable::GiftCountUpdate() {
-    if (countWrite_) {
-        SendCount();
-        return;
-    }
-    engine::Log("gift: no gift total waits to be sent again");
+    // The day's total goes with its gift: what waits is the give itself.
+    UpdateSet(0, {});
 }
 
 // ---- The confirm popup -------------------------------------------------------------------------

@@ -1,8 +1,8 @@
 #pragma once
 // Giving a gift from the home panel: the preview of a gift's favor gain, and the give itself,
-// which spends the gift and raises the member's favor and daily count in one write, then counts
-// the gift, plays the member's reaction, reports the quests and unlocks a costume the gift
-// carries. One give is in flight at a time.
+// which spends the gift, raises the member's favor and daily count, counts the day's gifts and
+// reports the quests in one write, then plays the member's reaction and unlocks a costume the
+// gift carries. One give is in flight at a time.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -12,6 +12,7 @@
 #include "gifts/FavorCurve.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
+#include "quests/QuestServices.h"
 
 class DBListManager;
 class EffectSoundManager;
@@ -19,7 +20,6 @@ class GiftTBList;
 class GiftView;
 class MainLive2D;
 class NetworkReconnectManager;
-class QuestServices;
 
 class MainGiftDraggable : public engine::Behaviour {
   public:
@@ -80,6 +80,7 @@ class MainGiftDraggable : public engine::Behaviour {
         bool defaultGift = false;
         bool unlock = false;
         gifts::FavorStep favor;
+        std::vector<QuestReport> reports;  // written with the give
         // another list's give: its own ends instead of the home panel's
         std::function<void()> refused, done;
     };
@@ -88,12 +89,10 @@ class MainGiftDraggable : public engine::Behaviour {
     void GiveAnswered(const backend::Reply& r);
     void GiftReset();
     void GradeBonus(int member, const std::string& grade);
-    void SendCount();
     engine::Task EaseBackBar(double target);
     void EndEffect();
 
     std::optional<Give> give_;
-    std::optional<backend::Write> countWrite_;
     std::optional<backend::Write> unlockWrite_;
     engine::Handle<engine::SceneObject> effect_, popup_;
     engine::TaskId ease_ = 0;

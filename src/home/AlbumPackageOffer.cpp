@@ -6,6 +6,7 @@
 #include "shop/ShopServices.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "startup/title/PlayerTables.h"
+#include "ui/ContentNumber.h"
 #include "ui/DBListManager.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/OptionManager.h"
@@ -191,12 +192,8 @@ void AlbumPackageOffer::PopUpConfirm() {
     if (shopData.empty()) {
         if (const backend::Chart* chart = backend::Current().GetChart("ShopInform")) {
             for (const auto& row : chart->rows) {
-                int price = 0;
-                try {
-                    price = std::stoi(row.Get("Item_Price"));
-                } catch (const std::exception&) {
-                    price = -1;  // no price: never bought
-                }
+                // no price: never bought
+                const int price = ui::ContentNumber<int>(row.Get("Item_Price")).value_or(-1);
                 shopData.push_back({row.Get("ShopID"), price, row.Get("Cost_Type")});
             }
         }

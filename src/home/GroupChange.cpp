@@ -8,6 +8,7 @@
 #include "home/NoticeTBList.h"
 #include "home/RewardGrant.h"
 #include "platform/culture.h"
+#include "startup/retry/NetworkReconnectManager.h"
 #include "startup/title/StartupPlatform.h"
 #include "ui/DBListManager.h"
 #include "ui/EffectSoundManager.h"
@@ -209,48 +210,107 @@ void GroupChange::CouponSet() {
 
 void GroupChange::InputNickNameSetting(const std::string& text) { couponKey = text; }
 
-void GroupChange::CouponConfirm() {
-    const std::string code = couponKey;
-    backend::Current().UseCoupon(Life(), code, [this, code](const backend::Reply& reply) {
-        if (reply.IsSuccess()) {
-            PostSet(reply);
-            return;
-        }
-        // a code that is unknown, expired or used already
-        engine::Log("coupon: refused: ", reply.Describe());
-        if (optionManager != nullptr) optionManager->HeadLineSet("OptionPopUp_Coupon_Fail_Text");
-    });
+namespace {
+
+// The service's own refusal of a coupon: unknown, expired, used, or malformed.
+bool CouponRefused(const backend::Reply& r) {
+    const std::string& s = r.GetStatusCode();
+    return s == "400" || s == "404" || s == "409" || s == "412";
 }
 
-void GroupChange::PostSet(const backend::Reply& reply) {
-    const backend::Json& body = reply.GetBody();
-    const std::string itemId =
-        body.contains("items") ? backend::TextOf(body["items"], "Item_ID") : std::string();
-    const int count = int(backend::IntOf(body, "itemsCount"));
+}  // namespace
+
+void GroupChange::CouponConfirm() {
+    const std::string code = couponKey;
+    // a redeem of this code still unanswered goes again as it was
+    if (coupon_ && coupon_->code == code) {
+        if (!coupon_->inFlight) SendCoupon();
+        return;
+    }
+    if (coupon_ && coupon_->inFlight) return;  // one redeem at a time
     const backend::Reply t = backend::Current().GetServerTimeSync();
     std::optional<culture::DateTime> now;
     if (t.IsSuccess() && t.GetBody().contains("utcTime"))
         now = culture::ParseDate(backend::ReadText(t.GetBody()["utcTime"]).value_or(""));
     if (!now) {
-        // the coupon is spent already: the mail must still be written, so the device's clock
+        // no service time: the mail's expiry counts from the device's clock
         now = culture::FromUtc(
             std::chrono::time_point_cast<std::chrono::milliseconds>(engine::Time().DeviceNow()));
     }
-    const backend::Json row = {
-        {"TitleData", "쿠폰 보상"},
-        {"ItemID", itemId},
-        {"ItemTime", culture::FormatStamp(culture::AddDuration(*now, std::chrono::hours(72)))},
-        {"Content", "쿠폰 보상"},
-        {"Count", count}};
-    // one mail per coupon, however often the insert is sent
-    const std::string id = DerivedOperationId("coupon", couponKey);
-    if (dbList != nullptr) {
-        dbList->InsertDBManager("PostInform", row, id);
-    } else {
-        backend::Write w = backend::Write::Insert("PostInform", row);
-        w.operationId = id;
-        backend::Current().SendSync(w);
+    // the service spends the coupon and writes its mail in one transaction
+    backend::Write write = backend::Write::Coupon(
+        code,
+        {{"TitleData", "쿠폰 보상"},
+         {"ItemTime", culture::FormatStamp(culture::AddDuration(*now, std::chrono::hours(72)))},
+         {"Content", "쿠폰 보상"}});
+    // one redeem per player and code, however often it is sent
+    write.operationId =
+        DerivedOperationId("coupon", Store().GetText("PlayUserIndate") + "\n" + code);
+    coupon_ = PendingCoupon{code, std::move(write)};
+    SendCoupon();
+}
+
+void GroupChange::SendCoupon() {
+    if (!coupon_) {
+        engine::Log("coupon: no redeem to send again");
+        return;
     }
+    coupon_->inFlight = true;
+    ++coupon_->sends;
+    const std::string opId = coupon_->write.operationId;
+    backend::Current().Send(Life(), coupon_->write, [this, opId](const backend::Reply& reply) {
+        if (!coupon_ || coupon_->write.operationId != opId) return;
+        coupon_->inFlight = false;
+        if (CouponRefused(reply)) {
+            coupon_.reset();
+            engine::Log("coupon: refused: ", reply.Describe());
+            if (optionManager != nullptr)
+                optionManager->HeadLineSet("OptionPopUp_Coupon_Fail_Text");
+            return;
+        }
+        if (!reply.IsSuccess()) {
+            if (reply.GetStatusCode() != "403" && netReconnectManager != nullptr)
+                netReconnectManager->HoldWrite(coupon_->write);
+            retry::Failed(netReconnectManager, reply, "CouponConfirm", 2);
+            return;
+        }
+        retry::ClearRetryCount("CouponConfirm");
+        const bool firstSend = coupon_->sends == 1;
+        coupon_.reset();
+        // a first send answered with an earlier redeem's reply: this player used the coupon
+        if (firstSend && reply.IsRepeat()) {
+            engine::Log("coupon: redeemed before");
+            if (optionManager != nullptr)
+                optionManager->HeadLineSet("OptionPopUp_Coupon_Fail_Text");
+            return;
+        }
+        PostSet(reply);
+    });
+}
+
+void GroupChange::PostSet(const backend::Reply& reply) {
+    // the mail is written: its audit row, as for every mail made
+    const backend::Json& body = reply.GetBody();
+    const backend::Json items = body.contains("items") ? body["items"] : backend::Json::object();
+    engine::Log("coupon: mail ", backend::TextOf(body, "inDate"), " holds ",
+                backend::TextOf(items, "Item_ID"), " x", backend::IntOf(body, "itemsCount"));
+    if (dbList != nullptr)
+        dbList->LogSet("PostInform", {{"Count", backend::IntOf(body, "itemsCount")},
+                                      {"ItemID", backend::TextOf(items, "Item_ID")},
+                                      {"ItemType", backend::TextOf(items, "Item_Type")},
+                                      {"TitleData", "쿠폰 보상"}});
+}
+
+void GroupChange::RegisterRetry(NetworkReconnectManager& retry) {
+    netReconnectManager = &retry;
+    retry.Register("CouponConfirm", 2, {}, [this](const RetryArgs& a) {
+        // the redeem as it was sent; after a restart the code is typed again
+        if (!coupon_ && a.HeldWrite() != nullptr) {
+            const backend::Json& args = a.HeldWrite()->args;
+            coupon_ = PendingCoupon{backend::TextOf(args, "code"), *a.HeldWrite()};
+        }
+        SendCoupon();
+    });
 }
 
 void GroupChange::CouponDown() { ui::SetActive(couponPopUp, false); }
@@ -267,18 +327,6 @@ void GroupChange::NoticeIni() {
 void GroupChange::NoticeDown() { ui::SetActive(noticeGroup, false); }
 
 // ---- Account deletion ------------------------------------------------------------------------
-
-const std::vector<const char*>& GroupChange::DeletedTables() {
-    // the producer row marks a whole account, so it goes first: a deletion cut short leaves an
-    // incomplete account, which the title clears and creates afresh
-    static const std::vector<const char*> tables = {
-        "ProducerInform", "character",      "CostumeInform",   "UserCostumeList",
-        "SkillInform",    "AlbumInform",    "PhotoCardInform", "GiftList",
-        "QuestList",      "LiveInform",     "SkillCardList",   "CollectionInform",
-        "GameLog",        "RewardItemList", "InfinityStage",   "PostInform",
-        "ContentInform",  "ResourceInform", "ShopInform",      "CharacterRankInform"};
-    return tables;
-}
 
 void GroupChange::PlayUserAllIni() {
     engine::Destroy(optionGroup);
@@ -307,43 +355,22 @@ void GroupChange::DeleteCancel() {
     deletePopUp = nullptr;
 }
 
-bool GroupChange::DeleteTable(const std::string& table) {
-    std::set<std::string> deleted;
-    // a read returns one page: read again until none is left
-    while (true) {
-        const backend::Reply r = backend::Current().GetRowsSync(table, 100);
-        if (!r.IsSuccess()) {
-            engine::Log("account deletion: read of ", table, " failed: ", r.Describe());
-            return false;
-        }
-        if (r.Rows().empty()) return true;
-        for (const auto& row : r.Rows()) {
-            const std::string key = backend::InDateOf(row);
-            if (key.empty() || deleted.count(key) > 0) {
-                engine::Log("account deletion: a row of ", table, " cannot be cleared");
-                return false;
-            }
-            const backend::Reply d = backend::Current().DeleteSync(table, key);
-            if (!d.IsSuccess()) {
-                engine::Log("account deletion: delete in ", table, " failed: ", d.Describe());
-                return false;
-            }
-            deleted.insert(key);
-        }
-    }
-}
-
 void GroupChange::DeleteConfirm() {
     if (effectSoundManager != nullptr) effectSoundManager->SoundCheck("ConfirmPopUp");
     engine::Destroy(deletePopUp);
     deletePopUp = nullptr;
-    for (const char* table : DeletedTables()) {
-        if (!DeleteTable(table)) {
-            // the player is told; the store and the sign-in stay as they are
-            if (optionManager != nullptr)
-                optionManager->HeadLineSet("OptionPopUp_UserDelete_Fail_Text");
-            return;
-        }
+    // One service operation removes every table of the player or, failing, none of them. A reply
+    // lost on the way is asked for again with the same operation id, which the service answers
+    // with the first reply.
+    const backend::Write deletion = backend::Write::DeletePlayerData();
+    backend::Reply r = backend::Current().SendSync(deletion);
+    if (!r.IsSuccess() && r.GetStatusCode() == "0") r = backend::Current().SendSync(deletion);
+    if (!r.IsSuccess()) {
+        engine::Log("account deletion failed: ", r.Describe());
+        // the player is told; the rows, the store and the sign-in stay as they are
+        if (optionManager != nullptr)
+            optionManager->HeadLineSet("OptionPopUp_UserDelete_Fail_Text");
+        return;
     }
     const std::string account = Store().GetText("LoginIDKey");
     if (!account.empty() && startup_platform::HasCurrent()) {

@@ -2,6 +2,7 @@
 // The home scene's overlay groups: the options popup (sound volumes and mutes, version, coupon,
 // notices, account deletion), the coupon popup, the notices group, the exit popup and the back
 // key over them. Test builds (BELLU_DEV_PANEL) also carry the developer panel.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ class MainInformRewards;
 class NoticeTBList;
 class OptionManager;
 class DBListManager;
+class NetworkReconnectManager;
 
 class GroupChange : public engine::Behaviour {
   public:
@@ -54,20 +56,22 @@ class GroupChange : public engine::Behaviour {
     // Coupon.
     void CouponSet();
     void InputNickNameSetting(const std::string& text);
+    // Redeems the typed code: the service spends it and writes its mail in one write.
     void CouponConfirm();
+    // The redeem's reply: the coupon's mail is in the box.
     void PostSet(const backend::Reply& reply);
     void CouponDown();
+    // Registers the coupon's retry row on the scene's retry manager.
+    void RegisterRetry(NetworkReconnectManager& retry);
 
     // Notices.
     void NoticeIni();
     void NoticeDown();
 
-    // Account deletion: a confirm popup, then every row of the player's tables.
+    // Account deletion: a confirm popup, then every row of the player's tables, all or none.
     void PlayUserAllIni();
     void DeleteCancel();
     void DeleteConfirm();
-    // The tables in the order they are cleared.
-    static const std::vector<const char*>& DeletedTables();
 
     // Exit popup.
     void ExitConfirm();
@@ -96,7 +100,17 @@ class GroupChange : public engine::Behaviour {
 #endif
 
   private:
-    bool DeleteTable(const std::string& table);
+    // A redeem sent and not yet answered with success or a refusal: re-sent as it stands.
+    struct PendingCoupon {
+        std::string code;
+        backend::Write write;
+        int sends = 0;
+        bool inFlight = false;
+    };
+    void SendCoupon();
+    std::optional<PendingCoupon> coupon_;
+    NetworkReconnectManager* netReconnectManager = nullptr;
+
     void SetSlider(std::size_t index, float v);
 #ifdef BELLU_DEV_PANEL
     void AddCurrency(const char* column, engine::Text* shown);

@@ -14,6 +14,7 @@
 #include "startup/retry/NetworkReconnectManager.h"
 #include "story/StoryServices.h"
 #include "ui/CollectingEffectController.h"
+#include "ui/ContentNumber.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/OptionManager.h"
 #include "ui/UiKit.h"
@@ -24,6 +25,9 @@ using backend::Json;
 using backend::WriteStep;
 
 engine::LocalStore& Store() { return engine::Store(); }
+
+// A collect's progress, written with its coins.
+const std::vector<QuestReport> kCollectReports = {{"Main_Royalty", 1}, {"Daily_Mission_02", 1}};
 
 void SetText(engine::Text* t, const std::string& text) {
     if (t) t->text = text;
@@ -37,22 +41,8 @@ std::string Trim(std::string s) {
 }
 
 // Numbers of charts are text; an unreadable one reads 0.
-float ChartFloat(const std::string& text) {
-    try {
-        std::size_t used = 0;
-        float v = std::stof(text, &used);
-        return std::isfinite(v) ? v : 0.0f;
-    } catch (...) {
-        return 0.0f;
-    }
-}
-int ChartInt(const std::string& text) {
-    try {
-        return std::stoi(text);
-    } catch (...) {
-        return 0;
-    }
-}
+float ChartFloat(const std::string& text) { return ui::ContentNumber<float>(text).value_or(0); }
+int ChartInt(const std::string& text) { return ui::ContentNumber<int>(text).value_or(0); }
 
 // A fill of a bar: the share clamped to 0..1, 0 when the whole is 0.
 float Fill(double part, double whole) {
@@ -548,6 +538,9 @@ void MainInformManager::GoldUp() {
                                      total, std::numeric_limits<int>::max()))})
         .AppendTo(steps);
     for (WriteStep& s : spend.steps) steps.push_back(std::move(s));
+    if (questServices)
+        for (WriteStep& s : questServices->ReportSteps(kCollectReports))
+            steps.push_back(std::move(s));
     Collect c{backend::Write::Transaction(steps), total, after};
 
     Store().SetInt("Coin", static_cast<int>(after));
@@ -564,10 +557,6 @@ void MainInformManager::GoldUp() {
     ShowCoinCounters();
     pendingCollects_.push_back(c);
     SendCollect(c);
-    if (questServices) {
-        questServices->MainQuestUpdateSet("Main_Royalty");
-        questServices->QuestUpdateSet("Daily_Mission_02");
-    }
 }
 
 void MainInformManager::SendCollect(const Collect& c) {
@@ -586,6 +575,7 @@ void MainInformManager::SendCollect(const Collect& c) {
         if (r.IsSuccess()) {
             done();
             Store().DeleteKey("ConnectCount");
+            if (questServices) questServices->ReportsApplied(kCollectReports);
             backend::Client& client = backend::Current();
             client.InsertLog(backend::NoOwner, "ResourceInform",
                              Json{{"Get", "GoldPop"},

@@ -14,9 +14,12 @@ engine::LocalStore& Store() { return engine::Store(); }
 backend::Client& Client() { return backend::Current(); }
 
 bool Busy(const backend::Reply& r) { return r.GetStatusCode() == "403"; }
-// "412" and "400": the write cannot apply as it stands; sending it again changes nothing.
+// The service's own refusal: the write cannot apply as it stands (malformed, its row or post is
+// gone, a conflict, an unmet condition), so sending it again changes nothing. Every other failure
+// (no reply, a time-out, a service failure) may not have applied and takes the retry road.
 bool Refused(const backend::Reply& r) {
-    return r.GetStatusCode() == "412" || r.GetStatusCode() == "400";
+    const std::string& s = r.GetStatusCode();
+    return s == "400" || s == "404" || s == "409" || s == "412";
 }
 
 constexpr int kQuestResends = 3;
@@ -32,7 +35,7 @@ void MainInformRewards::PostReward(const std::string& idKey, int itemCount,
     RewardGrant grant = RewardGrant::Plan(RewardItem{idKey, rewardTypeKey, itemCount}, gifts);
     if (grant.Empty()) return;  // the helper logged why
     backend::Write write = grant.ToWrite(std::move(operationId));
-    Capture({std::move(grant), std::move(write), 0, idKey, rewardTypeKey, itemCount, {}, {}});
+    Capture({std::move(grant), std::move(write), 0, idKey, rewardTypeKey, itemCount, {}, {}, {}});
 }
 
 bool MainInformRewards::Capture(PendingGrant grant) {
@@ -61,7 +64,9 @@ void MainInformRewards::SendGrant(std::size_t index) {
         }
         if (Refused(reply)) {
             engine::Log("reward: grant refused: ", reply.Describe());
+            const std::function<void()> refused = std::move(it->onRefused);
             pending_.erase(it);
+            if (refused) refused();
             return;
         }
         Store().SetText("idKey", it->id);
@@ -102,8 +107,12 @@ void MainInformRewards::GrantDone(const RewardGrant& grant, const backend::Reply
         }
         Store().DeleteKey("ConnectCount");
         resourceBro = r.Rows();
-        if (gemTx != nullptr && !r.Rows().empty())
+        if (r.Rows().empty()) return;
+        // the top bar shows what the service holds now
+        if (gemTx != nullptr)
             gemTx->text = culture::FormatCount(backend::IntOf(r.Rows()[0], "Gem"));
+        if (coinTx != nullptr)
+            coinTx->text = culture::FormatCount(backend::IntOf(r.Rows()[0], "Coin"));
     });
 }
 
@@ -124,6 +133,15 @@ void MainInformRewards::RewardView(const std::string& idKey, int itemCount,
 }
 
 void MainInformRewards::ShowRewardPopup(const std::string& idKey, int itemCount) {
+    // one popup at a time: the next opens once this one is closed
+    if (rewardObjView != nullptr || !popupQueue_.empty()) {
+        popupQueue_.push_back({idKey, itemCount});
+        return;
+    }
+    OpenRewardPopup(idKey, itemCount);
+}
+
+void MainInformRewards::OpenRewardPopup(const std::string& idKey, int itemCount) {
     if (rewardResourcesData.empty())
         rewardResourcesData = CSVReader::Read("TableList/DT_Reward_Resource");
     if (textUIData.empty()) textUIData = CSVReader::Read(TextLookup::kTable);
@@ -249,16 +267,9 @@ void MainInformRewards::PostDetailCloseBu(const std::string& rewardTypeKey) {
     }
     if (rewardTypeKey != "Normal" && rewardTypeKey != "Gift" && rewardTypeKey != "StoryKey") return;
 
+    // an admin post and an own row never share a key: exactly one of the two claims it
     const std::string key = Store().GetText("PostIndate");
-    ++claimsInFlight_;
-    Client().ReceiveAdminPost(Life(), key, [this, rewardTypeKey](const backend::Reply& reply) {
-        if (reply.IsSuccess()) {
-            PostItemReceive(reply, rewardTypeKey);
-        } else if (reply.GetStatusCode() == "404") {
-            engine::Log("mail: ", reply.GetMessage());
-        }
-        ClaimEnded();
-    });
+    AdminPostSet(key, rewardTypeKey);
     NextPostSet(key, rewardTypeKey);
 }
 
@@ -321,8 +332,10 @@ void MainInformRewards::NextPostSet(const std::string& postIndate,
             const std::size_t first = grant.AppendTo(steps);
             backend::Write write = backend::Write::Transaction(steps);
             write.operationId = DerivedOperationId("mail", postIndate);
-            auto answer = [this, itemId](const backend::Reply& r) {
-                ClaimEnded();
+            auto answered = std::make_shared<bool>(false);
+            auto answer = [this, itemId, answered](const backend::Reply& r) {
+                if (!*answered) ClaimEnded();
+                *answered = true;
                 backend::Current().InsertLog(backend::NoOwner, "BuyInform",
                                              {{"Action", "Delete"},
                                               {"Target", itemId},
@@ -330,54 +343,152 @@ void MainInformRewards::NextPostSet(const std::string& postIndate,
                                               {"Message", r.GetMessage()}},
                                              [](const backend::Reply&) {});
             };
-            auto granted = [this, itemId, count] {
-                ShowRewardPopup(itemId, count);
+            auto granted = [this, itemId, count] { PostItemReceive(itemId, count); };
+            auto refused = [this] {
                 if (postTBList != nullptr) postTBList->PostSet();
             };
             // the read's share of the claim passes to the write's answer
             if (!Capture({grant, std::move(write), first, itemId, rewardTypeKey, count, answer,
-                          granted}))
+                          granted, refused}))
                 ClaimEnded();
         });
 }
 
-void MainInformRewards::PostItemReceive(const backend::Reply& reply,
-                                        const std::string& rewardTypeKey) {
+void MainInformRewards::AdminPostSet(const std::string& postIndate,
+                                     const std::string& rewardTypeKey) {
+    ++claimsInFlight_;
+    Client().GetPostList(Life(), [this, postIndate, rewardTypeKey](const backend::Reply& reply) {
+        if (!reply.IsSuccess()) {
+            ClaimEnded();
+            Store().SetText("RewardTypeKey", rewardTypeKey);
+            Fail(reply, "AdminPostSet");
+            return;
+        }
+        Store().DeleteKey("ConnectCount");
+        const backend::Json* post = nullptr;
+        for (const auto& p : AdminPosts(reply))
+            if (backend::InDateOf(p) == postIndate) post = &p;
+        if (post == nullptr) {
+            ClaimEnded();  // an own row, or a post received already
+            return;
+        }
+        const std::string itemId = backend::TextOf(backend::MapOf(*post, "item"), "Item_ID");
+        const int count = int(backend::IntOf(*post, "itemCount"));
+        const backend::Json* gifts = rewardTypeKey == "Gift" && giftBro ? &*giftBro : nullptr;
+        RewardGrant grant = RewardGrant::Plan(RewardItem{itemId, rewardTypeKey, count}, gifts);
+        if (grant.Empty()) {
+            // the post stays: nothing could be granted for it (logged)
+            ClaimEnded();
+            return;
+        }
+        // the receipt and the grant are one write, applied once for this post
+        backend::Write write = backend::Write::ReceivePost(postIndate, grant.Steps());
+        write.operationId = DerivedOperationId("post", postIndate);
+        auto answered = std::make_shared<bool>(false);
+        auto answer = [this, answered](const backend::Reply&) {
+            if (*answered) return;
+            *answered = true;
+            ClaimEnded();
+        };
+        auto granted = [this, itemId, count] { PostItemReceive(itemId, count); };
+        auto refused = [this] {
+            if (postTBList != nullptr) postTBList->PostSet();
+        };
+        if (!Capture({std::move(grant), std::move(write), 0, itemId, rewardTypeKey, count, answer,
+                      granted, refused}))
+            ClaimEnded();
+    });
+}
+
+void MainInformRewards::PostItemReceive(const std::string& idKey, int itemCount) {
+    ShowRewardPopup(idKey, itemCount);
+    if (postTBList != nullptr) postTBList->PostSet();
+}
+
+const backend::Json& MainInformRewards::AdminPosts(const backend::Reply& reply) {
+    static const backend::Json none = backend::Json::array();
     const backend::Json& body = reply.GetBody();
-    const std::string id = backend::TextOf(backend::MapOf(body, "item"), "Item_ID");
-    const int count = int(backend::IntOf(body, "itemCount"));
-    RewardView(id, count, rewardTypeKey,
-               DerivedOperationId("post", Store().GetText("PostIndate") + "\n" + id));
+    if (body.is_object() && body.contains("fromAdmin") && body["fromAdmin"].is_array())
+        return body["fromAdmin"];
+    return none;
 }
 
 void MainInformRewards::ReceiveAll() {
-    if (Claiming()) return;
+    if (Claiming()) return;  // a tap while a claim is under way
+    ReadPostsForAll();
+}
+
+void MainInformRewards::ReadPostsForAll() {
     ++claimsInFlight_;
-    Client().ReceiveAllAdminPosts(Life(), [this](const backend::Reply& reply) {
-        ClaimEnded();
+    Client().GetPostList(Life(), [this](const backend::Reply& reply) {
         if (!reply.IsSuccess()) {
-            engine::Log("mail: receive all failed: ", reply.Describe());
+            ClaimEnded();
+            Fail(reply, "MainInformReceiveAll");
             return;
         }
-        std::vector<RewardItem> items;
-        const backend::Json& body = reply.GetBody();
-        if (body.contains("items") && body["items"].is_array()) {
-            for (const auto& it : body["items"]) {
-                const backend::Json& m = backend::MapOf(it, "item");
-                items.push_back({backend::TextOf(m, "Item_ID"), backend::TextOf(m, "Item_Type"),
-                                 int(backend::IntOf(m, "Item_Count"))});
+        Store().DeleteKey("ConnectCount");
+        bool gift = false;
+        for (const auto& p : AdminPosts(reply))
+            gift = gift || backend::TextOf(backend::MapOf(p, "item"), "Item_Type") == "Gift";
+        if (!gift || giftBro) {
+            ReceivePosts(AdminPosts(reply));
+            return;
+        }
+        // a gift's grant works from its row as the service holds it
+        const backend::Json posts = AdminPosts(reply);
+        Client().GetRows(Life(), "GiftList", 100, [this, posts](const backend::Reply& r) {
+            if (!r.IsSuccess()) {
+                ClaimEnded();
+                Fail(r, "MainInformReceiveAll");
+                return;
             }
-        }
-        // every post the service handed over is granted, in one write
-        RewardGrant grant = RewardGrant::Plan(items, giftBro ? &*giftBro : nullptr);
-        if (!grant.Empty()) {
-            backend::Write write = grant.ToWrite();
-            const RewardItem first = items.front();
-            Capture(
-                {std::move(grant), std::move(write), 0, first.id, first.type, first.count, {}, {}});
-        }
-        if (postTBList != nullptr) postTBList->PostSet();
+            Store().DeleteKey("ConnectCount");
+            giftBro = r.Rows();
+            ReceivePosts(posts);
+        });
     });
+}
+
+void MainInformRewards::ReceivePosts(const backend::Json& posts) {
+    // every post whose item can be granted, in one write; the others stay in the box
+    std::vector<RewardItem> items;
+    std::vector<std::string> keys;
+    for (const auto& p : posts) {
+        const backend::Json& m = backend::MapOf(p, "item");
+        const RewardItem item{backend::TextOf(m, "Item_ID"), backend::TextOf(m, "Item_Type"),
+                              int(backend::IntOf(p, "itemCount"))};
+        if (RewardGrant::Plan(item, giftBro ? &*giftBro : nullptr).Empty()) continue;
+        items.push_back(item);
+        keys.push_back(backend::InDateOf(p));
+    }
+    if (items.empty()) {
+        ClaimEnded();
+        return;
+    }
+    RewardGrant grant = RewardGrant::Plan(items, giftBro ? &*giftBro : nullptr);
+    backend::Write write = backend::Write::ReceivePosts(keys, grant.Steps());
+    std::string joined;
+    for (const std::string& k : keys) joined += k + "\n";
+    write.operationId = DerivedOperationId("posts", joined);
+    std::vector<std::pair<std::string, int>> shown;
+    for (const GrantTarget& t : grant.Targets()) shown.push_back({t.id, t.count});
+    auto answered = std::make_shared<bool>(false);
+    auto answer = [this, answered](const backend::Reply&) {
+        if (*answered) return;
+        *answered = true;
+        ClaimEnded();
+    };
+    auto granted = [this, shown] {
+        for (const auto& [id, count] : shown) ShowRewardPopup(id, count);
+        if (postTBList != nullptr) postTBList->PostSet();
+    };
+    auto refused = [this] {
+        if (postTBList != nullptr) postTBList->PostSet();
+    };
+    const RewardItem first = items.front();
+    if (!Capture({std::move(grant), std::move(write), 0, first.id, first.type, first.count, answer,
+                  granted, refused}))
+        ClaimEnded();
 }
 
 void MainInformRewards::ClaimEnded() {
@@ -389,18 +500,31 @@ void MainInformRewards::ClaimEnded() {
 bool MainInformRewards::BackKey() {
     if (rewardObjView != nullptr) {
         RewardPopUpCancel();
+        backFrame_ = engine::Time().FrameCount();
         return true;
     }
     if (postGroupList != nullptr && postGroupList->ActiveSelf()) {
         PostListDown();
+        backFrame_ = engine::Time().FrameCount();
         return true;
     }
     return false;
 }
 
+bool MainInformRewards::AnswersBack() const {
+    return rewardObjView != nullptr || !popupQueue_.empty() ||
+           (postGroupList != nullptr && postGroupList->ActiveSelf()) ||
+           backFrame_ == engine::Time().FrameCount();
+}
+
 void MainInformRewards::Update() {
     if (ownBackKey && ui::BackOrBackspacePressed()) BackKey();
     const std::uint64_t frame = engine::Time().FrameCount();
+    if (rewardObjView == nullptr && !popupQueue_.empty()) {
+        const auto [id, count] = popupQueue_.front();
+        popupQueue_.pop_front();
+        OpenRewardPopup(id, count);
+    }
 
     if (rewardCheck) {
         rewardCheck = false;
@@ -460,6 +584,9 @@ void MainInformRewards::RegisterRetry(NetworkReconnectManager& retry) {
                    [this](const RetryArgs&) { ResendGrants(); });
     retry.Register("NextPostSet", 2, {{"PostIndate", T::Text}, {"RewardTypeKey", T::Text}},
                    [this](const RetryArgs& a) { NextPostSet(a.Text(0), a.Text(1)); });
+    retry.Register("AdminPostSet", 2, {{"PostIndate", T::Text}, {"RewardTypeKey", T::Text}},
+                   [this](const RetryArgs& a) { AdminPostSet(a.Text(0), a.Text(1)); });
+    retry.Register("MainInformReceiveAll", 2, [this] { ReadPostsForAll(); });
     retry.Register("MainInformResourceSet", 2, [this] { ResourceSet(); });
     retry.Register("MainInformGiftSet", 2, [this] { GiftSet(); });
     retry.Register("MainInformContentSet", 2, [this] { ContentSet(); });

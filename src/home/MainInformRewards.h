@@ -2,7 +2,9 @@
 // The reward duties of the home information manager: the reward grant and its popup, the quest
 // reward queue with its gift mirror, and the mail box claims. Every grant goes through
 // RewardGrant; a failed grant re-sends the write it captured, never a recomputed one.
+#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,7 +28,8 @@ class MainInformRewards : public engine::Behaviour {
     engine::SceneObject* tabChNotiObj = nullptr;
     engine::SceneObject* postGroupList = nullptr;
     engine::SceneObject* postList = nullptr;
-    engine::Text* gemTx = nullptr;  // the top bar's Gem count, when there is one
+    engine::Text* gemTx = nullptr;   // the top bar's Gem count, when there is one
+    engine::Text* coinTx = nullptr;  // the top bar's Coin count, when there is one
     PostTBList* postTBList = nullptr;
     EffectSoundManager* effectSoundManager = nullptr;
     NetworkReconnectManager* netReconnectManager = nullptr;
@@ -44,7 +47,8 @@ class MainInformRewards : public engine::Behaviour {
     void RewardView(const std::string& idKey, int itemCount, const std::string& rewardTypeKey,
                     std::string operationId = {});
     void RewardPopUpCancel();
-    // The popup alone (the grant went with another write).
+    // The popup alone (the grant went with another write). One shows at a time: a popup asked
+    // for while another is open opens after it closes.
     void ShowRewardPopup(const std::string& idKey, int itemCount);
 
     // Quest reward queue and the gift mirror.
@@ -59,13 +63,20 @@ class MainInformRewards : public engine::Behaviour {
     void GiftSet();
     void ContentSet();
     void NextPostSet(const std::string& postIndate, const std::string& rewardTypeKey);
-    void PostItemReceive(const backend::Reply& reply, const std::string& rewardTypeKey);
+    // Claims the admin post `postIndate`: its receipt and its grant go as one write.
+    void AdminPostSet(const std::string& postIndate, const std::string& rewardTypeKey);
+    // A claimed admin post has landed with its grant: the popup and the list.
+    void PostItemReceive(const std::string& idKey, int itemCount);
+    // Receives every admin post whose item can be granted, with the grant, as one write.
     void ReceiveAll();
     bool Claiming() const { return claimsInFlight_ > 0; }
 
     // Back-key cases of the home information manager: the reward popup, then the mail box.
     // True when one acted.
     bool BackKey();
+    // True while the back key is this manager's (a reward popup or the mail box is open, or it
+    // answered the key this frame), so the scene's exit popup leaves it alone.
+    bool AnswersBack() const;
 
     // Registers this manager's retry rows on the scene's retry manager.
     void RegisterRetry(NetworkReconnectManager& retry);
@@ -82,6 +93,7 @@ class MainInformRewards : public engine::Behaviour {
         int count = 0;
         std::function<void(const backend::Reply&)> onAnswer;  // every answer, first
         std::function<void()> onGranted;                      // after success and the mirror
+        std::function<void()> onRefused;                      // after the service refused it
     };
     bool Capture(PendingGrant grant);
     void SendGrant(std::size_t index);
@@ -91,12 +103,18 @@ class MainInformRewards : public engine::Behaviour {
     void ReadCache(const std::string& table, const std::string& retryKey,
                    std::optional<backend::Json>* cache, std::string rewardTypeKey);
     void ClaimEnded();
+    void ReadPostsForAll();
+    void ReceivePosts(const backend::Json& posts);
+    static const backend::Json& AdminPosts(const backend::Reply& reply);
+    void OpenRewardPopup(const std::string& idKey, int itemCount);
 
     void SendQuestEntry();
     void QuestQueueDone(int total);
 
     std::vector<PendingGrant> pending_;
     int claimsInFlight_ = 0;
+    std::deque<std::pair<std::string, int>> popupQueue_;
+    std::optional<std::uint64_t> backFrame_;
 
     // quest queue: the entry in flight, its write kept for re-sends
     struct QuestEntry {

@@ -6,6 +6,7 @@
 #include "home/CharacterDialogue.h"
 #include "home/RewardGrant.h"
 #include "platform/backend.h"
+#include "startup/retry/NetworkReconnectManager.h"
 #include "ui/CostumeTextures.h"
 #include "ui/OptionManager.h"
 #include "ui/UiKit.h"
@@ -358,16 +359,43 @@ void MainLive2D::MainPlayMotion() {
 }
 
 void MainLive2D::StoryKeyBonus() {
-    const std::string indate = Store().GetText("ContentIndate");
-    if (!indate.empty() && backend::HasCurrent()) {
-        // The bonus ignores its result: no retry, no message. Its operation id makes a repeat
-        // of this one write apply once.
-        const RewardGrant grant = RewardGrant::Plan(RewardItem{"StoryKey", "StoryKey", 1});
-        if (!grant.Empty())
-            backend::Current().Send(Life(), grant.ToWrite(), [](const backend::Reply&) {});
+    if (storyKeyBonus_) {
+        engine::Log("story key bonus: one is still on its way");
+        return;
     }
-    Store().SetInt("StoryKeyCount", Store().GetInt("StoryKeyCount") + 1);
-    if (optionManager) optionManager->KeyHeadLineSet();
+    if (Store().GetText("ContentIndate").empty() || !backend::HasCurrent()) return;
+    const RewardGrant grant = RewardGrant::Plan(RewardItem{"StoryKey", "StoryKey", 1});
+    if (grant.Empty()) return;
+    storyKeyBonus_ = grant.ToWrite();
+    SendStoryKeyBonus();
+}
+
+void MainLive2D::StoryKeyBonusRetry() {
+    if (storyKeyBonus_) {
+        SendStoryKeyBonus();
+        return;
+    }
+    engine::Log("story key bonus: none left to send");
+}
+
+// The key counts once the service holds it; a failure takes the retry road with the same write.
+void MainLive2D::SendStoryKeyBonus() {
+    const backend::Write write = *storyKeyBonus_;
+    backend::Current().Send(Life(), write, [this, write](const backend::Reply& r) {
+        if (!storyKeyBonus_ || storyKeyBonus_->operationId != write.operationId) return;
+        if (!r.IsSuccess() && r.GetStatusCode() != "403" && netReconnectManager)
+            netReconnectManager->HoldWrite(write);
+        if (retry::Failed(netReconnectManager, r, "StoryKeyBonus", 3)) return;
+        storyKeyBonus_.reset();
+        Store().SetInt("StoryKeyCount", Store().GetInt("StoryKeyCount") + 1);
+        if (optionManager) optionManager->KeyHeadLineSet();
+    });
+}
+
+void MainLive2D::RegisterRetry(NetworkReconnectManager& net) {
+    net.Register("MainShopInformCheck", 2, [this] { ShopInformCheck(); });
+    net.Register("CenterChange", 3, [this] { CenterChangeRetry(); });
+    net.Register("StoryKeyBonus", 3, [this] { StoryKeyBonusRetry(); });
 }
 
 void MainLive2D::LibSetting() {

@@ -240,6 +240,11 @@ class MainLive2D : public engine::Behaviour {
     void ConfirmBu();
     void ConfirmCancel();
     engine::Task SystemMss();
+    // Re-sends the change that failed, as it was made ("CenterChange").
+    void CenterChangeRetry();
+    // The bonus key that failed, sent again as it was ("StoryKeyBonus").
+    void StoryKeyBonusRetry();
+    void RegisterRetry(NetworkReconnectManager& net);
 
     // Result dialogs.
     void ResultTap();
@@ -309,4 +314,17 @@ class MainLive2D : public engine::Behaviour {
 
     engine::TaskId faceTask_ = 0;
     std::string playingBody_, playingFace_;
+
+    // A centre change on its way: the one write and what the screen takes once it landed.
+    struct CenterChange {
+        backend::Write write;
+        int oldCenter = 0, newCenter = 0, rankDelta = 0;
+        std::string stamp;
+        bool tutorial = false;
+    };
+    std::optional<CenterChange> centerChange_;
+    void SendCenterChange();
+    void CenterChanged(const CenterChange& c);
+    std::optional<backend::Write> storyKeyBonus_;
+    void SendStoryKeyBonus();
 };

@@ -9,6 +9,7 @@
 #include "home/MainLive2DParts.h"
 #include "platform/culture.h"
 #include "produce/ChargeCount.h"
+#include "startup/retry/NetworkReconnectManager.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/TextLookup.h"
 #include "ui/UiKit.h"
@@ -100,6 +101,10 @@ void MainLive2D::ConfirmBu() {
     if (engine::SceneObject* popup = confirmPopUp.Get()) popup->Destroy();
     confirmPopUp.Reset();
 
+    if (centerChange_) {
+        engine::Log("centre: a change is still on its way");
+        return;
+    }
     const int newCenter = Store().GetInt("CurrentCharacter");
     if (!IsMember(newCenter)) {
         engine::Log("centre: no member ", newCenter);
@@ -108,59 +113,97 @@ void MainLive2D::ConfirmBu() {
     // The time first: without it nothing changes.
     const auto now = produce::ServerNow();
     if (!now) return;
-    const std::string stamp = culture::FormatStamp(*now);
+    const std::string playUser = Store().GetText("PlayUserIndate");
+    if (playUser.empty() || !backend::HasCurrent()) {
+        engine::Log("centre: no producer row, nothing changed");
+        return;
+    }
+    CenterChange c;
+    c.newCenter = newCenter;
+    c.oldCenter = Store().GetInt("CenterCh");
+    c.stamp = culture::FormatStamp(*now);
+    c.tutorial = Store().GetInt("TutoStep") <= 1;
 
-    // The transfer is one transaction of additions with the producer's row, so that the two
-    // members and the centre never disagree on the service.
+    // The transfer, the centre and the ranking score are one transaction of additions, so the two
+    // members and the score never disagree on the service; the screen follows once it landed.
     std::vector<backend::WriteStep> steps;
-    auto move = [&steps](int member, int amount) {
-        const std::string m = std::to_string(member);
-        const int total =
-            Saturate(std::int64_t(Store().GetInt("ChTotalPopularityCh" + m)) + amount);
-        Store().SetInt("ChTotalPopularityCh" + m, total);
-        Store().SetInt("ChTotalUpPopularityCh" + m,
-                       Saturate(std::int64_t(Store().GetInt("GradePercentCh" + m)) + total));
-        const std::string indate = Store().GetText("ChIndateCh" + m);
+    std::int64_t rankDelta = 0;
+    auto move = [&steps, &rankDelta](int member, int amount) {
+        const std::string indate = Store().GetText("ChIndateCh" + std::to_string(member));
         if (indate.empty()) {
             engine::Log("centre: no character row of member ", member);
             return;
         }
         steps.push_back(backend::WriteStep::Add(
             "character", indate, {{"TotalPopularity", amount}, {"TotalUpPopularity", amount}}));
+        rankDelta += amount;
     };
-    const int oldCenter = Store().GetInt("CenterCh");
-    if (IsMember(oldCenter)) move(oldCenter, -kTransfer);
+    if (IsMember(c.oldCenter)) move(c.oldCenter, -kTransfer);
     move(newCenter, kTransfer);
+    backend::Json producer = {{"CenterCharacter", newCenter}, {"CenterCoolTime", c.stamp}};
+    if (c.tutorial) producer["TutoStep"] = 1;
+    steps.push_back(backend::WriteStep::Update("ProducerInform", playUser, producer));
+    if (rankDelta != 0)
+        steps.push_back(backend::WriteStep::Add("ProducerInform", playUser,
+                                                {{"PopularRankPoint", rankDelta}}));
+    c.rankDelta = int(rankDelta);
+    c.write = backend::Write::Transaction(steps);
+    centerChange_ = std::move(c);
+    SendCenterChange();
+}
 
-    std::int64_t score = 0;
-    for (int m = 1; m <= kMembers; ++m)
-        score += Store().GetInt("ChTotalUpPopularityCh" + std::to_string(m));
-    backend::Json producer = {{"CenterCharacter", newCenter},
-                              {"CenterCoolTime", stamp},
-                              {"PopularRankPoint", Saturate(score)}};
-    Store().SetInt("CenterCh", newCenter);
-    Store().SetText("CenterCoolTime", stamp);
+void MainLive2D::CenterChangeRetry() {
+    if (centerChange_) {
+        SendCenterChange();
+        return;
+    }
+    engine::Log("centre: no change left to send");
+}
+
+void MainLive2D::SendCenterChange() {
+    const backend::Write write = centerChange_->write;
+    backend::Current().Send(Life(), write, [this, write](const backend::Reply& r) {
+        if (!centerChange_ || centerChange_->write.operationId != write.operationId) return;
+        if (r.IsSuccess()) {
+            retry::ClearRetryCount("CenterChange");
+            const CenterChange c = *centerChange_;
+            centerChange_.reset();
+            CenterChanged(c);
+            return;
+        }
+        if (r.GetStatusCode() == "412" || r.GetStatusCode() == "400" ||
+            r.GetStatusCode() == "404") {
+            // refused whole: nothing changed on the service, nor here
+            engine::Log("centre: the change was refused: ", r.Describe());
+            centerChange_.reset();
+            return;
+        }
+        if (r.GetStatusCode() != "403" && netReconnectManager)
+            netReconnectManager->HoldWrite(write);
+        retry::Failed(netReconnectManager, r, "CenterChange", 3);
+    });
+}
+
+void MainLive2D::CenterChanged(const CenterChange& c) {
+    auto move = [](int member, int amount) {
+        const std::string m = std::to_string(member);
+        const int total =
+            Saturate(std::int64_t(Store().GetInt("ChTotalPopularityCh" + m)) + amount);
+        Store().SetInt("ChTotalPopularityCh" + m, total);
+        Store().SetInt("ChTotalUpPopularityCh" + m,
+                       Saturate(std::int64_t(Store().GetInt("GradePercentCh" + m)) + total));
+    };
+    if (IsMember(c.oldCenter)) move(c.oldCenter, -kTransfer);
+    move(c.newCenter, kTransfer);
+    Store().SetInt("PopularRankPoint",
+                   Saturate(std::int64_t(Store().GetInt("PopularRankPoint")) + c.rankDelta));
+    Store().SetInt("CenterCh", c.newCenter);
+    Store().SetText("CenterCoolTime", c.stamp);
     if (centerBuImg) centerBuImg->sprite = "Character/Btn_CharacterUI_Center2";
-    if (inform) inform->ChInformUI(newCenter);
-
-    const bool tutorial = Store().GetInt("TutoStep") <= 1;
-    if (tutorial) {
-        producer["TutoStep"] = 1;
-        Store().SetInt("TutoStep", 1);
-    }
-    const std::string playUser = Store().GetText("PlayUserIndate");
-    if (!playUser.empty())
-        steps.push_back(backend::WriteStep::Update("ProducerInform", playUser, producer));
-    if (!steps.empty() && backend::HasCurrent()) {
-        // Not retried: a failure leaves the service as it was, and the next loading derives the
-        // centre and the totals from it.
-        backend::Current().Send(
-            Life(), backend::Write::Transaction(steps), [](const backend::Reply& reply) {
-                if (!reply.IsSuccess())
-                    engine::Log("centre: the change was not saved: ", reply.Describe());
-            });
-    }
-    if (tutorial && inform) {
+    if (inform) inform->ChInformUI(c.newCenter);
+    if (!c.tutorial) return;
+    Store().SetInt("TutoStep", 1);
+    if (inform) {
         inform->ProfilDown();
         inform->TutoSetting();
     }

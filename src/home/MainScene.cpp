@@ -362,7 +362,7 @@ void BuildMainScene(engine::Scene& scene) {
     engine::SceneObject& viewObj = v.Object();
     v.effAuSource = &viewObj.AddChild("EffectSource").Add<engine::AudioSource>();
     v.mainBackAuSource = &viewObj.AddChild("MusicSource").Add<engine::AudioSource>();
-    net.Register("MainShopInformCheck", 2, [&v] { v.ShopInformCheck(); });
+    v.RegisterRetry(net);
 
     // ---- Ticker and quest banner.
     engine::SceneObject& deco = canvas.AddChild("TopDeco");
@@ -740,7 +740,10 @@ void AddRewardPanels(engine::Scene& scene, const ui::SceneWiring& wiring,
                           .voiceAu = character.view ? character.view->auSource : nullptr,
                           // the source the home controller plays its music on
                           .bgmAu = character.view ? character.view->mainBackAuSource : nullptr};
-    if (top.inform != nullptr) rewards.gemTx = top.inform->gemTx;
+    if (top.inform != nullptr) {
+        rewards.gemTx = top.inform->gemTx;
+        rewards.coinTx = top.inform->coinTx;
+    }
     if (wiring.effectSoundManager != nullptr) rewards.effAu = wiring.effectSoundManager->effAudio;
     if (wiring.noti != nullptr) {
         auto dot = [&](const char* name) -> engine::SceneObject* {

@@ -78,12 +78,9 @@ void PostTBList::LoadData(const backend::Reply& reply) {
     };
 
     const backend::Reply posts = backend::Current().GetPostListSync();
-    std::size_t adminCount = 0;
     if (posts.IsSuccess() && posts.GetBody().contains("fromAdmin") &&
         posts.GetBody()["fromAdmin"].is_array()) {
-        const backend::Json& admin = posts.GetBody()["fromAdmin"];
-        adminCount = admin.size();
-        for (const auto& p : admin) {
+        for (const auto& p : posts.GetBody()["fromAdmin"]) {
             PostListData d;
             d.postTitle = backend::TextOf(p, "title");
             d.postTime = backend::TextOf(p, "expirationDate");
@@ -98,8 +95,6 @@ void PostTBList::LoadData(const backend::Reply& reply) {
     } else {
         engine::Log("mail: the post list failed: ", posts.Describe());
     }
-    if (postCountTx != nullptr) postCountTx->text = "(" + std::to_string(adminCount) + " / 50)";
-
     std::vector<backend::WriteStep> expired;
     if (!reply.IsSuccess()) {
         // without the own rows the list shows the admin posts alone
@@ -118,13 +113,18 @@ void PostTBList::LoadData(const backend::Reply& reply) {
             d.countData = int(backend::IntOf(row, "Count"));
             d.indateData = backend::InDateOf(row);
             d.itemIDData = backend::TextOf(row, "ItemID");
-            d.itemTypeData = "Normal";
+            // a coupon's gift mail names its type; other own mail holds currencies
+            d.itemTypeData = backend::TextOf(row, "ItemType");
+            if (d.itemTypeData.empty()) d.itemTypeData = "Normal";
             lookOf(d.itemIDData, d);
             tableData.push_back(std::move(d));
         }
     } else {
         engine::Log("mail: no server time; own rows are not listed");
     }
+    // the counter counts every mail the box lists, admin posts and own rows alike
+    if (postCountTx != nullptr)
+        postCountTx->text = "(" + std::to_string(tableData.size()) + " / 50)";
     std::stable_sort(
         tableData.begin(), tableData.end(),
         [](const PostListData& a, const PostListData& b) { return a.postTime > b.postTime; });

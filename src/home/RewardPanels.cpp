@@ -7,6 +7,7 @@
 #include "home/MainInformRewards.h"
 #include "home/NoticeTBList.h"
 #include "home/PostTBList.h"
+#include "startup/retry/SystemDownManager.h"
 #include "startup/title/StartupPlatform.h"
 #include "ui/UiKit.h"
 
@@ -103,6 +104,7 @@ MainInformRewards& AddMailBox(engine::Scene& scene, RewardsWiring& wiring) {
     rewards.giftNoti = wiring.giftNoti;
     rewards.tabChNotiObj = wiring.tabChNotiObj;
     rewards.gemTx = wiring.gemTx;
+    rewards.coinTx = wiring.coinTx;
     rewards.effectSoundManager = wiring.effectSoundManager;
     if (wiring.retry != nullptr) rewards.RegisterRetry(*wiring.retry);
 
@@ -142,6 +144,11 @@ MainInformRewards& AddMailBox(engine::Scene& scene, RewardsWiring& wiring) {
         if (auto* button = mail->Get<engine::Button>())
             button->OnClick().Add([&rewards] { rewards.PostListView(); });
     }
+    // the back key closes the reward popup or the box, and opens no exit popup with it
+    if (auto* exit = ui::Found<SystemDownManager>(scene, "SystemDownManager"))
+        exit->backAnsweredElsewhere = [&rewards, before = exit->backAnsweredElsewhere] {
+            return (before && before()) || rewards.AnswersBack();
+        };
     wiring.rewards = &rewards;
     wiring.postList = &list;
     PopupsOnTop(wiring);
@@ -325,6 +332,7 @@ GroupChange& AddOptionsPopup(engine::Scene& scene, RewardsWiring& wiring) {
     groups.effectSoundManager = wiring.effectSoundManager;
     groups.optionManager = wiring.optionManager;
     groups.dbList = wiring.dbList;
+    if (wiring.retry != nullptr) groups.RegisterRetry(*wiring.retry);
     if (wiring.rewards != nullptr) groups.questPanel = wiring.rewards->questPanel;
     if (wiring.notices != nullptr) {
         groups.noticeGroup = wiring.notices->Object().Parent();

@@ -40,6 +40,7 @@ struct RewardsWiring {
     engine::SceneObject* giftNoti = nullptr;      // the gift badge dot
     engine::SceneObject* tabChNotiObj = nullptr;  // the tab badge dot
     engine::Text* gemTx = nullptr;                // the top bar's Gem count
+    engine::Text* coinTx = nullptr;               // the top bar's Coin count
     engine::AudioSource* voiceAu = nullptr;
     engine::AudioSource* bgmAu = nullptr;
     engine::AudioSource* effAu = nullptr;

@@ -20,7 +20,8 @@
 //   Status codes are text: "200" success, "400" bad request, "401" not signed in / expired token /
 //   wrong password, "403" busy, "404" not found, "409" conflict (id or nickname taken, coupon
 //   used), "412" a transaction step's condition is unmet and nothing of the transaction was
-//   written: nothing to do, never retry. "500" service failure.
+//   written: nothing to do, never retry. "500" service failure. "503" the service is down (its
+//   storage is damaged): no retry helps (IsServiceDown).
 //   "0" transport failure: no reply reached the client. Error code "Timeout": the call's time-out
 //   passed first (a reply arriving later is dropped); "ReplyLost": the service took the call and
 //   may have applied it. Either way, re-send the same Write (its operation id makes it apply once).
@@ -31,6 +32,13 @@
 //   kept at least 48 hours of service time). The convenience calls build a Write with a fresh id;
 //   a caller that may retry builds the Write itself, keeps it, and re-sends that same value with
 //   Send / SendSync / QueueSend.
+//
+// Sessions
+//   A call answered "401" while the client holds a session (not a sign-in call itself) renews the
+//   session: one renewal at a time (calls that meet the same expired token wait for it), first
+//   with the refresh token, then, when that is refused, by signing in again with the id and
+//   password of the last custom sign-up or login (kept in memory only). Then the same request
+//   goes again, with the same operation id. Only when both fail does the caller see the "401".
 //
 // Time-outs
 //   Every asynchronous call has a time-out (Client::SetTimeout, 15 s by default) measured on the
@@ -50,11 +58,13 @@
 //   PostList       {"fromAdmin": [{"title": S, "content": S, "expirationDate": S, "inDate": S,
 //                   "item": {"M": {"Item_Type": S, "Item_ID": S}}, "itemCount": N}], "fromUser":
 //                   []}
-//   ReceivePost    {"item": {"M": {"Item_Type": S, "Item_ID": S, "Item_Count": S}}, "itemCount": N}
-//   ReceiveAllPosts {"items": [the same per received post]}
+//   ReceivePost    {"item": {"M": {"Item_Type": S, "Item_ID": S, "Item_Count": S}}, "itemCount": N,
+//                   "inDates": [row key of each grant step]}; "404" when the post is gone
+//   ReceiveAllPosts {"items": [the same per received post], "inDates": [...]}
 //   Notices        {"rows": [{"title": S, "content": S, "postingDate": S, "inDate": S,
 //                   "imageKey": S (only when the notice has a picture)}]}
-//   Coupon         {"items": {"Item_Type": S, "Item_ID": S}, "itemsCount": N}
+//   Coupon         {"items": {"Item_Type": S, "Item_ID": S}, "itemsCount": N, "inDate": the mail's
+//                   row key}; "404" unknown or expired, "409" used already
 //   ProbabilityList {"rows": [{"selectedProbabilityCardFile": {"M": {"uuid": S}},
 //                   "probabilityName": S}]}
 //   ProbabilityDraw {"element": {"Reward_ID": S, "Reward_Type": S, "Reward_Count": S}}
@@ -229,10 +239,23 @@ struct Write {
     static Write UpdateAdd(std::string table, std::string inDate, Json amounts);
     static Write Delete(std::string table, std::string inDate);
     static Write Transaction(const std::vector<WriteStep>& steps);
+    // Removes every row of the signed-in player in every player table, in one transaction: all
+    // of them or, on any failure, none. The reply's "deleted" counts the rows removed.
+    static Write DeletePlayerData();
     // Redeems a store receipt: the service checks it and applies the steps as one transaction
     // whose operation id is the receipt's id (see RedeemReceipt below).
     static Write Redeem(const std::string& receipt, const std::string& receiptId,
                         const std::vector<WriteStep>& steps);
+    // Receives the admin post `inDate` and applies the steps that grant its item, as one
+    // transaction: the post is handed over only with its grant.
+    static Write ReceivePost(std::string inDate, const std::vector<WriteStep>& steps);
+    // The same for several posts at once ("404" and nothing written when one of them is gone).
+    static Write ReceivePosts(const std::vector<std::string>& inDates,
+                              const std::vector<WriteStep>& steps);
+    // Redeems a coupon into a mail of the player's, as one transaction: `mail` holds the mail's
+    // own columns ("TitleData", "Content", "ItemTime"); the service adds "ItemID", "ItemType" and
+    // "Count" of the coupon.
+    static Write Coupon(std::string code, Json mail);
     // The request arguments with the operation id.
     Json RequestArgs() const;
 };
@@ -263,6 +286,9 @@ class Client {
     // Start-up. The callback runs before Initialize returns; calling it again is harmless.
     void Initialize(const Callback& done);
     bool IsInitialized() const { return initialized_; }
+    // The service said it is down ("503": its storage is damaged or gone) in its last failure,
+    // and nothing has succeeded since: a retry cannot help, the player is told.
+    bool IsServiceDown() const;
     void GetServerStatus(Owner owner, Callback cb);
     Reply GetServerStatusSync();
     void GetLatestVersion(Owner owner, Callback cb);
@@ -278,7 +304,7 @@ class Client {
     void TokenLogin(Owner owner, Callback cb);    // login with the saved token
     void RefreshToken(Owner owner, Callback cb);  // new access token from the refresh token
     void CheckToken(Owner owner, Callback cb);    // "401" when expired or unknown
-    bool IsSignedIn() const { return !access_.empty(); }
+    bool IsSignedIn() const;
     void SignOut();
     void CreateNickname(Owner owner, std::string name, Callback cb);  // "409" when taken
     void UpdateNickname(Owner owner, std::string name, Callback cb);
@@ -310,8 +336,9 @@ class Client {
     // A store receipt and the transaction of its goods (Write::Redeem). The service checks the
     // receipt's tag, that its account is the signed-in player's, its product and price, and that
     // the goods are exactly the product's; then applies the steps once, recording the receipt id
-    // for good. Forged or altered: "400"; another player's, or a used id whose first reply is
-    // gone: "409"; the same player's re-send: the first reply, marked as a repeat.
+    // for good. Forged or altered: "400"; another player's: "409"; a used id of this player whose
+    // first reply is gone: "409" with error code "AlreadyGranted" (the goods are this account's);
+    // the same player's re-send: the first reply, marked as a repeat.
     void RedeemReceipt(Owner owner, const Write& redeem, Callback cb) {
         Send(std::move(owner), redeem, std::move(cb));
     }
@@ -329,11 +356,9 @@ class Client {
     // Mail, notices, coupons, probability draws, server time.
     void GetPostList(Owner owner, Callback cb);
     Reply GetPostListSync();
-    void ReceiveAdminPost(Owner owner, std::string inDate, Callback cb);
-    void ReceiveAllAdminPosts(Owner owner, Callback cb);
+    // Claims and coupons are writes (Write::ReceivePost, ReceivePosts, Coupon), sent with Send.
     void GetNotices(Owner owner, Callback cb);
     Reply GetNoticesSync();
-    void UseCoupon(Owner owner, std::string code, Callback cb);
     void GetProbabilityCardList(Owner owner, Callback cb);
     void DrawProbability(Owner owner, std::string fileId, Callback cb);
     void GetServerTime(Owner owner, Callback cb);
@@ -359,18 +384,25 @@ class Client {
     struct Pending;
     struct QueueState;
     Reply Call(const std::string& op, Json args);
+    // One request with the current session; an expired session is renewed once and the same
+    // request (same arguments, same operation id) sent again. Thread-safe.
+    Reply Perform(const std::string& op, const Json& args);
+    Reply HandleWith(const std::string& op, const std::string& token, const Json& args);
+    bool Renew(std::uint64_t seenGeneration);
     Reply CallSync(const std::string& op, Json args);
     void Async(Owner owner, const std::string& op, Json args, Callback cb);
     void Enqueue(Owner owner, const std::string& op, Json args, Callback cb);
     void Schedule(Owner owner, Callback cb, Reply reply);
     double Now() const;
-    void TakeTokens(const Reply& reply);
+    // Keeps the tokens of a successful sign-in; `id` and `password` are what a custom sign-in
+    // used (kept in memory to sign in again when the refresh token is refused), empty otherwise.
+    void TakeTokens(const Reply& reply, std::string id = {}, std::string password = {});
     void FillChartCache(const Reply& reply);
 
     Service& service_;
     bool initialized_ = false;
-    std::string access_;
-    std::string refresh_;
+    struct Session;
+    std::unique_ptr<Session> session_;
     std::uint64_t frame_ = 0;
     std::uint64_t nextPending_ = 1;
     std::function<double()> clock_;

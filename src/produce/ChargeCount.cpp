@@ -5,6 +5,7 @@
 #include <map>
 
 #include "startup/retry/NetworkReconnectManager.h"
+#include "ui/ContentNumber.h"
 
 namespace {
 
@@ -18,16 +19,10 @@ std::map<std::string, engine::Handle<ChargeCount>, std::less<>>& Owners() {
     return owners;
 }
 
+// A count beyond 32 bits is held at the end it passed.
 int ParseInt(const std::string& text) {
-    try {
-        std::size_t used = 0;
-        long long v = std::stoll(text, &used);
-        if (used != text.size()) return 0;
-        return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(),
-                                                      std::numeric_limits<int>::max()));
-    } catch (...) {
-        return 0;
-    }
+    const auto v = ui::ParseContentNumber(text);
+    return v ? ui::Saturated<int>(*v) : 0;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "quests/QuestRules.h"
 #include "quests/QuestServices.h"
 #include "startup/retry/NetworkReconnectManager.h"
+#include "ui/ContentNumber.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/UiKit.h"
 
@@ -19,11 +20,7 @@ using produce::Drop;
 engine::LocalStore& Store() { return engine::Store(); }
 
 int HourCell(const backend::ChartRow& row, const char* column) {
-    try {
-        return std::stoi(row.Get(column));
-    } catch (...) {
-        return 0;
-    }
+    return ui::ContentNumber<int>(row.Get(column)).value_or(0);
 }
 
 }  // namespace

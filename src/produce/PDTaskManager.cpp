@@ -27,6 +27,9 @@ void Audit(const char* logType, Json columns) {
                                  [](const backend::Reply&) {});
 }
 
+// The start button's progress, written with its spend.
+const std::vector<QuestReport> kStartReports = {{"Daily_Mission_08", 1}};
+
 std::string Percent(float fill) { return std::to_string(int(fill * 100.0f)) + "%"; }
 
 }  // namespace
@@ -290,7 +293,7 @@ void PDTaskManager::SelConfirm3() {
 
 void PDTaskManager::SelConfirm(int num) {
     // Only a card on show can be chosen (the tutorial presses the first one too).
-    if ((num == 1 ? card1 : card2) == nullptr || charge->count < 1) return;
+    if ((num == 1 ? card1 : card2) == nullptr || charge->count < 1 || choice_) return;
     const Card card = cards_[num - 1];
     Sound(num == 1 ? "TaskSelextBox1" : "TaskSelextBox2");
     Drop(card1);
@@ -298,8 +301,6 @@ void PDTaskManager::SelConfirm(int num) {
     choice_ = Choice{};
     choice_->num = num;
     choice_->reward = {card.rewardId, card.rewardType, card.rewardCount};
-
-    ComputeProducer();
 
     Sound("RewardPopUp");
     Drop(rewardPopup);
@@ -317,17 +318,14 @@ void PDTaskManager::SelConfirm(int num) {
         ui::AddNthButtonAction(rewardPopup, 0, [this] { RewardDown(); });
         ui::AddNthButtonAction(rewardPopup, 1, [this] { RewardDown(); });
     }
-    taskTotalPoint += 1;
-    ComputeGrant();
-    ComputeContent();
-    if (quests) {
-        quests->MainQuestUpdateSet("Main_PdTask");
-        quests->QuestUpdateSet("Daily_Mission_08");
-    }
+    ComputeChoice();
 }
 
-void PDTaskManager::ComputeProducer() {
-    if (!choice_) return;
+// The choice is one write: the spent count (on condition that the service holds it), the
+// experience (on condition that the row is as read), the reward and the quest reports. Made once;
+// every retry key of the choice re-sends it as it stands.
+void PDTaskManager::ComputeChoice() {
+    if (!choice_ || choice_->write) return;
     if (!hasProducer_) {
         // Read first, then the step starts again.
         backend::Current().GetRows(Life(), "ProducerInform", [this](const backend::Reply& r) {
@@ -337,192 +335,165 @@ void PDTaskManager::ComputeProducer() {
             }
             if (r.Rows().empty()) {
                 engine::Log("task panel: no producer row for the experience");
+                ChoiceRefused();
                 return;
             }
             producerRow_ = r.Rows().front();
             hasProducer_ = true;
-            ComputeProducer();
+            ComputeChoice();
         });
         return;
     }
-    const int num = choice_->num;
+    Choice& c = *choice_;
+    engine::LocalStore& s = Store();
+    const std::string producerKey = s.GetText("PlayUserIndate");
+    const std::string contentKey = s.GetText("ContentIndate");
+    if (producerKey.empty() || contentKey.empty()) {
+        engine::Log("task panel: no producer or content row key, nothing chosen");
+        ChoiceRefused();
+        return;
+    }
     const int rank = int(std::max<std::int64_t>(1, backend::IntOf(producerRow_, "Account_Lv")));
     const std::int64_t exp = backend::IntOf(producerRow_, "Account_Exp");
-    const std::int64_t gain = Store().GetInt(num == 1 ? "TaskExp1" : "TaskExp2");
-    const produce::RankStep step =
-        produce::StepRank(rank, exp, gain, produce::RankNeedOf(ChartOf("LevelGrowth"), rank));
-    choice_->step = step;
-    if (barTask_ != 0) StopTask(barTask_);
-    barTask_ = StartTask(BarAnimation(step, rank));
-    if (step.rankUp) {
-        StartTask(RankUpPopUp(step.rank, rank));
-        if (quests) quests->QuestUpdateSet("Achieve_Rank");
-    }
-    Json columns{{"Account_Exp", step.exp}};
-    if (step.rankUp) columns["Account_Lv"] = step.rank;
-    const std::string key = Store().GetText("PlayUserIndate");
-    if (key.empty()) {
-        engine::Log("task panel: no producer row key, experience not written");
-        return;
-    }
-    choice_->producer = backend::Write::Update("ProducerInform", key, columns);
-    SendProducer();
-}
+    const std::int64_t gain = s.GetInt(c.num == 1 ? "TaskExp1" : "TaskExp2");
+    c.step = produce::StepRank(rank, exp, gain, produce::RankNeedOf(ChartOf("LevelGrowth"), rank));
 
-void PDTaskManager::ProducerUpdate(int num) {
-    if (choice_ && choice_->producer && !choice_->producerDone) {
-        SendProducer();
-        return;
-    }
-    if (choice_ && choice_->num == num && !choice_->producerDone && !choice_->producer) {
-        ComputeProducer();
-        return;
-    }
-    engine::Log("task panel: no experience write left to send");
-}
-
-void PDTaskManager::SendProducer() {
-    const backend::Write w = *choice_->producer;
-    const produce::RankStep step = choice_->step;
-    const int num = choice_->num;
-    backend::Current().Send(Life(), w, [this, w, step, num](const backend::Reply& r) {
-        const bool mine =
-            choice_ && choice_->producer && choice_->producer->operationId == w.operationId;
-        if (Failed(r, "TaskProducerUpdate")) {
-            Store().SetInt("num", num);
-            return;
-        }
-        if (!mine) return;
-        choice_->producerDone = true;
-        Audit("ProducerInform", Json{{"Action", "Get"},
-                                     {"Target", "Account_Lv = " + std::to_string(step.rank)},
-                                     {"Target2", "Account_Exp = " + std::to_string(step.exp)}});
-        // The list's locks read the mirror: it follows the rank at once.
-        Store().SetInt("PlayUserLevel", step.rank);
-        Store().SetInt("PlayUserExp", int(step.exp));
-        producerRow_["Account_Lv"] = Json{{"N", std::to_string(step.rank)}};
-        producerRow_["Account_Exp"] = Json{{"N", std::to_string(step.exp)}};
-        userLv = step.rank;
-    });
-}
-
-void PDTaskManager::ComputeGrant() {
-    if (!choice_) return;
-    RewardGrant plan = RewardGrant::Plan(choice_->reward, &giftRows_);
-    if (plan.Empty()) {
-        choice_->grantDone = true;  // logged by the plan: nothing to grant
-        return;
-    }
-    choice_->grant = plan.ToWrite();
-    choice_->plan = std::move(plan);
-    SendGrant();
-}
-
-void PDTaskManager::InformUpdate(std::string tableName, std::string inDate, int num) {
-    (void)tableName;
-    (void)inDate;
-    (void)num;
-    if (choice_ && choice_->grant && !choice_->grantDone) {
-        SendGrant();
-        return;
-    }
-    engine::Log("task panel: no reward write left to send");
-}
-
-void PDTaskManager::GiftSet(int oriRewardCount, std::string giftKey) {
-    (void)oriRewardCount;
-    (void)giftKey;
-    InformUpdate({}, {}, 0);
-}
-
-void PDTaskManager::SendGrant() {
-    const backend::Write w = *choice_->grant;
-    const RewardItem reward = choice_->reward;
-    const int num = choice_->num;
-    backend::Current().Send(Life(), w, [this, w, reward, num](const backend::Reply& r) {
-        const bool gift = reward.type == "Gift";
-        if (!r.IsSuccess() && r.GetStatusCode() != "403") {
-            engine::LocalStore& s = Store();
-            if (gift) {
-                int base = 0;
-                if (choice_ && choice_->plan && !choice_->plan->Targets().empty())
-                    base = choice_->plan->Targets().front().baseCount;
-                s.SetInt("count", base + reward.count);
-                s.SetText("giftKey", reward.id);
-            } else {
-                s.SetText("TableName", reward.id == "Heart" ? "ContentInform" : "ResourceInform");
-                s.SetText("inDate", reward.id == "Heart" ? s.GetText("ContentIndate")
-                                                         : s.GetText("ResourceIndate"));
-                s.SetInt("num", num);
-            }
-        }
-        if (Failed(r, gift ? "TaskGiftSet" : "TaskInformUpdate")) return;
-        if (!(choice_ && choice_->grant && choice_->grant->operationId == w.operationId)) return;
-        choice_->grantDone = true;
-        if (choice_->plan) choice_->plan->Applied(r);
-        if (gift) {
-            Store().SetInt("NotiStateGiftOn", 1);
-            backend::Current().GetRows(Life(), "GiftList", 100, [this](const backend::Reply& g) {
-                if (g.IsSuccess()) giftRows_ = g.Rows();
-            });
-        }
-    });
-}
-
-void PDTaskManager::ComputeContent() {
-    if (!choice_) return;
     const ChargeParams params = charge->Parameters();
     const auto now = produce::ServerNow();
     const std::string stamp = now ? culture::FormatStamp(*now) : std::string();
     ChargeCount::Spend spend = charge->SpendUnits(1, params, stamp);
     if (!spend.ok) {
         engine::Log("task panel: no task count to spend");
+        ChoiceRefused();
         return;
     }
-    Store().SetInt("TaskTotalPoint", taskTotalPoint);
-    const std::string key = Store().GetText("ContentIndate");
     std::vector<WriteStep> steps = std::move(spend.steps);
-    steps.push_back(WriteStep::Add("ContentInform", key, {{"TaskTotalPoint", 1}}));
-    steps.push_back(WriteStep::Update("ContentInform", key, {{"TaskID1", "0"}, {"TaskID2", "0"}}));
-    choice_->countAfter = charge->count;
-    choice_->content = backend::Write::Transaction(steps);
+    steps.push_back(WriteStep::Add("ContentInform", contentKey, {{"TaskTotalPoint", 1}}));
+    steps.push_back(
+        WriteStep::Update("ContentInform", contentKey, {{"TaskID1", "0"}, {"TaskID2", "0"}}));
+    Json columns{{"Account_Exp", c.step.exp}};
+    if (c.step.rankUp) columns["Account_Lv"] = c.step.rank;
+    // The experience is written whole: only onto the row as it was read.
+    auto asRead = [this](const char* column) {
+        return backend::HasColumn(producerRow_, column) ? Json(backend::IntOf(producerRow_, column))
+                                                        : Json(nullptr);
+    };
+    steps.push_back(WriteStep::Update("ProducerInform", producerKey, columns)
+                        .IfEqual("Account_Exp", asRead("Account_Exp"))
+                        .IfEqual("Account_Lv", asRead("Account_Lv")));
+    c.plan = RewardGrant::Plan(c.reward, &giftRows_);
+    c.grantStep = c.plan.AppendTo(steps);
+    c.reports = {{"Main_PdTask", 1}, {"Daily_Mission_08", 1}};
+    if (c.step.rankUp) c.reports.push_back({"Achieve_Rank", 1});
+    if (quests)
+        for (WriteStep& q : quests->ReportSteps(c.reports)) steps.push_back(std::move(q));
+    c.countAfter = charge->count;
+    c.totalAfter = taskTotalPoint + 1;
+    c.write = backend::Write::Transaction(steps);
+
+    if (barTask_ != 0) StopTask(barTask_);
+    barTask_ = StartTask(BarAnimation(c.step, rank));
+    if (c.step.rankUp) StartTask(RankUpPopUp(c.step.rank, rank));
     charge->StartCountdown(params.cap);
-    SendContent();
+    SendChoice();
+}
+
+void PDTaskManager::ProducerUpdate(int num) {
+    if (choice_ && choice_->write) {
+        SendChoice();
+        return;
+    }
+    if (choice_ && choice_->num == num) {
+        ComputeChoice();
+        return;
+    }
+    engine::Log("task panel: no choice left to send");
+}
+
+void PDTaskManager::InformUpdate(std::string tableName, std::string inDate, int num) {
+    (void)tableName;
+    (void)inDate;
+    (void)num;
+    ContentSet();
+}
+
+void PDTaskManager::GiftSet(int oriRewardCount, std::string giftKey) {
+    (void)oriRewardCount;
+    (void)giftKey;
+    ContentSet();
 }
 
 void PDTaskManager::ContentSet() {
-    if (choice_ && choice_->content && !choice_->contentDone) {
-        SendContent();
+    if (choice_ && choice_->write) {
+        SendChoice();
         return;
     }
-    engine::Log("task panel: no spend left to send");
+    engine::Log("task panel: no choice left to send");
 }
 
-void PDTaskManager::SendContent() {
-    const backend::Write w = *choice_->content;
-    const int count = choice_->countAfter;
-    const int total = taskTotalPoint;
-    backend::Current().Send(Life(), w, [this, w, count, total](const backend::Reply& r) {
-        const bool mine =
-            choice_ && choice_->content && choice_->content->operationId == w.operationId;
+// Nothing of the choice was written: its popups go and the panel shows what the service holds.
+void PDTaskManager::ChoiceRefused() {
+    choice_.reset();
+    Drop(rewardPopup);
+    Drop(rankUpPopup);
+    if (barTask_ != 0) StopTask(barTask_);
+    barTask_ = 0;
+    TaskCheck();
+}
+
+void PDTaskManager::SendChoice() {
+    const backend::Write w = *choice_->write;
+    backend::Current().Send(Life(), w, [this, w](const backend::Reply& r) {
+        const bool mine = choice_ && choice_->write && choice_->write->operationId == w.operationId;
         if (r.GetStatusCode() == "412") {
-            // The service held no count to spend: nothing was written; show what it holds.
-            engine::Log("task panel: the spend was refused, reading the count again");
-            if (mine) choice_->contentDone = true;
-            TaskCheck();
+            // The service held no count to spend, or the rank moved: nothing was written.
+            engine::Log("task panel: the choice was refused (", r.Describe(), ")");
+            retry::ClearRetryCount("TaskContentSet");
+            if (mine) ChoiceRefused();
             return;
+        }
+        if (!r.IsSuccess() && r.GetStatusCode() != "403") {
+            if (choice_) Store().SetInt("num", choice_->num);
+            if (netReconnectManager) netReconnectManager->HoldWrite(w);
         }
         if (Failed(r, "TaskContentSet")) return;
         if (!mine) return;
-        choice_->contentDone = true;
-        Audit("ContentInform", Json{{"Action", "Get"},
-                                    {"Target", "TaskCount = " + std::to_string(count)},
-                                    {"Target2", "TaskTotalPoint = " + std::to_string(total)}});
-        Store().SetInt("TaskCount", count);
-        Store().SetText("TaskActionTypeKey", "Button_2");
-        ProducerCheck();
-        ContentCheck();
+        const Choice c = *choice_;
+        choice_.reset();
+        ChoiceApplied(c, r);
     });
+}
+
+void PDTaskManager::ChoiceApplied(const Choice& c, const backend::Reply& r) {
+    engine::LocalStore& s = Store();
+    s.DeleteKey("ConnectCount");
+    const produce::RankStep& step = c.step;
+    Audit("ProducerInform", Json{{"Action", "Get"},
+                                 {"Target", "Account_Lv = " + std::to_string(step.rank)},
+                                 {"Target2", "Account_Exp = " + std::to_string(step.exp)}});
+    // The list's locks read the mirror: it follows the rank at once.
+    s.SetInt("PlayUserLevel", step.rank);
+    s.SetInt("PlayUserExp", int(step.exp));
+    producerRow_["Account_Lv"] = Json{{"N", std::to_string(step.rank)}};
+    producerRow_["Account_Exp"] = Json{{"N", std::to_string(step.exp)}};
+    userLv = step.rank;
+    c.plan.Applied(r, c.grantStep);
+    if (c.reward.type == "Gift") {
+        s.SetInt("NotiStateGiftOn", 1);
+        backend::Current().GetRows(Life(), "GiftList", 100, [this](const backend::Reply& g) {
+            if (g.IsSuccess()) giftRows_ = g.Rows();
+        });
+    }
+    Audit("ContentInform", Json{{"Action", "Get"},
+                                {"Target", "TaskCount = " + std::to_string(c.countAfter)},
+                                {"Target2", "TaskTotalPoint = " + std::to_string(c.totalAfter)}});
+    taskTotalPoint = c.totalAfter;
+    s.SetInt("TaskTotalPoint", c.totalAfter);
+    s.SetInt("TaskCount", c.countAfter);
+    s.SetText("TaskActionTypeKey", "Button_2");
+    if (quests) quests->ReportsApplied(c.reports);
+    ProducerCheck();
+    ContentCheck();
 }
 
 // ---- The start button ----------------------------------------------------------------------
@@ -560,6 +531,8 @@ void PDTaskManager::TaskStartBu() {
     std::vector<WriteStep> steps = std::move(spend.steps);
     steps.push_back(
         WriteStep::Add("ContentInform", Store().GetText("ContentIndate"), {{"TaskTotalPoint", 1}}));
+    if (quests)
+        for (WriteStep& q : quests->ReportSteps(kStartReports)) steps.push_back(std::move(q));
     countWrite_ = backend::Write::Transaction(steps);
     SendCount(*countWrite_, params.cap);
     ChCheck(member);
@@ -572,7 +545,6 @@ void PDTaskManager::TaskStartBu() {
     Store().SetText("DiffTypeCheck", "Task");
     if (dialogue) dialogue->IniSetting2();
     if (gifts) gifts->Live2DSet();
-    if (quests) quests->QuestUpdateSet("Daily_Mission_08");
 }
 
 void PDTaskManager::CountUpdate(int maxCount) {
@@ -595,7 +567,9 @@ void PDTaskManager::SendCount(backend::Write write, int maxCount) {
             }
             if (!r.IsSuccess() && r.GetStatusCode() != "403") Store().SetInt("count", maxCount);
             if (Failed(r, "TaskCountUpdate")) return;
-            if (countWrite_ && countWrite_->operationId == write.operationId) countWrite_.reset();
+            if (!countWrite_ || countWrite_->operationId != write.operationId) return;
+            countWrite_.reset();
+            if (quests) quests->ReportsApplied(kStartReports);
             Audit("ContentInform", Json{{"Action", "Get"},
                                         {"Target", "TaskCount = " + std::to_string(count)},
                                         {"Target2", "TaskTotalPoint = " + std::to_string(total)}});

@@ -1,9 +1,10 @@
 #pragma once
 // The producer task panel: the rank bar, the task count on the charge-count component ("PdTask"),
 // the sand glass, a member line, and two task events drawn among those the rank unlocks. A choice
-// spends one count, pays the event's reward through the grant helper and adds its experience;
-// the start button spends one count to play the member's reaction. Each write of a choice carries
-// an operation id fixed at the choice; its retry re-sends exactly that write.
+// spends one count, pays the event's reward through the grant helper, adds its experience and
+// reports its quests, all in one write whose condition is the spent count; the start button
+// spends one count (with its report) to play the member's reaction. Each write carries an
+// operation id fixed when it is made; its retry re-sends exactly that write.
 #include <optional>
 #include <string>
 
@@ -12,13 +13,13 @@
 #include "platform/engine.h"
 #include "produce/ChargeCount.h"
 #include "produce/ProduceRules.h"
+#include "quests/QuestServices.h"
 #include "ui/CSVReader.h"
 
 class CharacterDialogue;
 class EffectSoundManager;
 class GiftServices;
 class NetworkReconnectManager;
-class QuestServices;
 class ShopServices;
 
 class PDTaskManager : public engine::Behaviour {
@@ -99,19 +100,22 @@ class PDTaskManager : public engine::Behaviour {
     int ConditionRetriesLeft() const { return chRetriesLeft_; }
 
   private:
-    // One choice's three writes, each made once and re-sent as it stands until it succeeded.
+    // One choice: one write made once and re-sent as it stands until it is answered.
     struct Choice {
         int num = 0;
         RewardItem reward;
-        std::optional<backend::Write> producer, grant, content;
-        std::optional<RewardGrant> plan;
+        std::optional<backend::Write> write;
+        RewardGrant plan;
+        std::size_t grantStep = 0;
         produce::RankStep step;
-        bool producerDone = false, grantDone = false, contentDone = false;
+        std::vector<QuestReport> reports;
         int countAfter = 0;
+        int totalAfter = 0;
     };
-    void ComputeProducer();
-    void ComputeGrant();
-    void ComputeContent();
+    void ComputeChoice();
+    void SendChoice();
+    void ChoiceApplied(const Choice& c, const backend::Reply& r);
+    void ChoiceRefused();
     bool Failed(const backend::Reply& r, const char* key, int table = 2);
     void ProducerSetting();
     void TaskSetting(const backend::Reply& reply);
@@ -119,9 +123,6 @@ class PDTaskManager : public engine::Behaviour {
     void MakeCards(const std::string& id1, const std::string& id2);
     engine::SceneObject* MakeCard(int num, const produce::TaskEventRow& row);
     void SelConfirm(int num);
-    void SendProducer();
-    void SendGrant();
-    void SendContent();
     void SendCount(backend::Write write, int maxCount);
     void ShowCount();
     void Sound(const char* id);

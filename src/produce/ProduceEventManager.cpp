@@ -14,6 +14,7 @@
 #include "quests/QuestListManager.h"
 #include "quests/QuestTBList.h"
 #include "startup/retry/NetworkReconnectManager.h"
+#include "ui/ContentNumber.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/NotiManager.h"
 #include "ui/TextLookup.h"
@@ -42,6 +43,23 @@ void ProduceEventManager::Sound(const char* id) {
 void ProduceEventManager::RegisterRetries(NetworkReconnectManager& net) {
     net.Register("QuestListBu", 2, {{"typeKey", RetryArgType::Text}},
                  [this](const RetryArgs& a) { QuestListBu(a.Text(0)); });
+    net.Register("FandomEventSet", 2, {}, [this](const RetryArgs& a) {
+        if (const backend::Write* held = a.HeldWrite()) {
+            SendFanEvent(*held);
+            return;
+        }
+        engine::Log("producer tab: no fan event write left to send");
+    });
+}
+
+// The drawn event is kept on the service, so the next start offers the same one; a failure
+// re-sends this write as it was.
+void ProduceEventManager::SendFanEvent(backend::Write write) {
+    backend::Current().Send(Life(), write, [this, write](const backend::Reply& r) {
+        if (!r.IsSuccess() && r.GetStatusCode() != "403" && netReconnectManager)
+            netReconnectManager->HoldWrite(write);
+        retry::Failed(netReconnectManager, r, "FandomEventSet", 2);
+    });
 }
 
 // ---- Camera --------------------------------------------------------------------------------
@@ -166,13 +184,8 @@ void ProduceEventManager::DormitoryVisitBu() {
         for (const backend::ChartRow& row : chart->rows) {
             if (row.Get("Lv") != level) continue;
             maxExp = 1;
-            if (row.Has("FavorableExp") && !row.Get("FavorableExp").empty()) {
-                try {
-                    maxExp = std::stof(row.Get("FavorableExp"));
-                } catch (...) {
-                    maxExp = 1;
-                }
-            }
+            if (row.Has("FavorableExp") && !row.Get("FavorableExp").empty())
+                maxExp = ui::ContentNumber<float>(row.Get("FavorableExp")).value_or(1);
             break;
         }
     }
@@ -219,9 +232,8 @@ void ProduceEventManager::FanVisitBu() {
                 Store().SetText("FanReward" + std::to_string(i + 1), e.rewards[i]);
             const std::string key = Store().GetText("ContentIndate");
             if (!key.empty() && backend::HasCurrent())
-                backend::Current().Update(Life(), "ContentInform", key,
-                                          Json{{"FandomEventKey", e.id}},
-                                          [](const backend::Reply&) {});
+                SendFanEvent(
+                    backend::Write::Update("ContentInform", key, Json{{"FandomEventKey", e.id}}));
             Store().SetInt("FandomEventKey", e.id);
         } else {
             for (std::size_t i = 0; i < events.size(); ++i)

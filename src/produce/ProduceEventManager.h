@@ -124,6 +124,7 @@ class ProduceEventManager : public engine::Behaviour, public ProduceServices {
 
     void Update() override;
     void RegisterRetries(NetworkReconnectManager& net);
+    void SendFanEvent(backend::Write write);
 
   private:
     void QuestView();

@@ -3,24 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/ContentNumber.h"
+
 namespace produce {
 
 namespace {
 
 int ChartInt(const backend::ChartRow& row, std::string_view column) {
-    try {
-        return std::stoi(row.Get(column));
-    } catch (...) {
-        return 0;
-    }
+    return ui::ContentNumber<int>(row.Get(column)).value_or(0);
 }
 
 double ChartDouble(const backend::ChartRow& row, std::string_view column) {
-    try {
-        return std::stod(row.Get(column));
-    } catch (...) {
-        return 0;
-    }
+    return ui::ParseContentNumber(row.Get(column)).value_or(0);
 }
 
 }  // namespace
@@ -57,7 +51,7 @@ RankStep StepRank(int rank, std::int64_t exp, std::int64_t gain, const RankNeed&
         return s;
     }
     s.from = Fill(static_cast<double>(exp), need.need);
-    const auto needWhole = static_cast<std::int64_t>(need.need);
+    const auto needWhole = ui::Saturated<std::int64_t>(need.need);
     if (static_cast<double>(s.total) >= need.need) {
         s.rankUp = true;
         s.rank += 1;

@@ -13,6 +13,7 @@
 #include "startup/retry/NetworkReconnectManager.h"
 #include "story/StoryServices.h"
 #include "ui/CollectingEffectController.h"
+#include "ui/ContentNumber.h"
 #include "ui/ContentTimeManager.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/OptionManager.h"
@@ -83,22 +84,16 @@ namespace produce {
 int TvGain(float bonus, std::int64_t popularity) {
     const float product = bonus * static_cast<float>(popularity);
     if (!std::isfinite(product)) return 0;
-    return Clamp32(static_cast<std::int64_t>(std::ceil(product)));
+    return ui::Saturated<std::int32_t>(std::ceil(product));
 }
 
 std::int64_t TvTarget(float rate, std::int64_t total, std::int64_t base) {
     const float product = rate * static_cast<float>(total);
     if (!std::isfinite(product)) return base;
-    return ui::Saturate(static_cast<std::int64_t>(std::floor(product)) + base);
+    return ui::Saturated<std::int32_t>(std::floor(product) + static_cast<double>(base));
 }
 
-float ParseBonus(const std::string& text) {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    const float v = std::strtof(begin, &end);
-    if (end == begin || !std::isfinite(v)) return 0;
-    return v;
-}
+float ParseBonus(const std::string& text) { return ui::ContentNumber<float>(text).value_or(0); }
 
 int DefaultMember(const std::vector<TvMember>& rows, std::int64_t remaining) {
     std::optional<int> reaching, smallest;
@@ -689,7 +684,7 @@ engine::Task ProduceTVManager::ProgressCor(int upPoint, bool reached) {
         if (engine::Image* bar = ImageAt(stateObj, "ProgressBar"))
             bar->fillAmount = from + (to - from) * k;
         const auto remain =
-            static_cast<std::int64_t>(float(oldRemain) + float(newRemain - oldRemain) * k);
+            ui::Saturated<std::int64_t>(float(oldRemain) + float(newRemain - oldRemain) * k);
         SetText(TextAt(stateObj, "RemainTx"), "남은 인기도 : " + std::to_string(remain));
         if (t >= 1) break;
         co_await engine::NextFrame{};

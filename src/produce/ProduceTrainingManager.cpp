@@ -13,6 +13,7 @@
 #include "quests/QuestServices.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/CollectingEffectController.h"
+#include "ui/ContentNumber.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/OptionManager.h"
 #include "ui/UiKit.h"
@@ -26,13 +27,8 @@ using produce::Drop;
 
 engine::LocalStore& Store() { return engine::Store(); }
 
-std::int64_t Number(const std::string& text) {
-    try {
-        return std::stoll(text);
-    } catch (...) {
-        return 0;
-    }
-}
+// A chart's count: 32 bits, as the local store keeps the values worked out from it.
+int Number(const std::string& text) { return ui::ContentNumber<int>(text).value_or(0); }
 
 const char* const kNames[] = {"미드라", "토벨", "페이라", "오스쿠", "라보"};
 
@@ -71,14 +67,14 @@ GrowthStep Grow(const backend::Chart* levelGrowth, int level, std::int64_t exp, 
 
 int MaxLevel(const backend::Chart* lvMaxList) {
     if (!lvMaxList || lvMaxList->rows.empty()) return 0;
-    return int(Number(lvMaxList->rows.front().Get("CharacterMaxLv")));
+    return Number(lvMaxList->rows.front().Get("CharacterMaxLv"));
 }
 
 int GrowthValue(const backend::Chart* characterInform, int member) {
     if (!characterInform) return 0;
     for (const backend::ChartRow& row : characterInform->rows)
         if (row.Get("CharacterID") == std::to_string(member))
-            return int(Number(row.Get("Growth_Value")));
+            return Number(row.Get("Growth_Value"));
     return 0;
 }
 

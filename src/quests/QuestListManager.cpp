@@ -7,6 +7,7 @@
 #include "platform/culture.h"
 #include "produce/ProduceServices.h"
 #include "startup/retry/NetworkReconnectManager.h"
+#include "ui/ContentNumber.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/ToolTipManager.h"
 #include "ui/UiKit.h"
@@ -24,7 +25,7 @@ engine::LocalStore& Store() { return engine::Store(); }
 
 const char* const kMemberNames[5] = {"Midra", "Tovel", "Peyra", "Osku", "Lavo"};
 
-int TextInt(const std::string& text) { return int(std::strtol(text.c_str(), nullptr, 10)); }
+int TextInt(const std::string& text) { return ui::ContentNumber<int>(text).value_or(0); }
 
 const std::array<const char*, 4> kPopupFrames = {
     "Icon/ItemBorder/ITemBox_Common_PopUp_F", "Icon/ItemBorder/ITemBox_Common_PopUp_B",
@@ -154,6 +155,34 @@ void QuestListManager::Report(const std::string& questId, int addend, bool rerea
     const int count = Store().GetInt("QuestCount" + questId);
     SendReport(backend::Write::UpdateAdd("QuestList", inDate, {{"QuestCount", addend}}), questId,
                quests::AddCounts(count, addend), reread, key);
+}
+
+std::vector<backend::WriteStep> QuestListManager::ReportSteps(
+    const std::vector<QuestReport>& reports) {
+    std::vector<backend::WriteStep> steps;
+    for (const QuestReport& r : reports) {
+        const std::string inDate = Store().GetText("QuestIndate" + r.questId);
+        if (inDate.empty()) {
+            engine::Log("quest: no row for \"", r.questId, "\", report skipped");
+            continue;
+        }
+        steps.push_back(
+            backend::WriteStep::Add("QuestList", inDate, {{"QuestCount", r.addend}}));
+    }
+    return steps;
+}
+
+void QuestListManager::ReportsApplied(const std::vector<QuestReport>& reports) {
+    bool any = false;
+    for (const QuestReport& r : reports) {
+        if (Store().GetText("QuestIndate" + r.questId).empty()) continue;
+        any = true;
+        const int count = quests::AddCounts(Store().GetInt("QuestCount" + r.questId), r.addend);
+        backend::Current().InsertLog(backend::NoOwner, "QuestList",
+                                     {{"Action", "Get"}, {"Target", r.questId}, {"Count", count}},
+                                     [](const backend::Reply&) {});
+    }
+    if (any) QuestSubCountReset();
 }
 
 void QuestListManager::SendReport(backend::Write write, std::string questId, int count, bool reread,

@@ -43,6 +43,8 @@ class QuestListManager : public engine::Behaviour, public QuestServices {
     void MainQuestUpdateSet(std::string questIDKey) override;
     void QuestUpdateSet(std::string questIDKey) override;
     void QuestUpdateSet10(std::string questIDKey) override;
+    std::vector<backend::WriteStep> ReportSteps(const std::vector<QuestReport>& reports) override;
+    void ReportsApplied(const std::vector<QuestReport>& reports) override;
     // Re-reads: with the marking, and the mirror alone.
     void QuestSubCountReset() override;
     void QuestListReady();

@@ -1,9 +1,10 @@
 #include "quests/QuestRules.h"
 
-#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <utility>
+
+#include "ui/ContentNumber.h"
 
 namespace quests {
 
@@ -13,10 +14,7 @@ int ParseInt(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '"')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '"' || text.back() == '\r'))
         text.remove_suffix(1);
-    int v = 0;
-    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || p != text.data() + text.size()) return 0;
-    return v;
+    return ui::ContentNumber<int>(text).value_or(0);
 }
 
 std::int64_t Clamp32(std::int64_t v) {

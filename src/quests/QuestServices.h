@@ -3,9 +3,17 @@
 // scene's QuestListManager implements it; QuestServicesStandIn records each call and applies
 // nothing, for tests of other rooms.
 #include <string>
+#include <vector>
 
+#include "platform/backend.h"
 #include "platform/engine.h"
 #include "ui/ServiceCalls.h"
+
+// Progress a caller's action makes on a quest.
+struct QuestReport {
+    std::string questId;
+    int addend = 1;
+};
 
 class QuestServices {
   public:
@@ -15,6 +23,12 @@ class QuestServices {
     virtual void QuestUpdateSet(std::string questIDKey) = 0;
     // Quest progress +10, with the re-read.
     virtual void QuestUpdateSet10(std::string questIDKey) = 0;
+    // Reports as steps of the caller's own transaction, so an action and its progress land
+    // together or not at all (a quest the player holds no row of adds no step).
+    virtual std::vector<backend::WriteStep> ReportSteps(const std::vector<QuestReport>& reports) = 0;
+    // That transaction was applied: audit rows, then the mirror and the marking from the
+    // service's rows.
+    virtual void ReportsApplied(const std::vector<QuestReport>& reports) = 0;
     // Reads the quest rows, mirrors them and marks what reached its target.
     virtual void QuestSubCountReset() = 0;
     // Redraws the home banner of the main quest from the mirror.
@@ -31,6 +45,14 @@ class QuestServicesStandIn : public engine::Behaviour, public QuestServices {
     }
     void QuestUpdateSet10(std::string questIDKey) override {
         ui::ServiceCalls::Record("QuestListManager.QuestUpdateSet10", {std::move(questIDKey)});
+    }
+    std::vector<backend::WriteStep> ReportSteps(const std::vector<QuestReport>&) override {
+        return {};
+    }
+    void ReportsApplied(const std::vector<QuestReport>& reports) override {
+        for (const QuestReport& r : reports)
+            ui::ServiceCalls::Record("QuestListManager.ReportsApplied",
+                                     {r.questId, std::to_string(r.addend)});
     }
     void QuestSubCountReset() override {
         ui::ServiceCalls::Record("QuestListManager.QuestSubCountReset");

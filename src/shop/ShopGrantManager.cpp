@@ -40,8 +40,15 @@ void ShopGrantManager::StartPurchase(std::string productId) {
         engine::Log("shop: a purchase runs; ", productId, " waits");
         return;
     }
-    // The account a receipt names: the player's producer row.
-    if (!s->Buy(productId, Store().GetText("PlayUserIndate"))) {
+    // The account a receipt names: the player's producer row. Without it the receipt would
+    // belong to nobody.
+    const std::string account = Store().GetText("PlayUserIndate");
+    if (account.empty()) {
+        engine::Log("shop: no producer row to name in a receipt; no purchase of ", productId);
+        HeadLine("System_MSS_43");
+        return;
+    }
+    if (!s->Buy(productId, account)) {
         engine::Log("shop: the store did not start a purchase of ", productId);
         HeadLine("System_MSS_43");
         return;
@@ -73,7 +80,11 @@ void ShopGrantManager::OnPurchase(const store::PurchaseResult& result) {
 void ShopGrantManager::RedeemPending() {
     store::Store* s = store::Current();
     if (s == nullptr || shopGroupManager == nullptr || shopGroupManager->Purchasing()) return;
+    const std::string account = Store().GetText("PlayUserIndate");
     for (const store::Receipt& r : s->Pending()) {
+        // another player's purchase on this device waits for its owner
+        if (account.empty() || r.data.account != account) continue;
+        if (heldBack_.count(r.data.id) != 0) continue;
         const bool resent = Store().HasKey("IapRedeemSent" + r.data.id);
         if (shopGroupManager->RedeemReceipt(r, resent)) return;
     }
@@ -82,6 +93,8 @@ void ShopGrantManager::RedeemPending() {
 void ShopGrantManager::FinishReceipt(const std::string& receiptId) {
     if (store::Store* s = store::Current()) s->Finish(receiptId);
 }
+
+void ShopGrantManager::HoldBack(const std::string& receiptId) { heldBack_.insert(receiptId); }
 
 // The next held receipt follows one frame later.
 void ShopGrantManager::PurchaseEnded() { StartTask(RedeemNextCor()); }

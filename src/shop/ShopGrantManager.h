@@ -2,8 +2,10 @@
 // Turns a bought product into goods, and the store's side of it. A product of cost type "Cash"
 // is never granted from a decision alone: ShopResultSet starts the store purchase, and only a
 // receipt the service verifies grants it (ShopGroupManager::RedeemReceipt). The home start
-// redeems the receipts the store still holds. Also the gem packs' buy handler and the
-// one-reward popup.
+// redeems the receipts the store still holds for the signed-in player: a receipt names the
+// account that paid, and only that account redeems or finishes it. Also the gem packs' buy
+// handler and the one-reward popup.
+#include <set>
 #include <string>
 
 #include "platform/engine.h"
@@ -44,6 +46,9 @@ class ShopGrantManager : public engine::Behaviour {
 
     // The purchase road tells these.
     void FinishReceipt(const std::string& receiptId);
+    // The service refused the receipt (not "already granted to this account"): it stays with the
+    // store and is redeemed again at the next start, not before.
+    void HoldBack(const std::string& receiptId);
     void PurchaseEnded();
     // Redeems the next receipt the store holds, if no purchase runs.
     void RedeemPending();
@@ -56,4 +61,5 @@ class ShopGrantManager : public engine::Behaviour {
     engine::Task RedeemNextCor();
     void HeadLine(const std::string& key);
     CSVTable rewardResourcesData, textUIData;
+    std::set<std::string> heldBack_;
 };

@@ -406,7 +406,7 @@ bool ShopGroupManager::RedeemReceipt(const store::Receipt& receipt, bool resent)
     p.resent = resent;
     p.retryKey = "IapResourceSet";
     if (p.route == shop::Route::None || item == nullptr) {
-        // The goods cannot be told: the service refuses it and the receipt is finished.
+        // The goods cannot be told: the service refuses it and the receipt stays pending.
         engine::Log("shop: a receipt of ", product, " names no product of the catalogue");
     }
     purchase_ = std::move(p);
@@ -628,23 +628,30 @@ void ShopGroupManager::PurchaseReply(const backend::Reply& reply, const std::str
     Purchase& p = *purchase_;
     if (p.receipt) {
         const std::string& status = reply.GetStatusCode();
+        const std::string id = p.receipt->data.id;
         if (reply.IsSuccess() && reply.IsRepeat() && !p.resent) {
-            // a receipt handed over again: granted once already
+            // a receipt handed over again: granted to this account once already
             HeadLine("System_MSS_41");
         } else if (reply.IsSuccess()) {
             PurchaseApplied(reply);
-        } else if (status == "409") {
+        } else if (status == "409" && reply.GetErrorCode() == "AlreadyGranted") {
             HeadLine("System_MSS_41");
-        } else if (status == "400" || status == "412" || status == "404") {
+        } else if (status == "400" || status == "409" || status == "412" || status == "404") {
+            // A paid receipt is finished only with its goods or the service's word that this
+            // account has them: it stays with the store and is tried again at the next start.
             engine::Log("shop: the service refused a receipt of ", p.product, " (",
-                        reply.GetErrorCode(), ")");
+                        reply.GetErrorCode(), "); it stays pending");
             HeadLine("System_MSS_42");
+            Store().DeleteKey("IapRedeemSent" + id);
+            if (shopGrantManager) shopGrantManager->HoldBack(id);
+            EndPurchase();
+            return;
         } else {
             p.resent = true;
             PurchaseFailed(reply);
             return;
         }
-        Store().DeleteKey("IapRedeemSent" + p.receipt->data.id);
+        Store().DeleteKey("IapRedeemSent" + id);
         FinishReceipt();
         EndPurchase();
         return;

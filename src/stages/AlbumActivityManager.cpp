@@ -12,6 +12,7 @@
 #include "startup/retry/NetworkReconnectManager.h"
 #include "story/StoryServices.h"
 #include "ui/CSVReader.h"
+#include "ui/ContentNumber.h"
 #include "ui/OptionManager.h"
 #include "ui/ServiceCalls.h"
 #include "ui/UiKit.h"
@@ -23,11 +24,13 @@ using backend::Json;
 constexpr const char* kConcertCount[] = {"ConcertCount1", "ConcertCount2", "ConcertCount3"};
 
 int ChartInt(const backend::ChartRow& row, std::string_view column) {
-    try {
-        return std::stoi(row.Get(column));
-    } catch (...) {
-        return 0;
-    }
+    return ui::ContentNumber<int>(row.Get(column)).value_or(0);
+}
+
+// A gauge size as the settlement reads it: held to 32 bits, 0 when it is no number.
+double GaugeSize(const backend::ChartRow& row, const std::string& column) {
+    const auto v = ui::ParseContentNumber(row.Get(column));
+    return v ? ui::Saturated<std::int32_t>(*v) : 0;
 }
 
 }  // namespace
@@ -258,13 +261,8 @@ void AlbumActivityManager::StageViewManager() {
             if (row.Get("Stage_Card") == card) {
                 Slot s;
                 s.unlock = ChartInt(row, "Stage_Unlock");
-                for (int k = 0; k < 5; ++k) {
-                    try {
-                        s.gauge[k] = std::stod(row.Get("MaxGauge_Point_" + std::to_string(k + 1)));
-                    } catch (...) {
-                        s.gauge[k] = 0;
-                    }
-                }
+                for (int k = 0; k < 5; ++k)
+                    s.gauge[k] = GaugeSize(row, "MaxGauge_Point_" + std::to_string(k + 1));
                 slots.push_back(s);
             } else if (slots.size() >= 4) {
                 anotherCardFollows = true;

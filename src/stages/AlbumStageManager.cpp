@@ -9,6 +9,7 @@
 #include "stages/InfinityTBList.h"
 #include "stages/StageRules.h"
 #include "startup/retry/NetworkReconnectManager.h"
+#include "ui/ContentNumber.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/OptionManager.h"
 #include "ui/ServiceCalls.h"
@@ -21,14 +22,18 @@ using backend::Json;
 constexpr const char* kConcertIds[] = {"30001", "30002", "30003"};
 constexpr const char* kConcertCount[] = {"ConcertCount1", "ConcertCount2", "ConcertCount3"};
 
+// A chart's count or id: 32 bits, as the local store keeps it; 0 when it does not read.
 std::int64_t ToInt(const std::string& text) {
-    try {
-        std::size_t used = 0;
-        const double v = std::stod(text, &used);
-        return used == 0 ? 0 : static_cast<std::int64_t>(v);
-    } catch (...) {
-        return 0;
-    }
+    return ui::ContentNumber<std::int32_t>(text).value_or(0);
+}
+
+// A popularity gate: none for an empty cell; a number beyond 32 bits is the highest gate, and a
+// cell that is no number keeps the stage shut rather than open it.
+std::int64_t Gate(const std::string& text) {
+    constexpr std::int32_t kShut = std::numeric_limits<std::int32_t>::max();
+    if (ui::TrimCopy(text).empty()) return 0;
+    const auto v = ui::ParseContentNumber(text);
+    return v ? ui::Saturated<std::int32_t>(*v, kShut) : kShut;
 }
 
 const backend::Chart* Chart(const char* name) {
@@ -109,7 +114,7 @@ void AlbumStageManager::ResetStageInform() {
                 s.item1 = r.Get("Stage_Item_ID_1");
                 s.item2 = r.Get("Stage_Item_ID_2");
                 s.cost = r.Get("Consume_ActionPoint");
-                s.gate = ToInt(r.Get("Pop_Unlock"));
+                s.gate = Gate(r.Get("Pop_Unlock"));
                 s.story = r.Get("Stage_Story");
                 slots_.push_back(std::move(s));
             });
@@ -186,9 +191,9 @@ void AlbumStageManager::StageSet(int flag) {
         store.DeleteKey("ConcertIDKey");
         int cap = 0;
         if (const backend::ChartRow* r = ContentTimeRow("ActionPoint")) {
-            cap = static_cast<int>(ToInt(r->Get("ChargingMax")));
-            if (store.GetText("PremiumActive") == "Y")
-                cap += static_cast<int>(ToInt(r->Get("PremiumMax")));
+            const bool premium = store.GetText("PremiumActive") == "Y";
+            cap = ui::Saturate(ToInt(r->Get("ChargingMax")) +
+                               (premium ? ToInt(r->Get("PremiumMax")) : 0));
         }
         if (actionTx)
             actionTx->text =
@@ -268,8 +273,8 @@ std::array<int, 3> AlbumStageManager::ConcertMaxima() const {
     std::array<int, 3> max{};
     for (int i = 0; i < 3; ++i)
         if (const backend::ChartRow* r = ContentTimeRow("Concert" + std::to_string(i + 1)))
-            max[i] = static_cast<int>(ToInt(r->Get("DailyMax")) +
-                                      (premium ? ToInt(r->Get("PremiumMax")) : 0));
+            max[i] = ui::Saturate(ToInt(r->Get("DailyMax")) +
+                                  (premium ? ToInt(r->Get("PremiumMax")) : 0));
     return max;
 }
 
@@ -315,7 +320,7 @@ void AlbumStageManager::OpenConcertPopup(const backend::Reply& reply) {
         engine::SceneObject* entry = concertPopup->Find("Window/Concert" + std::to_string(i + 1));
         if (!entry) continue;
         const backend::ChartRow* r = ChartRowOf(kConcertIds[i]);
-        concertGates_[i] = r ? ToInt(r->Get("MaxGauge_Point_1")) : 0;
+        concertGates_[i] = r ? Gate(r->Get("MaxGauge_Point_1")) : 0;
         const bool locked = total < concertGates_[i];
         if (auto* frame = entry->Get<engine::Image>())
             frame->sprite =

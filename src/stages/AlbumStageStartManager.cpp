@@ -15,6 +15,7 @@
 #include "stages/StageRules.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "story/StoryServices.h"
+#include "ui/ContentNumber.h"
 #include "ui/UiKit.h"
 
 namespace {
@@ -40,7 +41,7 @@ float Fill(double value, double whole) {
     return static_cast<float>(std::clamp(value / whole, 0.0, 1.0));
 }
 
-std::string Points(double v) { return culture::FormatCount(static_cast<std::int64_t>(v)); }
+std::string Points(double v) { return culture::FormatCount(ui::Saturated<std::int64_t>(v)); }
 
 int ActionCap() {
     if (const backend::Chart* c =
@@ -48,15 +49,10 @@ int ActionCap() {
         for (const backend::ChartRow& r : c->rows)
             if (r.Get("ContentType") == "ActionPoint") {
                 auto num = [&r](const char* col) {
-                    try {
-                        return std::stoi(r.Get(col));
-                    } catch (...) {
-                        return 0;
-                    }
+                    return std::int64_t{ui::ContentNumber<std::int32_t>(r.Get(col)).value_or(0)};
                 };
-                int cap = num("ChargingMax");
-                if (engine::Store().GetText("PremiumActive") == "Y") cap += num("PremiumMax");
-                return cap;
+                const bool premium = engine::Store().GetText("PremiumActive") == "Y";
+                return ui::Saturate(num("ChargingMax") + (premium ? num("PremiumMax") : 0));
             }
     return 0;
 }

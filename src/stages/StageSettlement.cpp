@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "stages/StageRules.h"
+#include "ui/ContentNumber.h"
 #include "ui/UiKit.h"
 
 namespace stages {
@@ -15,16 +16,10 @@ constexpr std::int32_t kInfinityOpeners[] = {10120, 10220, 10320, 10420, 10520};
 
 using ui::Saturate;
 
+// A chart number held to 32 bits; 0 when it is no number.
 std::int32_t Number(const backend::ChartRow& row, const char* column) {
-    const std::string& text = row.Get(column);
-    try {
-        std::size_t used = 0;
-        const double v = std::stod(text, &used);
-        if (used == 0 || !(v == v)) return 0;
-        return Saturate(static_cast<std::int64_t>(std::clamp(v, -4e18, 4e18)));
-    } catch (...) {
-        return 0;
-    }
+    const auto v = ui::ParseContentNumber(row.Get(column));
+    return v ? ui::Saturated<std::int32_t>(*v) : 0;
 }
 
 std::array<double, 5> Sizes(const StageRow& s) {

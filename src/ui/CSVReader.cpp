@@ -54,13 +54,22 @@ std::optional<float> ParseFloat(std::string_view s) {
     }
     if (negative) buf[n++] = '-';
     bool digits = false, point = false;
-    int intDigits = 0;      // significant digits before the point
-    int droppedDigits = 0;  // integer digits beyond the buffer
+    int intDigits = 0;       // significant digits before the point
+    long droppedDigits = 0;  // powers of ten the buffer leaves out (integer digits past it,
+                             // less the zeros right after the point)
+    bool significant = false;
     for (; i < s.size(); ++i) {
         char c = s[i];
         if (IsDigit(c)) {
             digits = true;
             if (!point && intDigits == 0 && c == '0') continue;  // leading zero
+            // zeros between the point and a first significant digit are magnitude, not digits:
+            // kept in the buffer they would push that digit out of it
+            if (point && intDigits == 0 && !significant && c == '0') {
+                --droppedDigits;
+                continue;
+            }
+            significant = true;
             if (!point) ++intDigits;
             if (n < 100) {
                 buf[n++] = c;

@@ -96,3 +96,37 @@ TEST(GameRun, ADataFolderItMakesIsTheOwnersAlone) {
         EXPECT_EQ(fs::perms::owner_all, fs::status(data).permissions() & fs::perms::all) << way;
     }
 }
+
+// A session that ends with a planned fault still in the plan never tested what it meant to: it
+// fails and names the fault; one whose faults fired, or that clears them, passes.
+TEST(GameRun, AScriptEndingWithAPlannedFaultThatNeverFiredFails) {
+    if (!std::filesystem::exists(Bellu())) GTEST_SKIP() << Bellu();
+    const struct {
+        const char* script;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"service fail Coupon 1 500\nquit\n", 1,
+         "check failed: a planned fault never fired: fail next 1 Coupon with 500\n"},
+        {"service lose Transaction 2 ResourceInform\n", 1,
+         "check failed: a planned fault never fired: lose the reply of the next 2 Transaction on "
+         "ResourceInform\n"},
+        {"service delay 5 1 Charts\nquit\n", 1,
+         "check failed: a planned fault never fired: hold back the next 1 Charts by 5 frames\n"},
+        {"service fail Coupon 1 500\nservice clear\nquit\n", 0, ""},
+        // the first reply after the consent is held back
+        {"service delay 5\nwait 1\ntap Canvas/PolicyGroup/AllAgreeButton\n"
+         "tap Canvas/PolicyGroup/AgreeButton\nwait 1\ntap Canvas/TouchStart\nwait 2\nquit\n",
+         0, ""},
+    };
+    for (const auto& c : cases) {
+        support::TempDir dir{"bellu-run"};
+        Ran r = Script(dir, c.script);
+        EXPECT_EQ(c.status, r.status) << c.script << r.out;
+        if (*c.says) {
+            EXPECT_THAT(r.out, HasSubstr(c.says)) << c.script;
+        } else {
+            EXPECT_THAT(r.out, Not(HasSubstr("never fired"))) << c.script << r.out;
+        }
+    }
+}

@@ -196,6 +196,29 @@ TEST(PhotoCardLevelUp, AStaleLevelIsRefusedWithoutTheShortMessage) {
     EXPECT_EQ(t.Store().GetInt(kLv), 20);
     EXPECT_EQ(t.Store().GetInt("Coin"), 1000);
     EXPECT_NE(t.Text("Canvas/HeadLineBG/HeadLineTx"), "재화가 부족합니다.");
+    // its quest progress was refused with it
+    EXPECT_EQ(t.QuestCount("Daily_Mission_01"), 0);
+}
+
+// A press the busy popup stops: nothing of it lands, neither the card, the coins, the member's
+// popularity, the ranking score nor the daily mission.
+TEST(PhotoCardLevelUp, ABusyStopWritesNothingOfThePress) {
+    PhotoWorld t;
+    t.Open();
+    t.SetFirstLevel(14);
+    t.SetRow("ResourceInform", {{"Coin", 1000}});
+    const std::int64_t popularity = t.MemberCell(1, "TotalPopularity");
+    const std::int64_t rank = t.Int("ProducerInform", "PopularRankPoint");
+    t.Select(1, 1);
+    t.W().Service().FailNext("Transaction", 1, "403", "PhotoCardInform");
+    ASSERT_TRUE(t.TapDetail("LevelUpBu10"));
+    t.W().Seconds(2);
+    EXPECT_TRUE(t.W().IsActive("Canvas/PopupParent/InfoPopUp"));
+    EXPECT_EQ(backend::IntOf(t.CardRow(kFirst), "PhotoCardLv"), 14);
+    EXPECT_EQ(t.Int("ResourceInform", "Coin"), 1000);
+    EXPECT_EQ(t.MemberCell(1, "TotalPopularity"), popularity);
+    EXPECT_EQ(t.Int("ProducerInform", "PopularRankPoint"), rank);
+    EXPECT_EQ(t.QuestCount("Daily_Mission_01"), 0);
 }
 
 }  // namespace

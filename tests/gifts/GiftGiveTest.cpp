@@ -64,6 +64,13 @@ struct Gifts : produce_test::ProduceWorld {
                 return std::stoi(support::Cell(row, "GiftCount"));
         return 0;
     }
+    int Quest(const std::string& id) {
+        for (const auto& row : W().Rows("QuestList"))
+            if (support::Cell(row, "QuestID") == id)
+                return std::stoi(support::Cell(row, "QuestCount"));
+        return -1;
+    }
+    std::string DayTotal() { return support::Cell(W().Rows("ContentInform")[0], "GiftGiveCount"); }
     std::string Member(const std::string& column) {
         for (const auto& row : W().Rows("character"))
             if (support::Cell(row, "ChID") == "Ch1") return support::Cell(row, column);
@@ -85,7 +92,11 @@ TEST(GiftGive, ADropAboveTheLineSpendsTheGiftAndRaisesFavorAndCountOnce) {
     EXPECT_EQ(t.Store().GetText("ChFavorExpCh1"), "20");
     EXPECT_EQ(t.Store().GetInt("ChGiveCount"), 1);
     EXPECT_EQ(t.Store().GetText("DiffTypeCheck"), "GiftCheck");
-    EXPECT_EQ(support::Cell(t.W().Rows("ContentInform")[0], "GiftGiveCount"), "1");
+    // the day's total and the quests went with the gift, once
+    EXPECT_EQ(t.DayTotal(), "1");
+    EXPECT_EQ(t.Store().GetInt("GiftGiveCount"), 1);
+    EXPECT_EQ(t.Quest("Main_Gift"), 1);
+    EXPECT_EQ(t.Quest("Daily_Mission_04"), 1);
     EXPECT_FALSE(t.Giver().GiveInFlight());
     // the last one deletes its row
     t.Store().DeleteKey("DiffTypeCheck");
@@ -145,7 +156,26 @@ TEST(GiftGive, StopsGiveNothing) {
         EXPECT_EQ(t.Store().GetText("ChFavorExpCh1"), "0");
         EXPECT_EQ(t.Store().GetText("DiffTypeCheck"), "");
         EXPECT_EQ(t.W().IsActive("Canvas/HeadLineBG"), c.headline);
+        EXPECT_EQ(t.DayTotal(), "0");
+        EXPECT_EQ(t.Quest("Main_Gift"), 0);
     }
+}
+
+// A give the busy popup stops: nothing of it is written, neither the gift, the favor, the day's
+// total nor its quests.
+TEST(GiftGive, ABusyGiveWritesNothingOfItself) {
+    Gifts t;
+    t.Start(2);
+    t.W().Service().FailNext("Transaction", 1, "403", "character");
+    t.DropAt(351);
+    t.W().Seconds(2);
+    EXPECT_TRUE(t.W().IsActive("Canvas/PopupParent/InfoPopUp"));
+    EXPECT_EQ(t.Held(), 2);
+    EXPECT_EQ(t.Member("ChFavorExp"), "0");
+    EXPECT_EQ(t.Member("GiftGiveCount"), "0");
+    EXPECT_EQ(t.DayTotal(), "0");
+    EXPECT_EQ(t.Quest("Main_Gift"), 0);
+    EXPECT_EQ(t.Quest("Daily_Mission_04"), 0);
 }
 
 TEST(GiftGive, ACostumeGiftUnlocksItsCostumeOrAsksFirstWhenItIsOwned) {

@@ -6,6 +6,7 @@
 
 #include "home/HomeSceneWorld.h"
 #include "platform/culture.h"
+#include "startup/retry/NetworkReconnectManager.h"
 #include "ui/ServiceCalls.h"
 
 namespace {
@@ -113,8 +114,12 @@ TEST(CenterMember, TheTransferMovesFiftyAndRecordsTheCentreInOneTransaction) {
                              s.Store().GetInt("ChTotalUpPopularityCh" + m) + 50);
             s.Store().SetInt("CenterCh", c.oldCenter);
         }
-        std::int64_t before[6] = {}, localUp[6] = {};
-        for (int m = 1; m <= 5; ++m) before[m] = Total(s, m);
+        std::int64_t before[6] = {}, localUp[6] = {}, scoreBefore = 0;
+        for (int m = 1; m <= 5; ++m) {
+            before[m] = Total(s, m);
+            scoreBefore += s.Store().GetInt("ChTotalUpPopularityCh" + std::to_string(m));
+        }
+        const std::int64_t rankBefore = std::stoll(Producer(s, "PopularRankPoint"));
         s.View().CharacterChange(c.newCenter);
         if (c.lostReply) s.W().Service().LoseNext("Transaction", 1);
         Confirm(s);
@@ -128,8 +133,11 @@ TEST(CenterMember, TheTransferMovesFiftyAndRecordsTheCentreInOneTransaction) {
             localUp[m] = s.Store().GetInt("ChTotalUpPopularityCh" + std::to_string(m));
             EXPECT_EQ(Total(s, m, "TotalUpPopularity"), localUp[m]) << m;
         }
+        // the ranking score moves on the service by what the totals moved: +50 for a first
+        // centre, nothing for a transfer
         const std::int64_t score = localUp[1] + localUp[2] + localUp[3] + localUp[4] + localUp[5];
-        EXPECT_EQ(Producer(s, "PopularRankPoint"), std::to_string(score));
+        EXPECT_EQ(score - scoreBefore, c.oldCenter ? 0 : 50);
+        EXPECT_EQ(Producer(s, "PopularRankPoint"), std::to_string(rankBefore + score - scoreBefore));
         EXPECT_EQ(Producer(s, "CenterCharacter"), std::to_string(c.newCenter));
         EXPECT_EQ(Producer(s, "CenterCoolTime"), "2026/12/26 오후 03:20:00");
         EXPECT_EQ(s.Store().GetInt("CenterCh"), c.newCenter);
@@ -144,17 +152,47 @@ TEST(CenterMember, TheTransferMovesFiftyAndRecordsTheCentreInOneTransaction) {
     }
 }
 
-TEST(CenterMember, AFailedTransferLeavesTheServiceAsItWas) {
-    HomeScene s;
-    ASSERT_TRUE(s.Load());
-    const std::int64_t before = Total(s, 2);
-    s.View().CharacterChange(2);
-    s.W().Service().FailNext("Transaction", 1, "500");
-    Confirm(s);
-    s.W().Frames(30);  // not retried
-    EXPECT_EQ(Total(s, 2), before);
-    EXPECT_EQ(Producer(s, "CenterCharacter"), "0");
-    EXPECT_FALSE(s.Active("Canvas/PopupParent/InfoPopUp"));
+TEST(CenterMember, AFailedChangeChangesNothingUntilItsOneWriteLands) {
+    struct Case {
+        const char* name;
+        const char* status;
+        bool busy;
+    } cases[] = {{"failing three times", "500", false}, {"busy", "403", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HomeScene s;
+        ASSERT_TRUE(s.Load());
+        const std::int64_t before = Total(s, 2);
+        const int localBefore = s.Store().GetInt("ChTotalPopularityCh2");
+        const std::string rankBefore = Producer(s, "PopularRankPoint");
+        s.View().CharacterChange(2);
+        s.W().Service().FailNext("Transaction", 3, c.status);
+        Confirm(s);
+        s.W().Seconds(2);
+        // neither the service nor the screen took the change
+        EXPECT_EQ(Total(s, 2), before);
+        EXPECT_EQ(Producer(s, "CenterCharacter"), "0");
+        EXPECT_EQ(Producer(s, "PopularRankPoint"), rankBefore);
+        EXPECT_EQ(s.Store().GetInt("CenterCh"), 0);
+        EXPECT_EQ(s.Store().GetInt("ChTotalPopularityCh2"), localBefore);
+        EXPECT_TRUE(s.Store().GetText("CenterCoolTime").size() < 3);
+        ASSERT_TRUE(s.Active("Canvas/PopupParent/InfoPopUp"));
+        if (c.busy) {
+            EXPECT_EQ(s.Text("Canvas/PopupParent/InfoPopUp/Window/MessageTx"),
+                      NetworkReconnectManager::kBusyText);
+            s.W().Service().ClearFaults();
+            continue;
+        }
+        EXPECT_EQ(s.Store().GetText("ConnectKey"), "CenterChange");
+        // the retry popup's button sends the same write: the change lands once
+        ASSERT_TRUE(s.W().Tap("Canvas/PopupParent/InfoPopUp/Window/ConfirmButton"));
+        s.W().Frames(5);
+        EXPECT_EQ(Total(s, 2), before + 50);
+        EXPECT_EQ(Producer(s, "CenterCharacter"), "2");
+        EXPECT_EQ(Producer(s, "PopularRankPoint"), std::to_string(std::stoll(rankBefore) + 50));
+        EXPECT_EQ(s.Store().GetInt("CenterCh"), 2);
+        EXPECT_EQ(s.Store().GetInt("ChTotalPopularityCh2"), localBefore + 50);
+    }
 }
 
 TEST(CenterMember, DuringTheFirstTutorialStepsTheChoiceContinuesTheTutorial) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "home/GroupChange.h"
 #include "home/MainLive2D.h"
 #include "home/RewardsWorld.h"
+#include "platform/backend/embedded_service.h"
 #include "platform/culture.h"
 
 namespace {
@@ -138,17 +141,87 @@ TEST_F(Options, CouponBecomesOneMailForThreeDays) {
     EXPECT_EQ(w.W().TextOf("Canvas/HeadLineBG/HeadLineTx"), "사용할 수 없는 쿠폰입니다.");
 }
 
-TEST_F(Options, LostCouponMailReplyInsertsOnce) {
-    w.Service().AddCoupon("LOSTREPLY", "Normal", "Coin", 5);
-    Open();
-    G().couponKey = "LOSTREPLY";
-    w.Service().LoseNext("Insert", 1, "PostInform");
-    G().CouponConfirm();
+// Every failure of a redeem but the service's refusal takes the retry road: the coupon is spent
+// once, with its one mail, and the refusal text never shows for it.
+TEST(Coupon, RedeemLandsOnceThroughEveryFailure) {
+    struct Case {
+        const char* name;
+        std::function<void(RewardsWorld&)> arm;
+        bool retryPopup;
+    };
+    const Case cases[] = {
+        {"reply lost", [](RewardsWorld& w) { w.Service().LoseNext("Coupon", 1); }, false},
+        {"reply later than the time-out",
+         [](RewardsWorld& w) {
+             w.Service().DelayNext(1, 0, w.W().Client().Timeout() + 5, "Coupon");
+         },
+         false},
+        {"no reply", [](RewardsWorld& w) { w.Service().FailNext("Coupon", 1, "0"); }, false},
+        {"three service failures",
+         [](RewardsWorld& w) { w.Service().FailNext("Coupon", 3, "500"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RewardsWorld w;
+        ASSERT_TRUE(w.ok);
+        w.Service().AddCoupon("LOSTREPLY", "Normal", "Coin", 5);
+        w.Load();
+        ASSERT_TRUE(w.W().Tap("Canvas/OptionButton"));
+        ASSERT_TRUE(w.W().Tap(kOptions + "CouponButton"));
+        ASSERT_TRUE(w.W().Engine().Type("Canvas/CouponPopUp/CouponInput", "LOSTREPLY"));
+        c.arm(w);
+        ASSERT_TRUE(w.W().Tap("Canvas/CouponPopUp/CouponConfirmButton"));
+        w.W().Seconds(w.W().Client().Timeout() + 10);
+        EXPECT_NE(w.W().TextOf("Canvas/HeadLineBG/HeadLineTx"), "사용할 수 없는 쿠폰입니다.");
+        if (c.retryPopup) {
+            // nothing was spent: the coupon waits for the retry
+            EXPECT_EQ(w.Count("PostInform"), 0u);
+            ASSERT_TRUE(w.W().Tap("Canvas/PopupParent/InfoPopUp/Window/ConfirmButton"));
+            w.Settle();
+        }
+        EXPECT_EQ(w.Service().DescribeFaults().find("Coupon"), std::string::npos);
+        const auto rows = w.W().Rows("PostInform");
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(backend::TextOf(rows[0], "ItemID"), "Coin");
+        EXPECT_EQ(backend::IntOf(rows[0], "Count"), 5);
+        EXPECT_NE(w.W().TextOf("Canvas/HeadLineBG/HeadLineTx"), "사용할 수 없는 쿠폰입니다.");
+        // the code again: used, one mail still
+        ASSERT_TRUE(w.W().Tap("Canvas/CouponPopUp/CouponConfirmButton"));
+        w.Settle(5);
+        EXPECT_EQ(w.W().TextOf("Canvas/HeadLineBG/HeadLineTx"), "사용할 수 없는 쿠폰입니다.");
+        EXPECT_EQ(w.Count("PostInform"), 1u);
+    }
+}
+
+// A gift coupon's mail names its gift, and claiming it gives the gift.
+TEST(Coupon, GiftCouponMailIsClaimable) {
+    RewardsWorld w;
+    ASSERT_TRUE(w.ok);
+    w.Service().AddCoupon("DOLL", "Gift", "Item_Gift_Doll_01", 2);
+    w.Load();
+    ASSERT_TRUE(w.W().Tap("Canvas/OptionButton"));
+    ASSERT_TRUE(w.W().Tap(kOptions + "CouponButton"));
+    ASSERT_TRUE(w.W().Engine().Type("Canvas/CouponPopUp/CouponInput", "DOLL"));
+    ASSERT_TRUE(w.W().Tap("Canvas/CouponPopUp/CouponConfirmButton"));
     w.Settle(5);
-    ASSERT_NE(w.W().Find("Canvas/PopupParent/ExitPopUp"), nullptr);  // the insert's failure popup
-    ASSERT_TRUE(w.W().Tap("Canvas/PopupParent/ExitPopUp/Window/CancelButton"));
+    ASSERT_EQ(w.Count("PostInform"), 1u);
+    EXPECT_EQ(backend::TextOf(w.W().Rows("PostInform")[0], "ItemType"), "Gift");
+    ASSERT_TRUE(w.W().Tap("Canvas/CouponPopUp/CouponCloseButton"));
+    ASSERT_TRUE(w.W().Tap("Canvas/HomeMenu/PostBu"));
     w.Settle(5);
-    EXPECT_EQ(w.Count("PostInform"), 1u);
+    const auto& mails = w.Mail().tableData;
+    std::string claim;
+    for (std::size_t i = 0; i < mails.size(); ++i)
+        if (mails[i].itemIDData == "Item_Gift_Doll_01") claim = "Post" + std::to_string(i);
+    ASSERT_FALSE(claim.empty());
+    ASSERT_TRUE(w.W().Tap(claim + "/ClaimButton"));
+    w.Settle();
+    EXPECT_EQ(w.Count("PostInform"), 0u);
+    const auto gifts = w.W().Rows("GiftList");
+    ASSERT_EQ(gifts.size(), 1u);
+    EXPECT_EQ(backend::TextOf(gifts[0], "GiftID"), "Item_Gift_Doll_01");
+    EXPECT_EQ(backend::IntOf(gifts[0], "GiftCount"), 2);
+    EXPECT_TRUE(w.W().IsActive("Canvas/PopupParent/RewardPopUp"));
 }
 
 TEST_F(Options, AccountDeletionAsksThenClearsEveryRow) {
@@ -162,25 +235,66 @@ TEST_F(Options, AccountDeletionAsksThenClearsEveryRow) {
     ASSERT_TRUE(w.W().Tap("Canvas/PopupParent/DeleteConfirmPopUp/Window/OkButton"));
     w.Settle(2);
     EXPECT_EQ(w.W().SceneName(), "LoginStart");
-    for (const char* table : GroupChange::DeletedTables()) EXPECT_EQ(w.Count(table), 0u) << table;
+    for (const char* table :
+         {"ProducerInform", "character",      "CostumeInform",   "UserCostumeList",
+          "SkillInform",    "AlbumInform",    "PhotoCardInform", "GiftList",
+          "QuestList",      "LiveInform",     "SkillCardList",   "CollectionInform",
+          "GameLog",        "RewardItemList", "InfinityStage",   "PostInform",
+          "ContentInform",  "ResourceInform", "ShopInform",      "CharacterRankInform"})
+        EXPECT_EQ(w.Count(table), 0u) << table;
     EXPECT_TRUE(w.Store().Keys().empty());
     EXPECT_FALSE(w.W().StandIns().Credentials().Get("0012345678"));
 }
 
-TEST_F(Options, FailedDeletionKeepsRowsAndStore) {
-    for (int i = 0; i < 3; ++i)
-        w.W().Client().InsertSync("GiftList", {{"GiftID", "G" + std::to_string(i)}});
-    w.Store().SetText("LoginIDKey", "0012345678");
-    Open();
-    w.Service().FailNext("Delete", 1, "500", "GiftList");
-    ASSERT_TRUE(w.W().Tap(kOptions + "UserDeleteButton"));
-    ASSERT_TRUE(w.W().Tap("Canvas/PopupParent/DeleteConfirmPopUp/Window/OkButton"));
-    w.Settle(2);
-    EXPECT_EQ(w.W().SceneName(), "Scene_Main");
-    EXPECT_EQ(w.Count("GiftList"), 3u);
-    EXPECT_EQ(w.Store().GetText("LoginIDKey"), "0012345678");
-    EXPECT_EQ(w.W().TextOf("Canvas/HeadLineBG/HeadLineTx"),
-              "계정을 삭제하지 못했습니다. 잠시 뒤에 다시 시도해 주세요.");
+// A deletion the service cannot finish removes nothing: the player keeps every table, the store
+// and the sign-in, and is told. A reply lost after the service removed the rows is asked for
+// again, so the player is not told of a failure that did not happen.
+TEST(OptionsDeletion, AllTablesOrNone) {
+    struct Case {
+        const char* name;
+        std::function<void(backend::EmbeddedService&)> fault;
+        bool deleted;
+    };
+    const Case cases[] = {
+        {"service failure", [](auto& s) { s.FailNext("DeletePlayerData", 1, "500"); }, false},
+        {"busy", [](auto& s) { s.FailNext("DeletePlayerData", 1, "403"); }, false},
+        {"two transport failures", [](auto& s) { s.FailNext("DeletePlayerData", 2, "0"); }, false},
+        {"reply lost", [](auto& s) { s.LoseNext("DeletePlayerData", 1); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RewardsWorld world;
+        ASSERT_TRUE(world.ok);
+        for (int i = 0; i < 3; ++i)
+            world.W().Client().InsertSync("GiftList", {{"GiftID", "G" + std::to_string(i)}});
+        world.Store().SetText("LoginIDKey", "0012345678");
+        world.W().StandIns().Credentials().Put("0012345678", "pw-for-tests");
+        world.Load();
+        const std::size_t producer = world.Count("ProducerInform");
+        const std::size_t members = world.Count("character");
+        const std::size_t resource = world.Count("ResourceInform");
+        ASSERT_GT(producer + members + resource, 0u);
+        ASSERT_TRUE(world.W().Tap("Canvas/OptionButton"));
+        c.fault(world.Service());
+        ASSERT_TRUE(world.W().Tap(kOptions + "UserDeleteButton"));
+        ASSERT_TRUE(world.W().Tap("Canvas/PopupParent/DeleteConfirmPopUp/Window/OkButton"));
+        world.Settle(2);
+        if (c.deleted) {
+            EXPECT_EQ(world.W().SceneName(), "LoginStart");
+            EXPECT_EQ(world.Count("GiftList") + world.Count("ProducerInform"), 0u);
+            EXPECT_FALSE(world.W().StandIns().Credentials().Get("0012345678"));
+            continue;
+        }
+        EXPECT_EQ(world.W().SceneName(), "Scene_Main");
+        EXPECT_EQ(world.Count("GiftList"), 3u);
+        EXPECT_EQ(world.Count("ProducerInform"), producer);
+        EXPECT_EQ(world.Count("character"), members);
+        EXPECT_EQ(world.Count("ResourceInform"), resource);
+        EXPECT_EQ(world.Store().GetText("LoginIDKey"), "0012345678");
+        EXPECT_TRUE(world.W().StandIns().Credentials().Get("0012345678"));
+        EXPECT_EQ(world.W().TextOf("Canvas/HeadLineBG/HeadLineTx"),
+                  "계정을 삭제하지 못했습니다. 잠시 뒤에 다시 시도해 주세요.");
+    }
 }
 
 #ifdef BELLU_DEV_PANEL

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "home/RewardsWorld.h"
 
 namespace {
@@ -39,7 +41,8 @@ TEST(MailBox, ListsAdminPostsAndOwnRows) {
     w.Load();
     OpenMail(w);
     EXPECT_TRUE(w.W().IsActive("Canvas/PostGroupList"));
-    EXPECT_EQ(w.W().TextOf("Canvas/PostGroupList/PostCountTx"), "(3 / 50)");
+    // the counter counts every mail listed, own rows too
+    EXPECT_EQ(w.W().TextOf("Canvas/PostGroupList/PostCountTx"), "(5 / 50)");
     EXPECT_EQ(w.Mail().tableData.size(), 5u);
     w.W().Back();
     EXPECT_FALSE(w.W().IsActive("Canvas/PostGroupList"));
@@ -143,23 +146,138 @@ TEST(MailBox, AdminPostClaimGrantsAndLeavesTheList) {
     EXPECT_EQ(w.W().TextOf("Canvas/PopupParent/RewardPopUp/Window/NameTx"), "다이아");
 }
 
-TEST(MailBox, ReceiveAllPaysEachPost) {
+const std::string kPopup = "Canvas/PopupParent/RewardPopUp/Window/";
+
+// The failures a claim's write meets, each armed before the claim. Every one ends with the claim
+// landed once: a lost or late reply gets its first reply again, a failure goes again.
+struct ClaimFault {
+    const char* name;
+    std::function<void(RewardsWorld&, const std::string& op)> arm;
+    bool retryPopup;  // three failures: the retry popup offers the claim again
+};
+
+const ClaimFault kClaimFaults[] = {
+    {"answered", [](RewardsWorld&, const std::string&) {}, false},
+    {"reply lost", [](RewardsWorld& w, const std::string& op) { w.Service().LoseNext(op, 1); },
+     false},
+    {"reply later than the time-out",
+     [](RewardsWorld& w, const std::string& op) {
+         w.Service().DelayNext(1, 0, w.W().Client().Timeout() + 5, op);
+     },
+     false},
+    {"no reply", [](RewardsWorld& w, const std::string& op) { w.Service().FailNext(op, 1, "0"); },
+     false},
+    {"service failure",
+     [](RewardsWorld& w, const std::string& op) { w.Service().FailNext(op, 1, "500"); }, false},
+    {"three service failures",
+     [](RewardsWorld& w, const std::string& op) { w.Service().FailNext(op, 3, "500"); }, true},
+};
+
+// Runs the world through a claim's failures: the time-out, the silent retries, the retry popup.
+void SettleClaim(RewardsWorld& w, const ClaimFault& f) {
+    w.W().Seconds(w.W().Client().Timeout() + 10);
+    if (f.retryPopup) {
+        EXPECT_FALSE(w.W().IsActive("Canvas/PopupParent/RewardPopUp"));
+        ASSERT_TRUE(w.W().Tap("Canvas/PopupParent/InfoPopUp/Window/ConfirmButton"));
+        w.Settle();
+    }
+    EXPECT_EQ(w.Service().DescribeFaults().find("ReceivePost"), std::string::npos)
+        << w.Service().DescribeFaults();
+}
+
+TEST(MailBox, AdminPostClaimLandsOnceThroughEveryFailure) {
+    for (const ClaimFault& f : kClaimFaults) {
+        SCOPED_TRACE(f.name);
+        RewardsWorld w;
+        ASSERT_TRUE(w.ok);
+        const std::string key =
+            w.Service().PostAdminMail("운영팀 선물", "", "Normal", "Gem", 300, Later(w));
+        w.Load();
+        const std::int64_t gem = w.Int("ResourceInform", "Gem");
+        OpenMail(w);
+        EXPECT_EQ(w.W().TextOf("Canvas/PostGroupList/PostCountTx"), "(2 / 50)");
+        f.arm(w, "ReceivePost");
+        ASSERT_TRUE(w.W().Tap(ClaimOf(w, key)));
+        SettleClaim(w, f);
+        EXPECT_EQ(w.Int("ResourceInform", "Gem"), gem + 300);
+        EXPECT_EQ(w.Store().GetInt("Gem"), int(gem) + 300);
+        EXPECT_EQ(w.Logs("BuyInform", "Gem"), 1u);
+        EXPECT_EQ(w.W().TextOf(kPopup + "NameTx"), "다이아");
+        EXPECT_EQ(w.W().TextOf(kPopup + "CountTx"), "300");
+        EXPECT_EQ(w.W().TextOf("Canvas/TopBar/GemTx"), culture::FormatCount(gem + 300));
+        // the post left the list once its grant landed, and only then
+        EXPECT_EQ(Titles(w), std::vector<std::string>{"오픈 기념 선물"});
+        EXPECT_EQ(w.W().TextOf("Canvas/PostGroupList/PostCountTx"), "(1 / 50)");
+        // the back key closes the popup, then the box, and asks nothing about quitting
+        w.W().Back();
+        w.Settle(2);
+        EXPECT_EQ(w.W().Find("Canvas/PopupParent/RewardPopUp"), nullptr);
+        EXPECT_EQ(w.W().Find("Canvas/PopupParent/ExitPopUp"), nullptr);
+        EXPECT_TRUE(w.W().IsActive("Canvas/PostGroupList"));
+        w.W().Back();
+        w.Settle(2);
+        EXPECT_FALSE(w.W().IsActive("Canvas/PostGroupList"));
+        EXPECT_EQ(w.W().Find("Canvas/PopupParent/ExitPopUp"), nullptr);
+    }
+}
+
+TEST(MailBox, RefusedAdminPostClaimKeepsThePost) {
     RewardsWorld w;
     ASSERT_TRUE(w.ok);
-    w.Service().PostAdminMail("코인", "", "Normal", "Coin", 50, Later(w));
-    w.Service().PostAdminMail("열쇠", "", "Normal", "StoryKey", 2, Later(w));
-    w.Service().PostAdminMail("인형", "", "Gift", "Item_Gift_Doll_01", 3, Later(w));
     w.Load();
-    const std::int64_t gem = w.Int("ResourceInform", "Gem"), coin = w.Int("ResourceInform", "Coin"),
-                       key = w.Int("ContentInform", "StoryKey");
+    // the grant's row is gone: the service refuses the claim as a whole
+    w.Store().SetText("ResourceIndate", "no-such-row");
     OpenMail(w);
-    ASSERT_TRUE(w.W().Tap("Canvas/PostGroupList/ReceiveAllButton"));
+    ASSERT_TRUE(w.W().Tap("Post0/ClaimButton"));
     w.Settle();
-    EXPECT_EQ(w.Int("ResourceInform", "Gem"), gem + 100);
-    EXPECT_EQ(w.Int("ResourceInform", "Coin"), coin + 50);
-    EXPECT_EQ(w.Int("ContentInform", "StoryKey"), key + 2);
-    EXPECT_EQ(w.Int("GiftList", "GiftCount"), 3);
-    EXPECT_TRUE(w.Mail().tableData.empty());
+    EXPECT_EQ(Titles(w), std::vector<std::string>{"오픈 기념 선물"});
+    EXPECT_EQ(w.W().Find("Canvas/PopupParent/RewardPopUp"), nullptr);
+    EXPECT_EQ(w.W().Find("Canvas/PopupParent/InfoPopUp"), nullptr);  // nothing to retry
+    EXPECT_EQ(w.Logs("BuyInform", "Gem"), 0u);
+}
+
+TEST(MailBox, ReceiveAllPaysEachPostOnceAndShowsWhatTheServiceHolds) {
+    for (const ClaimFault& f : kClaimFaults) {
+        SCOPED_TRACE(f.name);
+        RewardsWorld w;
+        ASSERT_TRUE(w.ok);
+        w.Service().PostAdminMail("코인", "", "Normal", "Coin", 50, Later(w));
+        w.Service().PostAdminMail("열쇠", "", "Normal", "StoryKey", 2, Later(w));
+        w.Service().PostAdminMail("인형", "", "Gift", "Item_Gift_Doll_01", 3, Later(w));
+        w.Service().PostAdminMail("모르는 상품", "", "Normal", "NoSuchItem", 1, Later(w));
+        w.OwnMail("Coin", 7, 3600);
+        w.Load();
+        const std::int64_t gem = w.Int("ResourceInform", "Gem"),
+                           coin = w.Int("ResourceInform", "Coin"),
+                           key = w.Int("ContentInform", "StoryKey");
+        OpenMail(w);
+        EXPECT_EQ(w.W().TextOf("Canvas/PostGroupList/PostCountTx"), "(6 / 50)");
+        f.arm(w, "ReceiveAllPosts");
+        ASSERT_TRUE(w.W().Tap("Canvas/PostGroupList/ReceiveAllButton"));
+        w.W().Seconds(w.W().Client().Timeout() + 10);
+        if (f.retryPopup) {
+            ASSERT_TRUE(w.W().Tap("Canvas/PopupParent/InfoPopUp/Window/ConfirmButton"));
+            w.Settle();
+        }
+        EXPECT_EQ(w.Int("ResourceInform", "Gem"), gem + 100);
+        EXPECT_EQ(w.Int("ResourceInform", "Coin"), coin + 50);
+        EXPECT_EQ(w.Int("ContentInform", "StoryKey"), key + 2);
+        EXPECT_EQ(w.Int("GiftList", "GiftCount"), 3);
+        // the top bar shows the service's amounts
+        EXPECT_EQ(w.W().TextOf("Canvas/TopBar/CoinTx"), culture::FormatCount(coin + 50));
+        EXPECT_EQ(w.W().TextOf("Canvas/TopBar/GemTx"), culture::FormatCount(gem + 100));
+        // the own mail and the post nothing can grant stay, and the counter counts them
+        EXPECT_EQ(Titles(w), (std::vector<std::string>{"선물", "모르는 상품"}));
+        EXPECT_EQ(w.W().TextOf("Canvas/PostGroupList/PostCountTx"), "(2 / 50)");
+        // one reward popup per reward, the next after the last is closed
+        std::vector<std::string> shown;
+        for (int i = 0; i < 6 && w.W().Find("Canvas/PopupParent/RewardPopUp"); ++i) {
+            shown.push_back(w.W().TextOf(kPopup + "CountTx"));
+            ASSERT_TRUE(w.W().Tap(kPopup + "OkButton"));
+            w.Settle(2);
+        }
+        EXPECT_EQ(shown, (std::vector<std::string>{"100", "50", "2", "3"}));
+    }
 }
 
 }  // namespace

@@ -56,6 +56,9 @@ TEST(TopBar, AccountBarGuardsItsDivisor) {
     support::TempDir dir;
     std::filesystem::copy(support::ContentFolder(), dir.path,
                           std::filesystem::copy_options::recursive);
+    // the bar's own guard, on a service that takes the chart as it is (the embedded one checks
+    // the charts it names and would refuse this one)
+    std::filesystem::remove(dir.path / "Service/chart_columns.json");
     {
         std::ofstream chart(dir.path / "Service/Charts/LevelGrowth.csv", std::ios::trunc);
         chart << "Lv,MaxExp,MaxExpStack,AccountExp,FavorableExp\n"
@@ -266,6 +269,43 @@ TEST(RoyaltyCoins, FailedCollectIsSentAgainNotCollectedAgain) {
         EXPECT_EQ(t.world->Service().LogRows("ResourceInform").size(), 1u) << c.what;
         EXPECT_EQ(t.world->Service().LogRows("ContentInform").size(), 1u) << c.what;
         EXPECT_EQ(t.QuestCount("Main_Royalty"), 1) << c.what;
+    }
+}
+
+// A collect the service refuses (no charge on its row) or that the busy popup stops: its quests
+// stay where they were, so nothing turns claimable without the coins.
+TEST(RoyaltyCoins, ACollectThatDidNotLandReportsNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(TopBarWorld&)> fault;
+    };
+    const Case cases[] = {
+        {"busy", [](TopBarWorld& t) { t.world->Service().FailNext("Transaction", 1, "403"); }},
+        {"no charge on the service",
+         [](TopBarWorld& t) {
+             ASSERT_TRUE(t.world->Client()
+                             .UpdateSync("ContentInform", backend::InDateOf(t.Content()),
+                                         {{"CoinCountCheck", 0}})
+                             .IsSuccess());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TopBarWorld t;
+        t.Load();
+        t.inform->GoldPopUp();
+        c.fault(t);
+        t.inform->GoldUp();
+        t.Settle();
+        t.world->Seconds(2);
+        EXPECT_EQ(t.Coin(), 100);
+        EXPECT_EQ(t.QuestCount("Main_Royalty"), 0);
+        EXPECT_EQ(t.QuestCount("Daily_Mission_02"), 0);
+        for (const auto& row : t.world->Rows("QuestList")) {
+            if (backend::TextOf(row, "QuestID") == "Main_Royalty") {
+                EXPECT_EQ(backend::IntOf(row, "QuestComplete"), 1);
+            }
+        }
     }
 }
 

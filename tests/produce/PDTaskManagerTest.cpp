@@ -218,49 +218,123 @@ TEST(TaskPanel, TheStartButtonTakesTheShownMemberAndRaisesHerCondition) {
     }
 }
 
-TEST(TaskPanelFaults, ARewardReplyLostIsSentAgainAndGrantsOnce) {
+// The quest row's count on the service.
+int QuestCount(ProduceWorld& t, const std::string& id) {
+    for (const auto& row : t.W().Rows("QuestList"))
+        if (backend::TextOf(row, "QuestID") == id) return int(backend::IntOf(row, "QuestCount"));
+    return -1;
+}
+
+TEST(TaskPanelFaults, AChoiceWhoseReplyIsLostIsSentAgainAndLandsOnce) {
     ProduceWorld t;
     ASSERT_TRUE(t.Start());
     t.Set("ContentInform", "Heart", 12);
     t.Offer("Task_Event_02", "Task_Event_01");
     t.OpenTask();
     const std::size_t auditBefore = t.W().Service().LogRows("BuyInform").size();
-    t.W().Service().LoseNext("UpdateAdd", 1);
+    const int daily = QuestCount(t, "Daily_Mission_08");
+    t.W().Service().LoseNext("Transaction", 1, "ContentInform");
     t.Task().SelConfirm1();
     t.Settle();
+    EXPECT_EQ(t.W().Service().DescribeFaults().find("lose the reply"), std::string::npos);
     EXPECT_EQ(t.Cell("ContentInform", "Heart"), "17");
     EXPECT_EQ(t.Store().GetInt("Heart"), 17);
+    EXPECT_EQ(t.Cell("ContentInform", "TaskCount"), "4");
+    EXPECT_EQ(t.Cell("ProducerInform", "Account_Exp"), "40");
+    EXPECT_EQ(QuestCount(t, "Daily_Mission_08"), daily + 1);
     EXPECT_EQ(t.W().Service().LogRows("BuyInform").size(), auditBefore + 1);
     EXPECT_FALSE(t.Store().HasKey("ConnectCount"));
 }
 
-TEST(TaskPanelFaults, AnExperienceWriteFailingThreeTimesAsksAndAppliesOnce) {
+TEST(TaskPanelFaults, AChoiceFailingThreeTimesAsksAndAppliesOnce) {
     ProduceWorld t;
     ASSERT_TRUE(t.Start());
     t.Offer("Task_Event_01", "Task_Event_02");
     t.OpenTask();
-    t.W().Service().FailNext("Update", 3, "500", "ProducerInform");
+    const int main = QuestCount(t, "Main_PdTask");
+    t.W().Service().FailNext("Transaction", 3, "500", "ContentInform");
     t.Task().SelConfirm1();
     t.Settle();
     const std::string popup = "Canvas/PopupParent/InfoPopUp";
     ASSERT_NE(t.W().Find(popup), nullptr);
-    EXPECT_EQ(t.Store().GetText("ConnectKey"), "TaskProducerUpdate");
+    EXPECT_EQ(t.Store().GetText("ConnectKey"), "TaskContentSet");
+    // nothing of the choice is on the service yet
     EXPECT_EQ(t.Cell("ProducerInform", "Account_Exp"), "0");
+    EXPECT_EQ(t.Cell("ResourceInform", "Coin"), "100");
+    EXPECT_EQ(t.Cell("ContentInform", "TaskCount"), "5");
+    EXPECT_EQ(QuestCount(t, "Main_PdTask"), main);
     bool asked = false;
     for (engine::Text* text : t.W().Find(popup)->GetAllInChildren<engine::Text>())
         asked = asked || text->text == *TextLookup::Read("System_MSS_38");
     EXPECT_TRUE(asked);
-    // its button re-sends the one write: the experience lands once
+    // its button re-sends the one write: the whole choice lands once
     engine::Button* retry = nullptr;
     for (engine::Button* b : t.W().Find(popup)->GetAllInChildren<engine::Button>()) retry = b;
     ASSERT_NE(retry, nullptr);
     retry->OnClick().Invoke();
     t.Settle();
     EXPECT_EQ(t.Cell("ProducerInform", "Account_Exp"), "40");
-    t.Task().ProducerUpdate(1);  // a stale re-run sends nothing more
+    EXPECT_EQ(t.Cell("ResourceInform", "Coin"), "400");
+    EXPECT_EQ(t.Cell("ContentInform", "TaskCount"), "4");
+    EXPECT_EQ(QuestCount(t, "Main_PdTask"), main + 1);
+    // the steps of the choice's other keys are stale now: they send nothing more
+    t.Task().ProducerUpdate(1);
+    t.Task().InformUpdate("ResourceInform", t.Store().GetText("ResourceIndate"), 1);
+    t.Task().ContentSet();
     t.Settle();
     EXPECT_EQ(t.Cell("ProducerInform", "Account_Exp"), "40");
+    EXPECT_EQ(t.Cell("ResourceInform", "Coin"), "400");
     EXPECT_EQ(t.W().Service().LogRows("ProducerInform").size(), 1u);
+}
+
+// The service holds no count where the panel showed one, or the producer's row moved since it was
+// read: the choice is refused whole, so neither its reward, its experience nor its quests land.
+TEST(TaskPanelFaults, AChoiceTheServiceRefusesPaysNothing) {
+    struct Case {
+        const char* what;
+        const char* table;
+        const char* column;
+        int value;
+        const char* exp;  // the producer's experience after
+    } cases[] = {
+        {"no count on the service", "ContentInform", "TaskCount", 0, "0"},
+        {"the experience moved elsewhere", "ProducerInform", "Account_Exp", 30, "30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProduceWorld t;
+        ASSERT_TRUE(t.Start());
+        t.Set("ContentInform", "Heart", 12);
+        t.Offer("Task_Event_02", "Task_Event_01");
+        t.OpenTask();
+        ASSERT_NE(t.W().Find(kCard1), nullptr);
+        const int main = QuestCount(t, "Main_PdTask");
+        const int daily = QuestCount(t, "Daily_Mission_08");
+        // behind the panel's back
+        const auto row = t.Row(c.table);
+        ASSERT_TRUE(t.W()
+                        .Client()
+                        .UpdateSync(c.table, backend::InDateOf(row), {{c.column, c.value}})
+                        .IsSuccess());
+        t.Task().SelConfirm1();
+        t.Settle();
+        EXPECT_EQ(t.Cell("ContentInform", "Heart"), "12");
+        EXPECT_EQ(t.Store().GetInt("Heart"), 12);
+        EXPECT_EQ(t.Cell("ProducerInform", "Account_Exp"), c.exp);
+        EXPECT_EQ(t.Cell("ContentInform", "TaskTotalPoint"), "0");
+        EXPECT_EQ(t.Cell("ContentInform", "TaskID1"), "Task_Event_02");
+        EXPECT_EQ(QuestCount(t, "Main_PdTask"), main);
+        EXPECT_EQ(QuestCount(t, "Daily_Mission_08"), daily);
+        // its reward popup goes; the panel shows what the service holds
+        EXPECT_EQ(t.W().Find(kReward), nullptr);
+        EXPECT_FALSE(t.Active("Canvas/PopupParent/InfoPopUp"));
+        if (c.value == 0) {
+            EXPECT_NE(t.W().Find("Canvas/TaskGroup/TaskCards/NoCountCard"), nullptr);
+            EXPECT_EQ(t.Store().GetInt("TaskCount"), 0);
+        } else {
+            EXPECT_NE(t.W().Find(kCard1), nullptr);
+        }
+    }
 }
 
 TEST(TaskPanelFaults, ConditionReadsStopAfterThreeMore) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shop/ShopWorld.h"
+#include "support/Accounts.h"
 
 namespace {
 
@@ -46,16 +47,97 @@ TEST(CashPurchase, CancelledOrFailedGrantsNothing) {
     EXPECT_EQ(w.Cell("ResourceInform", "Gem"), 10);
 }
 
-TEST(CashPurchase, AnAlteredReceiptIsRefusedAndFinished) {
+// A refusal that is not the service's "already granted to this account" never finishes a paid
+// receipt: the player is told, nothing is granted, and the next start tries it again.
+TEST(CashPurchase, ARefusedReceiptStaysPendingAndIsTriedAgainAtTheNextStart) {
+    struct Case {
+        const char* name;
+        const char* status;  // a planned refusal of a valid receipt; empty: an altered receipt
+        int gemsAfterRestart;
+    } cases[] = {{"altered", "", 10}, {"one 409", "409", 110}, {"one 400", "400", 110}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShopWorld w;
+        ASSERT_TRUE(w.ok);
+        w.SetBalance("Gem", 10);
+        if (*c.status)
+            w.W().Service().FailNext("RedeemReceipt", 1, c.status);
+        else
+            w.shop->Tamper("price", "100");
+        w.G().DiaBuyBu("item_shop_dia_100");
+        ASSERT_TRUE(w.shop->Approve());
+        w.Settle();
+        EXPECT_EQ(w.Headline(), "확인할 수 없는 구매 내역입니다. 상품이 지급되지 않았습니다.");
+        EXPECT_EQ(w.Cell("ResourceInform", "Gem"), 10);
+        EXPECT_EQ(w.shop->Pending().size(), 1u);
+        // not again before the next start
+        w.Settle(30);
+        EXPECT_EQ(w.W().Service().LogRows("BuyInform").size(), 0u);
+
+        w.W().Load("Scene_Main");
+        w.Settle(10);
+        EXPECT_EQ(w.Cell("ResourceInform", "Gem"), c.gemsAfterRestart);
+        EXPECT_EQ(w.shop->Pending().size(), *c.status ? 0u : 1u);
+    }
+}
+
+// A receipt names the account that paid: another player signed in on the same device leaves it
+// pending and is told nothing; its owner redeems it at their next start.
+TEST(CashPurchase, AReceiptWaitsForTheAccountThatPaidForIt) {
     ShopWorld w;
     ASSERT_TRUE(w.ok);
-    w.SetBalance("Gem", 10);
-    w.shop->Tamper("price", "100");
+    w.SetBalance("Gem", 0);
+    const std::string owner = w.Store().GetText("PlayUserIndate");
+    // the game went before the store answered
+    w.shop->SetListener({}, nullptr);
+    ASSERT_TRUE(w.shop->Buy("item_shop_dia_100", owner));
+    ASSERT_TRUE(w.shop->Approve());
+
+    ASSERT_TRUE(support::NewPlayer(w.W(), "0098765432"));
+    const auto other = w.W().Rows("ProducerInform");
+    ASSERT_EQ(other.size(), 1u);
+    ASSERT_TRUE(w.W()
+                    .Client()
+                    .UpdateSync("ProducerInform", backend::InDateOf(other[0]),
+                                {{"TutoStep", 8}, {"UserNickName", "다른PD"}})
+                    .IsSuccess());
+    ASSERT_TRUE(support::LoadToHome(w.W()));
+    w.Settle(10);
+    ASSERT_NE(w.Store().GetText("PlayUserIndate"), owner);
+    EXPECT_EQ(w.shop->Pending().size(), 1u);
+    EXPECT_EQ(w.Cell("ResourceInform", "Gem"), 0);
+    EXPECT_NE(w.Headline(), "이미 지급된 구매 내역입니다.");
+
+    ASSERT_TRUE(support::SignIn(w.W()));
+    ASSERT_TRUE(support::LoadToHome(w.W()));
+    w.Settle(10);
+    EXPECT_EQ(w.Store().GetText("PlayUserIndate"), owner);
+    EXPECT_EQ(w.Cell("ResourceInform", "Gem"), 100);
+    EXPECT_TRUE(w.shop->Pending().empty());
+}
+
+// The service's own word that this account holds the goods finishes the receipt without them.
+TEST(CashPurchase, AReceiptGrantedToThisAccountIsFinishedWithoutGoods) {
+    ShopWorld w;
+    ASSERT_TRUE(w.ok);
+    w.SetBalance("Gem", 0);
     w.G().DiaBuyBu("item_shop_dia_100");
     ASSERT_TRUE(w.shop->Approve());
     w.Settle();
-    EXPECT_EQ(w.Headline(), "확인할 수 없는 구매 내역입니다. 상품이 지급되지 않았습니다.");
-    EXPECT_EQ(w.Cell("ResourceInform", "Gem"), 10);
+    ASSERT_EQ(w.Cell("ResourceInform", "Gem"), 100);
+    // three days on, the service has let the first reply go (a later write prunes it) but
+    // keeps the receipt
+    w.W().Service().MoveClock(std::chrono::hours(24 * 3));
+    ASSERT_TRUE(support::SignIn(w.W()));  // the session's token ran out meanwhile
+    const auto resource = w.W().Rows("ResourceInform").at(0);
+    ASSERT_TRUE(w.W()
+                    .Client()
+                    .UpdateAddSync("ResourceInform", backend::InDateOf(resource), {{"Coin", 0}})
+                    .IsSuccess());
+    ASSERT_TRUE(w.shop->Replay());
+    w.Settle();
+    EXPECT_EQ(w.Headline(), "이미 지급된 구매 내역입니다.");
+    EXPECT_EQ(w.Cell("ResourceInform", "Gem"), 100);
     EXPECT_TRUE(w.shop->Pending().empty());
 }
 

@@ -2,11 +2,17 @@
 // the infinity list.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "home/TopBarWorld.h"
 #include "stages/AlbumActivityManager.h"
 #include "stages/AlbumStageManager.h"
 #include "stages/InfinityTBList.h"
 #include "stages/StageRules.h"
+#include "support/ContentFolder.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -25,7 +31,7 @@ std::vector<InfinityView*> Views(InfinityTBList* list) {
 
 struct StageWorld : TopBarWorld {
     // The keys the loading mirrors for a new player.
-    StageWorld() {
+    explicit StageWorld(std::filesystem::path content = {}) : TopBarWorld(std::move(content)) {
         Store().SetText("LastStageCard", "Album01_01_Midra");
         Store().SetInt("LastStageID", 10101);
         Store().SetInt("LastStoryID", 10000);
@@ -277,6 +283,59 @@ TEST(InfinityList, TheLastStageOpensOnceTheLastNormalStageIsCleared) {
     EXPECT_EQ(t.Store().GetInt("InfinityCheck"), 1);
     EXPECT_EQ(t.Store().GetInt("LastScheduleID"), 20005);
     EXPECT_EQ(t.world->TextOf(std::string(kPopup) + "/TitleTx"), "무한 무대 다시 봄");
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped content with the first Album04 stage's popularity gate written otherwise.
+std::filesystem::path ContentWithGate(const support::TempDir& dir, const std::string& gate) {
+    const std::filesystem::path content = dir.path / "content";
+    std::filesystem::copy(support::ContentFolder(), content,
+                          std::filesystem::copy_options::recursive);
+    const auto chart = content / "Service" / "Charts" / "AlbumStageInform.csv";
+    std::string text;
+    {
+        std::ifstream in(chart);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string row =
+        "10401,Album04_01_Midra,Normal,10320,400,400,800,800,1200,2,"
+        "Item_Album04,SandGlass,1,3000,";
+    const auto at = text.find(row);
+    if (at == std::string::npos) return {};
+    text.replace(at, row.size(), row.substr(0, row.size() - 5) + gate + ",");
+    std::ofstream(chart) << text;
+    return content;
+}
+
+// A gate the chart writes beyond 32 bits is the highest gate, one that is no number keeps the
+// stage shut; neither opens the stage to a player below it (a cast would read the lowest value).
+TEST(StageSelection, AGateTheChartCannotHoldKeepsTheStageShut) {
+    const struct {
+        const char* gate;
+        bool opens;
+        int lockPoint;
+    } cases[] = {
+        {"1e19", false, 2147483647}, {"-1e19", true, 0},           {"nan", false, 2147483647},
+        {"inf", false, 2147483647},  {"12abc", false, 2147483647}, {"", true, 0},
+        {"2999", true, 0},           {"3000.5", false, 3000},
+    };
+    for (const auto& c : cases) {
+        support::TempDir dir("stage-gate");
+        const auto content = ContentWithGate(dir, c.gate);
+        ASSERT_FALSE(content.empty());
+        StageWorld t(content);
+        t.Store().SetText("LastStageCard", "Album04_01_Midra");
+        t.Store().SetInt("StageUnlockID", 10320);
+        t.Store().DeleteKey("LockPopPoint");
+        t.Open();
+        t.Popularity({600, 600, 600, 600, 599});
+        ASSERT_TRUE(t.Tap("Canvas/ScheduleGroup/StageGroup/Slot1")) << c.gate;
+        EXPECT_EQ(t.world->IsActive(kPopup), c.opens) << c.gate;
+        EXPECT_EQ(t.Store().GetInt("LockPopPoint"), c.lockPoint) << c.gate;
+    }
 }
 
 }  // namespace

@@ -177,6 +177,24 @@ TEST(CSVValue, TextFormAndConversions) {
         EXPECT_EQ(v.AsFloat(), c.asFloat) << c.field;
         EXPECT_TRUE(v.Equals(c.text)) << c.field;
     }
+    // Zeros right after the point are magnitude, however many: the digits after them count.
+    const std::string zeros(98, '0');
+    const struct {
+        std::string field;
+        float value;
+    } longCases[] = {
+        {"0." + zeros + "25E+99", 2.5f},
+        {"-0." + std::string(300, '0') + "5e301", -5.0f},
+        {"0." + zeros + "1", 0.0f},  // 1e-99: below every float
+        {"0." + std::string(40, '0') + "3", 3e-41f},
+        {"0.0000001", 1e-7f},
+    };
+    for (const auto& c : longCases) {
+        CSVValue v = CSVValue::FromField(c.field);
+        EXPECT_TRUE(v.IsFloat()) << c.field;
+        EXPECT_EQ(v.AsFloat(), c.value) << c.field;
+        EXPECT_EQ(CSVValue::FromField(v.AsText()).AsFloat(), c.value) << c.field;
+    }
     CSVValue missing;
     EXPECT_EQ(missing.AsText(), "");
     EXPECT_EQ(missing.AsInt(), 0);

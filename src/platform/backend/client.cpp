@@ -145,11 +145,22 @@ Write Write::Delete(std::string table, std::string inDate) {
 Write Write::Transaction(const std::vector<WriteStep>& steps) {
     return MakeWrite("Transaction", {{"steps", StepsToJson(steps)}});
 }
+Write Write::DeletePlayerData() { return MakeWrite("DeletePlayerData", Json::object()); }
 Write Write::Redeem(const std::string& receipt, const std::string& receiptId,
                     const std::vector<WriteStep>& steps) {
     Write w = MakeWrite("RedeemReceipt", {{"receipt", receipt}, {"steps", StepsToJson(steps)}});
     w.operationId = receiptId;
     return w;
+}
+Write Write::ReceivePost(std::string inDate, const std::vector<WriteStep>& steps) {
+    return MakeWrite("ReceivePost", {{"inDate", std::move(inDate)}, {"steps", StepsToJson(steps)}});
+}
+Write Write::ReceivePosts(const std::vector<std::string>& inDates,
+                          const std::vector<WriteStep>& steps) {
+    return MakeWrite("ReceiveAllPosts", {{"posts", inDates}, {"steps", StepsToJson(steps)}});
+}
+Write Write::Coupon(std::string code, Json mail) {
+    return MakeWrite("Coupon", {{"code", std::move(code)}, {"mail", std::move(mail)}});
 }
 Json Write::RequestArgs() const {
     Json a = args.is_object() ? args : Json::object();
@@ -165,6 +176,33 @@ std::string Client::NewOperationId() {
     sodium_bin2hex(hex, sizeof hex, b, sizeof b);
     return hex;
 }
+
+// ---- Session ----------------------------------------------------------------------------------
+
+// The tokens, shared by the main thread and the send queue's thread.
+struct Client::Session {
+    mutable std::mutex mutex;  // guards the fields below
+    std::string access;
+    std::string refresh;
+    std::uint64_t generation = 0;  // bumps whenever the tokens change
+    // The custom sign-in the session came from; empty after a federation sign-in.
+    std::string id;
+    std::string password;
+    std::mutex renewing;  // one renewal at a time
+    bool down = false;    // the last failure said the service is down
+
+    std::pair<std::string, std::uint64_t> Snapshot() const {
+        std::lock_guard lock(mutex);
+        return {access, generation};
+    }
+};
+
+namespace {
+// Calls whose "401" is their own answer, never a sign that the session has expired.
+bool SignsIn(const std::string& op) {
+    return op == "SignUp" || op == "Login" || op == "Federation" || op == "RefreshToken";
+}
+}  // namespace
 
 // ---- Pending replies --------------------------------------------------------------------------
 
@@ -205,7 +243,8 @@ struct Client::QueueState {
     ExceptionHandler onException;
     std::thread thread;
 
-    void Run(Service& service) {
+    // `perform` sends one request with the session current when it is sent.
+    void Run(const std::function<Reply(const std::string&, const Json&)>& perform) {
         for (;;) {
             Job job;
             {
@@ -219,7 +258,7 @@ struct Client::QueueState {
             Reply reply;
             std::string error;
             try {
-                reply = service.Handle(job.request);
+                reply = perform(job.request.op, job.request.args);
             } catch (const std::exception& e) {
                 error = e.what();
                 reply = Reply::Failure("500", "QueueException", error);
@@ -240,7 +279,10 @@ struct Client::QueueState {
     }
 };
 
-Client::Client(Service& service) : service_(service), queue_(std::make_unique<QueueState>()) {
+Client::Client(Service& service)
+    : service_(service),
+      session_(std::make_unique<Session>()),
+      queue_(std::make_unique<QueueState>()) {
     const auto start = std::chrono::steady_clock::now();
     clock_ = [start] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -359,10 +401,63 @@ std::size_t Client::PendingCallbacks() const { return pending_.size(); }
 
 // ---- Plumbing ---------------------------------------------------------------------------------
 
+Reply Client::HandleWith(const std::string& op, const std::string& token, const Json& args) {
+    return service_.Handle(Request{op, token, args});
+}
+
+Reply Client::Perform(const std::string& op, const Json& args) {
+    auto [token, generation] = session_->Snapshot();
+    Reply reply = HandleWith(op, token, args);
+    if (reply.GetStatusCode() == "401" && !token.empty() && !SignsIn(op) && Renew(generation))
+        reply = HandleWith(op, session_->Snapshot().first, args);
+    if (reply.IsSuccess() || reply.GetStatusCode() == "503") {
+        std::lock_guard lock(session_->mutex);
+        session_->down = !reply.IsSuccess();
+    }
+    return reply;
+}
+
+bool Client::IsServiceDown() const {
+    std::lock_guard lock(session_->mutex);
+    return session_->down;
+}
+
+bool Client::Renew(std::uint64_t seenGeneration) {
+    Session& s = *session_;
+    std::lock_guard one(s.renewing);
+    std::string refresh, id, password;
+    {
+        std::lock_guard lock(s.mutex);
+        // Renewed (or signed in afresh) while this call waited: send again with that session.
+        if (s.generation != seenGeneration) return !s.access.empty();
+        refresh = s.refresh;
+        id = s.id;
+        password = s.password;
+    }
+    Reply last = Reply::Failure("401", "NoSession", "nothing to renew the session with");
+    if (!refresh.empty()) {
+        last = HandleWith("RefreshToken", "", {{"refreshToken", refresh}});
+        if (last.IsSuccess() && last.SessionTokens()) {
+            TakeTokens(last, id, password);
+            Log("the access token had expired and was renewed");
+            return true;
+        }
+    }
+    if (!id.empty() && !password.empty()) {
+        last = HandleWith("Login", "", {{"id", id}, {"password", password}});
+        if (last.IsSuccess() && last.SessionTokens()) {
+            TakeTokens(last, id, password);
+            Log("the session had expired; signed in again");
+            return true;
+        }
+    }
+    Log("the expired session could not be renewed: " + last.Describe());
+    return false;
+}
+
 Reply Client::Call(const std::string& op, Json args) {
-    Request req{op, access_, std::move(args)};
     try {
-        return service_.Handle(req);
+        return Perform(op, args);
     } catch (const std::exception& e) {
         return Reply::Failure("500", "ServiceException", e.what());
     }
@@ -379,11 +474,19 @@ void Client::Async(Owner owner, const std::string& op, Json args, Callback cb) {
     Schedule(std::move(owner), std::move(cb), std::move(reply));
 }
 
-void Client::TakeTokens(const Reply& reply) {
-    if (reply.IsSuccess() && reply.SessionTokens()) {
-        access_ = reply.SessionTokens()->access;
-        refresh_ = reply.SessionTokens()->refresh;
-    }
+void Client::TakeTokens(const Reply& reply, std::string id, std::string password) {
+    if (!reply.IsSuccess() || !reply.SessionTokens()) return;
+    std::lock_guard lock(session_->mutex);
+    session_->access = reply.SessionTokens()->access;
+    session_->refresh = reply.SessionTokens()->refresh;
+    session_->id = std::move(id);
+    session_->password = std::move(password);
+    ++session_->generation;
+}
+
+bool Client::IsSignedIn() const {
+    std::lock_guard lock(session_->mutex);
+    return !session_->access.empty();
 }
 
 // ---- Start-up ---------------------------------------------------------------------------------
@@ -409,16 +512,14 @@ void Client::GetPolicy(Owner owner, Callback cb) {
 
 void Client::SignUp(Owner owner, std::string id, std::string password, std::string extra,
                     Callback cb) {
-    Reply reply = Call(
-        "SignUp",
-        {{"id", std::move(id)}, {"password", std::move(password)}, {"extra", std::move(extra)}});
-    TakeTokens(reply);
+    Reply reply = Call("SignUp", {{"id", id}, {"password", password}, {"extra", std::move(extra)}});
+    TakeTokens(reply, std::move(id), std::move(password));
     Schedule(std::move(owner), std::move(cb), std::move(reply));
 }
 
 void Client::Login(Owner owner, std::string id, std::string password, Callback cb) {
-    Reply reply = Call("Login", {{"id", std::move(id)}, {"password", std::move(password)}});
-    TakeTokens(reply);
+    Reply reply = Call("Login", {{"id", id}, {"password", password}});
+    TakeTokens(reply, std::move(id), std::move(password));
     Schedule(std::move(owner), std::move(cb), std::move(reply));
 }
 
@@ -443,8 +544,15 @@ void Client::TokenLogin(Owner owner, Callback cb) {
 }
 
 void Client::RefreshToken(Owner owner, Callback cb) {
-    Reply reply = Call("RefreshToken", {{"refreshToken", refresh_}});
-    TakeTokens(reply);
+    std::string refresh, id, password;
+    {
+        std::lock_guard lock(session_->mutex);
+        refresh = session_->refresh;
+        id = session_->id;
+        password = session_->password;
+    }
+    Reply reply = Call("RefreshToken", {{"refreshToken", refresh}});
+    TakeTokens(reply, std::move(id), std::move(password));
     Schedule(std::move(owner), std::move(cb), std::move(reply));
 }
 
@@ -453,8 +561,12 @@ void Client::CheckToken(Owner owner, Callback cb) {
 }
 
 void Client::SignOut() {
-    access_.clear();
-    refresh_.clear();
+    std::lock_guard lock(session_->mutex);
+    session_->access.clear();
+    session_->refresh.clear();
+    session_->id.clear();
+    session_->password.clear();
+    ++session_->generation;
 }
 
 void Client::CreateNickname(Owner owner, std::string name, Callback cb) {
@@ -585,19 +697,10 @@ void Client::GetPostList(Owner owner, Callback cb) {
     Async(std::move(owner), "PostList", Json::object(), std::move(cb));
 }
 Reply Client::GetPostListSync() { return CallSync("PostList", Json::object()); }
-void Client::ReceiveAdminPost(Owner owner, std::string inDate, Callback cb) {
-    Async(std::move(owner), "ReceivePost", {{"inDate", std::move(inDate)}}, std::move(cb));
-}
-void Client::ReceiveAllAdminPosts(Owner owner, Callback cb) {
-    Async(std::move(owner), "ReceiveAllPosts", Json::object(), std::move(cb));
-}
 void Client::GetNotices(Owner owner, Callback cb) {
     Async(std::move(owner), "Notices", Json::object(), std::move(cb));
 }
 Reply Client::GetNoticesSync() { return CallSync("Notices", Json::object()); }
-void Client::UseCoupon(Owner owner, std::string code, Callback cb) {
-    Async(std::move(owner), "Coupon", {{"code", std::move(code)}}, std::move(cb));
-}
 void Client::GetProbabilityCardList(Owner owner, Callback cb) {
     Async(std::move(owner), "ProbabilityList", Json::object(), std::move(cb));
 }
@@ -617,7 +720,9 @@ void Client::StartSendQueue(bool logging, ExceptionHandler onException) {
     queue_->stopping = false;
     queue_->logging = logging;
     queue_->onException = std::move(onException);
-    queue_->thread = std::thread([this] { queue_->Run(service_); });
+    queue_->thread = std::thread([this] {
+        queue_->Run([this](const std::string& op, const Json& args) { return Perform(op, args); });
+    });
 }
 
 bool Client::IsSendQueueRunning() const {
@@ -631,7 +736,7 @@ void Client::Enqueue(Owner owner, const std::string& op, Json args, Callback cb)
     p->owned = HasOwner(owner);
     p->owner = std::move(owner);
     p->cb = std::move(cb);
-    QueueState::Job job{p->id, Request{op, access_, std::move(args)}};
+    QueueState::Job job{p->id, Request{op, {}, std::move(args)}};
     pending_.push_back(std::move(p));
     {
         std::lock_guard lock(queue_->mutex);

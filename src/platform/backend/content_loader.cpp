@@ -20,6 +20,10 @@
 //                                      "itemType": "Normal", "itemId": "Gem", "count": 100,
 //                                      "expirationDate": "2027-12-31T00:00:00.000Z"}]
 //   content/Service/store.json        the store's catalogue (backend.h, ReadStoreCatalogue)
+//   content/Service/chart_columns.json the charts the game reads, each with its columns and what
+//                                      they hold: {"CharacterInform": {"CharacterID": "integer",
+//                                      "Name": "text", "Bonus": "integer or empty"}}; integers are
+//                                      whole 32-bit numbers
 //   content/Service/ranks.json        {"boards": [{"id": "...", "table": "ProducerInform",
 //                                      "column": "PopularRankPoint", "filter": {"ChID": "Ch1"},
 //                                      "extraData": ["@nickname", "ServerInform:2"],
@@ -27,8 +31,10 @@
 //
 // Adding a chart is adding one file to Charts/; charts are listed in file-name order.
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "platform/backend/embedded_service.h"
@@ -38,7 +44,8 @@ namespace backend {
 
 namespace fs = std::filesystem;
 
-bool ParseCsvChart(const std::string& input, Chart& chart, std::string& error) {
+bool ParseCsvChart(const std::string& input, Chart& chart, std::string& error,
+                   std::vector<std::size_t>* rowLines) {
     std::string_view text(input);
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     struct Record {
@@ -111,7 +118,9 @@ bool ParseCsvChart(const std::string& input, Chart& chart, std::string& error) {
             return false;
         }
     chart.rows.clear();
+    if (rowLines) rowLines->clear();
     for (std::size_t r = 1; r < records.size(); ++r) {
+        if (rowLines) rowLines->push_back(records[r].line);
         const auto& cells = records[r].cells;
         if (cells.size() != chart.columns.size()) {
             error = "line " + std::to_string(records[r].line) + ": " +
@@ -144,14 +153,40 @@ bool ReadFile(const fs::path& path, std::string& out) {
                        "; the service does not start on it");
 }
 
-// Parses a JSON file; a syntax error names its line.
+// Finds where a JSON text stops being readable: a syntax error, or a number too large for a
+// number (1e400), which the parser refuses at the same place.
+class JsonErrorAt : public nlohmann::json_sax<nlohmann::ordered_json> {
+  public:
+    std::size_t at = 0;
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t position, const std::string&,
+                     const nlohmann::detail::exception&) override {
+        at = position;
+        return false;
+    }
+};
+
+// Parses a JSON file; anything it cannot read names its line.
 nlohmann::ordered_json ReadJson(const fs::path& path) {
     std::string text;
     if (!ReadFile(path, text)) Problem(path, "cannot read");
     try {
         return nlohmann::ordered_json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        const std::size_t at = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
+    } catch (const nlohmann::json::exception&) {
+        JsonErrorAt where;
+        nlohmann::ordered_json::sax_parse(text, &where);
+        const std::size_t at = std::min<std::size_t>(where.at > 0 ? where.at - 1 : 0, text.size());
         const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<long>(at), '\n');
         Problem(path, "line " + std::to_string(line) + ": not valid JSON");
     }
@@ -194,7 +229,15 @@ std::string CellText(const nlohmann::ordered_json& v) {
     return v.dump();
 }
 
-void LoadCharts(const fs::path& dir, ServiceContent& out) {
+// Where each chart's rows came from, for messages: its file and the line of each row (none for
+// a JSON chart, whose rows are counted instead).
+struct ChartSource {
+    fs::path file;
+    std::vector<std::size_t> rowLines;
+};
+
+void LoadCharts(const fs::path& dir, ServiceContent& out,
+                std::map<std::string, ChartSource>& from) {
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return;
     std::vector<fs::path> files;
@@ -209,10 +252,12 @@ void LoadCharts(const fs::path& dir, ServiceContent& out) {
         auto same = [&](const Chart& c) { return c.name == chart.name; };
         if (std::any_of(out.charts.begin(), out.charts.end(), same))
             Problem(path, "a chart of that name was already read");
+        ChartSource& source = from[chart.name];
+        source.file = path;
         if (path.extension() == ".csv") {
             std::string text, error;
             if (!ReadFile(path, text)) Problem(path, "cannot read");
-            if (!ParseCsvChart(text, chart, error)) Problem(path, error);
+            if (!ParseCsvChart(text, chart, error, &source.rowLines)) Problem(path, error);
         } else {
             auto j = ReadJson(path);
             if (!j.is_array()) Problem(path, "a chart file holds an array of rows");
@@ -237,6 +282,78 @@ void LoadCharts(const fs::path& dir, ServiceContent& out) {
         }
         out.charts.push_back(std::move(chart));
     }
+}
+
+// A whole number the game can read from a chart: 32 bits, an optional minus sign.
+bool ChartInteger(const std::string& cell) {
+    std::int32_t v = 0;
+    auto [end, ec] = std::from_chars(cell.data(), cell.data() + cell.size(), v);
+    return !cell.empty() && ec == std::errc() && end == cell.data() + cell.size();
+}
+
+// The charts the game reads must be there, with their columns, and numbers where numbers belong:
+// a chart the game cannot read would give every new player wrong rows.
+void CheckChartColumns(const fs::path& file, const ServiceContent& content,
+                       const std::map<std::string, ChartSource>& from) {
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return;
+    auto j = ReadJson(file);
+    if (!j.is_object()) Problem(file, "holds an object of charts");
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& name = it.key();
+        if (!it.value().is_object()) Problem(file, "\"" + name + "\" holds an object of columns");
+        auto chart = std::find_if(content.charts.begin(), content.charts.end(),
+                                  [&](const Chart& c) { return c.name == name; });
+        if (chart == content.charts.end())
+            Problem(file.parent_path() / "Charts" / (name + ".csv"),
+                    "missing; the game reads the chart " + name);
+        const ChartSource& source = from.at(name);
+        const bool csv = source.file.extension() == ".csv";
+        for (auto col = it.value().begin(); col != it.value().end(); ++col) {
+            const std::string kind = col.value().is_string() ? col.value().get<std::string>() : "";
+            if (kind != "integer" && kind != "integer or empty" && kind != "text")
+                Problem(file, "\"" + name + "\" column \"" + col.key() +
+                                  "\": \"integer\", \"integer or empty\" or \"text\"");
+            if (std::find(chart->columns.begin(), chart->columns.end(), col.key()) ==
+                chart->columns.end())
+                Problem(source.file,
+                        (csv ? "line 1: " : "") + std::string("no column ") + col.key());
+            if (kind == "text") continue;
+            for (std::size_t r = 0; r < chart->rows.size(); ++r) {
+                const std::string& cell = chart->rows[r].Get(col.key());
+                if (ChartInteger(cell) || (cell.empty() && kind == "integer or empty")) continue;
+                const std::string where = csv && r < source.rowLines.size()
+                                              ? "line " + std::to_string(source.rowLines[r])
+                                              : "row " + std::to_string(r + 1);
+                Problem(source.file, where + ", column " + col.key() + ": \"" + cell.substr(0, 32) +
+                                         "\" is not a whole number");
+            }
+        }
+    }
+}
+
+// A setting the service runs on, within its range (absent: the default the service takes).
+void CheckSetting(const fs::path& file, const Json& settings, const char* key, std::int64_t min,
+                  std::int64_t max) {
+    if (!settings.contains(key)) return;
+    const Json& v = settings[key];
+    const bool ok =
+        v.is_number_integer() &&
+        !(v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(max)) &&
+        v.get<std::int64_t>() >= min && v.get<std::int64_t>() <= max;
+    if (!ok)
+        Problem(file, "\"" + std::string(key) + "\" is " + v.dump() + ", not a whole number from " +
+                          std::to_string(min) + " to " + std::to_string(max));
+}
+
+void CheckSettings(const fs::path& file, const Json& settings) {
+    constexpr std::int64_t kTenYears = 10LL * 366 * 86400;
+    CheckSetting(file, settings, "serverStatus", 0, 2147483647);
+    CheckSetting(file, settings, "defaultPageSize", 1, 100);
+    CheckSetting(file, settings, "accessTokenSeconds", 1, kTenYears);
+    CheckSetting(file, settings, "refreshTokenSeconds", 1, kTenYears);
+    if (settings.contains("version") && !settings["version"].is_string())
+        Problem(file, "\"version\" is " + settings["version"].dump() + ", not a text");
 }
 
 void LoadProbability(const fs::path& dir, ServiceContent& out) {
@@ -339,7 +456,10 @@ ServiceContent LoadServiceContent(const fs::path& contentDir) {
         if (!j.is_object()) Problem(dir / name, "holds an object");
         *target = ToPlain(j);
     }
-    LoadCharts(dir / "Charts", out);
+    CheckSettings(dir / "settings.json", out.settings);
+    std::map<std::string, ChartSource> chartSources;
+    LoadCharts(dir / "Charts", out, chartSources);
+    CheckChartColumns(dir / "chart_columns.json", out, chartSources);
     LoadProbability(dir / "Probability", out);
     LoadList(dir / "coupons.json", out.coupons, [&](const auto& e, std::size_t n) {
         CheckCount(dir / "coupons.json", e, n);
@@ -353,6 +473,8 @@ ServiceContent LoadServiceContent(const fs::path& contentDir) {
         CheckTime(dir / "mail.json", e, "expirationDate", n);
     });
     LoadBoards(dir / "ranks.json", out);
+    // its JSON is read here first, so that a syntax error names its line as elsewhere
+    if (fs::exists(dir / "store.json", ec)) ReadJson(dir / "store.json");
     try {
         out.store = ReadStoreCatalogue(dir / "store.json");
     } catch (const std::runtime_error& e) {

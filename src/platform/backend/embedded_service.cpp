@@ -77,6 +77,13 @@ void EmbeddedService::Impl::Steer(const std::function<void()>& body) {
     });
 }
 
+void EmbeddedService::Impl::MarkDamaged(const std::string& why) {
+    if (damaged) return;
+    damaged = true;
+    Log("service: the database " + path + " is damaged (" + why +
+        "); the service is down until the file is repaired or replaced");
+}
+
 // ---- Construction -----------------------------------------------------------------------------
 
 EmbeddedService::EmbeddedService(ServiceOptions options)
@@ -85,6 +92,7 @@ EmbeddedService::EmbeddedService(ServiceOptions options)
     secret_ = options_.idTokenSecret.empty() ? NewSecret() : options_.idTokenSecret;
     Impl& d = *impl_;
     d.secret = &secret_;
+    d.path = options_.postgres.empty() ? options_.databasePath : "(PostgreSQL)";
     d.rng.seed(randombytes_random() | (static_cast<std::uint64_t>(randombytes_random()) << 32));
 
     const std::string& where =
@@ -93,6 +101,10 @@ EmbeddedService::EmbeddedService(ServiceOptions options)
                                         : OpenPostgresStore(options_.postgres);
     try {
         d.store->Migrate();
+        d.InTransaction([&] {
+            d.LoadPasswordKeys();
+            return Reply::Success();
+        });
         if (!d.store->Shared()) {
             // One process numbers the rows: on from the highest number any table holds.
             for (const char* sql : {"SELECT COALESCE(MAX(seq), 0) FROM rows",
@@ -108,6 +120,13 @@ EmbeddedService::EmbeddedService(ServiceOptions options)
                            e.what() + "); it was left as it is");
     }
 
+    // A damaged page anywhere: the service starts, and says it is down.
+    try {
+        if (std::string damage = d.store->Damage(); !damage.empty()) d.MarkDamaged(damage);
+    } catch (const DatabaseDamaged& e) {
+        d.MarkDamaged(e.what());
+    }
+
     d.content = LoadServiceContent(options_.contentDir);
     const Json& st = d.content.settings;
     d.status = static_cast<int>(IntOf(st, "serverStatus", 0));
@@ -116,13 +135,19 @@ EmbeddedService::EmbeddedService(ServiceOptions options)
         static_cast<int>(std::clamp<std::int64_t>(IntOf(st, "defaultPageSize", 10), 1, 100));
     d.accessSeconds = std::max<std::int64_t>(1, IntOf(st, "accessTokenSeconds", 86400));
     d.refreshSeconds = std::max<std::int64_t>(1, IntOf(st, "refreshTokenSeconds", 90 * 86400));
-    d.RefreshSettings();
-    d.LoadFaults();
-    d.InTransaction([&] {
-        d.SyncContent();
-        d.SyncBoards();
-        return Reply::Success();
-    });
+    try {
+        if (!d.damaged) {
+            d.RefreshSettings();
+            d.LoadFaults();
+            d.InTransaction([&] {
+                d.SyncContent();
+                d.SyncBoards();
+                return Reply::Success();
+            });
+        }
+    } catch (const DatabaseDamaged& e) {
+        d.MarkDamaged(e.what());
+    }
     d.BuildChartsBody();
 }
 
@@ -284,23 +309,34 @@ Reply EmbeddedService::Handle(const Request& req) {
     Reply reply;
     d.requestClockMs = req.deviceTimeMs;
     const bool shared = d.store->Shared();
+    // The client still starts up on a service that is down, and then asks for its status.
+    const bool down = d.damaged && req.op != "Initialize";
     Impl::Planned plan;
     try {
         // Another process may have changed the settings and the fault plan: read them, and take
         // this call's share of the plan, in a transaction of its own.
-        if (shared)
+        if (down) {
+        } else if (shared) {
             d.InTransaction([&] {
                 d.RefreshSettings();
                 plan = d.PlannedFaults(req);
                 return Reply::Success();
             });
-        else
+        } else {
             plan = d.PlannedFaults(req);
+        }
+    } catch (const DatabaseDamaged& e) {
+        d.MarkDamaged(e.what());
+        plan.failure = Reply::Failure("503", "ServiceDown", "the service database is damaged");
     } catch (const std::exception& e) {
         Log(std::string("service: ") + req.op + " failed: " + e.what());
         plan.failure = Reply::Failure("500", "ServiceError", e.what());
     }
-    if (plan.failure) {
+    if (down) {
+        reply = req.op == "ServerStatus"
+                    ? Reply::Success({{"serverStatus", 2}})
+                    : Reply::Failure("503", "ServiceDown", "the service database is damaged");
+    } else if (plan.failure) {
         reply = std::move(*plan.failure);
     } else {
         try {
@@ -326,6 +362,9 @@ Reply EmbeddedService::Handle(const Request& req) {
             // Over a shared database the whole call is one transaction (run again when it lost
             // a race with another process); a failed reply writes nothing.
             reply = shared ? d.InTransaction(dispatch) : dispatch();
+        } catch (const DatabaseDamaged& e) {
+            d.MarkDamaged(e.what());
+            reply = Reply::Failure("503", "ServiceDown", "the service database is damaged");
         } catch (const std::exception& e) {
             Log(std::string("service: ") + req.op + " failed: " + e.what());
             reply = Reply::Failure("500", "ServiceError", e.what());

@@ -9,7 +9,7 @@
 //   SignUp Login Federation TokenLogin RefreshToken TokenCheck CreateNickname UpdateNickname
 //   PushToken GetRows Insert Update UpdateAdd Delete Transaction InsertLog Charts RankTop MyRank
 //   PostList ReceivePost ReceiveAllPosts Notices Coupon ProbabilityList ProbabilityDraw
-//   RedeemReceipt
+//   RedeemReceipt DeletePlayerData
 #pragma once
 
 #include <chrono>
@@ -35,8 +35,9 @@ struct ServiceOptions {
     std::string databasePath = ":memory:";
     // content/ (the loader reads content/Service/...); empty: no content.
     std::filesystem::path contentDir;
-    // Verifies federation ID tokens and keys the password hashes. Empty: a fresh random secret
-    // (see IdTokenSecret()).
+    // Verifies federation ID tokens and store receipts. Empty: a fresh random secret (see
+    // IdTokenSecret()). Password hashes are keyed with the service's own key, kept in its
+    // database.
     Secret idTokenSecret;
     // A PostgreSQL connection string; when set, the service keeps its state there instead of
     // in `databasePath`, and several processes may serve the same database.

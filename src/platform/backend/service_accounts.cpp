@@ -95,31 +95,85 @@ std::optional<std::string> EmbeddedService::Impl::Nickname(std::int64_t account)
     return s.Text(0);
 }
 
-// New accounts: "b2k$" and the hex of a BLAKE2b hash keyed with the install secret. A password
-// is a random secret of 128 bits or more, so a slow hash adds nothing. Accounts made before keep
-// their argon2id hash ("$argon2id$...") and still sign in with it.
+// Accounts: "b2s$" and the hex of a BLAKE2b hash keyed with the service's own key (a password is
+// a random secret of 128 bits or more, so a slow hash adds nothing). Older versions keyed the
+// same hash with the install secret ("b2k$") or used argon2id ("$argon2id$..."); both still sign
+// in, and are hashed afresh at that login.
 namespace {
-constexpr std::string_view kKeyedPrefix = "b2k$";
-}  // namespace
+constexpr std::string_view kServicePrefix = "b2s$";
+constexpr std::string_view kInstallPrefix = "b2k$";
 
-std::string EmbeddedService::Impl::PasswordHash(const std::string& password) const {
+std::string KeyedHash(std::string_view prefix, const Secret& key, const std::string& password) {
     unsigned char h[crypto_generichash_BYTES];
     crypto_generichash(h, sizeof h, reinterpret_cast<const unsigned char*>(password.data()),
-                       password.size(), secret->data(), secret->size());
+                       password.size(), key.data(), key.size());
     char hex[sizeof h * 2 + 1];
     sodium_bin2hex(hex, sizeof hex, h, sizeof h);
     sodium_memzero(h, sizeof h);
-    return std::string(kKeyedPrefix) + hex;
+    return std::string(prefix) + hex;
+}
+
+bool SameText(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && sodium_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+std::string Hex(const Secret& key) {
+    std::string hex(key.size() * 2 + 1, '\0');
+    sodium_bin2hex(hex.data(), hex.size(), key.data(), key.size());
+    hex.pop_back();
+    return hex;
+}
+
+std::optional<Secret> FromHex(const std::string& hex) {
+    Secret key(hex.size() / 2);
+    std::size_t n = 0;
+    if (hex.empty() ||
+        sodium_hex2bin(key.data(), key.size(), hex.data(), hex.size(), nullptr, &n, nullptr) != 0 ||
+        n != key.size() || n < crypto_generichash_KEYBYTES_MIN ||
+        n > crypto_generichash_KEYBYTES_MAX)
+        return std::nullopt;
+    return key;
+}
+}  // namespace
+
+std::string EmbeddedService::Impl::PasswordHash(const std::string& password) const {
+    return KeyedHash(kServicePrefix, passwordKey, password);
 }
 
 bool EmbeddedService::Impl::PasswordMatches(const std::string& stored,
                                             const std::string& password) const {
-    if (stored.rfind(kKeyedPrefix, 0) == 0) {
-        const std::string want = PasswordHash(password);
-        return want.size() == stored.size() &&
-               sodium_memcmp(want.data(), stored.data(), want.size()) == 0;
+    if (stored.rfind(kServicePrefix, 0) == 0)
+        return SameText(KeyedHash(kServicePrefix, passwordKey, password), stored);
+    if (stored.rfind(kInstallPrefix, 0) == 0) {
+        const Secret& key = legacyPasswordKey.empty() ? *secret : legacyPasswordKey;
+        return SameText(KeyedHash(kInstallPrefix, key, password), stored);
     }
     return crypto_pwhash_str_verify(stored.c_str(), password.data(), password.size()) == 0;
+}
+
+bool EmbeddedService::Impl::OlderHash(const std::string& stored) {
+    return stored.rfind(kServicePrefix, 0) != 0;
+}
+
+void EmbeddedService::Impl::LoadPasswordKeys() {
+    if (!HasSetting("passwordKey")) {
+        Secret key(crypto_generichash_KEYBYTES);
+        randombytes_buf(key.data(), key.size());
+        PutSetting("passwordKey", Hex(key));
+        // Accounts of older versions were keyed with the install secret: the service keeps that
+        // key itself from now on, so a lost install secret file locks nobody out.
+        auto s = Q("SELECT 1 FROM accounts WHERE pw_hash LIKE 'b2k$%' LIMIT 1");
+        if (s.Step()) PutSetting("legacyPasswordKey", Hex(*secret));
+    }
+    auto key = FromHex(Setting("passwordKey"));
+    if (!key) throw ServiceError("database: the password key in settings is damaged");
+    passwordKey = std::move(*key);
+    legacyPasswordKey.clear();
+    if (HasSetting("legacyPasswordKey")) {
+        auto legacy = FromHex(Setting("legacyPasswordKey"));
+        if (!legacy) throw ServiceError("database: the older password key in settings is damaged");
+        legacyPasswordKey = std::move(*legacy);
+    }
 }
 
 namespace {
@@ -162,9 +216,20 @@ Reply Login(EmbeddedService::Impl& d, const Call& c) {
     s.Bind(1, id);
     if (!s.Step() || s.IsNull(1) || pw.size() > 256)
         return Reply::Failure("401", "BadCredentials", "unknown id or wrong password");
-    std::int64_t account = s.Int(0);
-    if (!d.PasswordMatches(s.Text(1), pw))
+    const std::int64_t account = s.Int(0);
+    const std::string stored = s.Text(1);
+    if (!d.PasswordMatches(stored, pw))
         return Reply::Failure("401", "BadCredentials", "unknown id or wrong password");
+    if (EmbeddedService::Impl::OlderHash(stored)) {
+        auto u = d.Q("UPDATE accounts SET pw_hash = ? WHERE id = ?");
+        u.Bind(1, d.PasswordHash(pw)).Bind(2, account).Run();
+        auto left = d.Q("SELECT 1 FROM accounts WHERE pw_hash LIKE 'b2k$%' LIMIT 1");
+        if (!left.Step()) {
+            auto drop = d.Q("DELETE FROM settings WHERE key = 'legacyPasswordKey'");
+            drop.Run();
+            d.legacyPasswordKey.clear();
+        }
+    }
     return d.SignedIn(account);
 }
 

@@ -54,12 +54,16 @@ struct ServiceContent {
 
 // Reads what exists. Throws ServiceError naming the file (and the line or entry) when a file is
 // malformed: JSON syntax, CSV quoting, a row with another number of cells than the header, a count
-// or time that is none, a file of the wrong shape.
+// or time that is none, a file of the wrong shape, a setting out of its range, or a chart that
+// Service/chart_columns.json names but that is missing, lacks a column or holds no number where
+// a number belongs.
 ServiceContent LoadServiceContent(const std::filesystem::path& contentDir);
 
 // Comma-separated text with a header line; quoted cells may hold commas, quotes ("") and line
 // breaks. Returns false (with "line N: reason") on an unterminated quote, a stray quote or a row
 // with another number of cells than the header.
-bool ParseCsvChart(const std::string& text, Chart& chart, std::string& error);
+// `rowLines`, when given, gets the line each row starts on (from 1).
+bool ParseCsvChart(const std::string& text, Chart& chart, std::string& error,
+                   std::vector<std::size_t>* rowLines = nullptr);
 
 }  // namespace backend

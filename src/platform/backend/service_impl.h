@@ -33,6 +33,9 @@ constexpr std::size_t kMaxColumns = 256;
 constexpr int kMaxDepth = 8;
 constexpr int kMaxLimit = 100;
 constexpr std::size_t kMaxSteps = 100;
+// Additions stop at the ends of the 32-bit range the game reads its counts in.
+constexpr std::int64_t kCountMax = 2147483647;
+constexpr std::int64_t kCountMin = -2147483647 - 1;
 // Passwords are random secrets: a guest's is 128 bits as 32 hex characters.
 constexpr std::size_t kMinPasswordBytes = 32;
 
@@ -134,11 +137,22 @@ struct EmbeddedService::Impl {
     std::mt19937_64 rng;
     // The draws' generator as stored in the database after `seed` (shared stores).
     bool rngStored = false;
+    // The install secret: verifies ID tokens and store receipts, nothing else.
     const Secret* secret = nullptr;
+    // The service's own key for password hashes, kept in its database; and, while accounts hashed
+    // by older versions with the install secret remain, that key as it was (each such account is
+    // hashed afresh with the service's key at its next login).
+    Secret passwordKey;
+    Secret legacyPasswordKey;
     // Access-token hash -> (account, expiry), filled from the tokens table on first use. Kept
     // only while this process alone serves the database.
     std::unordered_map<std::string, std::pair<std::int64_t, std::int64_t>> sessions;
     std::optional<std::int64_t> lastPruneMs;
+    // The database file is damaged: from then on the service is down (status 2, every other
+    // call "503"), said once in the log, never an answer the game would retry for ever.
+    std::string path;
+    bool damaged = false;
+    void MarkDamaged(const std::string& why);
     // Nesting of InTransaction: the outermost begins and ends the transaction, inner ones
     // are savepoints.
     int transactionDepth = 0;
@@ -252,8 +266,12 @@ struct EmbeddedService::Impl {
 
     // ---- Accounts and sessions (service_accounts.cpp).
     std::string PasswordHash(const std::string& password) const;
-    // Constant-time for the keyed hash; argon2id for accounts of older databases.
+    // Constant-time for the keyed hashes; argon2id for accounts of older databases.
     bool PasswordMatches(const std::string& stored, const std::string& password) const;
+    // Whether a stored hash is of an older kind, to be hashed afresh at the next login.
+    static bool OlderHash(const std::string& stored);
+    // Reads the password keys, making the service's own on a database that has none.
+    void LoadPasswordKeys();
     static std::string HashToken(const std::string& token);
     static std::string RandomToken();
     void StoreToken(const std::string& token, std::int64_t account, int kind, std::int64_t expires);
@@ -376,6 +394,11 @@ void AddTableOperations(Operations& ops);
 void AddMailOperations(Operations& ops);
 void AddChartOperations(Operations& ops);
 void AddStoreOperations(Operations& ops);
+
+// Runs `apply` in one database transaction under the call's "operationId" (when it has one): a
+// success is recorded for the player, and a repeat of the id gets that first reply back.
+Reply Once(EmbeddedService::Impl& d, std::int64_t player, const Json& args,
+           const std::function<Reply()>& apply);
 
 // Applies the steps of a transaction (inside the caller's database transaction): the reply with
 // "inDates", or the first failing step's reply.

@@ -137,68 +137,85 @@ void EmbeddedService::AddCoupon(const std::string& code, const std::string& item
 
 namespace {
 
-Reply Posts(EmbeddedService::Impl& d, const Call& c) {
-    const Json& a = c.args;
-    const std::string& op = c.req.op;
-    const std::string now = FormatUtc(d.Now());
-    struct Post {
-        std::string key, inDate, title, content, type, id, expires;
-        std::int64_t count;
-    };
+struct Post {
+    std::string key, inDate, title, content, type, id, expires;
+    std::int64_t count;
+};
+
+// The admin posts the player may still receive, oldest first.
+std::vector<Post> OpenPosts(EmbeddedService::Impl& d, std::int64_t player) {
     std::vector<Post> posts;
-    {
-        auto s =
-            d.Q("SELECT key, in_date, title, content, item_type, item_id, "
-                "item_count, expires "
-                "FROM admin_posts p WHERE expires > ? AND NOT EXISTS (SELECT 1 "
-                "FROM post_receipts r "
-                "WHERE r.player = ? AND r.post_key = p.key) ORDER BY seq");
-        s.Bind(1, now).Bind(2, c.player);
-        while (s.Step())
-            posts.push_back({s.Text(0), s.Text(1), s.Text(2), s.Text(3), s.Text(4), s.Text(5),
-                             s.Text(7), s.Int(6)});
+    auto s =
+        d.Q("SELECT key, in_date, title, content, item_type, item_id, "
+            "item_count, expires "
+            "FROM admin_posts p WHERE expires > ? AND NOT EXISTS (SELECT 1 "
+            "FROM post_receipts r "
+            "WHERE r.player = ? AND r.post_key = p.key) ORDER BY seq");
+    s.Bind(1, FormatUtc(d.Now())).Bind(2, player);
+    while (s.Step())
+        posts.push_back({s.Text(0), s.Text(1), s.Text(2), s.Text(3), s.Text(4), s.Text(5),
+                         s.Text(7), s.Int(6)});
+    return posts;
+}
+
+Json ItemOf(const Post& p) {
+    return Json{{"item",
+                 {{"M",
+                   {{"Item_Type", {{"S", p.type}}},
+                    {"Item_ID", {{"S", p.id}}},
+                    {"Item_Count", {{"S", std::to_string(p.count)}}}}}}},
+                {"itemCount", {{"N", std::to_string(p.count)}}}};
+}
+
+Reply PostList(EmbeddedService::Impl& d, const Call& c) {
+    Json list = Json::array();
+    for (const auto& p : OpenPosts(d, c.player)) {
+        Json j = ItemOf(p);
+        j["title"] = {{"S", p.title}};
+        j["content"] = {{"S", p.content}};
+        j["expirationDate"] = {{"S", p.expires}};
+        j["inDate"] = {{"S", p.inDate}};
+        list.push_back(std::move(j));
     }
-    auto itemOf = [](const Post& p) {
-        return Json{{"item",
-                     {{"M",
-                       {{"Item_Type", {{"S", p.type}}},
-                        {"Item_ID", {{"S", p.id}}},
-                        {"Item_Count", {{"S", std::to_string(p.count)}}}}}}},
-                    {"itemCount", {{"N", std::to_string(p.count)}}}};
-    };
-    auto receive = [&](const Post& p) {
-        auto s =
-            d.Q("INSERT INTO post_receipts(player, post_key) VALUES(?, ?) ON CONFLICT DO NOTHING");
-        s.Bind(1, c.player).Bind(2, p.key).Run();
-    };
-    if (op == "PostList") {
-        Json list = Json::array();
-        for (const auto& p : posts) {
-            Json j = itemOf(p);
-            j["title"] = {{"S", p.title}};
-            j["content"] = {{"S", p.content}};
-            j["expirationDate"] = {{"S", p.expires}};
-            j["inDate"] = {{"S", p.inDate}};
-            list.push_back(std::move(j));
-        }
-        return Reply::Success({{"fromAdmin", std::move(list)}, {"fromUser", Json::array()}});
+    return Reply::Success({{"fromAdmin", std::move(list)}, {"fromUser", Json::array()}});
+}
+
+// A claim hands the posts over together with the steps that grant their items: the receipts and
+// the steps are one transaction under the claim's operation id, so a post is never received
+// without its grant, and a claim sent again gets its first reply.
+Reply ReceivePosts(EmbeddedService::Impl& d, const Call& c) {
+    const Json& a = c.args;
+    const bool all = c.req.op == "ReceiveAllPosts";
+    std::vector<std::string> keys;
+    if (!all) {
+        keys.push_back(ArgText(a, "inDate"));
+    } else if (a.contains("posts") && a["posts"].is_array()) {
+        for (const auto& k : a["posts"]) keys.push_back(k.is_string() ? k.get<std::string>() : "");
     }
-    if (op == "ReceivePost") {
-        const std::string inDate = ArgText(a, "inDate");
-        for (const auto& p : posts)
-            if (p.inDate == inDate) {
-                receive(p);
-                return Reply::Success(itemOf(p));
-            }
-        return Reply::Failure("404", "NoSuchPost", "no such post to receive");
-    }
-    return d.InTransaction([&] {
+    if (keys.empty() || keys.size() > kMaxSteps)
+        return Bad("BadPosts", "a claim names 1 to 100 posts");
+    if (!a.contains("steps") || !a["steps"].is_array() || a["steps"].empty())
+        return Bad("BadSteps", "a claim needs the steps that grant its posts");
+    if (a["steps"].size() > kMaxSteps) return Bad("TooManySteps", "too many steps");
+    return Once(d, c.player, a, [&]() -> Reply {
+        std::vector<Post> open = OpenPosts(d, c.player);
         Json items = Json::array();
-        for (const auto& p : posts) {
-            receive(p);
-            items.push_back(itemOf(p));
+        for (const std::string& key : keys) {
+            auto it = std::find_if(open.begin(), open.end(),
+                                   [&](const Post& p) { return p.inDate == key; });
+            // gone, expired, received already or named twice: nothing is handed over
+            if (it == open.end())
+                return Reply::Failure("404", "NoSuchPost", "no such post to receive");
+            auto s = d.Q("INSERT INTO post_receipts(player, post_key) VALUES(?, ?)");
+            s.Bind(1, c.player).Bind(2, it->key).Run();
+            items.push_back(ItemOf(*it));
+            open.erase(it);
         }
-        return Reply::Success({{"items", std::move(items)}});
+        Reply steps = ApplySteps(d, c.player, a["steps"]);
+        if (!steps.IsSuccess()) return steps;
+        Json body = all ? Json{{"items", std::move(items)}} : std::move(items[0]);
+        body["inDates"] = steps.GetBody()["inDates"];
+        return Reply::Success(std::move(body));
     });
 }
 
@@ -218,40 +235,53 @@ Reply Notices(EmbeddedService::Impl& d, const Call&) {
     return Reply::Success({{"rows", std::move(rows)}});
 }
 
+// A coupon is redeemed into a mail of the player's, in one transaction under the redeem's
+// operation id: the game sends the mail's own columns, the service adds the coupon's item.
 Reply Coupon(EmbeddedService::Impl& d, const Call& c) {
     const Json& a = c.args;
     std::string code = ArgText(a, "code");
     if (code.empty() || code.size() > 64)
         return Reply::Failure("404", "NoSuchCoupon", "no such coupon");
-    std::string type, id, expires;
-    std::int64_t count = 0;
-    {
-        auto s =
-            d.Q("SELECT item_type, item_id, item_count, expires FROM coupons WHERE "
-                "code = ?");
-        s.Bind(1, code);
-        if (!s.Step()) return Reply::Failure("404", "NoSuchCoupon", "no such coupon");
-        type = s.Text(0);
-        id = s.Text(1);
-        count = s.Int(2);
-        if (!s.IsNull(3)) expires = s.Text(3);
-    }
-    if (!expires.empty() && expires <= FormatUtc(d.Now()))
-        return Reply::Failure("404", "CouponExpired", "the coupon has expired");
-    auto ins = d.Q("INSERT INTO coupon_uses(code, player) VALUES(?, ?) ON CONFLICT DO NOTHING");
-    ins.Bind(1, code).Bind(2, c.player).Run();
-    if (d.store->Changes() == 0)
-        return Reply::Failure("409", "CouponUsed", "the coupon was used already");
-    return Reply::Success({{"items", {{"Item_Type", {{"S", type}}}, {"Item_ID", {{"S", id}}}}},
-                           {"itemsCount", {{"N", std::to_string(count)}}}});
+    if (!a.contains("mail") || !a["mail"].is_object())
+        return Bad("NoMail", "a coupon is redeemed into a mail: give its columns");
+    return Once(d, c.player, a, [&]() -> Reply {
+        std::string type, id, expires;
+        std::int64_t count = 0;
+        {
+            auto s =
+                d.Q("SELECT item_type, item_id, item_count, expires FROM coupons WHERE "
+                    "code = ?");
+            s.Bind(1, code);
+            if (!s.Step()) return Reply::Failure("404", "NoSuchCoupon", "no such coupon");
+            type = s.Text(0);
+            id = s.Text(1);
+            count = s.Int(2);
+            if (!s.IsNull(3)) expires = s.Text(3);
+        }
+        if (!expires.empty() && expires <= FormatUtc(d.Now()))
+            return Reply::Failure("404", "CouponExpired", "the coupon has expired");
+        auto ins = d.Q("INSERT INTO coupon_uses(code, player) VALUES(?, ?) ON CONFLICT DO NOTHING");
+        ins.Bind(1, code).Bind(2, c.player).Run();
+        if (d.store->Changes() == 0)
+            return Reply::Failure("409", "CouponUsed", "the coupon was used already");
+        Json mail = a["mail"];
+        mail["ItemID"] = id;
+        mail["ItemType"] = type;
+        mail["Count"] = count;
+        Reply made = d.Insert(c.player, "PostInform", mail);
+        if (!made.IsSuccess()) return made;
+        return Reply::Success({{"items", {{"Item_Type", {{"S", type}}}, {"Item_ID", {{"S", id}}}}},
+                               {"itemsCount", {{"N", std::to_string(count)}}},
+                               {"inDate", made.GetBody()["inDate"]}});
+    });
 }
 
 }  // namespace
 
 void AddMailOperations(Operations& ops) {
-    ops["PostList"] = {Posts, Operation::Access::Player};
-    ops["ReceivePost"] = {Posts, Operation::Access::Player};
-    ops["ReceiveAllPosts"] = {Posts, Operation::Access::Player};
+    ops["PostList"] = {PostList, Operation::Access::Player};
+    ops["ReceivePost"] = {ReceivePosts, Operation::Access::Player};
+    ops["ReceiveAllPosts"] = {ReceivePosts, Operation::Access::Player};
     ops["Notices"] = {Notices, Operation::Access::Player};
     ops["Coupon"] = {Coupon, Operation::Access::Player};
 }

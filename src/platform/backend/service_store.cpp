@@ -101,9 +101,12 @@ Reply RedeemReceipt(EmbeddedService::Impl& d, const Call& c) {
             s.Bind(1, data->id);
             if (s.Step()) {
                 if (s.Int(0) != c.player)
-                    return Reply::Failure("409", "ReceiptUsed", "the receipt was redeemed before");
+                    return Reply::Failure("409", "ReceiptUsed",
+                                          "the receipt was redeemed by another account");
                 if (auto first = d.RecordedReply(c.player, data->id)) return *first;
-                return Reply::Failure("409", "ReceiptUsed", "the receipt was redeemed before");
+                // The only answer that lets the game finish a receipt without its goods.
+                return Reply::Failure("409", "AlreadyGranted",
+                                      "the receipt was granted to this account");
             }
         }
         {

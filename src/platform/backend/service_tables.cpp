@@ -1,5 +1,6 @@
 // Player tables: rows, writes applied once per operation id, transactions with conditions, logs.
 #include <charconv>
+#include <limits>
 
 #include "platform/backend/service_impl.h"
 #include "platform/culture.h"
@@ -252,16 +253,25 @@ Reply EmbeddedService::Impl::UpdateAdd(std::int64_t player, const std::string& t
         if (doc.contains(it.key())) current = doc[it.key()];
         if (!current.is_object() || !current.contains("N"))
             return Bad("WrongCellType", "column " + it.key() + " holds no number");
+        // The game reads its counts as 32-bit numbers: a sum stops at the ends of that range.
         auto asInt = ReadInt(current);
-        if (asInt && it.value().is_number_integer()) {
+        const Json& amount = it.value();
+        if (asInt && amount.is_number_integer()) {
             std::int64_t result = 0;
-            if (__builtin_add_overflow(*asInt, it.value().get<std::int64_t>(), &result))
-                return Bad("BadValue", "column " + it.key() + ": the sum overflows");
+            if (amount.is_number_unsigned() &&
+                amount.get<std::uint64_t>() >
+                    static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+                result = kCountMax;
+            else if (__builtin_add_overflow(*asInt, amount.get<std::int64_t>(), &result))
+                result = amount.get<std::int64_t>() > 0 ? kCountMax : kCountMin;
+            result = std::clamp(result, kCountMin, kCountMax);
             doc[it.key()] = Json{{"N", std::to_string(result)}};
         } else {
             auto asFloat = ReadFloat(current);
             if (!asFloat) return Bad("WrongCellType", "column " + it.key() + " holds no number");
-            doc[it.key()] = Json{{"N", Json(*asFloat + it.value().get<double>()).dump()}};
+            const double sum =
+                std::clamp(*asFloat + amount.get<double>(), double(kCountMin), double(kCountMax));
+            doc[it.key()] = Json{{"N", Json(sum).dump()}};
         }
     }
     if (auto bad = StoreRow(row->first, inDate, std::move(doc))) return *bad;
@@ -373,10 +383,8 @@ std::optional<Reply> EmbeddedService::EmbeddedService::Impl::Unmet(const Json& d
     return std::nullopt;
 }
 
-namespace {
-
-template <typename F>
-Reply Once(EmbeddedService::Impl& d, std::int64_t player, const Json& args, F&& apply) {
+Reply Once(EmbeddedService::Impl& d, std::int64_t player, const Json& args,
+           const std::function<Reply()>& apply) {
     std::string id;
     if (args.is_object() && args.contains("operationId")) {
         const Json& v = args["operationId"];
@@ -399,8 +407,6 @@ Reply Once(EmbeddedService::Impl& d, std::int64_t player, const Json& args, F&& 
         return r;
     });
 }
-
-}  // namespace
 
 Reply ApplySteps(EmbeddedService::Impl& d, std::int64_t player, const Json& steps) {
     Json inDates = Json::array();
@@ -490,6 +496,18 @@ Reply Transaction(EmbeddedService::Impl& d, const Call& c) {
     return Once(d, c.player, a, [&]() -> Reply { return ApplySteps(d, c.player, a["steps"]); });
 }
 
+// Account deletion: every row of the player, all in one transaction or none.
+Reply DeletePlayerData(EmbeddedService::Impl& d, const Call& c) {
+    return Once(d, c.player, c.args, [&]() -> Reply {
+        static const char* sql = "DELETE FROM rows WHERE player = ?";
+        static const char* scores = "DELETE FROM board_scores WHERE player = ?";
+        d.Q(sql).Bind(1, c.player).Run();
+        const std::int64_t deleted = d.store->Changes();
+        d.Q(scores).Bind(1, c.player).Run();
+        return Reply::Success({{"deleted", deleted}});
+    });
+}
+
 Reply InsertLog(EmbeddedService::Impl& d, const Call& c) {
     const Json& a = c.args;
     std::string type = ArgText(a, "logType");
@@ -518,6 +536,7 @@ void AddTableOperations(Operations& ops) {
     ops["UpdateAdd"] = {RowOperation, Operation::Access::Player};
     ops["Delete"] = {RowOperation, Operation::Access::Player};
     ops["Transaction"] = {Transaction, Operation::Access::Player};
+    ops["DeletePlayerData"] = {DeletePlayerData, Operation::Access::Player};
     ops["InsertLog"] = {InsertLog, Operation::Access::OptionalPlayer};
 }
 
@@ -565,8 +584,17 @@ std::string EmbeddedService::SetCell(const std::string& table, const std::string
     if (cell.contains("N")) {
         std::int64_t i = 0;
         auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), i);
+        const bool whole =
+            !value.empty() && std::all_of(value.begin() + (value[0] == '-' ? 1 : 0), value.end(),
+                                          [](char c) { return c >= '0' && c <= '9'; });
         if (ec == std::errc() && p == value.data() + value.size()) {
             typed = Json{{"N", std::to_string(i)}};
+        } else if (whole) {
+            // never stored as a rounded decimal: what is printed is what is stored
+            return "refused: " + table + "." + column + " holds whole numbers from " +
+                   std::to_string(std::numeric_limits<std::int64_t>::min()) + " to " +
+                   std::to_string(std::numeric_limits<std::int64_t>::max()) + ", not " +
+                   value.substr(0, 32);
         } else {
             char* end = nullptr;
             const double f = std::strtod(value.c_str(), &end);
@@ -584,14 +612,16 @@ std::string EmbeddedService::SetCell(const std::string& table, const std::string
     } else {
         return "refused: " + table + "." + column + " holds a map, a list or nothing";
     }
-    doc[column] = std::move(typed);
+    doc[column] = typed;
     Reply r = d.InTransaction([&]() -> Reply {
         if (auto bad = d.StoreRow(seq, inDate, std::move(doc))) return *bad;
         if (d.FeedsBoard(table)) d.Rescore(player, table);
         return Reply::Success();
     });
     if (!r.IsSuccess()) return "refused: " + r.GetMessage();
-    return "set " + table + "." + column + " of row " + inDate + " to " + value;
+    // the value as stored (a decimal reads back in its shortest form)
+    const std::string stored = typed.contains("N") ? typed["N"].get<std::string>() : value;
+    return "set " + table + "." + column + " of row " + inDate + " to " + stored;
 }
 
 }  // namespace backend

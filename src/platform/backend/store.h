@@ -20,6 +20,11 @@ struct StoreConflict : ServiceError {
     using ServiceError::ServiceError;
 };
 
+// A statement failed because the database file is damaged.
+struct DatabaseDamaged : ServiceError {
+    using ServiceError::ServiceError;
+};
+
 // One prepared statement with its bound values and, once stepped, its current row.
 class StoreQuery {
   public:
@@ -60,6 +65,8 @@ class Store {
     // Creates the schema, or brings an older one up to date; refuses a database whose tables
     // are not the service's. Runs in its own transaction.
     virtual void Migrate() = 0;
+    // Why the database is damaged, from a quick check of its pages; empty when it is sound.
+    virtual std::string Damage() = 0;
     virtual std::string Describe() const = 0;
 };
 

@@ -245,6 +245,8 @@ class PostgresStore : public Store {
         return s.Int(0);
     }
     bool Shared() const override { return true; }
+    // The server keeps its own pages sound (and reports a damaged one on the statement).
+    std::string Damage() override { return {}; }
     std::string Describe() const override {
         return std::string("PostgreSQL database ") + (conn_ ? PQdb(conn_) : "");
     }

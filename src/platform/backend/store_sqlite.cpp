@@ -68,6 +68,14 @@ const char* const kColumnCheck =
     "SELECT board, player, score, row_seq FROM board_scores LIMIT 0;"
     "SELECT key, value FROM settings LIMIT 0;";
 
+bool DamageCode(int rc) { return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB; }
+
+[[noreturn]] void ThrowDatabase(sqlite3* db, int rc) {
+    std::string msg = std::string("database: ") + sqlite3_errmsg(db);
+    if (DamageCode(rc)) throw DatabaseDamaged(msg);
+    throw ServiceError(msg);
+}
+
 class SqliteQuery : public StoreQuery {
   public:
     explicit SqliteQuery(sqlite3_stmt* s) : s_(s) {}
@@ -84,7 +92,7 @@ class SqliteQuery : public StoreQuery {
         int rc = sqlite3_step(s_);
         if (rc == SQLITE_ROW) return true;
         if (rc == SQLITE_DONE) return false;
-        throw ServiceError(std::string("database: ") + sqlite3_errmsg(sqlite3_db_handle(s_)));
+        ThrowDatabase(sqlite3_db_handle(s_), rc);
     }
     std::string_view TextView(int i) const override {
         auto p = reinterpret_cast<const char*>(sqlite3_column_text(s_, i));
@@ -124,19 +132,20 @@ class SqliteStore : public Store {
         auto it = queries_.find(sql);
         if (it == queries_.end()) {
             sqlite3_stmt* s = nullptr;
-            if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) !=
-                SQLITE_OK)
-                throw ServiceError(std::string("database: ") + sqlite3_errmsg(db_));
+            const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+            if (rc != SQLITE_OK) ThrowDatabase(db_, rc);
             it = queries_.emplace(sql, std::make_unique<SqliteQuery>(s)).first;
         }
         return *it->second;
     }
     void Exec(const char* sql) override {
         char* err = nullptr;
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-            std::string msg = err ? err : "unknown error";
+        const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &err);
+        if (rc != SQLITE_OK) {
+            std::string msg = "database: " + std::string(err ? err : "unknown error");
             sqlite3_free(err);
-            throw ServiceError("database: " + msg);
+            if (DamageCode(rc)) throw DatabaseDamaged(msg);
+            throw ServiceError(msg);
         }
     }
     std::int64_t Changes() override { return sqlite3_changes(db_); }
@@ -155,6 +164,11 @@ class SqliteStore : public Store {
     std::optional<std::int64_t> NextSequence() override { return std::nullopt; }
     bool Shared() const override { return false; }
     std::string Describe() const override { return path_; }
+    std::string Damage() override {
+        Stmt check(Query("PRAGMA quick_check(1)"));
+        if (check.Step() && check.TextView(0) != "ok") return check.Text(0);
+        return {};
+    }
 
     void Migrate() override {
         if (path_ != ":memory:") {

@@ -127,7 +127,8 @@ Engine::Engine(EngineOptions options)
     if (current_) throw std::logic_error("another engine is current");
     time_.clock_ = options_.deviceClock;
     time_.offset_ = options_.localOffset;
-    store_ = std::make_unique<LocalStore>(options_.dataFolder);
+    store_ = std::make_unique<LocalStore>(options_.dataFolder,
+                                          [this](const std::string& line) { AddLog(line); });
     current_ = this;
     scene_ = std::make_unique<Scene>(*this, "");
 }

@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
+#include <iostream>
+#include <limits>
 #include <stdexcept>
 
 namespace engine {
@@ -10,36 +13,63 @@ namespace {
 enum Type { kInt = 0, kFloat = 1, kText = 2 };
 
 struct Statement {
-    Statement(sqlite3* db, const char* sql) {
+    Statement(sqlite3* db, const std::string& file, const char* sql) {
         if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(db));
+            throw std::runtime_error("local store " + file + ": " + sqlite3_errmsg(db));
     }
     ~Statement() { sqlite3_finalize(s); }
     sqlite3_stmt* s = nullptr;
 };
 }  // namespace
 
-LocalStore::LocalStore(const std::filesystem::path& folder) {
-    std::string file = ":memory:";
+LocalStore::LocalStore(const std::filesystem::path& folder, LogSink log) {
+    file_ = ":memory:";
     if (!folder.empty()) {
         // The player's own data (store, credentials, service): owner-only where it is made.
         if (std::filesystem::create_directories(folder))
             std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
-        file = (folder / "local.db").string();
+        file_ = (folder / "local.db").string();
     }
-    if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) {
+    const LogSink sink = log ? log : [](const std::string& line) { std::cerr << line << '\n'; };
+    try {
+        Open(sink);
+    } catch (const std::exception& e) {
+        const int code = db_ ? sqlite3_errcode(db_) & 0xff : SQLITE_OK;
+        sqlite3_close(db_);
+        db_ = nullptr;
+        values_.clear();
+        if (file_ == ":memory:" || (code != SQLITE_NOTADB && code != SQLITE_CORRUPT)) throw;
+        std::error_code ec;
+        for (const char* part : {"", "-wal", "-shm"})
+            std::filesystem::rename(file_ + part, file_ + ".damaged" + part, ec);
+        sink("local store " + file_ + " is damaged (" + e.what() +
+             "); kept as local.db.damaged, starting empty");
+        try {
+            Open(sink);
+        } catch (...) {
+            sqlite3_close(db_);  // no destructor runs for a store that was never made
+            db_ = nullptr;
+            throw;
+        }
+    }
+}
+
+void LocalStore::Open(const LogSink& log) {
+    if (sqlite3_open(file_.c_str(), &db_) != SQLITE_OK) {
         std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
-        throw std::runtime_error("local store " + file + ": " + msg);
+        db_ = nullptr;
+        throw std::runtime_error("local store " + file_ + ": " + msg);
     }
     // WAL: a commit is one append to the log, so a process killed mid-write leaves the last
-    // complete commit. NORMAL sync survives a killed process; a power cut may lose the last frames.
+    // complete commit. NORMAL sync survives a killed process; a power cut may lose the last
+    // frames.
     Exec("PRAGMA journal_mode=WAL");
     Exec("PRAGMA synchronous=NORMAL");
     Exec(
         "CREATE TABLE IF NOT EXISTS store (key TEXT PRIMARY KEY, type INTEGER NOT NULL, "
         "value NOT NULL)");
-    Load();
+    Load(log);
 }
 
 LocalStore::~LocalStore() { sqlite3_close(db_); }
@@ -49,28 +79,76 @@ void LocalStore::Exec(const char* sql) {
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
         std::string msg = err ? err : "error";
         sqlite3_free(err);
-        throw std::runtime_error("local store: " + msg);
+        throw std::runtime_error("local store " + file_ + ": " + msg);
     }
 }
 
-void LocalStore::Load() {
-    Statement st(db_, "SELECT key, type, value FROM store");
-    while (sqlite3_step(st.s) == SQLITE_ROW) {
-        std::string key(reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0)));
+namespace {
+
+// Why a stored row cannot be one of the store's values; none when it can.
+const char* Unreadable(sqlite3_stmt* s) {
+    if (sqlite3_column_type(s, 0) == SQLITE_NULL) return "it has no key";
+    const int value = sqlite3_column_type(s, 2);
+    if (value == SQLITE_NULL) return "it has no value";
+    if (sqlite3_column_type(s, 1) != SQLITE_INTEGER) return "its type is not a number";
+    switch (sqlite3_column_int64(s, 1)) {
+        case kInt: {
+            if (value != SQLITE_INTEGER) return "its integer value is not an integer";
+            const sqlite3_int64 v = sqlite3_column_int64(s, 2);
+            if (v < std::numeric_limits<std::int32_t>::min() ||
+                v > std::numeric_limits<std::int32_t>::max())
+                return "its integer value is outside 32 bits";
+            return nullptr;
+        }
+        case kFloat: {
+            if (value != SQLITE_INTEGER && value != SQLITE_FLOAT)
+                return "its float value is not a number";
+            const double v = sqlite3_column_double(s, 2);
+            if (std::isfinite(v) && std::abs(v) > std::numeric_limits<float>::max())
+                return "its float value is outside a float";
+            return nullptr;
+        }
+        case kText:
+            return nullptr;
+        default:
+            return "its type is unknown";
+    }
+}
+
+std::string ColumnText(sqlite3_stmt* s, int column) {
+    auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+    return std::string(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(s, column)));
+}
+
+}  // namespace
+
+void LocalStore::Load(const LogSink& log) {
+    Statement st(db_, file_, "SELECT key, type, value, rowid FROM store ORDER BY rowid");
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(st.s)) == SQLITE_ROW) {
+        if (const char* why = Unreadable(st.s)) {
+            // one bad row costs that row, never the player's other keys
+            std::string line = "local store " + file_ + ": row " +
+                               std::to_string(sqlite3_column_int64(st.s, 3)) + " skipped: " + why;
+            if (sqlite3_column_type(st.s, 0) != SQLITE_NULL)
+                line += " (key \"" + ColumnText(st.s, 0).substr(0, 64) + "\")";
+            log(line);
+            continue;
+        }
+        std::string key = ColumnText(st.s, 0);
         switch (sqlite3_column_int(st.s, 1)) {
             case kInt:
-                values_[key] = static_cast<std::int32_t>(sqlite3_column_int(st.s, 2));
+                values_[key] = static_cast<std::int32_t>(sqlite3_column_int64(st.s, 2));
                 break;
             case kFloat:
                 values_[key] = static_cast<float>(sqlite3_column_double(st.s, 2));
                 break;
-            default: {
-                auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 2));
-                values_[key] = std::string(t ? t : "",
-                                           static_cast<std::size_t>(sqlite3_column_bytes(st.s, 2)));
-            }
+            default:
+                values_[key] = ColumnText(st.s, 2);
         }
     }
+    if (step != SQLITE_DONE)
+        throw std::runtime_error("local store " + file_ + ": " + sqlite3_errmsg(db_));
 }
 
 std::int32_t LocalStore::GetInt(const std::string& key, std::int32_t def) const {
@@ -134,8 +212,9 @@ void LocalStore::Commit() {
     Exec("BEGIN IMMEDIATE");
     try {
         if (clearAll_) Exec("DELETE FROM store");
-        Statement put(db_, "INSERT OR REPLACE INTO store (key, type, value) VALUES (?, ?, ?)");
-        Statement del(db_, "DELETE FROM store WHERE key = ?");
+        Statement put(db_, file_,
+                      "INSERT OR REPLACE INTO store (key, type, value) VALUES (?, ?, ?)");
+        Statement del(db_, file_, "DELETE FROM store WHERE key = ?");
         for (auto& key : dirty_) {
             auto it = values_.find(key);
             sqlite3_stmt* s = it == values_.end() ? del.s : put.s;
@@ -155,7 +234,8 @@ void LocalStore::Commit() {
                     sqlite3_bind_text(s, 3, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
                 }
             }
-            if (sqlite3_step(s) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db_));
+            if (sqlite3_step(s) != SQLITE_DONE)
+                throw std::runtime_error("local store " + file_ + ": " + sqlite3_errmsg(db_));
         }
         Exec("COMMIT");
     } catch (...) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -15,8 +16,14 @@ namespace engine {
 
 class LocalStore {
   public:
-    // An empty folder keeps the store in memory; otherwise "local.db" in that folder.
-    explicit LocalStore(const std::filesystem::path& folder = {});
+    // A line of the store's own diagnosis (a row it cannot read); stderr when none is given.
+    using LogSink = std::function<void(const std::string&)>;
+    // An empty folder keeps the store in memory; otherwise "local.db" in that folder. A file
+    // that is no store (damaged) is moved aside to "local.db.damaged" and the store starts empty:
+    // what it held is the service's, and the sign-in brings it back. A file that cannot be opened
+    // otherwise throws, naming the file; a row that cannot be read is skipped with one log line,
+    // and every other key loads.
+    explicit LocalStore(const std::filesystem::path& folder = {}, LogSink log = {});
     LocalStore(const LocalStore&) = delete;
     LocalStore& operator=(const LocalStore&) = delete;
     ~LocalStore();
@@ -43,7 +50,9 @@ class LocalStore {
   private:
     using Value = std::variant<std::int32_t, float, std::string>;
     void Exec(const char* sql);
-    void Load();
+    void Open(const LogSink& log);
+    void Load(const LogSink& log);
+    std::string file_;
     std::map<std::string, Value> values_;
     std::set<std::string> dirty_;
     bool clearAll_ = false;

@@ -55,7 +55,7 @@ std::string Text(const ReplyRow& row, const std::string& column) {
 std::optional<int32_t> Int(const ReplyRow& row, const std::string& column) {
     const ReplyCell* c = Cell(row, column);
     if (!c) return std::nullopt;
-    return loading::ParseInt32(c->text);
+    return loading::ParseStoredInt(c->text);
 }
 
 std::optional<Moment> Stamp(const ReplyRow& row, const std::string& column) {
@@ -72,7 +72,7 @@ void FillMissing(const ReplyRow& row, Json& out, const std::string& column, Json
 
 }  // namespace
 
-ProducerPlan PlanProducer(const ReplyRow& row, const culture::DateTime& now, int32_t rankingScore) {
+ProducerPlan PlanProducer(const ReplyRow& row, const culture::DateTime& now) {
     ProducerPlan plan;
     const std::string today = TodayStamp(now);
     const Moment t = ToMoment(now);
@@ -98,8 +98,6 @@ ProducerPlan PlanProducer(const ReplyRow& row, const culture::DateTime& now, int
         plan.local.push_back(StoreWrite::Text("PremiumActive", "N"));
     }
     if (d.sendMail) plan.mailExpiry = ToDateTime(d.mailExpiry);
-
-    plan.writeBack["PopularRankPoint"] = rankingScore;
     return plan;
 }
 
@@ -140,6 +138,7 @@ std::vector<CharacterChartRow> CharacterChartRows(const backend::Chart* chart) {
 
 WritePlan PlanMemberTotals(const std::vector<ReplyRow>& rows, const MemberContext& ctx) {
     WritePlan plan;
+    PerMember ranked{};
     const std::string giftNext = culture::FormatResetStamp(
         ToDateTime(TurnOfDay(ToMoment(ctx.deviceToday)) + std::chrono::days{1}));
     for (const auto& row : rows) {
@@ -151,6 +150,7 @@ WritePlan PlanMemberTotals(const std::vector<ReplyRow>& rows, const MemberContex
         in.gradePercent = grade.value_or(0);
         const MemberTotals t = ComputeMemberTotals(in, ctx.chart, ctx.albumPoints, ctx.gradeBonus,
                                                    ctx.fandomLv, ctx.centerCh);
+        if (t.member >= 1 && t.member <= 5) ranked[std::size_t(t.member - 1)] = t.totalWithGrade;
         plan.local.push_back(StoreWrite::Int("GrowthValue" + in.chId, t.growth));
         plan.local.push_back(StoreWrite::Int("ChTotalPopularity" + in.chId, t.total));
         plan.local.push_back(StoreWrite::Int("ChTotalUpPopularity" + in.chId, t.totalWithGrade));
@@ -168,6 +168,9 @@ WritePlan PlanMemberTotals(const std::vector<ReplyRow>& rows, const MemberContex
             {"MeetCount", Int(row, "MeetCount").value_or(0)}};
         plan.steps.push_back(backend::WriteStep::Update("character", inDate, std::move(cols)));
     }
+    if (!ctx.playUserIndate.empty())
+        plan.steps.push_back(backend::WriteStep::Update(
+            "ProducerInform", ctx.playUserIndate, Json{{"PopularRankPoint", RankingScore(ranked)}}));
     return plan;
 }
 

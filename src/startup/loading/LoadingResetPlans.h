@@ -32,8 +32,8 @@ struct ProducerPlan {
     nlohmann::json writeBack = nlohmann::json::object();  // one update of the producer row
     std::optional<culture::DateTime> mailExpiry;          // the daily premium mail goes out
 };
-// `rankingScore` is the sum of the stored totals of the previous loading.
-ProducerPlan PlanProducer(const ReplyRow& row, const culture::DateTime& now, int32_t rankingScore);
+// The ranking score is no part of it: the member totals' write carries the score of their totals.
+ProducerPlan PlanProducer(const ReplyRow& row, const culture::DateTime& now);
 
 // Item_HairTr_S = 0 for a row without it; none for a complete row.
 std::optional<nlohmann::json> PlanResource(const ReplyRow& row);
@@ -56,7 +56,10 @@ struct MemberContext {
     int32_t fandomLv = 0;
     int32_t centerCh = 0;
     culture::DateTime deviceToday;  // the device's date (for an absent GiftNextTime)
+    std::string playUserIndate;     // the producer row, whose "PopularRankPoint" the totals set
 };
+// The members' rows and, in the same transaction, the ranking score: the sum of the totals just
+// computed, never of an earlier session's.
 WritePlan PlanMemberTotals(const std::vector<ReplyRow>& rows, const MemberContext& ctx);
 std::vector<CharacterChartRow> CharacterChartRows(const backend::Chart* chart);
 

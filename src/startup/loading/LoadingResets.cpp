@@ -48,11 +48,11 @@ void LoadingResets::FailWrite(const backend::Reply& reply, const std::string& ke
 
 void LoadingResets::Producer(const ReplyRow& row, const culture::DateTime& now) {
     auto& store = engine::Store();
-    const int32_t score = resets::RankingScore(StoredPerMember("ChTotalUpPopularityCh"));
-    const resets::ProducerPlan plan = resets::PlanProducer(row, now, score);
+    const resets::ProducerPlan plan = resets::PlanProducer(row, now);
     loading::ApplyStoreWrites(plan.local);
-    backend::Current().Update(state_.Life(), "ProducerInform", store.GetText("PlayUserIndate"),
-                              plan.writeBack, Ignore);
+    if (!plan.writeBack.empty())
+        backend::Current().Update(state_.Life(), "ProducerInform", store.GetText("PlayUserIndate"),
+                                  plan.writeBack, Ignore);
     if (plan.mailExpiry) PremiumPostSet(*plan.mailExpiry, nullptr);
 }
 
@@ -135,7 +135,7 @@ void LoadingResets::Content(const ReplyRow& row, const culture::DateTime& now) {
                                   Ignore);
 }
 
-void LoadingResets::Character(const std::vector<ReplyRow>& rows) {
+void LoadingResets::Character(const std::vector<ReplyRow>& rows, std::function<void()> next) {
     auto& store = engine::Store();
     resets::MemberContext ctx;
     ctx.chart = resets::CharacterChartRows(backend::Current().GetChart("CharacterInform"));
@@ -145,9 +145,30 @@ void LoadingResets::Character(const std::vector<ReplyRow>& rows) {
     ctx.centerCh = store.GetInt("CenterCh");
     const engine::LocalDateTime d = engine::Time().DeviceLocalNow();
     ctx.deviceToday = culture::DateTime{d.year, d.month, d.day, d.hour, d.minute, d.second, 0};
+    ctx.playUserIndate = store.GetText("PlayUserIndate");
     const resets::WritePlan plan = resets::PlanMemberTotals(rows, ctx);
     loading::ApplyStoreWrites(plan.local);
-    if (!plan.steps.empty()) backend::Current().TransactionWrite(state_.Life(), plan.steps, Ignore);
+    if (plan.steps.empty()) return next();
+    SendAndGoOn(backend::Write::Transaction(plan.steps), "LodingCharacterTotals", std::move(next));
+}
+
+void LoadingResets::ResendHeld(const std::string& key, const backend::Write& held,
+                               std::function<void()> next) {
+    SendAndGoOn(held, key, std::move(next));
+}
+
+void LoadingResets::SendAndGoOn(backend::Write write, std::string key,
+                                std::function<void()> next) {
+    backend::Current().Send(state_.Life(), write,
+                            [this, write, key, next = std::move(next)](const backend::Reply& r) {
+                                if (r.IsSuccess()) {
+                                    retry::ClearRetryCount(key);
+                                    next();
+                                    return;
+                                }
+                                engine::Log("loading: ", key, " failed: ", r.Describe());
+                                FailWrite(r, key, write);
+                            });
 }
 
 bool LoadingResets::QuestReset(const std::vector<ReplyRow>& rows, const culture::DateTime& now,
@@ -191,9 +212,11 @@ void LoadingResets::SendQuestReset(backend::Write write, std::function<void()> a
         });
 }
 
-void LoadingResets::CharacterRank(const std::vector<ReplyRow>& rows) {
+void LoadingResets::CharacterRank(const std::vector<ReplyRow>& rows, std::function<void()> next) {
+    // The points the member totals of this loading made.
     const resets::RankPlan plan = resets::PlanRankPoints(rows, StoredPerMember("RankTotalPointCh"));
-    if (!plan.steps.empty()) backend::Current().TransactionWrite(state_.Life(), plan.steps, Ignore);
+    if (plan.steps.empty()) return next();
+    SendAndGoOn(backend::Write::Transaction(plan.steps), "LodingCharacterRankSet", std::move(next));
 }
 
 void LoadingResets::CollCor() {

@@ -17,10 +17,12 @@ class LoadingResets : public LoadingHooks {
     void Producer(const ReplyRow& row, const culture::DateTime& now) override;
     void Resource(const ReplyRow& row) override;
     void Content(const ReplyRow& row, const culture::DateTime& now) override;
-    void Character(const std::vector<ReplyRow>& rows) override;
+    void Character(const std::vector<ReplyRow>& rows, std::function<void()> next) override;
     bool QuestReset(const std::vector<ReplyRow>& rows, const culture::DateTime& now,
                     std::function<void()> again) override;
-    void CharacterRank(const std::vector<ReplyRow>& rows) override;
+    void CharacterRank(const std::vector<ReplyRow>& rows, std::function<void()> next) override;
+    void ResendHeld(const std::string& key, const backend::Write& held,
+                    std::function<void()> next) override;
     void PremiumPostSet(const culture::DateTime& utcTime, const backend::Write* held) override;
     void PremiumAcquireCheck(const std::string& dayKey, const backend::Write* held) override;
     void ResendQuestReset(const backend::Write& held, std::function<void()> again) override;
@@ -34,6 +36,8 @@ class LoadingResets : public LoadingHooks {
                    const backend::Write& write);
     void SendPremiumMail(backend::Write write, std::string expiry);
     void SendQuestReset(backend::Write write, std::function<void()> again);
+    // A write the chain waits for: `next` once it landed, else the retry road under `key`.
+    void SendAndGoOn(backend::Write write, std::string key, std::function<void()> next);
 
     LodingState& state_;
     NetworkReconnectManager& net_;

@@ -115,6 +115,20 @@ void LodingState::RegisterRetrySteps(NetworkReconnectManager& retry) {
         }
     });
     retry.Register("LodingCharacterRankCor", 1, [this] { CharacterRankCor(); });
+    // The totals and the rank points: the write that failed, as it was; without one (none was
+    // held) the rows are read and the totals made again from them.
+    retry.Register("LodingCharacterTotals", 1, {}, [this](const RetryArgs& a) {
+        if (const backend::Write* w = a.HeldWrite(); w && hooks_)
+            hooks_->ResendHeld("LodingCharacterTotals", *w, [this] { QuestCor(); });
+        else
+            CharacterCor();
+    });
+    retry.Register("LodingCharacterRankSet", 1, {}, [this](const RetryArgs& a) {
+        if (const backend::Write* w = a.HeldWrite(); w && hooks_)
+            hooks_->ResendHeld("LodingCharacterRankSet", *w, [this] { EnterHome(); });
+        else
+            CharacterRankCor();
+    });
     retry.Register("LodingCollCor", 1, [this] { CollCor(); });
     retry.Register("PremiumPostSet", 1, {{"UtcTime", RetryArgType::Date}},
                    [this](const RetryArgs& a) {
@@ -365,8 +379,8 @@ void LodingState::CharacterSetting(const backend::Reply& reply) {
     FinishCostumeDel();
     NewProgress(0.8f);
     loading::ApplyStoreWrites(m.writes);
-    if (hooks_) hooks_->Character(*rows);
-    QuestCor();
+    if (!hooks_) return QuestCor();
+    hooks_->Character(*rows, [this] { QuestCor(); });
 }
 
 void LodingState::QuestListSetting(const backend::Reply& reply) {
@@ -392,7 +406,11 @@ void LodingState::CharacterRankSetting(const backend::Reply& reply) {
     if (!m.ok) return Fail("LodingCharacterRankCor", m.error);
     NewProgress(1.0f);
     loading::ApplyStoreWrites(m.writes);
-    if (hooks_) hooks_->CharacterRank(*rows);
+    if (!hooks_) return EnterHome();
+    hooks_->CharacterRank(*rows, [this] { EnterHome(); });
+}
+
+void LodingState::EnterHome() {
     // Prologue for a first login or a player who has no nickname yet.
     auto& store = engine::Store();
     if (store.GetInt("FirstLogin") == 1 || Utf16Length(store.GetText("UserNickName")) < 2)

@@ -30,13 +30,24 @@ class LoadingHooks {
     // After the costume routine wrote its keys (one frame after the reply).
     virtual void Costume(const std::vector<ReplyRow>& /*rows*/) {}
     virtual void PhotoCard(const std::vector<ReplyRow>& /*rows*/) {}
-    virtual void Character(const std::vector<ReplyRow>& /*rows*/) {}
+    // The member totals' write; `next` runs once it landed (a failure takes the retry road).
+    virtual void Character(const std::vector<ReplyRow>& /*rows*/, std::function<void()> next) {
+        next();
+    }
     // True when a daily reset runs; it calls `again` when the quest list must be read anew.
     virtual bool QuestReset(const std::vector<ReplyRow>& /*rows*/, const culture::DateTime& /*now*/,
                             std::function<void()> /*again*/) {
         return false;
     }
-    virtual void CharacterRank(const std::vector<ReplyRow>& /*rows*/) {}
+    // The rank points' write; `next` runs once it landed.
+    virtual void CharacterRank(const std::vector<ReplyRow>& /*rows*/, std::function<void()> next) {
+        next();
+    }
+    // The write of a step `key` that failed, sent again as it was; `next` once it landed.
+    virtual void ResendHeld(const std::string& /*key*/, const backend::Write& /*held*/,
+                            std::function<void()> next) {
+        next();
+    }
     // `held`: the write a failed run sent, re-sent unchanged by the retry (none: built anew).
     virtual void PremiumPostSet(const culture::DateTime& /*utcTime*/,
                                 const backend::Write* /*held*/ = nullptr) {}
@@ -101,6 +112,8 @@ class LodingState : public engine::Behaviour {
     void CharacterSetting(const backend::Reply& reply);
     void QuestListSetting(const backend::Reply& reply);
     void CharacterRankSetting(const backend::Reply& reply);
+    // The chain's end: the prologue when due, then the home scene.
+    void EnterHome();
 
   private:
     using Handler = void (LodingState::*)(const backend::Reply&);

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "platform/engine.h"
+
 namespace {
 
 enum class T { Int, Float, Text };
@@ -26,11 +28,13 @@ bool Convert(const std::string& key, const std::string& column, T type, const Re
     }
     switch (type) {
         case T::Int: {
-            auto v = loading::ParseInt32(cell.text);
+            auto v = loading::ParseStoredInt(cell.text);
             if (!v) {
                 error = "column " + column + " is not an integer: " + cell.text;
                 return false;
             }
+            if (!loading::ParseInt32(cell.text))
+                engine::Log("loading: column ", column, " holds ", cell.text, "; read as ", *v);
             out.push_back(StoreWrite::Int(key, *v));
             return true;
         }
@@ -424,8 +428,9 @@ MirrorResult MirrorPhotoCardInform(const std::vector<ReplyRow>& rows,
 
         int grade = 1;
         if (auto g = row.find("PhotoCardGrade"); g != row.end()) {
-            auto v = g->second.type != 'S' && g->second.type != 'N' ? std::nullopt
-                                                                    : ParseInt32(g->second.text);
+            auto v = g->second.type != 'S' && g->second.type != 'N'
+                         ? std::nullopt
+                         : ParseStoredInt(g->second.text);
             if (!v) return MirrorResult::Fail("column PhotoCardGrade is not an integer");
             grade = *v;
         }

@@ -1,7 +1,10 @@
 #include "startup/loading/MirrorRows.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
+#include <limits>
 
 #include "platform/engine.h"
 #include "ui/UiKit.h"
@@ -35,6 +38,25 @@ namespace loading {
 std::optional<int> ParseInt32(std::string_view text) { return ParseWhole<int>(text); }
 
 std::optional<float> ParseFloat32(std::string_view text) { return ParseWhole<float>(text); }
+
+std::optional<int> ParseStoredInt(std::string_view text) {
+    constexpr double kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+    text = ui::Trim(text);
+    std::string_view digits = text;
+    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+'))
+        digits.remove_prefix(1);
+    const bool whole = !digits.empty() && std::all_of(digits.begin(), digits.end(),
+                                                      [](char c) { return c >= '0' && c <= '9'; });
+    if (whole) {
+        if (auto v = ParseWhole<long long>(text))
+            return static_cast<int>(std::clamp<long long>(*v, kMin, kMax));
+        return text.front() == '-' ? std::numeric_limits<int>::min()
+                                   : std::numeric_limits<int>::max();
+    }
+    auto v = ParseWhole<double>(text);
+    if (!v || !std::isfinite(*v) || std::floor(*v) != *v) return std::nullopt;
+    return static_cast<int>(std::clamp(*v, kMin, kMax));
+}
 
 int ChartNumber(std::string_view chart, std::string_view row, std::string_view column,
                 const std::string* cell, int fallback) {

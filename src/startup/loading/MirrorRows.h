@@ -28,6 +28,11 @@ std::optional<std::vector<ReplyRow>> ParseReplyRows(const nlohmann::json& body, 
 // A 32-bit signed decimal, surrounding blanks allowed, nothing else.
 std::optional<int> ParseInt32(std::string_view text);
 
+// An integer the service stored, in any form it writes one (digits of any length, or an
+// integral decimal such as "2147483747.0" or "1e+23"), clamped to the 32-bit range the game
+// keeps its counts in; nothing for text that is no integer. Blanks around it are allowed.
+std::optional<int> ParseStoredInt(std::string_view text);
+
 // A single-precision decimal number, surrounding blanks allowed.
 std::optional<float> ParseFloat32(std::string_view text);
 

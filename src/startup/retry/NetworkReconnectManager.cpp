@@ -46,9 +46,31 @@ void NetworkReconnectManager::HoldWrite(backend::Write write) {
     scheme_.HoldWrite(std::move(write));
 }
 
-void NetworkReconnectManager::ReconnectSet() { scheme_.Failure(1); }
-void NetworkReconnectManager::ReconnectSet2() { scheme_.Failure(2); }
-void NetworkReconnectManager::ReconnectSet3() { scheme_.Failure(3); }
+void NetworkReconnectManager::ReconnectSet() {
+    if (!ServerDown()) scheme_.Failure(1);
+}
+void NetworkReconnectManager::ReconnectSet2() {
+    if (!ServerDown()) scheme_.Failure(2);
+}
+void NetworkReconnectManager::ReconnectSet3() {
+    if (!ServerDown()) scheme_.Failure(3);
+}
+
+bool NetworkReconnectManager::ServerDown() {
+    if (!backend::HasCurrent() || !backend::Current().IsServiceDown()) return false;
+    if (serverDownPopUp != nullptr || prefParent == nullptr) return true;
+    scheme_.CloseAllPopups();
+    if (infoPopUp) {
+        engine::Destroy(infoPopUp);
+        infoPopUp = nullptr;
+    }
+    engine::Store().DeleteKey(kConnectCount);
+    serverDownPopUp = &engine::Instantiate(ui::ServerDownPopupTemplate(), prefParent);
+    ui::ShowPopup(*serverDownPopUp);
+    // the title asks the service for its status again and shows what it says
+    ui::AddNthButtonAction(serverDownPopUp, 0, [] { engine::LoadScene("LoginStart"); });
+    return true;
+}
 
 void NetworkReconnectManager::ConfirmBu() { scheme_.Confirm(1); }
 void NetworkReconnectManager::ConfirmBu2() { scheme_.Confirm(2); }

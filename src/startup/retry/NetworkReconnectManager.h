@@ -40,7 +40,8 @@ class NetworkReconnectManager : public engine::Behaviour, private RetrySceneHost
     // and handed to the step as RetryArgs::HeldWrite(), so a re-run re-sends it unchanged.
     void HoldWrite(backend::Write write);
 
-    // Failure entry points of tables 1, 2 and 3.
+    // Failure entry points of tables 1, 2 and 3. While the service says it is down, no step is
+    // re-run: the server-down popup shows once, and its button returns to the title.
     void ReconnectSet();
     void ReconnectSet2();
     void ReconnectSet3();
@@ -57,8 +58,12 @@ class NetworkReconnectManager : public engine::Behaviour, private RetrySceneHost
     // The fixed text of the busy popup.
     static constexpr const char* kBusyText = "네크워크 안정화를 위해 잠시 뒤에 접속부탁드립니다.";
 
+    // The server-down popup, once shown.
+    engine::SceneObject* serverDownPopUp = nullptr;
+
   private:
     engine::Task DelaySetCor(std::function<void()> run);
+    bool ServerDown();
 
     // RetrySceneHost
     RetryStore& Store() override;

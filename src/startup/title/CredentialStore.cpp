@@ -80,7 +80,7 @@ bool CredentialStore::Save(const Entries& entries) const {
 }
 
 std::optional<std::string> CredentialStore::Get(std::string_view id) const {
-    if (id == kNewGuest) return std::nullopt;
+    if (IsMark(id)) return std::nullopt;
     auto entries = Load();
     auto it = entries.find(id);
     if (it == entries.end()) return std::nullopt;
@@ -88,14 +88,14 @@ std::optional<std::string> CredentialStore::Get(std::string_view id) const {
 }
 
 bool CredentialStore::Put(std::string_view id, std::string_view secret) {
-    if (id == kNewGuest) return false;
+    if (IsMark(id)) return false;
     auto entries = Load();
     entries[std::string(id)] = std::string(secret);
     return Save(entries);
 }
 
 bool CredentialStore::PutNewGuest(std::string_view id, std::string_view secret) {
-    if (id == kNewGuest) return false;
+    if (IsMark(id)) return false;
     auto entries = Load();
     entries[std::string(id)] = std::string(secret);
     entries[std::string(kNewGuest)] = std::string(id);
@@ -110,19 +110,36 @@ std::optional<std::string> CredentialStore::NewGuest() const {
 }
 
 bool CredentialStore::ConfirmGuest(std::string_view id) {
+    if (IsMark(id)) return false;
     auto entries = Load();
     auto mark = entries.find(kNewGuest);
-    if (mark == entries.end() || mark->second != id) return true;
-    entries.erase(mark);
+    auto last = entries.find(kLastGuest);
+    const bool marked = mark != entries.end() && mark->second == id;
+    const bool known = last != entries.end() && last->second == id;
+    if (!marked && known) return true;
+    if (marked) entries.erase(mark);
+    entries[std::string(kLastGuest)] = std::string(id);
     return Save(entries);
 }
 
+std::optional<std::string> CredentialStore::LastGuest() const {
+    auto entries = Load();
+    auto last = entries.find(kLastGuest);
+    if (last == entries.end() || entries.find(last->second) == entries.end()) return std::nullopt;
+    return last->second;
+}
+
 bool CredentialStore::Remove(std::string_view id) {
-    if (id == kNewGuest) return false;
+    if (IsMark(id)) return false;
     auto entries = Load();
     auto it = entries.find(id);
     if (it == entries.end()) return true;
     entries.erase(it);
+    // a mark never outlives the secret it names
+    for (std::string_view name : {kNewGuest, kLastGuest}) {
+        auto m = entries.find(name);
+        if (m != entries.end() && m->second == id) entries.erase(m);
+    }
     return Save(entries);
 }
 

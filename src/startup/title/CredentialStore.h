@@ -22,15 +22,21 @@ class CredentialStore {
     bool PutNewGuest(std::string_view id, std::string_view secret);
     // The marked guest's ID, when it is marked and its secret is here.
     std::optional<std::string> NewGuest() const;
-    // Clears the mark once the guest's ID is kept elsewhere (nothing when another ID is marked).
+    // Clears the mark once the guest's ID is kept elsewhere (nothing when another ID is marked),
+    // and remembers the guest as the one this device signed in last.
     bool ConfirmGuest(std::string_view id);
+    // The guest this device signed in last, when its secret is here: a local store that was lost
+    // or damaged signs that player in again instead of making a new one.
+    std::optional<std::string> LastGuest() const;
 
     const std::filesystem::path& File() const { return file_; }
 
   private:
     using Entries = std::map<std::string, std::string, std::less<>>;
-    // The mark's entry; never a valid account ID.
+    // The marks' entries; never valid account IDs.
     static constexpr std::string_view kNewGuest = "#newGuest";
+    static constexpr std::string_view kLastGuest = "#lastGuest";
+    static bool IsMark(std::string_view id) { return id == kNewGuest || id == kLastGuest; }
     Entries Load() const;
     bool Save(const Entries& entries) const;
 

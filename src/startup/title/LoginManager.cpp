@@ -385,6 +385,15 @@ void LoginManager::LoginChois() {
                 return;
             }
         }
+        // A local store lost or damaged since: the guest this device signed in last is still
+        // the player, and the loading mirrors its rows back.
+        if (auto guest = Credentials().LastGuest()) {
+            if (auto password = Credentials().Get(*guest)) {
+                engine::Log("title: no stored guest ID; signing in the device's last guest again");
+                LoginAsync(*guest, *password);
+                return;
+            }
+        }
         NewGuest();
         return;
     }

@@ -228,6 +228,7 @@ std::vector<Table> MakeTables() {
         {PostInform,
          {{"TitleData", S, ""},
           {"ItemID", S, ""},
+          {"ItemType", S, "Normal"},
           {"ItemTime", S, ""},
           {"Content", S, ""},
           {"Count", N, "0"}},

@@ -105,7 +105,12 @@ TEST(ServiceContentFiles, MalformedContentStopsTheServiceAtStart) {
         const char* file;
         std::string text;
         const char* message;
+        const char* otherFile = nullptr;  // a second file the case needs
+        std::string otherText = {};
     };
+    const std::string columns =
+        R"({"CharacterInform": {"CharacterID": "integer", "Growth_Value": "integer",
+            "Base_Value": "integer", "Note": "text", "Bonus": "integer or empty"}})";
     const Case cases[] = {
         {"Charts/CharacterInform.csv", "ID,Name,Level,Point\n1,Midra,3,4\n1,twelve,100\n",
          "CharacterInform.csv: line 3: 3 cells where the header has 4"},
@@ -132,11 +137,48 @@ TEST(ServiceContentFiles, MalformedContentStopsTheServiceAtStart) {
          "ranks.json: a board needs \"id\", \"table\" and \"column\""},
         {"Probability/Bad.json", R"({"elements": [{"Reward_ID": "Coin", "weight": -1}]})",
          "Bad.json: every element needs"},
+        // a number no number can hold is the file's error at its line, like any other
+        {"mail.json", "[{\"id\": \"m1\", \"itemId\": \"Gem\",\n  \"count\": 1e400}]",
+         "mail.json: line 2: not valid JSON"},
+        {"Charts/Big.json", "[{\"A\": 1},\n\n{\"A\": -1e400}]", "Big.json: line 3: not valid JSON"},
+        {"store.json", "{\"products\": [{\"id\": \"x\", \"price\": 1e400}]}",
+         "store.json: line 1: not valid JSON"},
+        // settings the service runs on stay within their ranges
+        {"settings.json", R"({"accessTokenSeconds": 1e300})",
+         "settings.json: \"accessTokenSeconds\" is 1e+300, not a whole number from 1 to"},
+        {"settings.json", R"({"refreshTokenSeconds": 9223372036854775807})",
+         "settings.json: \"refreshTokenSeconds\" is 9223372036854775807, not a whole number"},
+        {"settings.json", R"({"accessTokenSeconds": 0})", "\"accessTokenSeconds\" is 0"},
+        {"settings.json", R"({"defaultPageSize": 1000})", "\"defaultPageSize\" is 1000"},
+        {"settings.json", R"({"serverStatus": "open"})", "\"serverStatus\" is \"open\""},
+        {"settings.json", R"({"version": 2})", "\"version\" is 2, not a text"},
+        // the charts the game reads: there, with their columns, numbers where numbers belong
+        {"Charts/CharacterInform.csv",
+         "CharacterID,Growth_Value,Base_Value,Note,Bonus\n1,12,100,a,\n2,twelve,100,b,3\n",
+         "CharacterInform.csv: line 3, column Growth_Value: \"twelve\" is not a whole number",
+         "chart_columns.json", columns},
+        {"Charts/CharacterInform.csv",
+         "CharacterID,Growth_Value,Base_Value,Note,Bonus\n1,12,100,a,\"4\n5\"\n2,11,,b,\n",
+         "CharacterInform.csv: line 4, column Base_Value: \"\" is not a whole number",
+         "chart_columns.json", columns},
+        {"Charts/CharacterInform.csv",
+         "CharacterID,Growth_Value,Base_Value,Note,Bonus\n1,12,99999999999,a,\n",
+         "line 2, column Base_Value: \"99999999999\" is not a whole number", "chart_columns.json",
+         columns},
+        {"Charts/CharacterInform.json",
+         R"([{"CharacterID": "1", "Growth_Value": "12", "Base_Value": "1.5", "Note": "", "Bonus": ""}])",
+         "CharacterInform.json: row 1, column Base_Value: \"1.5\" is not a whole number",
+         "chart_columns.json", columns},
+        {"Charts/CharacterInform.csv", "CharacterID,Growth_Value,Note,Bonus\n1,12,a,\n",
+         "CharacterInform.csv: line 1: no column Base_Value", "chart_columns.json", columns},
+        {"Charts/Other.csv", "A\n1\n", "CharacterInform.csv: missing; the game reads the chart",
+         "chart_columns.json", columns},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         FixtureContent fixture;
         fixture.Write(c.file, c.text);
+        if (c.otherFile) fixture.Write(c.otherFile, c.otherText);
         try {
             EmbeddedService service(ServiceOptions::ForTests(fixture.dir));
             ADD_FAILURE() << "started on " << c.text;
@@ -181,17 +223,28 @@ TEST_F(Content, AdminMailIsListedReceivedOnceAndExpires) {
     ASSERT_EQ(list.GetBody()["fromAdmin"].size(), 3u);
     const std::string gift = TextOf(list.GetBody()["fromAdmin"][1], "inDate");
 
-    Reply got = Await([&](Callback cb) { client->ReceiveAdminPost(NoOwner, gift, cb); });
+    const std::vector<WriteStep> grant = {
+        WriteStep::Insert("GiftList", {{"GiftID", "Item_Gift_01"}, {"GiftCount", 2}})};
+    auto receive = [&](const Write& w) {
+        return Await([&](Callback cb) { client->Send(NoOwner, w, cb); });
+    };
+    Reply got = receive(Write::ReceivePost(gift, grant));
     ASSERT_TRUE(got.IsSuccess()) << got.Describe();
     EXPECT_EQ(TextOf(MapOf(got.GetBody(), "item"), "Item_ID"), "Item_Gift_01");
     EXPECT_EQ(IntOf(got.GetBody(), "itemCount"), 2);
-    EXPECT_EQ(
-        Await([&](Callback cb) { client->ReceiveAdminPost(NoOwner, gift, cb); }).GetStatusCode(),
-        "404");
+    ASSERT_EQ(got.GetBody()["inDates"].size(), 1u);  // the grant's new gift row
+    EXPECT_EQ(client->GetRowsSync("GiftList").Rows().size(), 1u);
+    EXPECT_EQ(receive(Write::ReceivePost(gift, grant)).GetStatusCode(), "404");
+    EXPECT_EQ(client->GetRowsSync("GiftList").Rows().size(), 1u);
 
     now += std::chrono::hours(2);  // the Coin mail has expired
-    Reply all = Await([&](Callback cb) { client->ReceiveAllAdminPosts(NoOwner, cb); });
-    ASSERT_TRUE(all.IsSuccess());
+    const std::string welcomeKey = TextOf(list.GetBody()["fromAdmin"][0], "inDate");
+    const std::string coinKey = TextOf(list.GetBody()["fromAdmin"][2], "inDate");
+    const std::vector<WriteStep> gems = {WriteStep::Insert("ResourceInform", {{"Gem", 100}})};
+    EXPECT_EQ(receive(Write::ReceivePosts({welcomeKey, coinKey}, gems)).GetStatusCode(), "404");
+    EXPECT_EQ(client->GetPostListSync().GetBody()["fromAdmin"].size(), 1u);  // nothing received
+    Reply all = receive(Write::ReceivePosts({welcomeKey}, gems));
+    ASSERT_TRUE(all.IsSuccess()) << all.Describe();
     ASSERT_EQ(all.GetBody()["items"].size(), 1u);
     EXPECT_EQ(TextOf(MapOf(all.GetBody()["items"][0], "item"), "Item_Count"), "100");
     EXPECT_TRUE(client->GetPostListSync().GetBody()["fromAdmin"].empty());
@@ -200,6 +253,93 @@ TEST_F(Content, AdminMailIsListedReceivedOnceAndExpires) {
     Client other(*service);
     SignIn(other, "4000000002");
     EXPECT_EQ(other.GetPostListSync().GetBody()["fromAdmin"].size(), 2u);
+}
+
+// A claim hands its post over only with its grant, and a claim sent again gets its first reply.
+TEST_F(Content, AClaimAndItsGrantLandTogetherOnce) {
+    const std::string resource =
+        TextOf(client->InsertSync("ResourceInform", {{"Gem", 0}}).GetBody(), "inDate");
+    const std::string welcome =
+        TextOf(client->GetPostListSync().GetBody()["fromAdmin"][0], "inDate");
+    const std::vector<WriteStep> gems = {
+        WriteStep::Add("ResourceInform", resource, {{"Gem", 100}})};
+    auto send = [&](const Write& w) {
+        return Await([&](Callback cb) { client->Send(NoOwner, w, cb); });
+    };
+    auto gem = [&] { return IntOf(client->GetRowsSync("ResourceInform").Rows()[0], "Gem"); };
+    auto listed = [&] { return client->GetPostListSync().GetBody()["fromAdmin"].size(); };
+
+    // refused as it stands: the post stays and nothing is written
+    struct Refusal {
+        const char* name;
+        Write write;
+        const char* status;
+    };
+    const Refusal refusals[] = {
+        {"no grant", Write::ReceivePost(welcome, {}), "400"},
+        {"a grant on a row that is gone",
+         Write::ReceivePost(welcome,
+                            {WriteStep::Add("ResourceInform", "no-such-row", {{"Gem", 1}})}),
+         "404"},
+        {"no post", Write::ReceivePosts({}, gems), "400"},
+        {"a post named twice", Write::ReceivePosts({welcome, welcome}, gems), "404"},
+    };
+    for (const Refusal& r : refusals) {
+        EXPECT_EQ(send(r.write).GetStatusCode(), r.status) << r.name;
+        EXPECT_EQ(listed(), 1u) << r.name;
+        EXPECT_EQ(gem(), 0) << r.name;
+    }
+
+    // a failure before it applied, then a lost reply after: the same write again lands once
+    const Write claim = Write::ReceivePost(welcome, gems);
+    service->FailNext("ReceivePost", 1, "500");
+    EXPECT_EQ(send(claim).GetStatusCode(), "500");
+    EXPECT_EQ(listed(), 1u);
+    service->LoseNext("ReceivePost", 1);
+    EXPECT_EQ(send(claim).GetErrorCode(), "ReplyLost");
+    EXPECT_EQ(listed(), 0u);
+    EXPECT_EQ(gem(), 100);
+    Reply again = send(claim);
+    ASSERT_TRUE(again.IsSuccess()) << again.Describe();
+    EXPECT_TRUE(again.IsRepeat());
+    EXPECT_EQ(TextOf(MapOf(again.GetBody(), "item"), "Item_ID"), "Gem");
+    EXPECT_EQ(gem(), 100);
+    // another id for the same post finds it gone
+    EXPECT_EQ(send(Write::ReceivePost(welcome, gems)).GetStatusCode(), "404");
+    EXPECT_EQ(gem(), 100);
+}
+
+// A coupon is spent only with its mail, and a redeem sent again gets its first reply.
+TEST_F(Content, ACouponAndItsMailLandTogetherOnce) {
+    service->AddCoupon("DOLL", "Gift", "Item_Gift_Doll_01", 2);
+    const Json mail = {{"TitleData", "쿠폰 보상"}, {"ItemTime", "2026/12/29 오후 05:00:00"}};
+    auto send = [&](const Write& w) {
+        return Await([&](Callback cb) { client->Send(NoOwner, w, cb); });
+    };
+    auto mails = [&] { return client->GetRowsSync("PostInform").Rows(); };
+
+    // a mail the service cannot write spends nothing
+    EXPECT_EQ(send(Write::Coupon("DOLL", Json::array())).GetStatusCode(), "400");
+    EXPECT_EQ(send(Write::Coupon("DOLL", {{"inDate", "mine"}})).GetStatusCode(), "400");
+    EXPECT_TRUE(mails().empty());
+
+    const Write redeem = Write::Coupon("DOLL", mail);
+    service->LoseNext("Coupon", 1);
+    EXPECT_EQ(send(redeem).GetErrorCode(), "ReplyLost");
+    ASSERT_EQ(mails().size(), 1u);
+    Reply again = send(redeem);
+    ASSERT_TRUE(again.IsSuccess()) << again.Describe();
+    EXPECT_TRUE(again.IsRepeat());
+    EXPECT_EQ(TextOf(again.GetBody(), "inDate"), InDateOf(mails()[0]));
+    EXPECT_EQ(TextOf(again.GetBody()["items"], "Item_Type"), "Gift");
+    const Json row = mails()[0];
+    EXPECT_EQ(TextOf(row, "ItemID"), "Item_Gift_Doll_01");
+    EXPECT_EQ(TextOf(row, "ItemType"), "Gift");
+    EXPECT_EQ(IntOf(row, "Count"), 2);
+    EXPECT_EQ(TextOf(row, "ItemTime"), "2026/12/29 오후 05:00:00");
+    // a new redeem of the same code is refused: one mail per player
+    EXPECT_EQ(send(Write::Coupon("DOLL", mail)).GetStatusCode(), "409");
+    EXPECT_EQ(mails().size(), 1u);
 }
 
 TEST_F(Content, NoticesListTheirFieldsAndAnImageKeyOnlyWhenGiven) {
@@ -228,18 +368,28 @@ TEST_F(Content, CouponsGiveTheirItemOncePerPlayer) {
                           {"winter", "404"},
                           {"", "404"},
                           {"NOPE", "404"}};
+    const Json mail = {{"TitleData", "쿠폰 보상"}, {"Content", "쿠폰 보상"}};
     for (const auto& c : cases) {
-        Reply r = Await([&](Callback cb) { client->UseCoupon(NoOwner, c.code, cb); });
+        Reply r =
+            Await([&](Callback cb) { client->Send(NoOwner, Write::Coupon(c.code, mail), cb); });
         EXPECT_EQ(r.GetStatusCode(), c.status) << c.code;
     }
+    EXPECT_EQ(client->GetRowsSync("PostInform").Rows().size(), 2u);  // a mail per redeem
     Client other(*service);
     SignIn(other, "4000000003");
     std::optional<Reply> r;
-    other.UseCoupon(NoOwner, "WINTER", [&](const Reply& x) { r = x; });
+    other.Send(NoOwner, Write::Coupon("WINTER", mail), [&](const Reply& x) { r = x; });
     other.DeliverDue();
     ASSERT_TRUE(r && r->IsSuccess());
     EXPECT_EQ(TextOf(r->GetBody()["items"], "Item_ID"), "Coin");
     EXPECT_EQ(IntOf(r->GetBody(), "itemsCount"), 500);
+    const Json rows = other.GetRowsSync("PostInform").Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(InDateOf(rows[0]), TextOf(r->GetBody(), "inDate"));
+    EXPECT_EQ(TextOf(rows[0], "TitleData"), "쿠폰 보상");
+    EXPECT_EQ(TextOf(rows[0], "ItemID"), "Coin");
+    EXPECT_EQ(TextOf(rows[0], "ItemType"), "Normal");
+    EXPECT_EQ(IntOf(rows[0], "Count"), 500);
 }
 
 TEST_F(Content, ProbabilityDrawsFollowTheirFile) {

@@ -90,7 +90,8 @@ TEST_F(FaultPlan, CommandsRefuseNumbersOutOfRangeAndMalformedText) {
     // The largest counts are stored as printed.
     EXPECT_NE(RunServiceCommand(*service, {"coupon", "MAX", "Gem", "2147483647"}).find("added"),
               std::string::npos);
-    Reply used = Await([&](Callback cb) { client->UseCoupon(NoOwner, "MAX", cb); });
+    Reply used = Await(
+        [&](Callback cb) { client->Send(NoOwner, Write::Coupon("MAX", Json::object()), cb); });
     EXPECT_EQ(IntOf(used.GetBody(), "itemsCount"), 2147483647);
     RunServiceCommand(*service, {"clock", "set", "2261-12-31T00:00:00Z"});
     EXPECT_EQ(FormatUtc(service->Now()), "2261-12-31T00:00:00.000Z");
@@ -113,6 +114,14 @@ TEST_F(FaultPlan, CellSetsOneCellOfTheSignedInPlayersRow) {
         {{"cell", "ResourceInform", "On", "true"}, "to true"},
         {{"cell", "ResourceInform", "Gem", "2.5", second}, "set ResourceInform.Gem of row"},
         {{"cell", "ResourceInform", "Gem", "lots"}, "refused: ResourceInform.Gem holds a number"},
+        // what is printed is what is stored: a whole number past 64 bits is refused, never
+        // rounded into a decimal; a decimal prints as it is stored
+        {{"cell", "ResourceInform", "Gem", "99999999999999999999999"},
+         "refused: ResourceInform.Gem holds whole numbers from -9223372036854775808 to "
+         "9223372036854775807, not 99999999999999999999999"},
+        {{"cell", "ResourceInform", "Gem", "-99999999999999999999999", first}, "refused"},
+        {{"cell", "ResourceInform", "Gem", "1e3", second}, " to 1000.0"},
+        {{"cell", "ResourceInform", "Gem", "2.5", second}, " to 2.5"},
         {{"cell", "ResourceInform", "On", "yes"}, "holds true or false"},
         {{"cell", "ResourceInform", "Coin", "1"}, "has no column Coin"},
         {{"cell", "ResourceInform", "Gem", "1", "no-such-row"}, "has no row no-such-row"},
@@ -242,8 +251,8 @@ TEST_F(FaultPlan, ServiceCommandsPrintWhatTheyDid) {
     EXPECT_EQ(service->ServerStatus(), 2);
     EXPECT_EQ(service->LatestVersion(), "1.2.0");
     EXPECT_EQ(FormatUtc(service->Now()), "2027-01-01T05:00:00.000Z");
-    // The clock moved past the access token's day.
-    EXPECT_EQ(client->GetPostListSync().GetStatusCode(), "401");
+    // The clock moved past the access token's day: the client renews the session by itself.
+    EXPECT_EQ(client->GetPostListSync().GetStatusCode(), "200");
     service->SetReplyDelay(0);
     ASSERT_TRUE(Await([&](Callback cb) { client->RefreshToken(NoOwner, cb); }).IsSuccess());
     service->SetReplyDelay(2);
@@ -253,7 +262,9 @@ TEST_F(FaultPlan, ServiceCommandsPrintWhatTheyDid) {
     EXPECT_EQ(TextOf(posted, "title"), "새해 선물");
     EXPECT_EQ(TextOf(posted, "expirationDate"), "2027-01-04T05:00:00.000Z");
     EXPECT_EQ(TextOf(client->GetNoticesSync().Rows().back(), "content"), "오늘 점검");
-    EXPECT_TRUE(Await([&](Callback cb) { client->UseCoupon(NoOwner, "NEWYEAR", cb); }).IsSuccess());
+    EXPECT_TRUE(Await([&](Callback cb) {
+                    client->Send(NoOwner, Write::Coupon("NEWYEAR", Json::object()), cb);
+                }).IsSuccess());
     EXPECT_EQ(client->InsertSync("GiftList", {{"GiftID", "G"}}).GetErrorCode(), "ReplyLost");
     EXPECT_EQ(client->GetRowsSync("GiftList").Rows().size(), 1u);
     EXPECT_EQ(client->GetRowsSync("ProducerInform").GetStatusCode(), "500");

@@ -1,6 +1,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -71,7 +72,8 @@ TEST(Persistence, RowsAccountsAndSettingsSurviveReopeningTheFile) {
     // The sample mail is not posted twice by reopening.
     EXPECT_EQ(client.GetPostListSync().GetBody()["fromAdmin"].size(), 1u);
     std::optional<Reply> coupon;
-    client.UseCoupon(NoOwner, "KEEP", [&](const Reply& r) { coupon = r; });
+    client.Send(NoOwner, Write::Coupon("KEEP", Json::object()),
+                [&](const Reply& r) { coupon = r; });
     client.DeliverDue();
     EXPECT_TRUE(coupon && coupon->IsSuccess());
     // The ID token secret of the data folder verifies tokens issued with it.
@@ -98,6 +100,49 @@ TEST(Persistence, AMalformedDatabaseIsReportedWithItsPathAndLeftAlone) {
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes.substr(0, junk.size()), junk);
     EXPECT_EQ(bytes.size(), junk.size() + 4096);
+}
+
+// A database with a damaged page: the service starts, says so once in its log, and answers as
+// a service that is down (status 2, every other call "503") instead of failing each call anew.
+TEST(Persistence, ADamagedPageIsReportedOnceAndTheServiceIsDown) {
+    TempDir dir;
+    {
+        EmbeddedService service(FileOptions(dir.path));
+        Client c(service);
+        BackendTest::SignIn(c, "6000000009");
+        for (int i = 0; i < 200; ++i)
+            ASSERT_TRUE(c.InsertSync("GiftList", {{"GiftID", std::string(300, 'g')}}).IsSuccess());
+    }
+    const fs::path db = dir.path / "service.db";
+    {
+        const auto size = fs::file_size(db);
+        ASSERT_GT(size, 8 * 4096u);
+        std::fstream f(db, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(static_cast<std::streamoff>(size / 2 / 4096 * 4096));
+        const std::string garbage(4096, '\xff');
+        f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    }
+    std::vector<std::string> lines;
+    SetLog([&](const std::string& line) { lines.push_back(line); });
+    EmbeddedService service(FileOptions(dir.path));
+    Client c(service);
+    for (int i = 0; i < 3; ++i) {
+        Reply status = c.GetServerStatusSync();
+        ASSERT_TRUE(status.IsSuccess());
+        EXPECT_EQ(IntOf(status.GetBody(), "serverStatus"), 2);
+        std::optional<Reply> login;
+        c.Login(NoOwner, "6000000009", PasswordOf("6000000009"),
+                [&](const Reply& r) { login = r; });
+        c.DeliverDue();
+        ASSERT_TRUE(login);
+        EXPECT_EQ(login->GetStatusCode(), "503");
+        EXPECT_TRUE(c.IsServiceDown());
+    }
+    SetLog(nullptr);
+    const auto damaged = std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.find(db.string()) != std::string::npos && l.find("damaged") != std::string::npos;
+    });
+    EXPECT_EQ(damaged, 1) << ::testing::PrintToString(lines);
 }
 
 TEST(Persistence, TwoServicesOnOneFileSeeEachOthersWrites) {

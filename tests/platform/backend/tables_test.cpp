@@ -1,3 +1,7 @@
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <limits>
 #include <set>
 #include <thread>
 
@@ -198,6 +202,44 @@ TEST_F(Tables, UpdateByAdditionIsAtomicUnderInterleaving) {
     EXPECT_DOUBLE_EQ(FloatOf(client->GetRowsSync("ResourceInform").Rows()[0], "SandGlass"), 4.5);
 }
 
+// The game keeps its counts in 32 bits: an addition stops at the ends of that range, alone or
+// as a transaction step (a mail of 2147483647 coins claimed with 100 coins held).
+TEST_F(Tables, AdditionsStopAtTheEndsOf32Bits) {
+    struct Case {
+        Json start;
+        Json amount;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {100, 2147483647, "2147483647"},
+        {2147483647, 1, "2147483647"},
+        {-2147483647, -10, "-2147483648"},
+        {5, Json(std::numeric_limits<std::uint64_t>::max()), "2147483647"},
+        {std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max(),
+         "2147483647"},
+        {2147483747, 1, "2147483647"},  // a count stored past the range comes back into it
+        {10, -3, "7"},
+    };
+    for (bool inTransaction : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.start.dump() + " + " + c.amount.dump());
+            const std::string key = InsertRow("ResourceInform", {{"Coin", c.start}});
+            const Json add = {{"Coin", c.amount}};
+            Reply r =
+                inTransaction
+                    ? client->TransactionWriteSync({WriteStep::Add("ResourceInform", key, add)})
+                    : client->UpdateAddSync("ResourceInform", key, add);
+            ASSERT_TRUE(r.IsSuccess()) << r.Describe();
+            const Json rows = client->GetRowsSync("ResourceInform", 100).Rows();
+            EXPECT_EQ(rows.back()["Coin"], Json({{"N", c.stored}}));
+        }
+    }
+    const std::string key = InsertRow("ResourceInform", {{"Exp", 0.5}});
+    ASSERT_TRUE(client->UpdateAddSync("ResourceInform", key, {{"Exp", 1e300}}).IsSuccess());
+    EXPECT_DOUBLE_EQ(FloatOf(client->GetRowsSync("ResourceInform", 100).Rows().back(), "Exp"),
+                     2147483647.0);
+}
+
 TEST_F(Tables, InsertLogIsWrittenAndNeverRead) {
     Reply r = Await([&](Callback cb) {
         client->InsertLog(NoOwner, "BuyInform",
@@ -268,6 +310,74 @@ TEST_F(Tables, ReadsAfterChangesSeeTheStoredRowsAndHeldRepliesKeepTheirs) {
         EXPECT_EQ(counts(client->GetRowsSync("QuestList")), s.rows);  // served again
     }
     EXPECT_EQ(counts(held), (std::vector<std::int64_t>{0, 1, 2, 3}));
+}
+
+}  // namespace
+}  // namespace backend::test
+
+namespace backend::test {
+namespace {
+
+// Account deletion is one operation: every row of the player in every table goes (more than one
+// page of them too), another player's rows stay, and a failure half-way removes nothing.
+TEST(PlayerDeletion, EveryTableOfThePlayerOrNothing) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("bellu_delete_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    auto opts = ServiceOptions::ForTests();
+    opts.databasePath = (dir / "service.db").string();
+    EmbeddedService service(opts);
+    Client player(service), other(service);
+    BackendTest::SignIn(player, "5000000001");
+    BackendTest::SignIn(other, "5000000002");
+    const char* const tables[] = {"ProducerInform", "character",      "GiftList",
+                                  "QuestList",      "ResourceInform", "PostInform"};
+    for (const char* table : tables) {
+        ASSERT_TRUE(other.InsertSync(table, {{"Mine", 1}}).IsSuccess());
+        for (int i = 0; i < (std::string(table) == "QuestList" ? 130 : 2); ++i)
+            ASSERT_TRUE(player.InsertSync(table, {{"N", i}}).IsSuccess());
+    }
+    auto count = [](Client& c, const char* table) {
+        return c.GetRowsSync(table, 100).Rows().size();
+    };
+
+    // One table's delete fails in the database: the transaction is rolled back whole.
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(opts.databasePath.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TRIGGER refuse BEFORE DELETE ON rows WHEN "
+                               "old.tbl = 'ResourceInform' BEGIN SELECT RAISE(ABORT, 'disk "
+                               "trouble'); END",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    Reply failed = player.SendSync(Write::DeletePlayerData());
+    EXPECT_EQ(failed.GetStatusCode(), "500") << failed.Describe();
+    for (const char* table : tables)
+        EXPECT_EQ(count(player, table), std::string(table) == "QuestList" ? 100u : 2u) << table;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(opts.databasePath.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "DROP TRIGGER refuse", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+
+    const Write deletion = Write::DeletePlayerData();
+    Reply done = player.SendSync(deletion);
+    ASSERT_TRUE(done.IsSuccess()) << done.Describe();
+    EXPECT_EQ(IntOf(done.GetBody(), "deleted"), 5 * 2 + 130);
+    for (const char* table : tables) {
+        EXPECT_EQ(count(player, table), 0u) << table;
+        EXPECT_EQ(count(other, table), 1u) << table;
+    }
+    // A re-send of the same deletion (its reply was lost) answers as the first did.
+    Reply again = player.SendSync(deletion);
+    EXPECT_TRUE(again.IsRepeat());
+    EXPECT_EQ(IntOf(again.GetBody(), "deleted"), 5 * 2 + 130);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

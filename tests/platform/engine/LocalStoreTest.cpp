@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/engine.h"
 #include "support/TempDir.h"
@@ -15,6 +18,17 @@ namespace {
 struct TempDir : support::TempDir {
     TempDir() : support::TempDir("bellu-store") {}
 };
+// Runs statements on the store's file as another program (or a damaged disk) might have.
+void Tamper(const std::filesystem::path& folder, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open((folder / "local.db").c_str(), &db));
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+    EXPECT_EQ(SQLITE_OK, rc) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(db);
+}
+
 }  // namespace
 
 TEST(LocalStore, TypedValuesAndDefaults) {
@@ -144,4 +158,89 @@ TEST(LocalStore, KeysListWhatIsHeldAfterDeletesAndReload) {
     }
     LocalStore again(dir.path);
     EXPECT_EQ((std::vector<std::string>{"A", "C"}), again.Keys());
+}
+
+// A store file that is no store (damaged, or something else written over it) is kept aside for
+// a look and the store starts empty; the game signs the player in again from there.
+TEST(LocalStore, ADamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
+    TempDir dir;
+    const auto file = dir.path / "local.db";
+    const std::string junk = "not a store: " + std::string(8192, 'x');
+    { std::ofstream(file, std::ios::binary) << junk; }
+    {
+        LocalStore s(dir.path);
+        EXPECT_TRUE(s.Keys().empty());
+        s.SetText("LoginIDKey", "0123456789");
+        s.Commit();
+    }
+    std::ifstream kept(dir.path / "local.db.damaged", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), junk);
+    LocalStore again(dir.path);
+    EXPECT_EQ(again.GetText("LoginIDKey"), "0123456789");
+}
+
+// Rows the store never writes (no key, an unknown type, a value of another kind or range) cost
+// only themselves: one log line each, naming the file, and every readable key loads.
+TEST(LocalStore, RowsItCannotReadAreSkippedWithALogLine) {
+    TempDir dir;
+    {
+        LocalStore s(dir.path);
+        s.SetInt("Coin", 7);
+        s.SetText("NickName", "벨루");
+        s.SetFloat("BGMValue", 0.5f);
+        s.Commit();
+    }
+    Tamper(dir.path,
+           "INSERT INTO store(key,type,value) VALUES(NULL,2,'x');"
+           "INSERT INTO store(key,type,value) VALUES('Odd',9,'x');"
+           "INSERT INTO store(key,type,value) VALUES('Big',0,4294967296);"
+           "INSERT INTO store(key,type,value) VALUES('Word',0,'twelve');"
+           "INSERT INTO store(key,type,value) VALUES('Huge',1,1e300);"
+           "INSERT INTO store(key,type,value) VALUES('NoType','two','x');");
+    std::vector<std::string> lines;
+    {
+        EngineOptions o;
+        o.dataFolder = dir.path;
+        o.logToStderr = false;
+        o.logSink = [&](const std::string& line) { lines.push_back(line); };
+        Engine e(o);
+        EXPECT_EQ(7, Store().GetInt("Coin"));
+        EXPECT_EQ("벨루", Store().GetText("NickName"));
+        EXPECT_EQ(0.5f, Store().GetFloat("BGMValue"));
+        EXPECT_EQ((std::vector<std::string>{"BGMValue", "Coin", "NickName"}), Store().Keys());
+        // the game goes on writing beside the rows it skipped
+        Store().SetInt("Odd", 3);
+        e.Step(0.1);
+    }
+    const std::string file = (dir.path / "local.db").string();
+    const std::vector<std::string> why = {
+        "it has no key",
+        "its type is unknown (key \"Odd\")",
+        "its integer value is outside 32 bits (key \"Big\")",
+        "its integer value is not an integer (key \"Word\")",
+        "its float value is outside a float (key \"Huge\")",
+        "its type is not a number (key \"NoType\")",
+    };
+    ASSERT_EQ(why.size(), lines.size());
+    for (std::size_t i = 0; i < why.size(); ++i) {
+        EXPECT_EQ(0u, lines[i].rfind("local store " + file + ": row ", 0)) << lines[i];
+        EXPECT_NE(std::string::npos, lines[i].find(" skipped: " + why[i])) << lines[i];
+    }
+    LocalStore again(dir.path, [](const std::string&) {});
+    EXPECT_EQ(3, again.GetInt("Odd"));
+    EXPECT_EQ(7, again.GetInt("Coin"));
+}
+
+// A file that is no database is named in the store's one line about it, and the connection to
+// it is not left open (the leak checker of the test build sees it).
+TEST(LocalStore, AFileThatIsNoDatabaseIsNamed) {
+    TempDir dir;
+    std::ofstream(dir.path / "local.db") << std::string(4096, 'z');
+    std::vector<std::string> lines;
+    LocalStore s(dir.path, [&](const std::string& line) { lines.push_back(line); });
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ(0u,
+              lines[0].rfind("local store " + (dir.path / "local.db").string() + " is damaged", 0))
+        << lines[0];
+    EXPECT_TRUE(s.Keys().empty());
 }

@@ -66,7 +66,10 @@ struct Guards : ::testing::Test {
 
 TEST_F(Guards, ExpiredTokenShowsTheQuitPopupAfterTenSeconds) {
     auto& m = AddLoginCheck();
+    // an expired session the client cannot renew: the refresh and the sign-in are refused too
     w.Service().FailNext("TokenCheck", 1, "401");
+    w.Service().FailNext("RefreshToken", 1, "401");
+    w.Service().FailNext("Login", 1, "401");
     w.Seconds(9.9);
     EXPECT_EQ(canvas.Find("InfoPopup"), nullptr);
     w.Seconds(0.3);
@@ -85,7 +88,8 @@ TEST_F(Guards, ExpiredTokenShowsTheQuitPopupAfterTenSeconds) {
 }
 
 TEST(GuardCases, OtherTokenAnswersLeaveTheGameRunning) {
-    for (const char* status : {"", "500", "403"}) {
+    // "401" once: the client renews the session and the check goes through
+    for (const char* status : {"", "500", "403", "401"}) {
         support::World world;
         world.SignUp();
         if (*status) world.Service().FailNext("TokenCheck", 1, status);
@@ -161,6 +165,8 @@ TEST_F(Guards, TimeScaleZeroFreezesTheChecks) {
     auto& poll = AddStatusPoll();
     AddLoginCheck();
     w.Service().FailNext("TokenCheck", 1, "401");
+    w.Service().FailNext("RefreshToken", 1, "401");
+    w.Service().FailNext("Login", 1, "401");
     w.Engine().Time().SetTimeScale(0);
     w.Seconds(400);
     EXPECT_EQ(poll.QueriesSent(), 0);

@@ -36,7 +36,7 @@ TEST(LoadingResetPlans, StampsTakeTheMorningDesignator) {
 TEST(LoadingResetPlans, ProducerRepairsAndPremium) {
     const auto now = At(4, 1, 9);
     // An old row: no pass columns at all. Defaults go back; no premium check at this loading.
-    const ProducerPlan old = PlanProducer(Row({{"UserNickName", "벨루"}}), now, 321);
+    const ProducerPlan old = PlanProducer(Row({{"UserNickName", "벨루"}}), now);
     EXPECT_EQ(old.writeBack, (Json{{"PremiumActive", "N"},
                                    {"PremiumAcquire", "2026/04/01 오전 05:00:00"},
                                    {"PremiumLastDay", "2026/04/01 오전 05:00:00"},
@@ -45,8 +45,7 @@ TEST(LoadingResetPlans, ProducerRepairsAndPremium) {
                                    {"PassCostumeFree", 1},
                                    {"PassCostumePay", 1},
                                    {"RankGiftCheck", 0},
-                                   {"RankGiftResetTime", "2026/04/02 05:00:00"},
-                                   {"PopularRankPoint", 321}}));
+                                   {"RankGiftResetTime", "2026/04/02 05:00:00"}}));
     EXPECT_FALSE(old.mailExpiry);
 
     const ReplyRow full = Row({{"PremiumActive", "Y"},
@@ -59,16 +58,17 @@ TEST(LoadingResetPlans, ProducerRepairsAndPremium) {
                                {"PopularRankPoint", "5"},
                                {"RankGiftCheck", "0"},
                                {"RankGiftResetTime", "2026/04/02 05:00:00"}});
-    const ProducerPlan mail = PlanProducer(full, now, 0);
-    EXPECT_EQ(mail.writeBack, (Json{{"PopularRankPoint", 0}}));
+    // a complete row: nothing to write back (the ranking score goes with the member totals)
+    const ProducerPlan mail = PlanProducer(full, now);
+    EXPECT_EQ(mail.writeBack, Json::object());
     ASSERT_TRUE(mail.mailExpiry);
     EXPECT_EQ(*mail.mailExpiry, At(4, 4, 9));
     EXPECT_TRUE(mail.local.empty());
 
     ReplyRow ended = full;
     ended["PremiumLastDay"].text = "2026/03/31 오후 10:00:00";
-    const ProducerPlan end = PlanProducer(ended, now, 0);
-    EXPECT_EQ(end.writeBack, (Json{{"PremiumActive", "N"}, {"PopularRankPoint", 0}}));
+    const ProducerPlan end = PlanProducer(ended, now);
+    EXPECT_EQ(end.writeBack, (Json{{"PremiumActive", "N"}}));
     EXPECT_FALSE(end.mailExpiry);
     ASSERT_NE(Find(end.local, "PremiumActive"), nullptr);
     EXPECT_EQ(Find(end.local, "PremiumActive")->text, "N");
@@ -109,6 +109,7 @@ TEST(LoadingResetPlans, MemberTotalsAndTheirTransaction) {
     ctx.fandomLv = 1;
     ctx.centerCh = 3;
     ctx.deviceToday = At(3, 10, 22);
+    ctx.playUserIndate = "p1";
     const std::vector<ReplyRow> rows = {
         Row({{"ChID", "Ch3"},
              {"ChLv", "2"},
@@ -126,7 +127,7 @@ TEST(LoadingResetPlans, MemberTotalsAndTheirTransaction) {
     EXPECT_EQ(Find(plan.local, "ChTotalPopularityCh1")->i, 165);
     EXPECT_EQ(Find(plan.local, "GradePercentCh1")->i, 50);
     EXPECT_EQ(Find(plan.local, "RankTotalPointCh1")->i, 215);
-    ASSERT_EQ(plan.steps.size(), 2u);
+    ASSERT_EQ(plan.steps.size(), 3u);
     EXPECT_EQ(plan.steps[0].table, "character");
     EXPECT_EQ(plan.steps[0].inDate, "k3");
     EXPECT_EQ(plan.steps[0].columns["GiftGiveCount"], 4);
@@ -137,6 +138,10 @@ TEST(LoadingResetPlans, MemberTotalsAndTheirTransaction) {
                                            {"GiftGiveCount", 0},
                                            {"GiftNextTime", "2026/03/11 오전 05:00:00"},
                                            {"MeetCount", 0}}));
+    // the ranking score of these totals, in the same transaction
+    EXPECT_EQ(plan.steps[2].table, "ProducerInform");
+    EXPECT_EQ(plan.steps[2].inDate, "p1");
+    EXPECT_EQ(plan.steps[2].columns, (Json{{"PopularRankPoint", 124 + 215}}));
 }
 
 TEST(LoadingResetPlans, RankPoints) {

@@ -100,6 +100,19 @@ TEST_P(MirrorCases, ReplyGivesKeys) {
 }
 
 const Case kCases[] = {
+    // counts the service stored past 32 bits, in any form it writes them, read at the range's ends
+    {"CountsPast32BitsAreClamped",
+     "ResourceInform",
+     R"({"rows":[{"Coin":{"N":"2147483747"},"Gem":{"N":"99999999999999999999999"},
+        "Album_Ticket":{"N":"9.999999999999999e+22"},"Album_CD":{"N":"-3000000000"},
+        "Gift_Ticket":{"N":"2147483647.0"},"SandGlass":{"N":" 7 "},"inDate":{"S":"r"}}]})",
+     {{"Coin", 2147483647},
+      {"Gem", 2147483647},
+      {"Album_Ticket", 2147483647},
+      {"Album_CD", -2147483647 - 1},
+      {"Gift_Ticket", 2147483647},
+      {"SandGlass", 7}},
+     {}},
     {"CostumeKeysAppendMemberThenSet",
      "CostumeInform",
      R"({"rows":[{"ChNum":{"N":"1"},"SetNum":{"N":"2"},"SkinTxId":{"S":"CC_Midra_Skin_Basic_01"},
@@ -266,8 +279,8 @@ const BadCase kBad[] = {
      R"({"rows":[{"QuestID":{"S":"A"},"QuestCount":{"M":{}},"inDate":{"S":"q"}}]})"},
     {"TextNotAnInteger", "character",
      R"({"rows":[{"ChID":{"S":"Ch1"},"ChLv":{"S":"abc"},"inDate":{"S":"r"}}]})"},
-    {"IntegerOutOfRange", "ResourceInform",
-     R"({"rows":[{"Coin":{"N":"99999999999"},"inDate":{"S":"r"}}]})"},
+    {"FractionWhereAWholeNumberBelongs", "ResourceInform",
+     R"({"rows":[{"Coin":{"N":"12.5"},"inDate":{"S":"r"}}]})"},
     {"LaterRowBadEarlierGood", "QuestList",
      R"({"rows":[{"QuestID":{"S":"A"},"QuestCount":{"N":"1"},"inDate":{"S":"a"}},
                  {"QuestID":{"S":"B"},"QuestCount":{"N":"x"},"inDate":{"S":"b"}}]})"},

@@ -213,28 +213,68 @@ TEST(ResetsAtLoading, AnEndedPassIsTurnedOff) {
     EXPECT_TRUE(p.Mail().empty());
 }
 
-TEST(ResetsAtLoading, MemberTotalsReachTheRowsAndTheNextRankScore) {
+// The sum of the members' totals on the service, and each row as the mirror holds it.
+std::int64_t ServiceScore(support::World& w, Player& p) {
+    std::int64_t sum = 0;
+    for (auto& row : w.Rows("character")) {
+        const std::string id = Cell(row, "ChID");
+        EXPECT_EQ(Cell(row, "TotalUpPopularity"),
+                  std::to_string(w.Store().GetInt("ChTotalUpPopularity" + id)))
+            << id;
+        EXPECT_GT(w.Store().GetInt("ChTotalPopularity" + id), 0) << id;
+        sum += std::stoll(Cell(row, "TotalUpPopularity"));
+    }
+    const Json rank = p.Row("CharacterRankInform");
+    EXPECT_EQ(Cell(rank, "MidraPopuPoint"), std::to_string(w.Store().GetInt("RankTotalPointCh1")));
+    EXPECT_EQ(Cell(rank, "LavoPopuPoint"), std::to_string(w.Store().GetInt("RankTotalPointCh5")));
+    return sum;
+}
+
+TEST(ResetsAtLoading, MemberTotalsReachTheRowsWithTheirRankScore) {
     support::World w(At(Kst(2026, 12, 26, 10)));
     ASSERT_TRUE(support::NewPlayer(w));
     Player p{w};
     ASSERT_TRUE(p.LoadToHome());
-    auto& s = w.Store();
+    // the score of this loading's totals, in the same write
     EXPECT_EQ(Cell(p.Row("ProducerInform"), "PopularRankPoint"),
-              "0");  // no totals before the first
-    int sum = 0;
-    for (auto& row : w.Rows("character")) {
-        const std::string id = Cell(row, "ChID");
-        EXPECT_EQ(Cell(row, "TotalUpPopularity"),
-                  std::to_string(s.GetInt("ChTotalUpPopularity" + id)))
-            << id;
-        EXPECT_GT(s.GetInt("ChTotalPopularity" + id), 0) << id;
-        sum += s.GetInt("ChTotalUpPopularity" + id);
-    }
-    const Json rank = p.Row("CharacterRankInform");
-    EXPECT_EQ(Cell(rank, "MidraPopuPoint"), std::to_string(s.GetInt("RankTotalPointCh1")));
-    EXPECT_EQ(Cell(rank, "LavoPopuPoint"), std::to_string(s.GetInt("RankTotalPointCh5")));
+              std::to_string(ServiceScore(w, p)));
+
+    // A change the service never took (a busy stop, a refused write) left the mirror 20 higher:
+    // the next loading's score is the service's, not the mirror's.
+    w.Store().SetInt("ChTotalUpPopularityCh1", w.Store().GetInt("ChTotalUpPopularityCh1") + 20);
+    w.Store().SetInt("ChTotalUpPopularityCh3", w.Store().GetInt("ChTotalUpPopularityCh3") + 50);
     ASSERT_TRUE(p.LoadToHome());
-    EXPECT_EQ(Cell(p.Row("ProducerInform"), "PopularRankPoint"), std::to_string(sum));
+    EXPECT_EQ(Cell(p.Row("ProducerInform"), "PopularRankPoint"),
+              std::to_string(ServiceScore(w, p)));
+}
+
+// One failure of the member totals' write or of the rank points' write, or a lost reply: the
+// loading sends the same write again before it goes on, so the session starts with both.
+TEST(ResetsAtLoading, AFailedTotalsOrRankWriteIsSentAgainBeforeTheHome) {
+    struct Case {
+        const char* table;
+        const char* status;  // empty: the reply is lost
+    } cases[] = {{"character", "500"},           {"character", "401"},
+                 {"character", "409"},           {"character", ""},
+                 {"CharacterRankInform", "500"}, {"CharacterRankInform", "401"},
+                 {"CharacterRankInform", "409"}, {"CharacterRankInform", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " " + c.status);
+        support::World w(At(Kst(2026, 12, 26, 10)));
+        ASSERT_TRUE(support::NewPlayer(w));
+        Player p{w};
+        if (*c.status)
+            w.Service().FailNext("Transaction", 1, c.status, c.table);
+        else
+            w.Service().LoseNext("Transaction", 1, c.table);
+        ASSERT_TRUE(p.LoadToHome());
+        EXPECT_EQ(w.Service().DescribeFaults().find("next 1"), std::string::npos)
+            << w.Service().DescribeFaults();
+        const std::int64_t score = ServiceScore(w, p);
+        EXPECT_GT(score, 0);
+        EXPECT_EQ(Cell(p.Row("ProducerInform"), "PopularRankPoint"), std::to_string(score));
+        EXPECT_FALSE(w.Store().HasKey("ConnectCount"));
+    }
 }
 
 // The collection-book path in a scene of its own, so the loading chain does not run beside it.
@@ -378,7 +418,10 @@ TEST_F(HomeGuards, StatusTwoAtThePollReturnsToTheTitle) {
 }
 
 TEST_F(HomeGuards, AnExpiredTokenShowsTheQuitPopup) {
+    // an expired session the client cannot renew: the refresh and the sign-in are refused too
     w.Service().FailNext("TokenCheck", 1, "401");
+    w.Service().FailNext("RefreshToken", 1, "401");
+    w.Service().FailNext("Login", 1, "401");
     w.Seconds(11);
     const auto popups = w.FindAll("InfoPopUp");
     ASSERT_EQ(popups.size(), 1u);

@@ -103,7 +103,12 @@ bool ResendsOnlyWhatFailed(std::string_view key) {
         // a key unlock only while one is in flight; a found note only when its write failed
         "StageViewConfirmBu", "StageViewContentSetting", "UlmoNotePlay",
         // the name's row update or its registration, only once one failed
-        "NickNameSet"};
+        "NickNameSet",
+        // a coupon's redeem only once one failed
+        "CouponConfirm",
+        // a centre change, a bonus key, a drawn fan event and a costume worn from a card,
+        // only once their write failed
+        "CenterChange", "StoryKeyBonus", "FandomEventSet", "PhotoCostumeWear"};
     return keys.count(key) != 0;
 }
 

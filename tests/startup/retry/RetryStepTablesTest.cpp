@@ -50,6 +50,8 @@ const std::map<std::string, Row>& LoadingRows() {
         {"LodingQuestCor", {1, {}}},
         {"LodingCharacterRankCor", {1, {}}},
         {"LodingCollCor", {1, {}}},
+        {"LodingCharacterTotals", {1, {}}},
+        {"LodingCharacterRankSet", {1, {}}},
         {"PremiumPostSet", {1, {{"UtcTime", RetryArgType::Date}}}},
         {"PremiumAcquireCheck", {1, {{"DayKey", RetryArgType::Text}}}},
     };

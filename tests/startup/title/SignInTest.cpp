@@ -206,3 +206,41 @@ TEST_F(TitleTest, GuestMadeByAStoppedRunIsTheOneThatSignsIn) {
         EXPECT_EQ(RowCounts(), NewPlayerCounts());
     }
 }
+
+// The local store lost or emptied while the credential storage still holds the guest: the next
+// start signs that guest in again and the loading mirrors its rows back; no second player is
+// made. A guest the service no longer knows still gets a new account.
+TEST_F(TitleTest, LostLocalStoreSignsTheSameGuestInAgain) {
+    Store().SetInt("PolicyCheck", 1);
+    Start();
+    TouchTitle();
+    TapGuest();
+    ASSERT_TRUE(ReachLoading());
+    ASSERT_TRUE(W().RunUntilScene("Scene_Main", 3000));
+    const std::string guest = Store().GetText("LoginIDKey");
+    ASSERT_EQ(guest.size(), 10u);
+    W().Service().SetCell("ResourceInform", "Coin", "620");
+
+    Store().DeleteAll();
+    Start();
+    Consent();
+    TouchTitle();
+    ASSERT_TRUE(W().IsActive("Canvas/LoginChois"));
+    TapGuest();
+    ASSERT_TRUE(ReachLoading());
+    EXPECT_EQ(Store().GetText("LoginIDKey"), guest);
+    EXPECT_EQ(RowCounts(), NewPlayerCounts());
+    ASSERT_TRUE(W().RunUntilScene("Scene_Main", 3000));
+    EXPECT_EQ(Store().GetInt("Coin"), 620);
+    EXPECT_EQ(StoredIds(StandIns().Credentials().File()), std::vector<std::string>{guest});
+
+    // A stored secret the service no longer takes: a new guest, as before.
+    ASSERT_TRUE(StandIns().Credentials().Put(guest, "not-the-password-0123456789abcdef"));
+    Store().DeleteAll();
+    Start();
+    Consent();
+    TouchTitle();
+    TapGuest();
+    ASSERT_TRUE(ReachLoading());
+    EXPECT_NE(Store().GetText("LoginIDKey"), guest);
+}

@@ -1,6 +1,11 @@
 // The title's opening: sound settings, backend initialisation, server status, consent, version.
+#include <filesystem>
+#include <fstream>
+
 #include "startup/title/LoginManager.h"
 #include "startup/title/TitleFixture.h"
+#include "support/Accounts.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -175,3 +180,36 @@ TEST_F(TitleTest, SpinnerTurnsWhileTheAccountIsChecked) {
 }
 
 }  // namespace
+
+// A service database with a damaged page: the title shows the maintenance popup, never a retry
+// popup that comes back for ever; reloading finds the service still down.
+TEST_F(TitleTest, DamagedServiceDatabaseShowsTheServerDownPopup) {
+    support::TempDir dir;
+    support::WorldOptions options;
+    options.databasePath = dir.path / "service.db";
+    Make(options);
+    ASSERT_TRUE(support::NewPlayer(W(), "0000000077"));
+    for (int i = 0; i < 200; ++i)
+        W().Client().InsertSync("GiftList", {{"GiftID", std::string(300, 'g')}});
+    Make({});  // the service closes its file
+    {
+        const auto size = std::filesystem::file_size(options.databasePath);
+        std::fstream f(options.databasePath, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(static_cast<std::streamoff>(size / 2 / 4096 * 4096));
+        const std::string garbage(4096, '\xff');
+        f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    }
+    Make(options);
+    Store().SetText("LoginIDKey", "0000000077");
+    Store().SetInt("PolicyCheck", 1);
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit);
+        Start();
+        W().Frames(10);
+        EXPECT_TRUE(W().IsActive("Canvas/GameOutParent/GameOutPopUp"));
+        EXPECT_FALSE(W().IsActive("Canvas/PopupParent/InfoPopUp"));
+        if (visit == 0) {
+            ASSERT_TRUE(W().Tap("Canvas/GameOutParent/GameOutPopUp/Window/ReloadButton"));
+        }
+    }
+}
