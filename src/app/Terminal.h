@@ -200,6 +200,12 @@ struct ProgramOptions {
     std::optional<std::uint64_t> seed;
     std::optional<std::chrono::system_clock::time_point> clockStart;  // script mode only
     bool checkLabels = false;                                         // --check-labels
+    // A hosted service (`bellu-service`) instead of the embedded one: its address, the file of
+    // its operator key (`service ...` commands), and a certificate authority file to trust.
+    std::string serviceUrl;
+    std::string serviceKeyFile;
+    std::string serviceCaFile;
+    std::string serviceReplyTimes;  // a file each call's reply time is appended to (load runs)
     bool help = false;
 };
 

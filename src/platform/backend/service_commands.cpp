@@ -237,6 +237,8 @@ std::string Run(EmbeddedService& service, std::vector<std::string> w) {
 
 }  // namespace
 
+std::string ServiceCommandHelp() { return kHelp; }
+
 std::string RunServiceCommand(EmbeddedService& service, const std::vector<std::string>& input) {
     // Text is checked at the door: nothing of a command with malformed text is written.
     for (const auto& word : input)

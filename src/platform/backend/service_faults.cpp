@@ -19,7 +19,18 @@ void EmbeddedService::Impl::SaveFaults() {
 
 void EmbeddedService::Impl::LoadFaults() {
     if (!HasSetting("faultPlan")) return;
-    Json plan = Json::parse(Setting("faultPlan"), nullptr, false);
+    ParseFaults(Setting("faultPlan"));
+}
+
+void EmbeddedService::Impl::SaveDraws() {
+    std::ostringstream out;
+    out << rng;
+    PutSetting("drawState", out.str());
+    rngStored = true;
+}
+
+void EmbeddedService::Impl::ParseFaults(const std::string& text) {
+    Json plan = Json::parse(text, nullptr, false);
     if (!plan.is_object()) return;
     faults.clear();
     if (plan.contains("faults") && plan["faults"].is_array())
@@ -97,73 +108,94 @@ void EmbeddedService::FailNext(const std::string& op, int count, const std::stri
                                const std::string& table) {
     std::lock_guard lock(impl_->mutex);
     if (count <= 0) return;
-    Fault f;
-    f.kind = Fault::Kind::Fail;
-    f.op = op;
-    f.table = table;
-    f.count = count;
-    f.status = status;
-    impl_->faults.push_back(std::move(f));
-    impl_->SaveFaults();
+    Impl& d = *impl_;
+    d.Steer([&] {
+        Fault f;
+        f.kind = Fault::Kind::Fail;
+        f.op = op;
+        f.table = table;
+        f.count = count;
+        f.status = status;
+        d.faults.push_back(std::move(f));
+        d.SaveFaults();
+    });
 }
 
 void EmbeddedService::LoseNext(const std::string& op, int count, const std::string& table) {
     std::lock_guard lock(impl_->mutex);
     if (count <= 0) return;
-    Fault f;
-    f.kind = Fault::Kind::Lose;
-    f.op = op;
-    f.table = table;
-    f.count = count;
-    impl_->faults.push_back(std::move(f));
-    impl_->SaveFaults();
+    Impl& d = *impl_;
+    d.Steer([&] {
+        Fault f;
+        f.kind = Fault::Kind::Lose;
+        f.op = op;
+        f.table = table;
+        f.count = count;
+        d.faults.push_back(std::move(f));
+        d.SaveFaults();
+    });
 }
 
 void EmbeddedService::DelayNext(int count, int frames, double seconds, const std::string& op,
                                 const std::string& table) {
     std::lock_guard lock(impl_->mutex);
     if (count <= 0 || (frames <= 0 && !(seconds > 0))) return;
-    Fault f;
-    f.kind = Fault::Kind::Delay;
-    f.op = op;
-    f.table = table;
-    f.count = count;
-    f.frames = std::max(0, frames);
-    f.seconds = seconds > 0 ? seconds : 0;
-    impl_->faults.push_back(std::move(f));
-    impl_->SaveFaults();
+    Impl& d = *impl_;
+    d.Steer([&] {
+        Fault f;
+        f.kind = Fault::Kind::Delay;
+        f.op = op;
+        f.table = table;
+        f.count = count;
+        f.frames = std::max(0, frames);
+        f.seconds = seconds > 0 ? seconds : 0;
+        d.faults.push_back(std::move(f));
+        d.SaveFaults();
+    });
 }
 
 void EmbeddedService::SetReplyDelay(int frames) {
     std::lock_guard lock(impl_->mutex);
-    impl_->replyDelay = std::max(0, frames);
-    impl_->SaveFaults();
+    Impl& d = *impl_;
+    d.Steer([&] {
+        d.replyDelay = std::max(0, frames);
+        d.SaveFaults();
+    });
 }
 
 void EmbeddedService::ClearDelays() {
     std::lock_guard lock(impl_->mutex);
-    auto& f = impl_->faults;
-    f.erase(std::remove_if(f.begin(), f.end(),
-                           [](const Fault& x) { return x.kind == Fault::Kind::Delay; }),
-            f.end());
-    impl_->replyDelay = 0;
-    impl_->SaveFaults();
+    Impl& d = *impl_;
+    d.Steer([&] {
+        auto& f = d.faults;
+        f.erase(std::remove_if(f.begin(), f.end(),
+                               [](const Fault& x) { return x.kind == Fault::Kind::Delay; }),
+                f.end());
+        d.replyDelay = 0;
+        d.SaveFaults();
+    });
 }
 
 int EmbeddedService::ReplyDelay() const {
     std::lock_guard lock(impl_->mutex);
-    return impl_->replyDelay;
+    Impl& d = *impl_;
+    if (d.store->Shared()) d.Steer([] {});
+    return d.replyDelay;
 }
 
 void EmbeddedService::ClearFaults() {
     std::lock_guard lock(impl_->mutex);
-    impl_->faults.clear();
-    impl_->replyDelay = 0;
-    impl_->SaveFaults();
+    Impl& d = *impl_;
+    d.Steer([&] {
+        d.faults.clear();
+        d.replyDelay = 0;
+        d.SaveFaults();
+    });
 }
 
 std::string EmbeddedService::DescribeFaults() const {
     std::lock_guard lock(impl_->mutex);
+    if (impl_->store->Shared()) impl_->Steer([] {});
     std::string out;
     for (const auto& f : impl_->faults) {
         const std::string on = f.table.empty() ? "" : " on " + f.table;
