@@ -1361,8 +1361,18 @@ void Terminal::Frame() {
     }
     const double eps = 1e-7;
     if (pending_ &&
-        (now - lastChange_ >= kSettleSeconds - eps || now - firstChange_ >= kHoldSeconds - eps))
+        (now - lastChange_ >= kSettleSeconds - eps || now - firstChange_ >= kHoldSeconds - eps)) {
         PrintScreen();
+        if (confirmPopups && !confirming_ && !ended_) {
+            confirming_ = true;
+            std::ostringstream quiet;
+            if (Target("InfoPopUp/Window/ConfirmButton", quiet)) {
+                out_ << "(the popup is confirmed)\n";
+                Finger("InfoPopUp/Window/ConfirmButton", quiet, std::nullopt);
+            }
+            confirming_ = false;
+        }
+    }
     if (engine_.QuitRequested() && !ended_) {
         ended_ = true;
         Flush();
@@ -1499,6 +1509,7 @@ std::string ProgramHelp() {
         "  --clock TIME     with --script: the device and service clock at the start (UTC)\n"
         "  --check-labels   with --script: a control shown by its internal name (no caption,\n"
         "                   no row in the content's Terminal/Labels.csv) fails the run\n"
+        "  --confirm-popups the network popup is confirmed as soon as it shows\n"
         "  -h, --help       this text\n"
         "\n"
         "  bellu service help       the service's commands (status, version, clock, mail,\n"
@@ -1521,6 +1532,10 @@ std::optional<ProgramOptions> ParseProgramOptions(const std::vector<std::string>
         }
         if (a == "--check-labels") {
             o.checkLabels = true;
+            continue;
+        }
+        if (a == "--confirm-popups") {
+            o.confirmPopups = true;
             continue;
         }
         if (a != "--script" && a != "--data" && a != "--content" && a != "--scene" &&
@@ -1653,6 +1668,7 @@ int RunProgram(const std::vector<std::string>& args, const ProgramSetup& setup, 
         Terminal terminal(engine, out);
         terminal.SetLog(log);
         terminal.checkLabels = opts->checkLabels;
+        terminal.confirmPopups = opts->confirmPopups;
         if (!script) out << "bellu: data folder " << opts->dataFolder << ", log bellu.log there\n";
         if (setup) setup(engine, terminal, *opts);
         if (!engine.HasScene(opts->startScene)) {

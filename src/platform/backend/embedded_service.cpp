@@ -306,6 +306,7 @@ Reply EmbeddedService::Handle(const Request& req) {
     // The client still starts up on a service that is down, and then asks for its status.
     const bool down = d.damaged && req.op != "Initialize";
     Impl::Planned plan = down ? Impl::Planned{} : d.PlannedFaults(req);
+    if (!down) d.RecordWrite(req);
     if (down) {
         reply = req.op == "ServerStatus"
                     ? Reply::Success({{"serverStatus", 2}})
