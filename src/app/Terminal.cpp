@@ -1370,8 +1370,18 @@ void Terminal::Frame() {
     }
     const double eps = 1e-7;
     if (pending_ &&
-        (now - lastChange_ >= kSettleSeconds - eps || now - firstChange_ >= kHoldSeconds - eps))
+        (now - lastChange_ >= kSettleSeconds - eps || now - firstChange_ >= kHoldSeconds - eps)) {
         PrintScreen();
+        if (confirmPopups && !confirming_ && !ended_) {
+            confirming_ = true;
+            std::ostringstream quiet;
+            if (Target("InfoPopUp/Window/ConfirmButton", quiet)) {
+                out_ << "(the popup is confirmed)\n";
+                Finger("InfoPopUp/Window/ConfirmButton", quiet, std::nullopt);
+            }
+            confirming_ = false;
+        }
+    }
     if (engine_.QuitRequested() && !ended_) {
         ended_ = true;
         Flush();
@@ -1512,6 +1522,7 @@ std::string ProgramHelp() {
         "  --service-key FILE  the hosted service's operator key, for the service commands\n"
         "  --service-ca FILE   certificate authorities to trust for the hosted service\n"
         "  --service-times FILE  append each hosted call's reply time to FILE (load runs)\n"
+        "  --confirm-popups the network popup is confirmed as soon as it shows\n"
         "  -h, --help       this text\n"
         "\n"
         "  bellu service help       the service's commands (status, version, clock, mail,\n"
@@ -1534,6 +1545,10 @@ std::optional<ProgramOptions> ParseProgramOptions(const std::vector<std::string>
         }
         if (a == "--check-labels") {
             o.checkLabels = true;
+            continue;
+        }
+        if (a == "--confirm-popups") {
+            o.confirmPopups = true;
             continue;
         }
         if (a != "--script" && a != "--data" && a != "--content" && a != "--scene" &&
@@ -1678,6 +1693,7 @@ int RunProgram(const std::vector<std::string>& args, const ProgramSetup& setup, 
         Terminal terminal(engine, out);
         terminal.SetLog(log);
         terminal.checkLabels = opts->checkLabels;
+        terminal.confirmPopups = opts->confirmPopups;
         if (!script) out << "bellu: data folder " << opts->dataFolder << ", log bellu.log there\n";
         if (setup) setup(engine, terminal, *opts);
         if (!engine.HasScene(opts->startScene)) {

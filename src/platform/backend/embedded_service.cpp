@@ -334,6 +334,7 @@ Reply EmbeddedService::Handle(const Request& req) {
         Log(std::string("service: ") + req.op + " failed: " + e.what());
         plan.failure = Reply::Failure("500", "ServiceError", e.what());
     }
+    if (!down) d.RecordWrite(req);
     if (down) {
         reply = req.op == "ServerStatus"
                     ? Reply::Success({{"serverStatus", 2}})

@@ -119,6 +119,17 @@ class EmbeddedService : public Service {
     int ReplyDelay() const;
     void ClearFaults();
     std::string DescribeFaults() const;
+    // The `nth` write call from now (of any operation) and the next `count` - 1 calls of its
+    // operation: `kind` "fail" with `status`, "lose", or "delay" by `seconds`.
+    void FaultNthWrite(int nth, const std::string& kind, int count, const std::string& status = "",
+                       double seconds = 0);
+    // From now on the write calls made are recorded (the list starts empty) and listed.
+    void RecordWrites();
+    std::string DescribeWrites();
+    // Every player's rows as JSON, by player and table, oldest first; row keys and times left
+    // out, so two runs of one session compare equal when they left the same data. With
+    // `beforeWrite`: the rows as they stood before that recorded write call.
+    std::string DumpPlayerRows(int beforeWrite = 0);
 
     // Audit rows of every player, oldest first, with their typed cells and "logType" (tests).
     // An empty type gives every row.

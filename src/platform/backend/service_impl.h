@@ -98,7 +98,19 @@ struct Fault {
     std::string status;  // Fail
     int frames = 0;      // Delay
     double seconds = 0;  // Delay
+    // >= 0: the fault waits for this many write calls to pass, then takes the next one of any
+    // operation (and its further counts go to that operation: its retries).
+    int skipWrites = -1;
 };
+
+// Operations that change a player's data: the calls a fault sweep fails one by one.
+inline bool IsWriteOperation(std::string_view op) {
+    for (const char* w :
+         {"Insert", "Update", "UpdateAdd", "Delete", "Transaction", "ReceivePost",
+          "ReceiveAllPosts", "Coupon", "RedeemReceipt", "CreateNickname", "UpdateNickname"})
+        if (op == w) return true;
+    return false;
+}
 
 inline const char* KindName(Fault::Kind k) {
     switch (k) {
@@ -365,6 +377,8 @@ struct EmbeddedService::Impl {
     // they stand in the database.
     void Steer(const std::function<void()>& body);
     Planned PlannedFaults(const Request& req);
+    void RecordWrite(const Request& req);
+    Json PlayerRows();
     // Status, version and clock as another process (a service command) may have stored them.
     void RefreshSettings();
 };
