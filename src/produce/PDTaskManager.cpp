@@ -52,6 +52,13 @@ void PDTaskManager::RegisterRetries(NetworkReconnectManager& net) {
     net.Register("TaskGiftSet", 2, {{"count", T::Integer}, {"giftKey", T::Text}},
                  [this](const RetryArgs& a) { GiftSet(a.Integer(0), a.Text(1)); });
     net.Register("TaskContentSet", 2, [this] { ContentSet(); });
+    net.Register("TaskPairSet", 2, {}, [this](const RetryArgs& a) {
+        if (const backend::Write* held = a.HeldWrite()) {
+            SendPair(*held);
+            return;
+        }
+        engine::Log("task panel: no drawn pair left to send");
+    });
     net.Register("TaskCountUpdate", 2, {{"count", T::Integer}},
                  [this](const RetryArgs& a) { CountUpdate(a.Integer(0)); });
     net.Register("TaskProduceTimeUpdate", 3, {{"maxCount", T::Integer}},
@@ -164,11 +171,11 @@ void PDTaskManager::TaskSetting(const backend::Reply& reply) {
             id1 = pair.size() > 0 ? pair[0] : "0";
             id2 = pair.size() > 1 ? pair[1] : "0";
             const std::string key = Store().GetText("ContentIndate");
-            // Nothing to keep when nothing was drawn; the pair's write is not looked at.
+            // Nothing to keep when nothing was drawn; the pair is kept on the service, so the
+            // next start offers it again, and a failure re-sends this write as it was.
             if (!pair.empty() && !key.empty())
-                backend::Current().Update(Life(), "ContentInform", key,
-                                          Json{{"TaskID1", id1}, {"TaskID2", id2}},
-                                          [](const backend::Reply&) {});
+                SendPair(backend::Write::Update("ContentInform", key,
+                                                Json{{"TaskID1", id1}, {"TaskID2", id2}}));
         }
         MakeCards(id1, id2);
     }
@@ -178,6 +185,14 @@ void PDTaskManager::TaskSetting(const backend::Reply& reply) {
             if (r.IsSuccess()) giftRows_ = r.Rows();
         });
     ResourceCheck();
+}
+
+void PDTaskManager::SendPair(backend::Write write) {
+    backend::Current().Send(Life(), write, [this, write](const backend::Reply& r) {
+        if (!r.IsSuccess() && r.GetStatusCode() != "403" && netReconnectManager)
+            netReconnectManager->HoldWrite(write);
+        Failed(r, "TaskPairSet");
+    });
 }
 
 void PDTaskManager::ShowCount() {

@@ -124,6 +124,7 @@ class PDTaskManager : public engine::Behaviour {
     engine::SceneObject* MakeCard(int num, const produce::TaskEventRow& row);
     void SelConfirm(int num);
     void SendCount(backend::Write write, int maxCount);
+    void SendPair(backend::Write write);
     void ShowCount();
     void Sound(const char* id);
     engine::Task BarAnimation(produce::RankStep step, int oldRank);

@@ -1,5 +1,5 @@
-// Writes that once went out with their result ignored: a costume worn, the fan event drawn and the
-// bonus story key. Failing again and again, each asks with the retry popup, whose button sends
+// Writes that once went out with their result ignored: a costume worn, the fan event and the task
+// pair drawn, and the bonus story key. Failing again and again, each asks with the retry popup, whose button sends
 // the same write again, so it lands once; the bonus key counts only once it landed.
 #include <gtest/gtest.h>
 
@@ -49,6 +49,11 @@ TEST(ResentWrites, AFailingWriteAsksAndLandsOnceFromTheRetryPopup) {
              s.W().Find("ProduceEventManager")->Get<ProduceEventManager>()->FanVisitBu();
          },
          [](HomeScene& s) { return ContentCell(s, "FandomEventKey"); }, "0", ""},
+        {"the task pair drawn", "Update", "ContentInform", "TaskPairSet",
+         [](HomeScene& s) {
+             s.W().Find("ProduceEventManager")->Get<ProduceEventManager>()->PDTaskEventBu();
+         },
+         [](HomeScene& s) { return ContentCell(s, "TaskID1"); }, "0", ""},
         {"the bonus story key", "UpdateAdd", "ContentInform", "StoryKeyBonus",
          [](HomeScene& s) {
              engine::SceneObject* fans = s.W().Find("Canvas/FanGroup");

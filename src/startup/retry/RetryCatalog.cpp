@@ -153,6 +153,7 @@ std::vector<RetryRow> Rows() {
          "InformUpdate",
          {{"TableName", kText}, {"inDate", kText}, {"num", kInt}}},
         {"TaskContentSet", 2, "PDTaskManager", "ContentSet", {}},
+        {"TaskPairSet", 2, "PDTaskManager", "TaskSetting", {}},
         {"TaskGiftSet", 2, "PDTaskManager", "GiftSet", {{"count", kInt}, {"giftKey", kText}}},
         {"TaskCountUpdate", 2, "PDTaskManager", "CountUpdate", {{"count", kInt}}},
         {"TaskContentCheck", 2, "PDTaskManager", "ContentCheck", {}},

@@ -106,10 +106,10 @@ bool ResendsOnlyWhatFailed(std::string_view key) {
         "NickNameSet",
         // a coupon's redeem only once one failed
         "CouponConfirm",
-        // a centre change, a bonus key, a drawn fan event, a costume worn and a costume's grade
-        // bonus, only once their write failed
+        // a centre change, a bonus key, a drawn fan event, a costume worn, a costume's grade
+        // bonus and a drawn task pair, only once their write failed
         "CenterChange", "StoryKeyBonus", "FandomEventSet", "PhotoCostumeWear", "CostumeWear",
-        "GiftGradeBonus"};
+        "GiftGradeBonus", "TaskPairSet"};
     return keys.count(key) != 0;
 }
 
