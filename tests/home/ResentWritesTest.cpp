@@ -1,6 +1,7 @@
 // Writes that once went out with their result ignored: a costume worn, the fan event and the task
-// pair drawn, and the bonus story key. Failing again and again, each asks with the retry popup, whose button sends
-// the same write again, so it lands once; the bonus key counts only once it landed.
+// pair drawn, and the bonus story key. Failing again and again, each asks with the retry popup,
+// whose button sends the same write again, so it lands once; the bonus key counts only once it
+// landed.
 #include <gtest/gtest.h>
 
 #include <functional>
