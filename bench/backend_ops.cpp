@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -242,5 +243,59 @@ void BM_Raw_Update(benchmark::State& state) {
 BENCHMARK(BM_Raw_Update);
 
 }  // namespace
+
+// Boards over many players: each player has a producer row and the five members' rows, and
+// every board ranks them all. The top 100 and a player's own rank read the kept scores' index.
+struct BoardWorld {
+    std::unique_ptr<backend::EmbeddedService> service;
+    std::vector<std::unique_ptr<backend::Client>> players;  // the first, the middle, the last
+    explicit BoardWorld(int count) {
+        service = std::make_unique<backend::EmbeddedService>(
+            backend::ServiceOptions::ForTests(fs::path(BELLU_BENCH_CONTENT)));
+        for (int i = 0; i < count; ++i) {
+            auto c = std::make_unique<backend::Client>(*service);
+            c->SignUp(backend::NoOwner, "81" + std::to_string(10000000 + i),
+                      "bench-password-0123456789abcdef01", "", nullptr);
+            c->DeliverDue();
+            c->InsertSync("ProducerInform", {{"ServerInform", "N;1"}, {"UserNickName", "N"}});
+            for (int n = 1; n <= 5; ++n)
+                c->InsertSync("character",
+                              {{"ChID", "Ch" + std::to_string(n)},
+                               {"TotalUpPopularity", (i * 7919 + n * 104729) % 50000}});
+            if (i == 0 || i == count / 2 || i == count - 1) players.push_back(std::move(c));
+        }
+    }
+    static BoardWorld& Of(int count) {
+        static std::map<int, std::unique_ptr<BoardWorld>> worlds;
+        auto& w = worlds[count];
+        if (!w) w = std::make_unique<BoardWorld>(count);
+        return *w;
+    }
+};
+
+void BM_RankTop100(benchmark::State& state) {
+    auto& w = BoardWorld::Of(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        bool ok = false;
+        w.players.front()->GetRankTop(backend::NoOwner, "ServerRanking", 100,
+                                      [&](const backend::Reply& r) { ok = r.IsSuccess(); });
+        w.players.front()->DeliverDue();
+        if (!ok) state.SkipWithError("RankTop failed");
+    }
+}
+BENCHMARK(BM_RankTop100)->Arg(1)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_MyRank(benchmark::State& state) {
+    auto& w = BoardWorld::Of(static_cast<int>(state.range(0)));
+    backend::Client& middle = *w.players[w.players.size() / 2];
+    for (auto _ : state) {
+        bool ok = false;
+        middle.GetMyRank(backend::NoOwner, "TotalPopularity",
+                         [&](const backend::Reply& r) { ok = r.IsSuccess(); });
+        middle.DeliverDue();
+        if (!ok) state.SkipWithError("MyRank failed");
+    }
+}
+BENCHMARK(BM_MyRank)->Arg(1)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

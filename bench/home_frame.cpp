@@ -28,6 +28,33 @@ void BM_HomeFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HomeFrame)->Unit(benchmark::kMicrosecond);
 
+// The same frame with hidden panels added to the scene, a hundred elements each (the argument
+// counts their behaviours): what is hidden costs a frame nothing.
+void BM_HomeFrameWithHiddenPanels(benchmark::State& state) {
+    GameRun run;
+    ArriveHome(run);
+    engine::SceneObject& hidden = run.Engine().CurrentScene().CreateObject("HiddenPanels");
+    hidden.SetActive(false);
+    for (std::int64_t made = 0; made < state.range(0);) {
+        engine::SceneObject& panel = hidden.AddChild("Panel");
+        for (int i = 0; i < 25 && made < state.range(0); ++i, made += 4) {
+            engine::SceneObject& cell = panel.AddChild("Cell");
+            cell.Add<engine::Rect>(engine::Vec2{0, 0}, engine::Vec2{100, 40});
+            cell.Add<engine::Image>();
+            cell.Add<engine::Button>();
+            cell.AddChild("Label").Add<engine::Text>("숨은 칸");
+        }
+    }
+    run.Frame();
+    for (auto _ : state) run.Frame();
+    state.counters["hidden_behaviours"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_HomeFrameWithHiddenPanels)
+    ->Arg(0)
+    ->Arg(2000)
+    ->Arg(8000)
+    ->Unit(benchmark::kMicrosecond);
+
 // One frame of a returning player's home past the tutorial, every manager running: the centre
 // speaking (lip sync on a playing voice), the royalty and action-point countdowns, the chat
 // ticker, badges, guards and watcher, with the send queue idle. A few hundred frames first.

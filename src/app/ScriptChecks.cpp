@@ -45,7 +45,7 @@ std::optional<std::string> StoreText(engine::LocalStore& s, const std::string& k
 }  // namespace
 
 void AddScriptChecks(app::Terminal& terminal, engine::Engine& engine, backend::Client& client,
-                     backend::EmbeddedService* service) {
+                     std::function<std::string()> service) {
     engine::Engine* e = &engine;
     backend::Client* c = &client;
     app::Terminal* t = &terminal;
@@ -114,7 +114,7 @@ void AddScriptChecks(app::Terminal& terminal, engine::Engine& engine, backend::C
                 return true;
             }
             if (what == "nickname" && a.size() >= 2 && service) {
-                const std::string got = service->SignedInNickname(), want = Join(a, 1);
+                const std::string got = service(), want = Join(a, 1);
                 if (got != want)
                     return fail(out,
                                 "the service nickname is \"" + got + "\", not \"" + want + "\"");

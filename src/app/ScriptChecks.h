@@ -2,8 +2,10 @@
 // Check words for `bellu --script`: the end-to-end scripts assert on the screen, the local store
 // and the service's rows with them. A failed check prints why and fails the run.
 
+#include <functional>
+#include <string>
+
 #include "platform/backend.h"
-#include "platform/backend/embedded_service.h"
 #include "platform/engine.h"
 
 namespace app {
@@ -16,5 +18,6 @@ class Terminal;
 //   expect called NAME [ARG...]    (a call a stand-in recorded, by name or last word)
 //   expect quit                    waitfor scene NAME SECONDS    waitfor active PATH SECONDS
 //   waitfor text PATH SECONDS TEXT...
+// `serviceNickname` reads the service nickname of the signed-in player (none: not checked).
 void AddScriptChecks(app::Terminal& terminal, engine::Engine& engine, backend::Client& client,
-                     backend::EmbeddedService* service = nullptr);
+                     std::function<std::string()> serviceNickname = {});

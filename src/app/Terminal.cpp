@@ -18,6 +18,7 @@
 #include <unordered_map>
 
 #include "platform/backend.h"
+#include "platform/http.h"
 
 namespace app {
 
@@ -1369,8 +1370,18 @@ void Terminal::Frame() {
     }
     const double eps = 1e-7;
     if (pending_ &&
-        (now - lastChange_ >= kSettleSeconds - eps || now - firstChange_ >= kHoldSeconds - eps))
+        (now - lastChange_ >= kSettleSeconds - eps || now - firstChange_ >= kHoldSeconds - eps)) {
         PrintScreen();
+        if (confirmPopups && !confirming_ && !ended_) {
+            confirming_ = true;
+            std::ostringstream quiet;
+            if (Target("InfoPopUp/Window/ConfirmButton", quiet)) {
+                out_ << "(the popup is confirmed)\n";
+                Finger("InfoPopUp/Window/ConfirmButton", quiet, std::nullopt);
+            }
+            confirming_ = false;
+        }
+    }
     if (engine_.QuitRequested() && !ended_) {
         ended_ = true;
         Flush();
@@ -1507,6 +1518,11 @@ std::string ProgramHelp() {
         "  --clock TIME     with --script: the device and service clock at the start (UTC)\n"
         "  --check-labels   with --script: a control shown by its internal name (no caption,\n"
         "                   no row in the content's Terminal/Labels.csv) fails the run\n"
+        "  --service URL    play on a hosted service (bellu-service) instead of the embedded one\n"
+        "  --service-key FILE  the hosted service's operator key, for the service commands\n"
+        "  --service-ca FILE   certificate authorities to trust for the hosted service\n"
+        "  --service-times FILE  append each hosted call's reply time to FILE (load runs)\n"
+        "  --confirm-popups the network popup is confirmed as soon as it shows\n"
         "  -h, --help       this text\n"
         "\n"
         "  bellu service help       the service's commands (status, version, clock, mail,\n"
@@ -1531,8 +1547,13 @@ std::optional<ProgramOptions> ParseProgramOptions(const std::vector<std::string>
             o.checkLabels = true;
             continue;
         }
+        if (a == "--confirm-popups") {
+            o.confirmPopups = true;
+            continue;
+        }
         if (a != "--script" && a != "--data" && a != "--content" && a != "--scene" &&
-            a != "--seed" && a != "--clock") {
+            a != "--seed" && a != "--clock" && a != "--service" && a != "--service-key" &&
+            a != "--service-ca" && a != "--service-times") {
             err << "bellu: unknown option " << a << "; bellu --help lists them\n";
             return std::nullopt;
         }
@@ -1545,6 +1566,17 @@ std::optional<ProgramOptions> ParseProgramOptions(const std::vector<std::string>
         if (a == "--data") o.dataFolder = v;
         if (a == "--content") o.contentFolder = v;
         if (a == "--scene") o.startScene = v;
+        if (a == "--service") {
+            const auto url = http::ParseUrl(v);
+            if (!url || url->target != "/") {
+                err << "bellu: --service needs an address such as https://host:8443\n";
+                return std::nullopt;
+            }
+            o.serviceUrl = v;
+        }
+        if (a == "--service-key") o.serviceKeyFile = v;
+        if (a == "--service-ca") o.serviceCaFile = v;
+        if (a == "--service-times") o.serviceReplyTimes = v;
         if (a == "--seed") {
             char* end = nullptr;
             auto n = std::strtoull(v.c_str(), &end, 10);
@@ -1661,6 +1693,7 @@ int RunProgram(const std::vector<std::string>& args, const ProgramSetup& setup, 
         Terminal terminal(engine, out);
         terminal.SetLog(log);
         terminal.checkLabels = opts->checkLabels;
+        terminal.confirmPopups = opts->confirmPopups;
         if (!script) out << "bellu: data folder " << opts->dataFolder << ", log bellu.log there\n";
         if (setup) setup(engine, terminal, *opts);
         if (!engine.HasScene(opts->startScene)) {

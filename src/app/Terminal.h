@@ -103,6 +103,8 @@ class Terminal {
     // A control printed under its internal name (no caption, no row in the label table) counts
     // as a failure, once for each name.
     bool checkLabels = false;
+    // The network popup is confirmed as soon as it shows, as a player answers it (fault sweeps).
+    bool confirmPopups = false;
 
   private:
     struct Command {
@@ -184,6 +186,7 @@ class Terminal {
     std::uint64_t seenVersion_ = 0;
     const engine::Scene* seenScene_ = nullptr;
     bool pending_ = true;
+    bool confirming_ = false;
     double firstChange_ = 0, lastChange_ = 0;
     std::uint64_t builds_ = 0;
     std::shared_ptr<LogFile> log_;
@@ -200,6 +203,13 @@ struct ProgramOptions {
     std::optional<std::uint64_t> seed;
     std::optional<std::chrono::system_clock::time_point> clockStart;  // script mode only
     bool checkLabels = false;                                         // --check-labels
+    // A hosted service (`bellu-service`) instead of the embedded one: its address, the file of
+    // its operator key (`service ...` commands), and a certificate authority file to trust.
+    std::string serviceUrl;
+    std::string serviceKeyFile;
+    std::string serviceCaFile;
+    std::string serviceReplyTimes;  // a file each call's reply time is appended to (load runs)
+    bool confirmPopups = false;     // --confirm-popups
     bool help = false;
 };
 

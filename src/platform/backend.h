@@ -181,6 +181,9 @@ struct Request {
     std::string op;
     std::string token;
     Json args = Json::object();
+    // The caller's device clock (ms since the epoch) when it runs on simulated time; 0 when not.
+    // Only a service whose database lets clients steer the clock reads it (test runs).
+    std::int64_t deviceTimeMs = 0;
 };
 
 class Service {

@@ -313,14 +313,29 @@ std::filesystem::path ContentWithGate(const support::TempDir& dir, const std::st
 // A gate the chart writes beyond 32 bits is the highest gate, one that is no number keeps the
 // stage shut; neither opens the stage to a player below it (a cast would read the lowest value).
 TEST(StageSelection, AGateTheChartCannotHoldKeepsTheStageShut) {
+    // A gate no 32-bit whole number holds never reaches the map: the service refuses to start
+    // on the chart, naming the cell.
+    for (const char* gate : {"1e19", "-1e19", "nan", "inf", "12abc", "3000.5"}) {
+        support::TempDir dir("stage-gate");
+        const auto content = ContentWithGate(dir, gate);
+        ASSERT_FALSE(content.empty());
+        try {
+            StageWorld t(content);
+            ADD_FAILURE() << gate << ": the service started on it";
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find("column Pop_Unlock"), std::string::npos)
+                << e.what();
+        }
+    }
     const struct {
         const char* gate;
         bool opens;
         int lockPoint;
     } cases[] = {
-        {"1e19", false, 2147483647}, {"-1e19", true, 0},           {"nan", false, 2147483647},
-        {"inf", false, 2147483647},  {"12abc", false, 2147483647}, {"", true, 0},
-        {"2999", true, 0},           {"3000.5", false, 3000},
+        {"2147483647", false, 2147483647},
+        {"", true, 0},
+        {"2999", true, 0},
+        {"3000", false, 3000},
     };
     for (const auto& c : cases) {
         support::TempDir dir("stage-gate");

@@ -8,47 +8,6 @@
 
 namespace backend {
 
-namespace {
-
-const char* const kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS accounts(
-  id INTEGER PRIMARY KEY, login_id TEXT UNIQUE, pw_hash TEXT, federation TEXT UNIQUE,
-  nickname TEXT UNIQUE, push_token TEXT, extra TEXT, created TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS tokens(
-  hash BLOB PRIMARY KEY, account_id INTEGER NOT NULL, kind INTEGER NOT NULL,
-  expires_ms INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS rows(
-  seq INTEGER PRIMARY KEY, player INTEGER NOT NULL, tbl TEXT NOT NULL,
-  in_date TEXT NOT NULL UNIQUE, doc TEXT NOT NULL);
-CREATE INDEX IF NOT EXISTS rows_by_player ON rows(player, tbl, seq);
-CREATE TABLE IF NOT EXISTS logs(
-  seq INTEGER PRIMARY KEY, player INTEGER NOT NULL, log_type TEXT NOT NULL,
-  in_date TEXT NOT NULL, doc TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS admin_posts(
-  seq INTEGER PRIMARY KEY, key TEXT NOT NULL UNIQUE, in_date TEXT NOT NULL UNIQUE,
-  title TEXT NOT NULL, content TEXT NOT NULL, item_type TEXT NOT NULL, item_id TEXT NOT NULL,
-  item_count INTEGER NOT NULL, expires TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS post_receipts(
-  player INTEGER NOT NULL, post_key TEXT NOT NULL, PRIMARY KEY(player, post_key));
-CREATE TABLE IF NOT EXISTS notices(
-  seq INTEGER PRIMARY KEY, key TEXT NOT NULL UNIQUE, in_date TEXT NOT NULL UNIQUE,
-  title TEXT NOT NULL, content TEXT NOT NULL, posting_date TEXT NOT NULL, image_key TEXT);
-CREATE TABLE IF NOT EXISTS coupons(
-  code TEXT PRIMARY KEY, item_type TEXT NOT NULL, item_id TEXT NOT NULL,
-  item_count INTEGER NOT NULL, expires TEXT);
-CREATE TABLE IF NOT EXISTS coupon_uses(
-  code TEXT NOT NULL, player INTEGER NOT NULL, PRIMARY KEY(code, player));
-CREATE TABLE IF NOT EXISTS operations(
-  player INTEGER NOT NULL, op_id TEXT NOT NULL, reply TEXT NOT NULL, created_ms INTEGER NOT NULL,
-  PRIMARY KEY(player, op_id));
-CREATE INDEX IF NOT EXISTS operations_by_age ON operations(created_ms);
-CREATE TABLE IF NOT EXISTS receipts(
-  id TEXT PRIMARY KEY, player INTEGER NOT NULL, product TEXT NOT NULL, created_ms INTEGER NOT NULL);
-)sql";
-
-}  // namespace
-
 // ---- Options ----------------------------------------------------------------------------------
 
 ServiceOptions ServiceOptions::ForTests(std::filesystem::path contentDir) {
@@ -71,11 +30,51 @@ ServiceOptions ServiceOptions::ForDataFolder(const std::filesystem::path& dataDi
 }
 
 // Status, version and clock as another process (a service command) may have stored them.
+// Where several processes serve the database, also the fault plan and the draws' generator.
 void EmbeddedService::Impl::RefreshSettings() {
-    if (HasSetting("serverStatus")) status = std::atoi(Setting("serverStatus").c_str());
-    if (HasSetting("version")) version = Setting("version");
-    if (HasSetting("clockOffsetMs"))
-        offsetMs = std::strtoll(Setting("clockOffsetMs").c_str(), nullptr, 10);
+    static const char* sql =
+        "SELECT key, value FROM settings WHERE key IN ('serverStatus', 'version', "
+        "'clockOffsetMs', 'clockFromClient', 'faultPlan', 'drawState')";
+    const bool shared = store->Shared();
+    std::optional<std::string> plan, draws;
+    {
+        auto s = Q(sql);
+        while (s.Step()) {
+            const std::string_view key = s.TextView(0);
+            const std::string value = s.Text(1);
+            if (key == "serverStatus") status = std::atoi(value.c_str());
+            if (key == "version") version = value;
+            if (key == "clockOffsetMs") offsetMs = std::strtoll(value.c_str(), nullptr, 10);
+            if (key == "clockFromClient") clockFromClient = value == "1";
+            if (key == "faultPlan") plan = value;
+            if (key == "drawState") draws = value;
+        }
+    }
+    if (!shared) return;
+    faults.clear();
+    replyDelay = 0;
+    if (plan) ParseFaults(*plan);
+    rngStored = false;
+    if (draws) {
+        std::istringstream in(*draws);
+        std::mt19937_64 stored;
+        if (in >> stored) {
+            rng = stored;
+            rngStored = true;
+        }
+    }
+}
+
+void EmbeddedService::Impl::Steer(const std::function<void()>& body) {
+    if (!store->Shared()) {
+        body();
+        return;
+    }
+    InTransaction([&] {
+        RefreshSettings();
+        body();
+        return Reply::Success();
+    });
 }
 
 void EmbeddedService::Impl::MarkDamaged(const std::string& why) {
@@ -95,73 +94,37 @@ EmbeddedService::EmbeddedService(ServiceOptions options)
     secret_ = options_.idTokenSecret.empty() ? NewSecret() : options_.idTokenSecret;
     Impl& d = *impl_;
     d.secret = &secret_;
-    d.path = options_.databasePath;
+    d.path = options_.postgres.empty() ? options_.databasePath : "(PostgreSQL)";
     d.rng.seed(randombytes_random() | (static_cast<std::uint64_t>(randombytes_random()) << 32));
 
-    const std::string& path = options_.databasePath;
-    // Every use of the connection holds the service's mutex: SQLite need not lock again.
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &d.db, flags, nullptr) != SQLITE_OK) {
-        std::string msg = d.db ? sqlite3_errmsg(d.db) : "cannot open";
-        throw ServiceError("backend: cannot open the service database " + path + ": " + msg);
-    }
+    const std::string& where =
+        options_.postgres.empty() ? options_.databasePath : std::string("the PostgreSQL database");
+    d.store = options_.postgres.empty() ? OpenSqliteStore(options_.databasePath)
+                                        : OpenPostgresStore(options_.postgres);
     try {
-        sqlite3_busy_timeout(d.db, 5000);
-        if (path != ":memory:") {
-            d.Exec("PRAGMA journal_mode = WAL");
-            d.Exec("PRAGMA synchronous = FULL");
-        }
-        d.Exec("BEGIN IMMEDIATE");
-        d.Exec(kSchema);
-        d.Exec("COMMIT");
-        // A database of another program may hold tables of the same names: check the columns.
-        d.Exec(
-            "SELECT seq, player, tbl, in_date, doc FROM rows LIMIT 0;"
-            "SELECT id, login_id, pw_hash, federation, nickname, push_token, extra, created FROM "
-            "accounts "
-            "LIMIT 0;"
-            "SELECT hash, account_id, kind, expires_ms FROM tokens LIMIT 0;"
-            "SELECT seq, player, log_type, in_date, doc FROM logs LIMIT 0;"
-            "SELECT seq, key, in_date, title, content, item_type, item_id, item_count, expires "
-            "FROM admin_posts LIMIT 0;"
-            "SELECT player, post_key FROM post_receipts LIMIT 0;"
-            "SELECT seq, key, in_date, title, content, posting_date, image_key FROM notices LIMIT "
-            "0;"
-            "SELECT code, item_type, item_id, item_count, expires FROM coupons LIMIT 0;"
-            "SELECT code, player FROM coupon_uses LIMIT 0;"
-            "SELECT player, op_id, reply, created_ms FROM operations LIMIT 0;"
-            "SELECT id, player, product, created_ms FROM receipts LIMIT 0;"
-            "SELECT key, value FROM settings LIMIT 0;");
-        d.Exec("BEGIN IMMEDIATE");
-        try {
+        d.store->Migrate();
+        d.InTransaction([&] {
             d.LoadPasswordKeys();
-            d.Exec("COMMIT");
-        } catch (...) {
-            d.Exec("ROLLBACK");
-            throw;
-        }
-        {
-            auto q = d.Q("SELECT COALESCE(MAX(seq), 0) FROM rows");
-            if (q.Step()) d.nextSeq = std::max(d.nextSeq, q.Int(0) + 1);
-        }
-        for (const char* sql : {"SELECT COALESCE(MAX(seq), 0) FROM logs",
-                                "SELECT COALESCE(MAX(seq), 0) FROM admin_posts",
-                                "SELECT COALESCE(MAX(seq), 0) FROM notices"}) {
-            sqlite3_stmt* s = nullptr;
-            sqlite3_prepare_v2(d.db, sql, -1, &s, nullptr);
-            if (s && sqlite3_step(s) == SQLITE_ROW)
-                d.nextSeq = std::max<std::int64_t>(d.nextSeq, sqlite3_column_int64(s, 0) + 1);
-            sqlite3_finalize(s);
+            return Reply::Success();
+        });
+        if (!d.store->Shared()) {
+            // One process numbers the rows: on from the highest number any table holds.
+            for (const char* sql : {"SELECT COALESCE(MAX(seq), 0) FROM rows",
+                                    "SELECT COALESCE(MAX(seq), 0) FROM logs",
+                                    "SELECT COALESCE(MAX(seq), 0) FROM admin_posts",
+                                    "SELECT COALESCE(MAX(seq), 0) FROM notices"}) {
+                auto q = d.Q(sql);
+                if (q.Step()) d.nextSeq = std::max(d.nextSeq, q.Int(0) + 1);
+            }
         }
     } catch (const ServiceError& e) {
-        throw ServiceError("backend: the service database " + path + " is not usable (" + e.what() +
-                           "); it was left as it is");
+        throw ServiceError("backend: the service database " + where + " is not usable (" +
+                           e.what() + "); it was left as it is");
     }
 
     // A damaged page anywhere: the service starts, and says it is down.
     try {
-        auto check = d.Q("PRAGMA quick_check(1)");
-        if (check.Step() && check.Text(0) != "ok") d.MarkDamaged(check.Text(0));
+        if (std::string damage = d.store->Damage(); !damage.empty()) d.MarkDamaged(damage);
     } catch (const DatabaseDamaged& e) {
         d.MarkDamaged(e.what());
     }
@@ -178,14 +141,11 @@ EmbeddedService::EmbeddedService(ServiceOptions options)
         if (!d.damaged) {
             d.RefreshSettings();
             d.LoadFaults();
-            d.Exec("BEGIN IMMEDIATE");
-            try {
+            d.InTransaction([&] {
                 d.SyncContent();
-                d.Exec("COMMIT");
-            } catch (...) {
-                d.Exec("ROLLBACK");
-                throw;
-            }
+                d.SyncBoards();
+                return Reply::Success();
+            });
         }
     } catch (const DatabaseDamaged& e) {
         d.MarkDamaged(e.what());
@@ -204,42 +164,79 @@ void EmbeddedService::SetClock(Clock clock) {
 
 void EmbeddedService::SetTime(std::chrono::system_clock::time_point t) {
     std::lock_guard lock(impl_->mutex);
-    TimePoint base = impl_->clock ? impl_->clock() : std::chrono::system_clock::now();
-    impl_->offsetMs = ToMs(t) - ToMs(base);
-    impl_->PutSetting("clockOffsetMs", std::to_string(impl_->offsetMs));
+    Impl& d = *impl_;
+    d.Steer([&] {
+        const bool fromClient = d.clockFromClient;
+        d.clockFromClient = false;  // the offset is taken from the service's own clock
+        TimePoint base = d.Now() - std::chrono::milliseconds(d.offsetMs);
+        d.clockFromClient = fromClient;
+        if (fromClient && d.requestClockMs != 0)
+            base = TimePoint(std::chrono::milliseconds(d.requestClockMs));
+        d.offsetMs = ToMs(t) - ToMs(base);
+        d.PutSetting("clockOffsetMs", std::to_string(d.offsetMs));
+    });
 }
 
 void EmbeddedService::MoveClock(std::chrono::milliseconds by) {
     std::lock_guard lock(impl_->mutex);
-    impl_->offsetMs += by.count();
-    impl_->PutSetting("clockOffsetMs", std::to_string(impl_->offsetMs));
+    Impl& d = *impl_;
+    d.Steer([&] {
+        d.offsetMs += by.count();
+        d.PutSetting("clockOffsetMs", std::to_string(d.offsetMs));
+    });
+}
+
+void EmbeddedService::SetClockFromClient(bool on) {
+    std::lock_guard lock(impl_->mutex);
+    Impl& d = *impl_;
+    d.Steer([&] {
+        d.clockFromClient = on;
+        d.PutSetting("clockFromClient", on ? "1" : "0");
+    });
+}
+
+void EmbeddedService::SetRequestClock(std::int64_t deviceTimeMs) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->requestClockMs = deviceTimeMs;
 }
 
 std::chrono::system_clock::time_point EmbeddedService::Now() const {
     std::lock_guard lock(impl_->mutex);
-    return impl_->Now();
+    Impl& d = *impl_;
+    if (d.store->Shared()) d.Steer([] {});
+    return d.Now();
 }
 
 void EmbeddedService::SetServerStatus(int status) {
     std::lock_guard lock(impl_->mutex);
-    impl_->status = status;
-    impl_->PutSetting("serverStatus", std::to_string(status));
+    Impl& d = *impl_;
+    d.Steer([&] {
+        d.status = status;
+        d.PutSetting("serverStatus", std::to_string(status));
+    });
 }
 
 int EmbeddedService::ServerStatus() const {
     std::lock_guard lock(impl_->mutex);
-    return impl_->status;
+    Impl& d = *impl_;
+    if (d.store->Shared()) d.Steer([] {});
+    return d.status;
 }
 
 void EmbeddedService::SetLatestVersion(const std::string& version) {
     std::lock_guard lock(impl_->mutex);
-    impl_->version = version;
-    impl_->PutSetting("version", version);
+    Impl& d = *impl_;
+    d.Steer([&] {
+        d.version = version;
+        d.PutSetting("version", version);
+    });
 }
 
 std::string EmbeddedService::LatestVersion() const {
     std::lock_guard lock(impl_->mutex);
-    return impl_->version;
+    Impl& d = *impl_;
+    if (d.store->Shared()) d.Steer([] {});
+    return d.version;
 }
 
 std::vector<Json> EmbeddedService::LogRows(const std::string& logType) const {
@@ -259,7 +256,14 @@ std::vector<Json> EmbeddedService::LogRows(const std::string& logType) const {
 
 void EmbeddedService::SeedDraws(std::uint64_t seed) {
     std::lock_guard lock(impl_->mutex);
-    impl_->rng.seed(seed);
+    Impl& d = *impl_;
+    d.rng.seed(seed);
+    // Several processes draw from one generator: it lives in the database from now on.
+    if (d.store->Shared())
+        d.Steer([&] {
+            d.rng.seed(seed);
+            d.SaveDraws();
+        });
 }
 
 // ---- Requests ---------------------------------------------------------------------------------
@@ -305,9 +309,32 @@ Reply EmbeddedService::Handle(const Request& req) {
     std::lock_guard lock(impl_->mutex);
     Impl& d = *impl_;
     Reply reply;
+    d.requestClockMs = req.deviceTimeMs;
+    const bool shared = d.store->Shared();
     // The client still starts up on a service that is down, and then asks for its status.
     const bool down = d.damaged && req.op != "Initialize";
-    Impl::Planned plan = down ? Impl::Planned{} : d.PlannedFaults(req);
+    Impl::Planned plan;
+    try {
+        // Another process may have changed the settings and the fault plan: read them, and take
+        // this call's share of the plan, in a transaction of its own.
+        if (down) {
+        } else if (shared) {
+            d.InTransaction([&] {
+                d.RefreshSettings();
+                plan = d.PlannedFaults(req);
+                return Reply::Success();
+            });
+        } else {
+            plan = d.PlannedFaults(req);
+        }
+    } catch (const DatabaseDamaged& e) {
+        d.MarkDamaged(e.what());
+        plan.failure = Reply::Failure("503", "ServiceDown", "the service database is damaged");
+    } catch (const std::exception& e) {
+        Log(std::string("service: ") + req.op + " failed: " + e.what());
+        plan.failure = Reply::Failure("500", "ServiceError", e.what());
+    }
+    if (!down) d.RecordWrite(req);
     if (down) {
         reply = req.op == "ServerStatus"
                     ? Reply::Success({{"serverStatus", 2}})
@@ -316,7 +343,7 @@ Reply EmbeddedService::Handle(const Request& req) {
         reply = std::move(*plan.failure);
     } else {
         try {
-            reply = [&]() -> Reply {
+            const auto dispatch = [&]() -> Reply {
                 const auto& ops = AllOperations();
                 auto it = ops.find(req.op);
                 if (it == ops.end())
@@ -334,7 +361,10 @@ Reply EmbeddedService::Handle(const Request& req) {
                     }
                 }
                 return op.handle(d, call);
-            }();
+            };
+            // Over a shared database the whole call is one transaction (run again when it lost
+            // a race with another process); a failed reply writes nothing.
+            reply = shared ? d.InTransaction(dispatch) : dispatch();
         } catch (const DatabaseDamaged& e) {
             d.MarkDamaged(e.what());
             reply = Reply::Failure("503", "ServiceDown", "the service database is damaged");

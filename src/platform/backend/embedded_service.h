@@ -39,6 +39,9 @@ struct ServiceOptions {
     // IdTokenSecret()). Password hashes are keyed with the service's own key, kept in its
     // database.
     Secret idTokenSecret;
+    // A PostgreSQL connection string; when set, the service keeps its state there instead of
+    // in `databasePath`, and several processes may serve the same database.
+    std::string postgres;
     static ServiceOptions ForTests(std::filesystem::path contentDir = {});
     // The file service of a data folder: "<dataDir>/service.db", secret from the data folder.
     static ServiceOptions ForDataFolder(const std::filesystem::path& dataDir,
@@ -66,6 +69,11 @@ class EmbeddedService : public Service {
     void SetTime(std::chrono::system_clock::time_point t);  // now reads t (the offset is stored)
     void MoveClock(std::chrono::milliseconds by);           // stored
     std::chrono::system_clock::time_point Now() const;
+    // Test runs of a hosted service: the service clock follows each request's device time
+    // (plus the stored offset) instead of its own. Stored in the database.
+    void SetClockFromClient(bool on);
+    // The device time operator commands of the next calls run on (when the clock follows it).
+    void SetRequestClock(std::int64_t deviceTimeMs);
 
     // ---- Settings (stored in the database; they override content/Service/settings.json).
     void SetServerStatus(int status);
@@ -111,6 +119,17 @@ class EmbeddedService : public Service {
     int ReplyDelay() const;
     void ClearFaults();
     std::string DescribeFaults() const;
+    // The `nth` write call from now (of any operation) and the next `count` - 1 calls of its
+    // operation: `kind` "fail" with `status`, "lose", or "delay" by `seconds`.
+    void FaultNthWrite(int nth, const std::string& kind, int count, const std::string& status = "",
+                       double seconds = 0);
+    // From now on the write calls made are recorded (the list starts empty) and listed.
+    void RecordWrites();
+    std::string DescribeWrites();
+    // Every player's rows as JSON, by player and table, oldest first; row keys and times left
+    // out, so two runs of one session compare equal when they left the same data. With
+    // `beforeWrite`: the rows as they stood before that recorded write call.
+    std::string DumpPlayerRows(int beforeWrite = 0);
 
     // Audit rows of every player, oldest first, with their typed cells and "logType" (tests).
     // An empty type gives every row.
@@ -137,6 +156,8 @@ class EmbeddedService : public Service {
 // coupon CODE ITEM_ID COUNT [Normal|Gift] | fail OP COUNT STATUS [TABLE] | lose OP COUNT [TABLE] |
 // delay FRAMES|SECONDSs [COUNT] [OP [TABLE]] | seed N | faults | clear | help
 std::string RunServiceCommand(EmbeddedService& service, const std::vector<std::string>& words);
+// What `service help` prints.
+std::string ServiceCommandHelp();
 
 // `bellu service ...`: opens the file service of the data folder, runs one command and writes
 // what it printed (or why the database could not be opened) to `out`. Returns the exit code:

@@ -24,7 +24,10 @@ std::string EmbeddedService::Impl::RandomToken() {
 void EmbeddedService::Impl::StoreToken(const std::string& token, std::int64_t account, int kind,
                                        std::int64_t expires) {
     static const char* sql =
-        "INSERT OR REPLACE INTO tokens(hash, account_id, kind, expires_ms) VALUES(?, ?, ?, ?)";
+        "INSERT INTO tokens(hash, account_id, kind, expires_ms, issued) VALUES(?, ?, ?, ?, "
+        "(SELECT COALESCE(MAX(issued), 0) + 1 FROM tokens)) ON CONFLICT(hash) DO UPDATE SET "
+        "account_id = excluded.account_id, kind = excluded.kind, expires_ms = excluded.expires_ms, "
+        "issued = excluded.issued";
     const std::string h = HashToken(token);
     auto s = Q(sql);
     s.BindBlob(1, h.data(), static_cast<int>(h.size()))
@@ -32,7 +35,7 @@ void EmbeddedService::Impl::StoreToken(const std::string& token, std::int64_t ac
         .Bind(3, kind)
         .Bind(4, expires);
     s.Run();
-    if (kind == 1) sessions[h] = {account, expires};
+    if (kind == 1 && !store->Shared()) sessions[h] = {account, expires};
 }
 
 Reply EmbeddedService::Impl::SignedIn(std::int64_t account, std::string refresh) {
@@ -59,7 +62,7 @@ std::optional<std::int64_t> EmbeddedService::Impl::TokenAccount(const std::strin
     if (token.empty() || token.size() > 512) return std::nullopt;
     const std::string h = HashToken(token);
     const std::int64_t now = ToMs(Now());
-    if (kind == 1) {
+    if (kind == 1 && !store->Shared()) {
         auto it = sessions.find(h);
         if (it != sessions.end()) {
             if (it->second.second > now) return it->second.first;
@@ -72,14 +75,14 @@ std::optional<std::int64_t> EmbeddedService::Impl::TokenAccount(const std::strin
     s.BindBlob(1, h.data(), static_cast<int>(h.size())).Bind(2, kind);
     if (!s.Step()) return std::nullopt;
     std::int64_t account = s.Int(0), expires = s.Int(1);
-    if (kind == 1) sessions[h] = {account, expires};
+    if (kind == 1 && !store->Shared()) sessions[h] = {account, expires};
     if (expires <= now) return std::nullopt;
     return account;
 }
 
 std::string EmbeddedService::SignedInNickname() {
     std::lock_guard lock(impl_->mutex);
-    auto s = impl_->Q("SELECT account_id FROM tokens WHERE kind = 1 ORDER BY rowid DESC LIMIT 1");
+    auto s = impl_->Q("SELECT account_id FROM tokens WHERE kind = 1 ORDER BY issued DESC LIMIT 1");
     if (!s.Step()) return {};
     return impl_->Nickname(s.Int(0)).value_or("");
 }
@@ -193,14 +196,17 @@ Reply SignUp(EmbeddedService::Impl& d, const Call& c) {
     s.Bind(1, id);
     if (s.Step()) return Reply::Failure("409", "DuplicatedId", "the id is taken");
     const std::string hash = d.PasswordHash(pw);
+    std::int64_t account = 0;
     {
         auto ins =
-            d.Q("INSERT INTO accounts(login_id, pw_hash, extra, created) VALUES(?, "
-                "?, ?, ?)");
+            d.Q("INSERT INTO accounts(login_id, pw_hash, extra, created) VALUES(?, ?, ?, ?) "
+                "RETURNING id");
         ins.Bind(1, id).Bind(2, hash).Bind(3, ArgText(a, "extra"));
-        ins.Bind(4, FormatUtc(d.Now())).Run();
+        ins.Bind(4, FormatUtc(d.Now()));
+        if (ins.Step()) account = ins.Int(0);
+        ins.Run();
     }
-    return d.SignedIn(sqlite3_last_insert_rowid(d.db));
+    return d.SignedIn(account);
 }
 
 Reply Login(EmbeddedService::Impl& d, const Call& c) {
@@ -241,9 +247,11 @@ Reply Federation(EmbeddedService::Impl& d, const Call& c) {
         if (s.Step()) account = s.Int(0);
     }
     if (!account) {
-        auto ins = d.Q("INSERT INTO accounts(federation, extra, created) VALUES(?, ?, ?)");
-        ins.Bind(1, key).Bind(2, ArgText(a, "extra")).Bind(3, FormatUtc(d.Now())).Run();
-        account = sqlite3_last_insert_rowid(d.db);
+        auto ins =
+            d.Q("INSERT INTO accounts(federation, extra, created) VALUES(?, ?, ?) RETURNING id");
+        ins.Bind(1, key).Bind(2, ArgText(a, "extra")).Bind(3, FormatUtc(d.Now()));
+        if (ins.Step()) account = ins.Int(0);
+        ins.Run();
     }
     return d.SignedIn(account);
 }

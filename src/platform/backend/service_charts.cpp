@@ -1,6 +1,7 @@
 // Charts, ranking boards and probability draws.
 #include <limits>
 #include <map>
+#include <set>
 
 #include "platform/backend/service_impl.h"
 
@@ -28,56 +29,116 @@ std::int64_t ClampScore(std::int64_t v) {
 
 }  // namespace
 
-std::vector<EmbeddedService::Impl::Entry> EmbeddedService::Impl::BoardEntries(
-    const RankBoard& board) {
-    static const char* sql = "SELECT player, doc FROM rows WHERE tbl = ? ORDER BY player, seq";
-    std::map<std::int64_t, std::int64_t> sums;
-    if (!board.sumTable.empty()) {
-        auto q = Q(sql);
-        q.Bind(1, board.sumTable);
-        while (q.Step()) {
-            Json doc = Json::parse(q.TextView(1), nullptr, false);
-            if (!doc.is_object() || !doc.contains(board.sumColumn)) continue;
-            auto v = ReadInt(doc[board.sumColumn]);
-            if (!v) continue;
-            std::int64_t& sum = sums[q.Int(0)];
-            sum = ClampScore(sum + ClampScore(*v));  // each cell and the total stay in range
+namespace {
+
+bool Feeds(const RankBoard& board, const std::string& table) {
+    return board.table == table || (!board.sumTable.empty() && board.sumTable == table);
+}
+
+// The definition of every board, as the kept scores were computed for it.
+std::string BoardsDefinition(const std::vector<RankBoard>& boards) {
+    Json list = Json::array();
+    for (const auto& b : boards)
+        list.push_back({{"id", b.id},
+                        {"table", b.table},
+                        {"column", b.column},
+                        {"sumTable", b.sumTable},
+                        {"sumColumn", b.sumColumn},
+                        {"filter", b.filter}});
+    return list.dump();
+}
+
+}  // namespace
+
+// A player's score on a board: their first row of the board's table that matches the filter and
+// has a score (with a sum, the sum over their rows of the sum table; none without such rows).
+void EmbeddedService::Impl::Rescore(std::int64_t player, const std::string& table) {
+    static const char* rowsOf =
+        "SELECT seq, doc FROM rows WHERE player = ? AND tbl = ? ORDER BY seq";
+    static const char* put =
+        "INSERT INTO board_scores(board, player, score, row_seq) VALUES(?, ?, ?, ?) "
+        "ON CONFLICT(board, player) DO UPDATE SET score = excluded.score, "
+        "row_seq = excluded.row_seq";
+    static const char* drop = "DELETE FROM board_scores WHERE board = ? AND player = ?";
+    std::map<std::string, std::vector<std::pair<std::int64_t, Json>>> loaded;
+    const auto rows =
+        [&](const std::string& t) -> const std::vector<std::pair<std::int64_t, Json>>& {
+        auto it = loaded.find(t);
+        if (it != loaded.end()) return it->second;
+        auto& list = loaded[t];
+        auto s = Q(rowsOf);
+        s.Bind(1, player).Bind(2, t);
+        while (s.Step()) {
+            Json doc = Json::parse(s.TextView(1), nullptr, false);
+            if (doc.is_object()) list.emplace_back(s.Int(0), std::move(doc));
+        }
+        return list;
+    };
+    for (const auto& board : content.boards) {
+        if (!Feeds(board, table)) continue;
+        std::optional<std::int64_t> sum;
+        if (!board.sumTable.empty()) {
+            for (const auto& [seq, doc] : rows(board.sumTable)) {
+                if (!doc.contains(board.sumColumn)) continue;
+                auto v = ReadInt(doc[board.sumColumn]);
+                if (!v) continue;
+                sum = ClampScore(sum.value_or(0) + ClampScore(*v));  // each cell and the total
+            }
+        }
+        std::optional<std::pair<std::int64_t, std::int64_t>> found;  // row seq, score
+        if (board.sumTable.empty() || sum) {
+            for (const auto& [seq, doc] : rows(board.table)) {
+                bool match = std::all_of(
+                    board.filter.begin(), board.filter.end(),
+                    [&](const auto& f) { return TextOf(doc, f.first, "\x01") == f.second; });
+                if (!match) continue;
+                std::optional<std::int64_t> score = sum;
+                if (board.sumTable.empty())
+                    score = ReadInt(doc.contains(board.column) ? doc[board.column] : Json());
+                if (!score) continue;
+                found = std::make_pair(seq, ClampScore(*score));
+                break;
+            }
+        }
+        if (found) {
+            auto s = Q(put);
+            s.Bind(1, board.id).Bind(2, player).Bind(3, found->second).Bind(4, found->first).Run();
+        } else {
+            auto s = Q(drop);
+            s.Bind(1, board.id).Bind(2, player).Run();
         }
     }
-    std::vector<Entry> entries;
-    auto s = Q(sql);
-    s.Bind(1, board.table);
-    std::int64_t last = -1;
-    while (s.Step()) {
-        std::int64_t player = s.Int(0);
-        if (player == last) continue;  // the player's first matching row counts
-        Json doc = Json::parse(s.TextView(1), nullptr, false);
-        if (!doc.is_object()) continue;
-        bool match = std::all_of(board.filter.begin(), board.filter.end(), [&](const auto& f) {
-            return TextOf(doc, f.first, "\x01") == f.second;
-        });
-        if (!match) continue;
-        std::optional<std::int64_t> score;
-        if (board.sumTable.empty()) {
-            score = ReadInt(doc.contains(board.column) ? doc[board.column] : Json());
-        } else if (auto it = sums.find(player); it != sums.end()) {
-            score = it->second;
-        }
-        if (!score) continue;
-        last = player;
-        entries.push_back({player, ClampScore(*score), std::move(doc)});
+}
+
+void EmbeddedService::Impl::SyncBoards() {
+    const std::string definition = BoardsDefinition(content.boards);
+    if (HasSetting("boardsKept") && Setting("boardsKept") == definition) return;
+    Exec("DELETE FROM board_scores");
+    std::set<std::string> tables;
+    for (const auto& b : content.boards) {
+        tables.insert(b.table);
+        if (!b.sumTable.empty()) tables.insert(b.sumTable);
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return a.score != b.score ? a.score > b.score : a.player < b.player;
-    });
-    return entries;
+    std::vector<std::pair<std::int64_t, std::string>> touched;
+    {
+        auto s = Q("SELECT DISTINCT player, tbl FROM rows ORDER BY player, tbl");
+        while (s.Step())
+            if (tables.count(s.Text(1))) touched.emplace_back(s.Int(0), s.Text(1));
+    }
+    for (const auto& [player, table] : touched) Rescore(player, table);
+    PutSetting("boardsKept", definition);
+}
+
+bool EmbeddedService::Impl::FeedsBoard(const std::string& table) const {
+    return std::any_of(content.boards.begin(), content.boards.end(),
+                       [&](const RankBoard& b) { return Feeds(b, table); });
 }
 
 Json EmbeddedService::Impl::BoardRow(const RankBoard& board, const Entry& e, std::size_t rank) {
     Json row = Json::object();
     row["rank"] = Json{{"N", std::to_string(rank)}};
     row["score"] = Json{{"N", std::to_string(e.score)}};
-    auto nick = Nickname(e.player);
+    const std::optional<std::string>& nick = e.nickname;
     if (nick) row["nickname"] = Json{{"S", *nick}};
     if (!board.extraData.empty()) {
         std::string extra;
@@ -120,28 +181,67 @@ namespace {
 
 Reply Charts(EmbeddedService::Impl& d, const Call&) { return Reply::SuccessShared(d.chartsBody); }
 
+// Boards read the kept scores through their index: the top rows in order, a player's rank as the
+// count of those ahead of them.
 Reply Rank(EmbeddedService::Impl& d, const Call& c) {
     const Json& a = c.args;
     const std::string& op = c.req.op;
     const RankBoard* board = d.Board(ArgText(a, "board"));
     if (!board) return Reply::Failure("404", "UnknownBoard", "no such ranking board");
-    auto entries = d.BoardEntries(*board);
+    const auto entryOf = [](Stmt& s, int at) {
+        EmbeddedService::Impl::Entry e;
+        e.player = s.Int(at);
+        e.score = s.Int(at + 1);
+        e.row = Json::parse(s.TextView(at + 2), nullptr, false);
+        if (!e.row.is_object()) e.row = Json::object();
+        if (!s.IsNull(at + 3)) e.nickname = s.Text(at + 3);
+        return e;
+    };
+    std::int64_t total = 0;
+    {
+        auto s = d.Q("SELECT COUNT(*) FROM board_scores WHERE board = ?");
+        s.Bind(1, board->id);
+        if (s.Step()) total = s.Int(0);
+    }
     Json rows = Json::array();
     if (op == "RankTop") {
         int limit = 10;
         if (a.contains("limit") && a["limit"].is_number_integer())
             limit = static_cast<int>(
                 std::clamp<std::int64_t>(a["limit"].get<std::int64_t>(), 1, kMaxLimit));
-        for (std::size_t i = 0; i < entries.size() && i < static_cast<std::size_t>(limit); ++i)
-            rows.push_back(d.BoardRow(*board, entries[i], i + 1));
+        auto s =
+            d.Q("SELECT b.player, b.score, r.doc, a.nickname FROM board_scores b "
+                "JOIN rows r ON r.seq = b.row_seq LEFT JOIN accounts a ON a.id = b.player "
+                "WHERE b.board = ? ORDER BY b.score DESC, b.player LIMIT ?");
+        s.Bind(1, board->id).Bind(2, limit);
+        std::size_t rank = 0;
+        while (s.Step()) rows.push_back(d.BoardRow(*board, entryOf(s, 0), ++rank));
     } else {
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            if (entries[i].player == c.player)
-                rows.push_back(d.BoardRow(*board, entries[i], i + 1));
-        if (rows.empty())
-            return Reply::Failure("404", "NotRanked", "the player is not on this board");
+        std::optional<EmbeddedService::Impl::Entry> mine;
+        {
+            auto s =
+                d.Q("SELECT b.player, b.score, r.doc, a.nickname FROM board_scores b "
+                    "JOIN rows r ON r.seq = b.row_seq LEFT JOIN accounts a ON a.id = b.player "
+                    "WHERE b.board = ? AND b.player = ?");
+            s.Bind(1, board->id).Bind(2, c.player);
+            if (s.Step()) mine = entryOf(s, 0);
+        }
+        if (!mine) return Reply::Failure("404", "NotRanked", "the player is not on this board");
+        std::int64_t ahead = 0;
+        {
+            auto s = d.Q("SELECT COUNT(*) FROM board_scores WHERE board = ? AND score > ?");
+            s.Bind(1, board->id).Bind(2, mine->score);
+            if (s.Step()) ahead += s.Int(0);
+        }
+        {
+            auto s = d.Q(
+                "SELECT COUNT(*) FROM board_scores WHERE board = ? AND score = ? AND player < ?");
+            s.Bind(1, board->id).Bind(2, mine->score).Bind(3, c.player);
+            if (s.Step()) ahead += s.Int(0);
+        }
+        rows.push_back(d.BoardRow(*board, *mine, static_cast<std::size_t>(ahead) + 1));
     }
-    return Reply::Success({{"rows", std::move(rows)}, {"totalCount", entries.size()}});
+    return Reply::Success({{"rows", std::move(rows)}, {"totalCount", total}});
 }
 
 Reply ProbabilityList(EmbeddedService::Impl& d, const Call&) {
@@ -157,6 +257,8 @@ Reply ProbabilityDraw(EmbeddedService::Impl& d, const Call& c) {
     const std::string fileId = ArgText(a, "fileId");
     for (const auto& f : d.content.probability) {
         if (f.id != fileId) continue;
+        // A generator kept in the database is read and written back in this call's transaction.
+        if (d.store->Shared()) d.RefreshSettings();
         double total = 0;
         for (const auto& e : f.elements) total += e.weight;
         double pick = std::uniform_real_distribution<double>(0, total)(d.rng);
@@ -168,6 +270,7 @@ Reply ProbabilityDraw(EmbeddedService::Impl& d, const Call& c) {
             }
             pick -= e.weight;
         }
+        if (d.store->Shared() && d.rngStored) d.SaveDraws();
         return Reply::Success({{"element",
                                 {{"Reward_ID", {{"S", chosen->rewardId}}},
                                  {"Reward_Type", {{"S", chosen->rewardType}}},

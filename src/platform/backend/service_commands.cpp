@@ -26,6 +26,11 @@ const char* const kHelp =
     "  seed N                           seed the probability draws\n"
     "  cell TABLE COLUMN VALUE [ROW]    set one cell of the signed-in player's row (typed like\n"
     "                                   the column; ROW: its row key, else the table's first)\n"
+    "  nth N fail STATUS [COUNT]        fail the Nth write call from now (and COUNT-1 retries)\n"
+    "  nth N lose [COUNT]               lose the reply of the Nth write call from now\n"
+    "  nth N hang                       never answer the Nth write call from now\n"
+    "  writes [record]                  list the write calls recorded (record: start afresh)\n"
+    "  rows [before N]                  the players' rows as JSON, keys and times left out\n"
     "  faults                           show the fault plan\n"
     "  clear                            clear the fault plan\n";
 
@@ -227,6 +232,43 @@ std::string Run(EmbeddedService& service, std::vector<std::string> w) {
         if (w.size() < 4 || w.size() > 5) return usage("cell TABLE COLUMN VALUE [ROW]");
         return service.SetCell(w[1], w[2], w[3], w.size() == 5 ? w[4] : "") + "\n";
     }
+    if (cmd == "nth") {
+        const std::string form = "nth N fail STATUS [COUNT] | nth N lose [COUNT] | nth N hang";
+        if (w.size() < 3 || w.size() > 5 || !Number(w[1])) return usage(form);
+        const int nth = static_cast<int>(InRange(w[1], 1, kMaxCount, "the call"));
+        std::size_t i = 3;
+        std::string status;
+        if (w[2] == "fail") {
+            if (w.size() < 4) return usage(form);
+            status = w[i++];
+            InRange(status, 100, 599, "the status");
+        } else if (w[2] != "lose" && w[2] != "hang") {
+            return usage(form);
+        }
+        long long count = 1;
+        if (i < w.size()) count = InRange(w[i++], 1, kMaxCount, "the count");
+        if (i != w.size() || (w[2] == "hang" && w.size() != 3)) return usage(form);
+        // a reply held back for a day is one the client never sees
+        service.FaultNthWrite(nth, w[2] == "hang" ? "delay" : w[2], static_cast<int>(count), status,
+                              w[2] == "hang" ? 86'400.0 : 0.0);
+        return "write call " + w[1] + " from now: " + w[2] + (status.empty() ? "" : " " + status) +
+               (count > 1 ? " (and its next " + std::to_string(count - 1) + " tries)" : "") + "\n";
+    }
+    if (cmd == "writes") {
+        if (w.size() == 2 && w[1] == "record") {
+            service.RecordWrites();
+            return "write calls are recorded from now\n";
+        }
+        if (w.size() != 1) return usage("writes [record]");
+        return service.DescribeWrites();
+    }
+    if (cmd == "rows") {
+        if (w.size() == 3 && w[1] == "before")
+            return service.DumpPlayerRows(
+                static_cast<int>(InRange(w[2], 1, kMaxCount, "the write call")));
+        if (w.size() != 1) return usage("rows [before N]");
+        return service.DumpPlayerRows();
+    }
     if (cmd == "faults") return service.DescribeFaults();
     if (cmd == "clear") {
         service.ClearFaults();
@@ -236,6 +278,8 @@ std::string Run(EmbeddedService& service, std::vector<std::string> w) {
 }
 
 }  // namespace
+
+std::string ServiceCommandHelp() { return kHelp; }
 
 std::string RunServiceCommand(EmbeddedService& service, const std::vector<std::string>& input) {
     // Text is checked at the door: nothing of a command with malformed text is written.

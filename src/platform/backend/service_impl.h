@@ -3,7 +3,6 @@
 #pragma once
 
 #include <sodium.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,13 +12,16 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/backend/embedded_service.h"
 #include "platform/backend/service_content.h"
+#include "platform/backend/store.h"
 
 namespace backend {
 
@@ -87,73 +89,6 @@ inline std::string ArgText(const Json& args, const char* name) {
     return it != args.end() && it->is_string() ? it->get<std::string>() : "";
 }
 
-// A statement failed because the database file is damaged.
-struct DatabaseDamaged : ServiceError {
-    using ServiceError::ServiceError;
-};
-
-inline bool DamageCode(int rc) {
-    return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB;
-}
-
-[[noreturn]] inline void ThrowDatabase(sqlite3* db, int rc) {
-    std::string msg = std::string("database: ") + sqlite3_errmsg(db);
-    if (DamageCode(rc)) throw DatabaseDamaged(msg);
-    throw ServiceError(msg);
-}
-
-class Stmt {
-  public:
-    explicit Stmt(sqlite3_stmt* s) : s_(s) {}
-    ~Stmt() {
-        sqlite3_reset(s_);
-        sqlite3_clear_bindings(s_);
-    }
-    Stmt(const Stmt&) = delete;
-    Stmt& operator=(const Stmt&) = delete;
-    Stmt& Bind(int i, std::string_view text) {
-        sqlite3_bind_text(s_, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    Stmt& Bind(int i, std::int64_t v) {
-        sqlite3_bind_int64(s_, i, v);
-        return *this;
-    }
-    Stmt& BindBlob(int i, const void* data, int n) {
-        sqlite3_bind_blob(s_, i, data, n, SQLITE_TRANSIENT);
-        return *this;
-    }
-    Stmt& BindNull(int i) {
-        sqlite3_bind_null(s_, i);
-        return *this;
-    }
-    // true: a row is ready; false: done. Throws on error.
-    bool Step() {
-        int rc = sqlite3_step(s_);
-        if (rc == SQLITE_ROW) return true;
-        if (rc == SQLITE_DONE) return false;
-        ThrowDatabase(sqlite3_db_handle(s_), rc);
-    }
-    void Run() {
-        while (Step()) {
-        }
-    }
-    std::string Text(int i) const {
-        auto p = reinterpret_cast<const char*>(sqlite3_column_text(s_, i));
-        return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(s_, i))) : "";
-    }
-    std::string_view TextView(int i) const {
-        auto p = reinterpret_cast<const char*>(sqlite3_column_text(s_, i));
-        return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(s_, i)))
-                 : std::string_view();
-    }
-    bool IsNull(int i) const { return sqlite3_column_type(s_, i) == SQLITE_NULL; }
-    std::int64_t Int(int i) const { return sqlite3_column_int64(s_, i); }
-
-  private:
-    sqlite3_stmt* s_;
-};
-
 struct Fault {
     enum class Kind { Fail, Lose, Delay };
     Kind kind = Kind::Fail;
@@ -163,7 +98,19 @@ struct Fault {
     std::string status;  // Fail
     int frames = 0;      // Delay
     double seconds = 0;  // Delay
+    // >= 0: the fault waits for this many write calls to pass, then takes the next one of any
+    // operation (and its further counts go to that operation: its retries).
+    int skipWrites = -1;
 };
+
+// Operations that change a player's data: the calls a fault sweep fails one by one.
+inline bool IsWriteOperation(std::string_view op) {
+    for (const char* w :
+         {"Insert", "Update", "UpdateAdd", "Delete", "Transaction", "ReceivePost",
+          "ReceiveAllPosts", "Coupon", "RedeemReceipt", "CreateNickname", "UpdateNickname"})
+        if (op == w) return true;
+    return false;
+}
 
 inline const char* KindName(Fault::Kind k) {
     switch (k) {
@@ -181,12 +128,15 @@ inline const char* KindName(Fault::Kind k) {
 constexpr std::int64_t kOperationKeepMs = 48LL * 3600 * 1000;
 
 struct EmbeddedService::Impl {
-    sqlite3* db = nullptr;
-    std::unordered_map<const char*, sqlite3_stmt*> stmts;
+    std::unique_ptr<Store> store;
     mutable std::mutex mutex;
     ServiceContent content;
     std::shared_ptr<const Json> chartsBody;
     EmbeddedService::Clock clock;
+    // The caller's device clock of the request being served, where the database lets clients
+    // steer the clock (test runs of the hosted service); 0 otherwise.
+    std::int64_t requestClockMs = 0;
+    bool clockFromClient = false;
     std::int64_t offsetMs = 0;
     int status = 0;
     std::string version;
@@ -197,6 +147,8 @@ struct EmbeddedService::Impl {
     int replyDelay = 0;
     std::int64_t nextSeq = 1;
     std::mt19937_64 rng;
+    // The draws' generator as stored in the database after `seed` (shared stores).
+    bool rngStored = false;
     // The install secret: verifies ID tokens and store receipts, nothing else.
     const Secret* secret = nullptr;
     // The service's own key for password hashes, kept in its database; and, while accounts hashed
@@ -204,7 +156,8 @@ struct EmbeddedService::Impl {
     // hashed afresh with the service's key at its next login).
     Secret passwordKey;
     Secret legacyPasswordKey;
-    // Access-token hash -> (account, expiry), filled from the tokens table on first use.
+    // Access-token hash -> (account, expiry), filled from the tokens table on first use. Kept
+    // only while this process alone serves the database.
     std::unordered_map<std::string, std::pair<std::int64_t, std::int64_t>> sessions;
     std::optional<std::int64_t> lastPruneMs;
     // The database file is damaged: from then on the service is down (status 2, every other
@@ -212,34 +165,17 @@ struct EmbeddedService::Impl {
     std::string path;
     bool damaged = false;
     void MarkDamaged(const std::string& why);
+    // Nesting of InTransaction: the outermost begins and ends the transaction, inner ones
+    // are savepoints.
+    int transactionDepth = 0;
 
-    ~Impl() {
-        for (auto& kv : stmts) sqlite3_finalize(kv.second);
-        if (db) sqlite3_close(db);
-    }
-    // Statements are cached by the address of their (static) SQL text.
-    Stmt Q(const char* sql) {
-        auto it = stmts.find(sql);
-        if (it == stmts.end()) {
-            sqlite3_stmt* s = nullptr;
-            const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
-            if (rc != SQLITE_OK) ThrowDatabase(db, rc);
-            it = stmts.emplace(sql, s).first;
-        }
-        return Stmt(it->second);
-    }
-    void Exec(const char* sql) {
-        char* err = nullptr;
-        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
-        if (rc != SQLITE_OK) {
-            std::string msg = "database: " + std::string(err ? err : "unknown error");
-            sqlite3_free(err);
-            if (DamageCode(rc)) throw DatabaseDamaged(msg);
-            throw ServiceError(msg);
-        }
-    }
+    // Statements are prepared once, kept by the address of their (static) SQL text.
+    Stmt Q(const char* sql) { return Stmt(store->Query(sql)); }
+    void Exec(const char* sql) { store->Exec(sql); }
     TimePoint Now() const {
         TimePoint base = clock ? clock() : std::chrono::system_clock::now();
+        if (clockFromClient && requestClockMs != 0)
+            base = TimePoint(std::chrono::milliseconds(requestClockMs));
         return base + std::chrono::milliseconds(offsetMs);
     }
     std::string Setting(const char* key) {
@@ -261,34 +197,81 @@ struct EmbeddedService::Impl {
         auto s = Q(sql);
         s.Bind(1, std::string_view(key)).Bind(2, value).Run();
     }
-    std::string NewInDate() {
-        std::int64_t seq = nextSeq++;
+    // A sequence number for a new row: the database's own where several processes share it.
+    std::int64_t TakeSeq() {
+        if (auto n = store->NextSequence()) return *n;
+        return nextSeq++;
+    }
+    // A new row's sequence number and its unique, time-ordered key.
+    std::pair<std::int64_t, std::string> NewKey() {
+        const std::int64_t seq = TakeSeq();
         char buf[24];
         std::snprintf(buf, sizeof buf, "-%08lld", static_cast<long long>(seq));
-        return FormatUtc(Now()) + buf;
+        return {seq, FormatUtc(Now()) + buf};
     }
+    std::string NewInDate() { return NewKey().second; }
 
-    // Runs `body` in one write transaction; a failed reply or an exception rolls it back.
+    // Runs `body` in one write transaction; a failed reply or an exception rolls it back. Inside
+    // another transaction it is a savepoint of that one.
     template <typename F>
     Reply InTransaction(F&& body) {
-        static const char* begin = "BEGIN IMMEDIATE";
-        static const char* commit = "COMMIT";
-        static const char* rollback = "ROLLBACK";
+        static const char* savepoint = "SAVEPOINT step";
+        static const char* release = "RELEASE SAVEPOINT step";
+        static const char* undo = "ROLLBACK TO SAVEPOINT step";
+        const bool outer = transactionDepth == 0;
+        if (outer && store->Shared()) {
+            // Another process's transaction won a race for a row: ours was rolled back whole,
+            // and runs again on what that one wrote.
+            for (int attempt = 1;; ++attempt) {
+                try {
+                    return Attempt(body, true, savepoint, release, undo);
+                } catch (const StoreConflict&) {
+                    if (attempt >= 50) throw;
+                    std::this_thread::sleep_for(std::chrono::microseconds(
+                        100 * std::min(attempt, 20) + static_cast<int>(rng() % 500)));
+                }
+            }
+        }
+        return Attempt(body, outer, savepoint, release, undo);
+    }
+    template <typename F>
+    Reply Attempt(F& body, bool outer, const char* savepoint, const char* release,
+                  const char* undo) {
         const std::int64_t seqBefore = nextSeq;
-        Q(begin).Run();
+        if (outer)
+            store->Begin();
+        else
+            Q(savepoint).Run();
+        ++transactionDepth;
         Reply r;
         try {
             r = body();
         } catch (...) {
-            Q(rollback).Run();
-            nextSeq = seqBefore;
+            --transactionDepth;
+            try {
+                if (outer)
+                    store->Rollback();
+                else
+                    Q(undo).Run();
+            } catch (...) {
+            }
+            if (outer) nextSeq = seqBefore;
             throw;
         }
+        --transactionDepth;
         if (r.IsSuccess()) {
-            Q(commit).Run();
+            if (outer)
+                store->Commit();
+            else
+                Q(release).Run();
         } else {
-            Q(rollback).Run();
-            nextSeq = seqBefore;
+            if (outer) {
+                store->Rollback();
+                nextSeq = seqBefore;
+            } else {
+                Q(undo).Run();
+                Q(release).Run();
+            }
         }
         return r;
     }
@@ -363,11 +346,17 @@ struct EmbeddedService::Impl {
         std::int64_t player = 0;
         std::int64_t score = 0;
         Json row;
+        std::optional<std::string> nickname;
     };
     void BuildChartsBody();
-    std::vector<Entry> BoardEntries(const RankBoard& board);
+    bool FeedsBoard(const std::string& table) const;
     Json BoardRow(const RankBoard& board, const Entry& e, std::size_t rank);
     const RankBoard* Board(const std::string& id) const;
+    // The kept board scores (board_scores) of a player after a write to `table`, in the
+    // transaction of the write.
+    void Rescore(std::int64_t player, const std::string& table);
+    // Rebuilds every kept score when the boards of the content are not those it was kept for.
+    void SyncBoards();
 
     // ---- Fault plan (service_faults.cpp): kept in the settings so that `bellu service fail ...`
     // reaches the next session on the same data folder.
@@ -381,7 +370,15 @@ struct EmbeddedService::Impl {
     };
     void SaveFaults();
     void LoadFaults();
+    void ParseFaults(const std::string& text);
+    // The draws' generator into the database (shared stores after a seed).
+    void SaveDraws();
+    // Runs an operator's change: over a shared database in a transaction, on the settings as
+    // they stand in the database.
+    void Steer(const std::function<void()>& body);
     Planned PlannedFaults(const Request& req);
+    void RecordWrite(const Request& req);
+    Json PlayerRows();
     // Status, version and clock as another process (a service command) may have stored them.
     void RefreshSettings();
 };

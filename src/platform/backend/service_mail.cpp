@@ -86,8 +86,7 @@ std::string EmbeddedService::PostAdminMail(const std::string& title, const std::
         "INSERT INTO admin_posts(seq, key, in_date, title, content, item_type, item_id, "
         "item_count, "
         "expires) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)";
-    const std::int64_t seq = d.nextSeq;
-    std::string inDate = d.NewInDate();
+    const auto [seq, inDate] = d.NewKey();
     auto s = d.Q(sql);
     s.Bind(1, seq)
         .Bind(2, "posted:" + inDate)
@@ -109,8 +108,7 @@ void EmbeddedService::AddNotice(const std::string& title, const std::string& con
     static const char* sql =
         "INSERT INTO notices(seq, key, in_date, title, content, posting_date, image_key) "
         "VALUES(?, ?, ?, ?, ?, ?, ?)";
-    const std::int64_t seq = d.nextSeq;
-    std::string inDate = d.NewInDate();
+    const auto [seq, inDate] = d.NewKey();
     auto s = d.Q(sql);
     s.Bind(1, seq).Bind(2, "posted:" + inDate).Bind(3, inDate).Bind(4, title).Bind(5, content);
     s.Bind(6, FormatUtc(d.Now()));
@@ -262,9 +260,9 @@ Reply Coupon(EmbeddedService::Impl& d, const Call& c) {
         }
         if (!expires.empty() && expires <= FormatUtc(d.Now()))
             return Reply::Failure("404", "CouponExpired", "the coupon has expired");
-        auto ins = d.Q("INSERT OR IGNORE INTO coupon_uses(code, player) VALUES(?, ?)");
+        auto ins = d.Q("INSERT INTO coupon_uses(code, player) VALUES(?, ?) ON CONFLICT DO NOTHING");
         ins.Bind(1, code).Bind(2, c.player).Run();
-        if (sqlite3_changes(d.db) == 0)
+        if (d.store->Changes() == 0)
             return Reply::Failure("409", "CouponUsed", "the coupon was used already");
         Json mail = a["mail"];
         mail["ItemID"] = id;

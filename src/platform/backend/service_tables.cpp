@@ -177,11 +177,11 @@ Reply EmbeddedService::Impl::Insert(std::int64_t player, const std::string& tabl
     if (text.size() > kMaxRowBytes) return Bad("RowTooLarge", "row too large");
     static const char* sql =
         "INSERT INTO rows(seq, player, tbl, in_date, doc) VALUES(?, ?, ?, ?, ?)";
-    const std::int64_t seq = nextSeq;
-    std::string inDate = NewInDate();
+    const auto [seq, inDate] = NewKey();
     auto s = Q(sql);
     s.Bind(1, seq).Bind(2, player).Bind(3, table).Bind(4, inDate).Bind(5, text).Run();
     RememberRow(seq, inDate, text, std::move(doc));
+    if (FeedsBoard(table)) Rescore(player, table);
     return Reply::Success(Json{{"inDate", inDate}});
 }
 
@@ -254,6 +254,7 @@ Reply EmbeddedService::Impl::Update(std::int64_t player, const std::string& tabl
     if (!row) return NotFound(table, inDate);
     for (auto it = cells.begin(); it != cells.end(); ++it) row->second[it.key()] = it.value();
     if (auto bad = StoreRow(row->first, inDate, std::move(row->second))) return *bad;
+    if (FeedsBoard(table)) Rescore(player, table);
     return Reply::Success();
 }
 
@@ -298,6 +299,7 @@ Reply EmbeddedService::Impl::UpdateAdd(std::int64_t player, const std::string& t
         }
     }
     if (auto bad = StoreRow(row->first, inDate, std::move(doc))) return *bad;
+    if (FeedsBoard(table)) Rescore(player, table);
     return Reply::Success();
 }
 
@@ -308,7 +310,8 @@ Reply EmbeddedService::Impl::Delete(std::int64_t player, const std::string& tabl
         auto s = Q(sql);
         s.Bind(1, player).Bind(2, table).Bind(3, inDate).Run();
     }
-    if (sqlite3_changes(db) == 0) return NotFound(table, inDate);
+    if (store->Changes() == 0) return NotFound(table, inDate);
+    if (FeedsBoard(table)) Rescore(player, table);
     return Reply::Success();
 }
 
@@ -336,8 +339,9 @@ void EmbeddedService::Impl::RecordReply(std::int64_t player, const std::string& 
         lastPruneMs = now;
     }
     static const char* sql =
-        "INSERT OR REPLACE INTO operations(player, op_id, reply, created_ms) "
-        "VALUES(?, ?, ?, ?)";
+        "INSERT INTO operations(player, op_id, reply, created_ms) VALUES(?, ?, ?, ?) "
+        "ON CONFLICT(player, op_id) DO UPDATE SET reply = excluded.reply, "
+        "created_ms = excluded.created_ms";
     const std::string text =
         Json{{"status", reply.GetStatusCode()}, {"body", reply.GetBody()}}.dump();
     auto s = Q(sql);
@@ -520,9 +524,11 @@ Reply Transaction(EmbeddedService::Impl& d, const Call& c) {
 Reply DeletePlayerData(EmbeddedService::Impl& d, const Call& c) {
     return Once(d, c.player, c.args, [&]() -> Reply {
         static const char* sql = "DELETE FROM rows WHERE player = ?";
-        auto s = d.Q(sql);
-        s.Bind(1, c.player).Run();
-        return Reply::Success({{"deleted", sqlite3_changes(d.db)}});
+        static const char* scores = "DELETE FROM board_scores WHERE player = ?";
+        d.Q(sql).Bind(1, c.player).Run();
+        const std::int64_t deleted = d.store->Changes();
+        d.Q(scores).Bind(1, c.player).Run();
+        return Reply::Success({{"deleted", deleted}});
     });
 }
 
@@ -537,8 +543,7 @@ Reply InsertLog(EmbeddedService::Impl& d, const Call& c) {
     if (auto bad = TypedColumns(a.contains("columns") ? a["columns"] : Json(), doc)) return *bad;
     std::string text = doc.dump();
     if (text.size() > kMaxRowBytes) return Bad("RowTooLarge", "log row too large");
-    const std::int64_t seq = d.nextSeq;
-    std::string inDate = d.NewInDate();
+    const auto [seq, inDate] = d.NewKey();
     auto s =
         d.Q("INSERT INTO logs(seq, player, log_type, in_date, doc) VALUES(?, ?, ?, "
             "?, ?)");
@@ -574,7 +579,7 @@ std::string EmbeddedService::SetCell(const std::string& table, const std::string
     std::int64_t player = 0;
     {
         // The player whose session began last (also when another process signed them in).
-        auto s = d.Q("SELECT account_id FROM tokens WHERE kind = 1 ORDER BY rowid DESC LIMIT 1");
+        auto s = d.Q("SELECT account_id FROM tokens WHERE kind = 1 ORDER BY issued DESC LIMIT 1");
         if (!s.Step()) return "refused: no player has signed in";
         player = s.Int(0);
     }
@@ -634,6 +639,7 @@ std::string EmbeddedService::SetCell(const std::string& table, const std::string
     doc[column] = typed;
     Reply r = d.InTransaction([&]() -> Reply {
         if (auto bad = d.StoreRow(seq, inDate, std::move(doc))) return *bad;
+        if (d.FeedsBoard(table)) d.Rescore(player, table);
         return Reply::Success();
     });
     if (!r.IsSuccess()) return "refused: " + r.GetMessage();

@@ -386,8 +386,10 @@ std::optional<Url> ParseUrl(std::string_view text) {
     // No blanks or control characters: they would split the request line.
     for (char c : text)
         if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return std::nullopt;
-    url.target =
-        text.empty() ? "/" : (text.front() == '?' ? "/" + std::string(text) : std::string(text));
+    // built by appending: gcc 12 at -O3 warns falsely (-Wstringop-overflow) on "/" + string
+    url.target.clear();
+    if (text.empty() || text.front() == '?') url.target.push_back('/');
+    url.target.append(text.data(), text.size());
     return url;
 }
 
@@ -399,6 +401,80 @@ Response Get(std::string_view urlText, const Options& options) {
     if (!driver.Add(t)) return t.Result();
     while (!t.Done()) driver.Step(std::chrono::milliseconds(1000));
     return t.Result();
+}
+
+struct Connection::State {
+    Options options;
+    CURL* easy = nullptr;
+};
+
+Connection::Connection(Options options) : state_(std::make_unique<State>()) {
+    GlobalInit();
+    state_->options = std::move(options);
+    state_->easy = curl_easy_init();
+}
+
+Connection::~Connection() {
+    if (state_->easy) curl_easy_cleanup(state_->easy);
+}
+
+namespace {
+
+std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* self) {
+    auto* p = static_cast<std::pair<std::string*, std::size_t>*>(self);
+    const std::size_t n = size * count;
+    if (p->first->size() + n > p->second) return 0;  // too large: an error, not a cut page
+    p->first->append(data, n);
+    return n;
+}
+
+}  // namespace
+
+Response Connection::Post(std::string_view urlText, std::string_view body,
+                          std::string_view contentType, const std::vector<std::string>& headers) {
+    const auto url = ParseUrl(urlText);
+    if (!url) return RefusedAddress(urlText);
+    CURL* easy = state_->easy;
+    if (!easy) return Fail("Cannot start the request");
+    const Options& o = state_->options;
+    const std::string address =
+        url->scheme + "://" + url->host + ":" + std::to_string(url->port) + url->target;
+    std::string received;
+    std::pair<std::string*, std::size_t> sink{&received, o.maxBody};
+    curl_slist* list = nullptr;
+    const std::string type = "Content-Type: " + std::string(contentType);
+    list = curl_slist_append(list, type.c_str());
+    list = curl_slist_append(list, "Expect:");  // no "100 Continue" round trip
+    for (const auto& h : headers) list = curl_slist_append(list, h.c_str());
+    curl_easy_setopt(easy, CURLOPT_URL, address.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!o.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, o.caFile.c_str());
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, "bellu");
+    curl_easy_setopt(easy, CURLOPT_TCP_NODELAY, 1L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(o.timeout.count()));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(o.timeout.count()));
+    curl_easy_setopt(easy, CURLOPT_POST, 1L);
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &AppendBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
+    const CURLcode code = curl_easy_perform(easy);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
+    curl_slist_free_all(list);
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    if (code == CURLE_WRITE_ERROR) return Fail("Response too large", int(status));
+    if (code != CURLE_OK) return Fail(Describe(code), int(status));
+    Response r;
+    r.status = int(status);
+    r.body = std::move(received);
+    if (r.status >= 400) r.error = "HTTP " + std::to_string(r.status);
+    return r;
 }
 
 struct Request::State {

@@ -9,6 +9,7 @@
 
 #include "platform/backend.h"
 #include "platform/backend/embedded_service.h"
+#include "support/PgCluster.h"
 
 namespace backend::test {
 
@@ -18,6 +19,17 @@ inline std::filesystem::path ContentDir() {
 }
 
 inline std::chrono::system_clock::time_point At(const char* iso) { return *ParseUtc(iso); }
+
+// With BELLU_TEST_PG_STATE (the state file of scripts/pg_cluster; the "hosted" run of these
+// tests) the service keeps its state in a fresh schema of that cluster instead of an in-memory
+// SQLite database; otherwise nothing changes.
+inline ServiceOptions TestOptions(std::filesystem::path contentDir = ContentDir()) {
+    ServiceOptions o = ServiceOptions::ForTests(std::move(contentDir));
+    if (!support::PgClusterFolder().empty()) o.postgres = support::FreshPgSchema();
+    return o;
+}
+
+inline bool OnPostgres() { return std::getenv("BELLU_TEST_PG_STATE") != nullptr; }
 
 // The password of a test account (the service takes random secrets of 32 characters or more).
 inline std::string PasswordOf(const std::string& id) {
@@ -36,7 +48,7 @@ class BackendTest : public ::testing::Test {
 
   protected:
     void SetUp() override {
-        service = std::make_unique<EmbeddedService>(ServiceOptions::ForTests(ContentDir()));
+        service = std::make_unique<EmbeddedService>(TestOptions());
         now = At("2026-12-26T08:00:00.000Z");
         service->SetClock([this] { return now; });
         client = std::make_unique<Client>(*service);

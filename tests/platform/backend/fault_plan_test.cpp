@@ -41,6 +41,40 @@ TEST_F(FaultPlan, AFaultOnOneTableSparesTheOthersAndWritesNothing) {
     EXPECT_EQ(client->GetRowsSync("QuestList").Rows().size(), 1u);
 }
 
+// A fault aimed at the Nth write call lets reads and earlier writes by, then takes that call and
+// its retries; the recorded writes list the calls and the rows as they stood before each.
+TEST_F(FaultPlan, TheNthWriteCallFailsWithItsRetriesAndWritesAreRecorded) {
+    EXPECT_EQ(RunServiceCommand(*service, {"writes", "record"}),
+              "write calls are recorded from now\n");
+    RunServiceCommand(*service, {"nth", "2", "fail", "500", "2"});
+    EXPECT_TRUE(client->InsertSync("QuestList", {{"QuestID", "Q1"}}).IsSuccess());
+    EXPECT_TRUE(client->GetRowsSync("QuestList").IsSuccess());
+    EXPECT_EQ(client->InsertSync("GiftList", {{"GiftID", "G"}}).GetStatusCode(), "500");
+    EXPECT_EQ(client->InsertSync("GiftList", {{"GiftID", "G"}}).GetStatusCode(), "500");
+    EXPECT_TRUE(client->InsertSync("GiftList", {{"GiftID", "G"}}).IsSuccess());
+    EXPECT_EQ(service->DescribeWrites(),
+              "Insert QuestList\nInsert GiftList\nInsert GiftList\nInsert GiftList\n");
+    const std::string before2 = service->DumpPlayerRows(2);
+    EXPECT_NE(before2.find("Q1"), std::string::npos);
+    EXPECT_EQ(before2.find("GiftList"), std::string::npos);
+    const std::string now = service->DumpPlayerRows();
+    EXPECT_NE(now.find("GiftList"), std::string::npos);
+    EXPECT_EQ(now.find("inDate"), std::string::npos);
+    // a lost reply still applies the call
+    RunServiceCommand(*service, {"nth", "1", "lose"});
+    client->InsertSync("QuestList", {{"QuestID", "Q2"}});
+    EXPECT_EQ(client->GetRowsSync("QuestList").Rows().size(), 2u);
+    for (const auto& bad : std::vector<std::vector<std::string>>{{"nth", "0", "lose"},
+                                                                 {"nth", "1", "fail"},
+                                                                 {"nth", "1", "hang", "2"},
+                                                                 {"nth", "1", "x"}}) {
+        const std::string printed = RunServiceCommand(*service, bad);
+        EXPECT_TRUE(printed.rfind("usage:", 0) == 0 || printed.rfind("refused:", 0) == 0)
+            << printed;
+    }
+    EXPECT_EQ(service->DescribeFaults(), "reply delay 0 frames\n");
+}
+
 // Every number and every text of a command is checked before anything is written: a refused
 // command changes nothing.
 TEST_F(FaultPlan, CommandsRefuseNumbersOutOfRangeAndMalformedText) {

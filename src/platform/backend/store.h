@@ -1,0 +1,119 @@
+// The storage under the game service's operations: a database reached through statements in the
+// one SQL both stores speak ("?" parameters, ON CONFLICT upserts, RETURNING, savepoints). Two
+// stores: SQLite (one file, or memory; one process at a time writes) and PostgreSQL (many
+// service processes on one database). Every value reaches SQL as a bound parameter.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/backend/embedded_service.h"
+
+namespace backend {
+
+// A write that lost a race with another transaction (serialization failure, deadlock, a unique
+// key taken meanwhile): rolled back, and the whole transaction may run again.
+struct StoreConflict : ServiceError {
+    using ServiceError::ServiceError;
+};
+
+// A statement failed because the database file is damaged.
+struct DatabaseDamaged : ServiceError {
+    using ServiceError::ServiceError;
+};
+
+// One prepared statement with its bound values and, once stepped, its current row.
+class StoreQuery {
+  public:
+    virtual ~StoreQuery() = default;
+    virtual void BindText(int i, std::string_view text) = 0;
+    virtual void BindInt(int i, std::int64_t v) = 0;
+    virtual void BindBlob(int i, const void* data, int n) = 0;
+    virtual void BindNull(int i) = 0;
+    // true: a row is ready; false: done. Throws ServiceError (StoreConflict for a lost race).
+    virtual bool Step() = 0;
+    virtual std::string_view TextView(int i) const = 0;
+    virtual bool IsNull(int i) const = 0;
+    virtual std::int64_t Int(int i) const = 0;
+    // Ends the run and forgets the bound values.
+    virtual void Reset() = 0;
+};
+
+class Store {
+  public:
+    virtual ~Store() = default;
+    // The statement of this (static) SQL text, prepared once and kept by the text's address.
+    virtual StoreQuery& Query(const char* sql) = 0;
+    // Statements without parameters, run one after the other.
+    virtual void Exec(const char* sql) = 0;
+    // Rows inserted, changed or deleted by the last statement run.
+    virtual std::int64_t Changes() = 0;
+    // A write transaction. PostgreSQL runs it at repeatable read: a row written meanwhile by
+    // another transaction fails the write with StoreConflict instead of losing either write.
+    virtual void Begin() = 0;
+    virtual void Commit() = 0;
+    virtual void Rollback() = 0;
+    // A number no other call, in this process or another, has been given (PostgreSQL); the
+    // SQLite store has no shared counter and returns nothing (the service counts for itself).
+    virtual std::optional<std::int64_t> NextSequence() = 0;
+    // Several processes serve this database: nothing may be kept in memory that another process
+    // could change.
+    virtual bool Shared() const = 0;
+    // Creates the schema, or brings an older one up to date; refuses a database whose tables
+    // are not the service's. Runs in its own transaction.
+    virtual void Migrate() = 0;
+    // Why the database is damaged, from a quick check of its pages; empty when it is sound.
+    virtual std::string Damage() = 0;
+    virtual std::string Describe() const = 0;
+};
+
+// ":memory:" or a file path. Throws ServiceError naming the path when it cannot be opened.
+std::unique_ptr<Store> OpenSqliteStore(const std::string& path);
+// A libpq connection string ("host=/tmp/x dbname=bellu"). Throws ServiceError when no
+// connection can be made (the message never carries a password).
+std::unique_ptr<Store> OpenPostgresStore(const std::string& conninfo);
+
+// A statement in use: binds by position, steps, reads; reset when it goes out of scope.
+class Stmt {
+  public:
+    explicit Stmt(StoreQuery& q) : q_(&q) {}
+    ~Stmt() { q_->Reset(); }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+    Stmt& Bind(int i, std::string_view text) {
+        q_->BindText(i, text);
+        return *this;
+    }
+    Stmt& Bind(int i, const std::string& text) { return Bind(i, std::string_view(text)); }
+    Stmt& Bind(int i, const char* text) { return Bind(i, std::string_view(text)); }
+    Stmt& Bind(int i, std::int64_t v) {
+        q_->BindInt(i, v);
+        return *this;
+    }
+    Stmt& Bind(int i, int v) { return Bind(i, static_cast<std::int64_t>(v)); }
+    Stmt& BindBlob(int i, const void* data, int n) {
+        q_->BindBlob(i, data, n);
+        return *this;
+    }
+    Stmt& BindNull(int i) {
+        q_->BindNull(i);
+        return *this;
+    }
+    bool Step() { return q_->Step(); }
+    void Run() {
+        while (Step()) {
+        }
+    }
+    std::string Text(int i) const { return std::string(q_->TextView(i)); }
+    std::string_view TextView(int i) const { return q_->TextView(i); }
+    bool IsNull(int i) const { return q_->IsNull(i); }
+    std::int64_t Int(int i) const { return q_->Int(i); }
+
+  private:
+    StoreQuery* q_;
+};
+
+}  // namespace backend
