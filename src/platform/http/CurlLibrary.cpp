@@ -32,6 +32,9 @@ struct Library {
     CURLMcode (*multiPoll)(CURLM*, struct curl_waitfd[], unsigned int, int, int*) = nullptr;
     CURLMcode (*multiWakeup)(CURLM*) = nullptr;
     CURLMsg* (*multiInfoRead)(CURLM*, int*) = nullptr;
+    CURLcode (*easyPerform)(CURL*) = nullptr;
+    struct curl_slist* (*slistAppend)(struct curl_slist*, const char*) = nullptr;
+    void (*slistFreeAll)(struct curl_slist*) = nullptr;
 };
 
 template <class F>
@@ -60,6 +63,9 @@ const Library& Curl() {
         Bind(h, "curl_multi_poll", l.multiPoll);
         Bind(h, "curl_multi_wakeup", l.multiWakeup);
         Bind(h, "curl_multi_info_read", l.multiInfoRead);
+        Bind(h, "curl_easy_perform", l.easyPerform);
+        Bind(h, "curl_slist_append", l.slistAppend);
+        Bind(h, "curl_slist_free_all", l.slistFreeAll);
         return l;
     }();
     return lib;
@@ -122,6 +128,22 @@ CURLcode curl_easy_getinfo(CURL* curl, CURLINFO info, ...) {
 const char* curl_easy_strerror(CURLcode code) {
     const auto f = Curl().easyStrerror;
     return f ? f(code) : "the HTTP library (libcurl.so.4) could not be loaded";
+}
+
+// A request run to its end on the calling thread.
+CURLcode curl_easy_perform(CURL* curl) {
+    const auto f = Curl().easyPerform;
+    return f ? f(curl) : CURLE_FAILED_INIT;
+}
+
+// A request's header lines; none when the library is not there.
+struct curl_slist* curl_slist_append(struct curl_slist* list, const char* line) {
+    const auto f = Curl().slistAppend;
+    return f ? f(list, line) : nullptr;
+}
+
+void curl_slist_free_all(struct curl_slist* list) {
+    if (const auto f = Curl().slistFreeAll) f(list);
 }
 
 CURLM* curl_multi_init() {
