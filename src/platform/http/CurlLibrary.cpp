@@ -33,8 +33,8 @@ struct Library {
     CURLMcode (*multiWakeup)(CURLM*) = nullptr;
     CURLMsg* (*multiInfoRead)(CURLM*, int*) = nullptr;
     CURLcode (*easyPerform)(CURL*) = nullptr;
-    curl_slist* (*slistAppend)(curl_slist*, const char*) = nullptr;
-    void (*slistFreeAll)(curl_slist*) = nullptr;
+    struct curl_slist* (*slistAppend)(struct curl_slist*, const char*) = nullptr;
+    void (*slistFreeAll)(struct curl_slist*) = nullptr;
 };
 
 template <class F>
@@ -130,18 +130,19 @@ const char* curl_easy_strerror(CURLcode code) {
     return f ? f(code) : "the HTTP library (libcurl.so.4) could not be loaded";
 }
 
+// A request run to its end on the calling thread.
 CURLcode curl_easy_perform(CURL* curl) {
     const auto f = Curl().easyPerform;
     return f ? f(curl) : CURLE_FAILED_INIT;
 }
 
-// Without the library no list is made: the request is not started either.
-curl_slist* curl_slist_append(curl_slist* list, const char* text) {
+// A request's header lines; none when the library is not there.
+struct curl_slist* curl_slist_append(struct curl_slist* list, const char* line) {
     const auto f = Curl().slistAppend;
-    return f ? f(list, text) : nullptr;
+    return f ? f(list, line) : nullptr;
 }
 
-void curl_slist_free_all(curl_slist* list) {
+void curl_slist_free_all(struct curl_slist* list) {
     if (const auto f = Curl().slistFreeAll) f(list);
 }
 
