@@ -322,10 +322,12 @@ Reply EmbeddedService::Handle(const Request& req) {
             d.InTransaction([&] {
                 d.RefreshSettings();
                 plan = d.PlannedFaults(req);
+                d.RecordWrite(req);
                 return Reply::Success();
             });
         } else {
             plan = d.PlannedFaults(req);
+            d.RecordWrite(req);
         }
     } catch (const DatabaseDamaged& e) {
         d.MarkDamaged(e.what());
@@ -334,7 +336,6 @@ Reply EmbeddedService::Handle(const Request& req) {
         Log(std::string("service: ") + req.op + " failed: " + e.what());
         plan.failure = Reply::Failure("500", "ServiceError", e.what());
     }
-    if (!down) d.RecordWrite(req);
     if (down) {
         reply = req.op == "ServerStatus"
                     ? Reply::Success({{"serverStatus", 2}})

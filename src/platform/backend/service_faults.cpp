@@ -153,15 +153,17 @@ void EmbeddedService::FaultNthWrite(int nth, const std::string& kind, int count,
     fault.status = status;
     fault.seconds = fault.kind == Fault::Kind::Delay ? seconds : 0;
     fault.skipWrites = nth - 1;
-    impl_->faults.push_back(std::move(fault));
-    impl_->SaveFaults();
+    impl_->PlanFault(std::move(fault));
 }
 
 void EmbeddedService::RecordWrites() {
     std::lock_guard lock(impl_->mutex);
-    impl_->PutSetting("writeLog", "on");
-    impl_->PutSetting("writeCalls", "[]");
-    impl_->PutSetting("writeRows", "[]");
+    Impl& d = *impl_;
+    d.Steer([&] {
+        d.PutSetting("writeLog", "on");
+        d.PutSetting("writeCalls", "[]");
+        d.PutSetting("writeRows", "[]");
+    });
 }
 
 std::string EmbeddedService::DescribeWrites() {
@@ -174,54 +176,49 @@ std::string EmbeddedService::DescribeWrites() {
     return out;
 }
 
+void EmbeddedService::Impl::PlanFault(Fault f) {
+    Steer([&] {
+        faults.push_back(std::move(f));
+        SaveFaults();
+    });
+}
+
 void EmbeddedService::FailNext(const std::string& op, int count, const std::string& status,
                                const std::string& table) {
     std::lock_guard lock(impl_->mutex);
     if (count <= 0) return;
-    Impl& d = *impl_;
-    d.Steer([&] {
-        Fault f;
-        f.kind = Fault::Kind::Fail;
-        f.op = op;
-        f.table = table;
-        f.count = count;
-        f.status = status;
-        d.faults.push_back(std::move(f));
-        d.SaveFaults();
-    });
+    Fault f;
+    f.kind = Fault::Kind::Fail;
+    f.op = op;
+    f.table = table;
+    f.count = count;
+    f.status = status;
+    impl_->PlanFault(std::move(f));
 }
 
 void EmbeddedService::LoseNext(const std::string& op, int count, const std::string& table) {
     std::lock_guard lock(impl_->mutex);
     if (count <= 0) return;
-    Impl& d = *impl_;
-    d.Steer([&] {
-        Fault f;
-        f.kind = Fault::Kind::Lose;
-        f.op = op;
-        f.table = table;
-        f.count = count;
-        d.faults.push_back(std::move(f));
-        d.SaveFaults();
-    });
+    Fault f;
+    f.kind = Fault::Kind::Lose;
+    f.op = op;
+    f.table = table;
+    f.count = count;
+    impl_->PlanFault(std::move(f));
 }
 
 void EmbeddedService::DelayNext(int count, int frames, double seconds, const std::string& op,
                                 const std::string& table) {
     std::lock_guard lock(impl_->mutex);
     if (count <= 0 || (frames <= 0 && !(seconds > 0))) return;
-    Impl& d = *impl_;
-    d.Steer([&] {
-        Fault f;
-        f.kind = Fault::Kind::Delay;
-        f.op = op;
-        f.table = table;
-        f.count = count;
-        f.frames = std::max(0, frames);
-        f.seconds = seconds > 0 ? seconds : 0;
-        d.faults.push_back(std::move(f));
-        d.SaveFaults();
-    });
+    Fault f;
+    f.kind = Fault::Kind::Delay;
+    f.op = op;
+    f.table = table;
+    f.count = count;
+    f.frames = std::max(0, frames);
+    f.seconds = seconds > 0 ? seconds : 0;
+    impl_->PlanFault(std::move(f));
 }
 
 void EmbeddedService::SetReplyDelay(int frames) {

@@ -376,6 +376,8 @@ struct EmbeddedService::Impl {
     // Runs an operator's change: over a shared database in a transaction, on the settings as
     // they stand in the database.
     void Steer(const std::function<void()>& body);
+    // Adds a fault to the plan, as every process of the service will read it.
+    void PlanFault(Fault f);
     Planned PlannedFaults(const Request& req);
     void RecordWrite(const Request& req);
     Json PlayerRows();

@@ -25,6 +25,25 @@ struct DatabaseDamaged : ServiceError {
     using ServiceError::ServiceError;
 };
 
+// The columns the service reads, selected from every table: a database of another program that
+// holds tables of the same names refuses the start instead of being written into.
+inline constexpr const char* kStoreColumnCheck =
+    "SELECT seq, player, tbl, in_date, doc FROM rows LIMIT 0;"
+    "SELECT id, login_id, pw_hash, federation, nickname, push_token, extra, created FROM accounts "
+    "LIMIT 0;"
+    "SELECT hash, account_id, kind, expires_ms, issued FROM tokens LIMIT 0;"
+    "SELECT seq, player, log_type, in_date, doc FROM logs LIMIT 0;"
+    "SELECT seq, key, in_date, title, content, item_type, item_id, item_count, expires "
+    "FROM admin_posts LIMIT 0;"
+    "SELECT player, post_key FROM post_receipts LIMIT 0;"
+    "SELECT seq, key, in_date, title, content, posting_date, image_key FROM notices LIMIT 0;"
+    "SELECT code, item_type, item_id, item_count, expires FROM coupons LIMIT 0;"
+    "SELECT code, player FROM coupon_uses LIMIT 0;"
+    "SELECT player, op_id, reply, created_ms FROM operations LIMIT 0;"
+    "SELECT id, player, product, created_ms FROM receipts LIMIT 0;"
+    "SELECT board, player, score, row_seq FROM board_scores LIMIT 0;"
+    "SELECT key, value FROM settings LIMIT 0;";
+
 // One prepared statement with its bound values and, once stepped, its current row.
 class StoreQuery {
   public:

@@ -59,25 +59,6 @@ CREATE TABLE IF NOT EXISTS board_scores(
 CREATE INDEX IF NOT EXISTS board_scores_by_score ON board_scores(board, score DESC, player);
 )sql";
 
-// The columns the service reads, so that tables of the same names from another program refuse
-// the start instead of being written into.
-const char* const kColumnCheck =
-    "SELECT seq, player, tbl, in_date, doc FROM rows LIMIT 0;"
-    "SELECT id, login_id, pw_hash, federation, nickname, push_token, extra, created FROM accounts "
-    "LIMIT 0;"
-    "SELECT hash, account_id, kind, expires_ms, issued FROM tokens LIMIT 0;"
-    "SELECT seq, player, log_type, in_date, doc FROM logs LIMIT 0;"
-    "SELECT seq, key, in_date, title, content, item_type, item_id, item_count, expires "
-    "FROM admin_posts LIMIT 0;"
-    "SELECT player, post_key FROM post_receipts LIMIT 0;"
-    "SELECT seq, key, in_date, title, content, posting_date, image_key FROM notices LIMIT 0;"
-    "SELECT code, item_type, item_id, item_count, expires FROM coupons LIMIT 0;"
-    "SELECT code, player FROM coupon_uses LIMIT 0;"
-    "SELECT player, op_id, reply, created_ms FROM operations LIMIT 0;"
-    "SELECT id, player, product, created_ms FROM receipts LIMIT 0;"
-    "SELECT board, player, score, row_seq FROM board_scores LIMIT 0;"
-    "SELECT key, value FROM settings LIMIT 0;";
-
 // "?" placeholders -> "$1", "$2", ... (none inside quoted text).
 std::string Numbered(const char* sql, int& count) {
     std::string out;
@@ -256,7 +237,7 @@ class PostgresStore : public Store {
             // Processes starting together: one creates the schema, the others find it made.
             Exec("SELECT pg_advisory_xact_lock(7274001)");
             Exec(kSchema);
-            Exec(kColumnCheck);
+            Exec(kStoreColumnCheck);
             Exec("COMMIT");
         } catch (...) {
             PQclear(PQexec(conn_, "ROLLBACK"));

@@ -50,24 +50,6 @@ CREATE TABLE IF NOT EXISTS board_scores(
 CREATE INDEX IF NOT EXISTS board_scores_by_score ON board_scores(board, score DESC, player);
 )sql";
 
-// A database of another program may hold tables of the same names: check the columns.
-const char* const kColumnCheck =
-    "SELECT seq, player, tbl, in_date, doc FROM rows LIMIT 0;"
-    "SELECT id, login_id, pw_hash, federation, nickname, push_token, extra, created FROM accounts "
-    "LIMIT 0;"
-    "SELECT hash, account_id, kind, expires_ms, issued FROM tokens LIMIT 0;"
-    "SELECT seq, player, log_type, in_date, doc FROM logs LIMIT 0;"
-    "SELECT seq, key, in_date, title, content, item_type, item_id, item_count, expires "
-    "FROM admin_posts LIMIT 0;"
-    "SELECT player, post_key FROM post_receipts LIMIT 0;"
-    "SELECT seq, key, in_date, title, content, posting_date, image_key FROM notices LIMIT 0;"
-    "SELECT code, item_type, item_id, item_count, expires FROM coupons LIMIT 0;"
-    "SELECT code, player FROM coupon_uses LIMIT 0;"
-    "SELECT player, op_id, reply, created_ms FROM operations LIMIT 0;"
-    "SELECT id, player, product, created_ms FROM receipts LIMIT 0;"
-    "SELECT board, player, score, row_seq FROM board_scores LIMIT 0;"
-    "SELECT key, value FROM settings LIMIT 0;";
-
 bool DamageCode(int rc) { return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB; }
 
 [[noreturn]] void ThrowDatabase(sqlite3* db, int rc) {
@@ -191,7 +173,7 @@ class SqliteStore : public Store {
                 Exec("UPDATE tokens SET issued = rowid");
             }
             Exec("CREATE INDEX IF NOT EXISTS tokens_by_issued ON tokens(issued)");
-            Exec(kColumnCheck);
+            Exec(kStoreColumnCheck);
             Exec("COMMIT");
         } catch (...) {
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
