@@ -87,10 +87,12 @@ void EmbeddedService::Impl::Rescore(std::int64_t player, const std::string& tabl
         }
         std::optional<std::pair<std::int64_t, std::int64_t>> found;  // row seq, score
         if (board.sumTable.empty() || sum) {
-            for (const auto& [seq, doc] : rows(board.table)) {
+            for (const auto& row : rows(board.table)) {
+                const auto& [seq, doc] = row;
+                const auto& rowDoc = doc;  // a lambda cannot capture a structured binding
                 bool match = std::all_of(
                     board.filter.begin(), board.filter.end(),
-                    [&](const auto& f) { return TextOf(doc, f.first, "\x01") == f.second; });
+                    [&](const auto& f) { return TextOf(rowDoc, f.first, "\x01") == f.second; });
                 if (!match) continue;
                 std::optional<std::int64_t> score = sum;
                 if (board.sumTable.empty())
