@@ -2,8 +2,8 @@
 // costumes into store writes.
 #include <benchmark/benchmark.h>
 
+#include "game/PlayerTables.h"
 #include "startup/loading/Mirror.h"
-#include "startup/title/PlayerTables.h"
 
 namespace {
 

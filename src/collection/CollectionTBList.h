@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "home/RewardGrant.h"
+#include "game/RewardGrant.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
 #include "ui/CSVReader.h"

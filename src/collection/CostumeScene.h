@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "collection/CollectionServices.h"
+#include "game/rooms/CollectionServices.h"
 #include "platform/engine.h"
 #include "ui/SceneWiring.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "collection/PhotoCardUi.h"
-#include "home/RewardGrant.h"
-#include "quests/QuestServices.h"
+#include "game/RewardGrant.h"
+#include "game/rooms/QuestServices.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/OptionManager.h"

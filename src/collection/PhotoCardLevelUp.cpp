@@ -7,7 +7,7 @@
 
 #include "collection/PhotoCardTBList.h"
 #include "collection/PhotoCardUi.h"
-#include "quests/QuestServices.h"
+#include "game/rooms/QuestServices.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/NotiManager.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "startup/loading/PopularityRules.h"
+#include "game/PopularityRules.h"
 #include "ui/ContentNumber.h"
 #include "ui/UiKit.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "collection/PhotoCardUi.h"
-#include "produce/ProduceServices.h"
+#include "game/rooms/ProduceServices.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/TextLookup.h"

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "collection/CollectionServices.h"
 #include "collection/PhotoCardRules.h"
+#include "game/rooms/CollectionServices.h"
+#include "game/rooms/QuestServices.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
-#include "quests/QuestServices.h"
 #include "ui/CSVReader.h"
 #include "ui/TableViewController.h"
 

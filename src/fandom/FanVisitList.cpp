@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "fandom/FandomServices.h"
-#include "quests/QuestServices.h"
-#include "shop/ShopServices.h"
+#include "game/rooms/FandomServices.h"
+#include "game/rooms/QuestServices.h"
+#include "game/rooms/ShopServices.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/CSVReader.h"
 #include "ui/EffectSoundManager.h"
@@ -228,7 +228,7 @@ void FanVisitList::FanListSet() {
 
 void FanVisitList::FanListStart(const Json& characterRows) {
     engine::LocalStore& store = engine::Store();
-    const auto now = produce::ServerNow();
+    const auto now = charge::ServerNow();
     const std::string contentKey = store.GetText("ContentIndate");
     const std::string producerKey = store.GetText("PlayUserIndate");
     if (!charge || charge->count <= 0 || !producerRow || !contentRow || !now ||

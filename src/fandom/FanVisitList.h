@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "fandom/FandomRules.h"
-#include "home/RewardGrant.h"
+#include "game/ChargeCount.h"
+#include "game/RewardGrant.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
-#include "produce/ChargeCount.h"
 #include "ui/TableViewController.h"
 
 class EffectSoundManager;

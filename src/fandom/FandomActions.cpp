@@ -5,11 +5,11 @@
 #include <limits>
 
 #include "fandom/FandomManager.h"
+#include "game/rooms/QuestServices.h"
+#include "game/rooms/ShopServices.h"
+#include "game/rooms/StoryServices.h"
 #include "home/CharacterDialogue.h"
 #include "home/MainLive2D.h"
-#include "quests/QuestServices.h"
-#include "shop/ShopServices.h"
-#include "story/StoryServices.h"
 #include "ui/CollectingEffectController.h"
 #include "ui/OptionManager.h"
 #include "ui/TextLookup.h"

@@ -5,13 +5,13 @@
 #include <algorithm>
 
 #include "fandom/RankTBList.h"
+#include "game/rooms/ProduceServices.h"
+#include "game/rooms/QuestServices.h"
+#include "game/rooms/ShopServices.h"
+#include "game/rooms/StoryServices.h"
 #include "home/CharacterDialogue.h"
 #include "home/MainLive2D.h"
-#include "produce/ProduceServices.h"
-#include "quests/QuestServices.h"
-#include "shop/ShopServices.h"
 #include "startup/retry/NetworkReconnectManager.h"
-#include "story/StoryServices.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/OptionManager.h"
 #include "ui/ServiceCalls.h"
@@ -159,7 +159,7 @@ void FandomManager::ResourceSet() {
 }
 
 std::string FandomManager::StampNow() {
-    const auto now = produce::ServerNow();
+    const auto now = charge::ServerNow();
     return now ? culture::FormatStamp(*now) : std::string();
 }
 

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "fandom/FandomRules.h"
-#include "fandom/FandomServices.h"
-#include "home/RewardGrant.h"
+#include "game/ChargeCount.h"
+#include "game/RewardGrant.h"
+#include "game/rooms/FandomServices.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
-#include "produce/ChargeCount.h"
 #include "ui/CSVReader.h"
 
 class CharacterDialogue;

@@ -6,14 +6,14 @@
 #include "fandom/FandomManager.h"
 #include "fandom/RankManager.h"
 #include "fandom/RankTBList.h"
+#include "game/rooms/ProduceServices.h"
+#include "game/rooms/QuestServices.h"
+#include "game/rooms/ShopServices.h"
+#include "game/rooms/StoryServices.h"
 #include "home/CharacterDialogue.h"
 #include "home/MainLive2D.h"
-#include "produce/ProduceServices.h"
-#include "quests/QuestServices.h"
-#include "shop/ShopServices.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "startup/retry/SystemDownManager.h"
-#include "story/StoryServices.h"
 #include "ui/CollectingEffectController.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/UiKit.h"
@@ -57,7 +57,7 @@ void AddFanVisits(engine::Scene& scene, ui::SceneWiring& wiring, FandomManager& 
     engine::SceneObject& obj = scene.CreateObject("FanVisitList");
     auto& v = obj.Add<FanVisitList>();
     ChargeCount& charge = obj.Add<ChargeCount>();
-    charge.Configure(*produce::FindChargeRule("PdFandom"));
+    charge.Configure(*charge::FindChargeRule("PdFandom"));
     charge.plusOneRetryKey.clear();  // a lost +1 here is counted again at the next opening
     charge.retry.delaySet = [net] {
         if (net) net->DelaySet();
@@ -374,7 +374,7 @@ FandomManager& AddFandom(engine::Scene& scene, ui::SceneWiring& wiring) {
     engine::SceneObject& managerObj = scene.CreateObject("FandomManager");
     auto& m = managerObj.Add<FandomManager>();
     m.net = net;
-    ChargeCount& charge = produce::AddChargeCount(
+    ChargeCount& charge = charge::AddChargeCount(
         managerObj, "PdFandom", {}, [&m] { m.ContentCheck(); }, &m.net);
     m.charge = &charge;
     m.shop = shop;

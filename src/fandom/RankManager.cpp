@@ -1,9 +1,9 @@
 #include "fandom/RankManager.h"
 
 #include "fandom/RankTBList.h"
-#include "produce/ChargeCount.h"
-#include "startup/loading/DailyResetRules.h"
-#include "startup/loading/LoadingResetPlans.h"
+#include "game/ChargeCount.h"
+#include "game/DailyResetRules.h"
+#include "game/LoadingResetPlans.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/CSVReader.h"
 #include "ui/EffectSoundManager.h"
@@ -86,7 +86,7 @@ void RankManager::Reported(const backend::Reply& reply, const char* retryKey, in
 void RankManager::RankGroupSet() {
     ProducerSet();
     if (!backend::HasCurrent()) return;
-    const std::int32_t score = produce::TotalPopularity();
+    const std::int32_t score = charge::TotalPopularity();
     backend::Current().Update(
         Life(), "ProducerInform", engine::Store().GetText("PlayUserIndate"),
         Json{{"PopularRankPoint", score}}, [this, score](const backend::Reply& reply) {
@@ -173,7 +173,7 @@ void RankManager::ProducerSet() {
         engine::Store().DeleteKey("ConnectCount");
         if (reply.Rows().empty()) return;
         const Json& row = reply.Rows()[0];
-        auto now = produce::ServerNow();
+        auto now = charge::ServerNow();
         if (!now) return;
         now->millisecond = 0;  // stamps hold whole seconds: 05:00:00 is not yet past 05:00:00
         const std::string stampText = backend::TextOf(row, "RankGiftResetTime");
@@ -201,7 +201,7 @@ void RankManager::ProducerSet() {
 void RankManager::RankingGiftBu() {
     if (claim_) return;
     ShowGift(false);  // hidden at the tap
-    const auto now = produce::ServerNow();
+    const auto now = charge::ServerNow();
     const std::string key = engine::Store().GetText("PlayUserIndate");
     if (!now || key.empty()) {
         engine::Log("ranking: no server time or no producer row; the gift waits");

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "game/rooms/QuestServices.h"
 #include "gifts/FavorCurve.h"
 #include "gifts/GiftCharts.h"
 #include "gifts/GiftLive2D.h"
 #include "gifts/GiftTBList.h"
 #include "gifts/MainGiftDraggable.h"
 #include "platform/culture.h"
-#include "quests/QuestServices.h"
 #include "ui/ContentNumber.h"
 #include "ui/UiKit.h"
 

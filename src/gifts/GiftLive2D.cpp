@@ -5,11 +5,11 @@
 #include <cmath>
 #include <vector>
 
+#include "game/rooms/StoryServices.h"
 #include "gifts/GiftTBList.h"
 #include "home/CharacterDialogue.h"
 #include "platform/culture.h"
 #include "produce/PDTaskManager.h"
-#include "story/StoryServices.h"
 #include "ui/CostumeTextures.h"
 #include "ui/TextLookup.h"
 #include "ui/UiKit.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <charconv>
 
+#include "game/RewardGrant.h"
+#include "game/rooms/QuestServices.h"
 #include "gifts/GiftTBList.h"
-#include "home/RewardGrant.h"
 #include "platform/culture.h"
-#include "quests/QuestServices.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/NotiManager.h"

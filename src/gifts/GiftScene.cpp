@@ -1,5 +1,6 @@
 #include "gifts/GiftScene.h"
 
+#include "game/rooms/QuestServices.h"
 #include "gifts/GiftCellDrag.h"
 #include "gifts/GiftDraggable.h"
 #include "gifts/GiftLive2D.h"
@@ -8,7 +9,6 @@
 #include "gifts/MainGiftDraggable.h"
 #include "home/CharacterDialogue.h"
 #include "home/MainLive2D.h"
-#include "quests/QuestServices.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/ContentTimeManager.h"
 #include "ui/UiKit.h"

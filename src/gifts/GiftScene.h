@@ -1,7 +1,7 @@
 #pragma once
 // The gifts room in the home scene: the gift panel inside the home view's gift lists, the give,
 // and what the other rooms call through GiftServices.
-#include "gifts/GiftServices.h"
+#include "game/rooms/GiftServices.h"
 #include "platform/engine.h"
 #include "ui/SceneWiring.h"
 

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/ChargeCount.h"
+#include "game/DailyResetRules.h"
+#include "game/LoadingResetPlans.h"
 #include "gifts/FavorCurve.h"
 #include "gifts/GiftCharts.h"
 #include "gifts/MainGiftDraggable.h"
 #include "home/CharacterDialogue.h"
 #include "home/MainLive2D.h"
-#include "produce/ChargeCount.h"
-#include "startup/loading/DailyResetRules.h"
-#include "startup/loading/LoadingResetPlans.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/ContentTimeManager.h"
 #include "ui/OptionManager.h"
@@ -195,7 +195,7 @@ void GiftTBList::CountSetData() {
     if (!backend::HasCurrent()) return;
     backend::Current().GetRows(Life(), "character", [this](const backend::Reply& r) {
         if (Failed(r, "GiftTBListCountSetData")) return;
-        const auto now = produce::ServerNow();
+        const auto now = charge::ServerNow();
         if (!now) {
             engine::Log("gift panel: no server time, the give count stays as it was");
             return;

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "game/rooms/QuestServices.h"
 #include "gifts/FavorCurve.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
-#include "quests/QuestServices.h"
 
 class DBListManager;
 class EffectSoundManager;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "shop/ShopServices.h"
+#include "game/PlayerTables.h"
+#include "game/rooms/ShopServices.h"
 #include "startup/retry/NetworkReconnectManager.h"
-#include "startup/title/PlayerTables.h"
 #include "ui/ContentNumber.h"
 #include "ui/DBListManager.h"
 #include "ui/EffectSoundManager.h"

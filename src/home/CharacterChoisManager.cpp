@@ -1,6 +1,6 @@
 #include "home/CharacterChoisManager.h"
 
-#include "home/HomeInform.h"
+#include "game/rooms/HomeInform.h"
 #include "ui/UiKit.h"
 
 void CharacterChoisManager::CharacterInform() {

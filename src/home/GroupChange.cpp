@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <set>
 
+#include "game/RewardGrant.h"
 #include "home/MainInformRewards.h"
 #include "home/NoticeTBList.h"
-#include "home/RewardGrant.h"
 #include "platform/culture.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "startup/title/StartupPlatform.h"

@@ -4,15 +4,15 @@
 #include <cmath>
 #include <limits>
 
-#include "fandom/FandomServices.h"
+#include "game/ChargeCount.h"
+#include "game/RewardGrant.h"
+#include "game/rooms/FandomServices.h"
+#include "game/rooms/ProduceServices.h"
+#include "game/rooms/QuestServices.h"
+#include "game/rooms/ShopServices.h"
+#include "game/rooms/StoryServices.h"
 #include "home/MainLive2D.h"
-#include "home/RewardGrant.h"
-#include "produce/ChargeCount.h"
-#include "produce/ProduceServices.h"
-#include "quests/QuestServices.h"
-#include "shop/ShopServices.h"
 #include "startup/retry/NetworkReconnectManager.h"
-#include "story/StoryServices.h"
 #include "ui/CollectingEffectController.h"
 #include "ui/ContentNumber.h"
 #include "ui/EffectSoundManager.h"
@@ -66,7 +66,7 @@ std::string Key(const char* prefix, int n) { return prefix + std::to_string(n); 
 }  // namespace
 
 void MainInformManager::Awake() {
-    coinCharge = &produce::AddChargeCount(
+    coinCharge = &charge::AddChargeCount(
         Object(), "CoinCalculate", [this] { ShowCoinCounters(); }, [this] { PointIniCheck(); },
         &netReconnectManager);
 }
@@ -149,11 +149,11 @@ const backend::Chart* MainInformManager::LevelGrowth() {
 }
 
 int MainInformManager::Cap(const std::string& contentKey) const {
-    const ChargeRule* rule = produce::FindChargeRule(contentKey);
+    const ChargeRule* rule = charge::FindChargeRule(contentKey);
     if (!rule || !backend::HasCurrent()) return 0;
-    return produce::ChargeParamsOf(*rule, backend::Current().GetChart("ContentTime"),
-                                   Store().GetText("PremiumActive") == "Y",
-                                   produce::TotalPopularity())
+    return charge::ChargeParamsOf(*rule, backend::Current().GetChart("ContentTime"),
+                                  Store().GetText("PremiumActive") == "Y",
+                                  charge::TotalPopularity())
         .cap;
 }
 
@@ -180,7 +180,7 @@ void MainInformManager::UserInformUIManager() {
         if (i < chLvList.size())
             SetText(chLvList[i], Trim("Lv." + std::to_string(Store().GetInt(Key("ChLvCh", n)))));
     }
-    SetText(pdTotalPopularTx, culture::FormatCount(produce::TotalPopularity()));
+    SetText(pdTotalPopularTx, culture::FormatCount(charge::TotalPopularity()));
     SetText(coinTx, culture::FormatCount(Store().GetInt("Coin")));
     SetText(gemTx, culture::FormatCount(Store().GetInt("Gem")));
 
@@ -274,7 +274,7 @@ void MainInformManager::ChInformUI(int num) {
     const std::string coolTime = Store().GetText("CenterCoolTime");
     if (coolTime.size() < 3) return;
     const auto stamp = culture::ParseDate(coolTime);
-    const auto now = produce::ServerNow();
+    const auto now = charge::ServerNow();
     if (!stamp || !now) return;
     ui::SetActive(centerNoti, culture::SecondsBetween(*stamp, *now) / 60 >= 120);
 }
@@ -445,7 +445,7 @@ void MainInformManager::PointIniCheck() {
 
 void MainInformManager::PointIniSetting(const backend::Reply& reply) {
     coinCharge->StopCountdown();
-    const auto now = produce::ServerNow();
+    const auto now = charge::ServerNow();
     if (!now) return;
     for (const Json& row : reply.Rows()) coinCharge->CatchUp(row, *now);
     SetCoinIcons(coinCharge->count > 0);
@@ -480,7 +480,7 @@ void MainInformManager::SetCoinIcons(bool on) {
 void MainInformManager::GoldPopUp() {
     if (produceServices) produceServices->QuestSimpleDown();
     const ChargeParams params = coinCharge->Parameters();
-    const std::int64_t total = produce::TotalPopularity();
+    const std::int64_t total = charge::TotalPopularity();
     if (goldObj) engine::Destroy(goldObj);
     goldObj = ui::MakePopup(goldPref, coinParent);
     goldUpCountTx = nullptr;
@@ -521,13 +521,13 @@ void MainInformManager::GoldUp() {
         if (shopServices) shopServices->ChargingSetBu("CoinCalculate");
         return;
     }
-    const auto now = produce::ServerNow();
+    const auto now = charge::ServerNow();
     if (!now) return;  // nothing spent: the stamp of a spend from the cap needs the clock
     if (collectingEffect) collectingEffect->CollectItem();
 
     const ChargeParams params = coinCharge->Parameters();
     const std::int64_t coin = Store().GetInt("Coin");
-    const std::int64_t total = std::max<std::int64_t>(0, produce::TotalPopularity());
+    const std::int64_t total = std::max<std::int64_t>(0, charge::TotalPopularity());
     ui::SetActive(goldUpObj, true);
     SetText(goldUpTx, "+" + culture::FormatCount(total));
     StopTask(goldUpCor);
@@ -668,7 +668,7 @@ void MainInformManager::ShowReward() {
 void MainInformManager::ResultAds(ShowResult result) {
     // Only a video watched to its end refills.
     if (result != ShowResult::Finished) return;
-    const auto now = produce::ServerNow();
+    const auto now = charge::ServerNow();
     if (!now || !backend::HasCurrent()) return;
     const std::string key = Store().GetText("ContentIndate");
     coinCharge->count = Store().GetInt("CoinCountCheck");

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "game/ChargeCount.h"
 #include "home/RewardedAds.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
-#include "produce/ChargeCount.h"
 #include "ui/CSVReader.h"
 
 class CollectingEffectController;

@@ -3,8 +3,8 @@
 #include <array>
 #include <cmath>
 
+#include "game/RewardGrant.h"
 #include "home/CharacterDialogue.h"
-#include "home/RewardGrant.h"
 #include "platform/backend.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/CostumeTextures.h"

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <limits>
 
-#include "home/HomeInform.h"
+#include "game/ChargeCount.h"
+#include "game/rooms/HomeInform.h"
 #include "home/MainLive2D.h"
 #include "home/MainLive2DParts.h"
 #include "platform/culture.h"
-#include "produce/ChargeCount.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/TextLookup.h"
@@ -43,7 +43,7 @@ void MainLive2D::CenterChBu() {
     if (culture::CodePointLength(stamp) >= 3) {
         // An unreadable stamp allows the change; a failed server-time read changes nothing.
         if (const auto last = culture::ParseDate(stamp)) {
-            const auto now = produce::ServerNow();
+            const auto now = charge::ServerNow();
             if (!now) return;
             const double minutes = double(culture::SecondsBetween(*last, *now)) / 60.0;
             if (minutes < kCooldownMinutes) {
@@ -111,7 +111,7 @@ void MainLive2D::ConfirmBu() {
         return;
     }
     // The time first: without it nothing changes.
-    const auto now = produce::ServerNow();
+    const auto now = charge::ServerNow();
     if (!now) return;
     const std::string playUser = Store().GetText("PlayUserIndate");
     if (playUser.empty() || !backend::HasCurrent()) {

@@ -1,11 +1,11 @@
 // The costume room of the home controller: browsing members and sets, preview, equip, the
 // costume shop's member arrows and the tutorial's feature locks.
-#include "collection/CollectionServices.h"
+#include "game/rooms/CollectionServices.h"
+#include "game/rooms/HomeInform.h"
+#include "game/rooms/ProduceServices.h"
 #include "home/CharacterDialogue.h"
-#include "home/HomeInform.h"
 #include "home/MainLive2D.h"
 #include "home/MainLive2DParts.h"
-#include "produce/ProduceServices.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/ContentsLockManager.h"
 #include "ui/UiKit.h"

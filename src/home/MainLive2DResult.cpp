@@ -4,14 +4,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/rooms/GiftServices.h"
+#include "game/rooms/ProduceServices.h"
+#include "game/rooms/StoryServices.h"
 #include "gifts/FavorCurve.h"
-#include "gifts/GiftServices.h"
 #include "home/CharacterDialogue.h"
 #include "home/MainLive2D.h"
 #include "home/MainLive2DParts.h"
 #include "platform/culture.h"
-#include "produce/ProduceServices.h"
-#include "story/StoryServices.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/TextLookup.h"
 #include "ui/UiKit.h"

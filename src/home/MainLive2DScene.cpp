@@ -1,17 +1,17 @@
 // The home controller's scene start, frame handler and tab handlers.
 #include <algorithm>
 
-#include "collection/CollectionServices.h"
+#include "game/ChargeCount.h"
+#include "game/rooms/CollectionServices.h"
+#include "game/rooms/HomeInform.h"
+#include "game/rooms/QuestServices.h"
+#include "game/rooms/ShopServices.h"
+#include "game/rooms/StageServices.h"
 #include "home/CharacterChoisManager.h"
 #include "home/CharacterDialogue.h"
-#include "home/HomeInform.h"
 #include "home/MainLive2D.h"
 #include "home/MainLive2DParts.h"
 #include "platform/culture.h"
-#include "produce/ChargeCount.h"
-#include "quests/QuestServices.h"
-#include "shop/ShopServices.h"
-#include "stages/StageServices.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/ContentsLockManager.h"
 #include "ui/EffectSoundManager.h"
@@ -199,7 +199,7 @@ void MainLive2D::HomeToggleSetting() {
     CharacterChange(MemberOr1(Store().GetInt("CenterCh")));
     if (questServices) questServices->QuestCountReset();
     if (locks) locks->ContentLockSet("PdTap");
-    if (auto now = produce::ServerNow()) Store().SetText("LoginTimeData", TimeOfDay(now->hour));
+    if (auto now = charge::ServerNow()) Store().SetText("LoginTimeData", TimeOfDay(now->hour));
 }
 
 void MainLive2D::TabOn(engine::Toggle* on) {

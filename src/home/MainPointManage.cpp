@@ -1,14 +1,14 @@
 #include "home/MainPointManage.h"
 
+#include "game/ChargeCount.h"
+#include "game/rooms/ProduceServices.h"
+#include "game/rooms/StageServices.h"
 #include "home/MainLive2D.h"
-#include "produce/ChargeCount.h"
-#include "produce/ProduceServices.h"
-#include "stages/StageServices.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/UiKit.h"
 
 void MainPointManage::Awake() {
-    actionCharge = &produce::AddChargeCount(
+    actionCharge = &charge::AddChargeCount(
         Object(), "ActionPoint", [this] { Show(); }, [this] { PointIniCheck(); },
         &netReconnectManager);
 }
@@ -52,7 +52,7 @@ void MainPointManage::PointIniCheck() {
 void MainPointManage::PointIniSetting(const backend::Reply& reply) {
     // A read that answers once the map is shown leaves the count to the map, its owner there.
     if (scheduleGroup && scheduleGroup->ActiveSelf()) return;
-    const auto now = produce::ServerNow();
+    const auto now = charge::ServerNow();
     if (!now) return;
     for (const backend::Json& row : reply.Rows()) actionCharge->CatchUp(row, *now);
     ResourcesSetting();

@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "game/ChargeCount.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
-#include "produce/ChargeCount.h"
 
 class MainLive2D;
 class NetworkReconnectManager;

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
+#include "game/ChargeCount.h"
 #include "home/MainInformRewards.h"
 #include "platform/culture.h"
-#include "produce/ChargeCount.h"
 #include "ui/ToolTipManager.h"
 
 namespace {
 
 // Expiry stamps carry whole seconds: a mail expiring in this second is still listed.
 std::optional<culture::DateTime> ServerNow() {
-    auto now = produce::ServerNow();
+    auto now = charge::ServerNow();
     if (now) now->millisecond = 0;
     return now;
 }

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "collection/CollectionServices.h"
-#include "gifts/GiftServices.h"
+#include "game/rooms/CollectionServices.h"
+#include "game/rooms/GiftServices.h"
+#include "game/rooms/ProduceServices.h"
+#include "game/rooms/StageServices.h"
 #include "home/MainInformManager.h"
 #include "home/MainLive2D.h"
 #include "home/MainPointManage.h"
-#include "produce/ProduceServices.h"
-#include "stages/StageServices.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/UiKit.h"

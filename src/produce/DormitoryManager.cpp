@@ -1,10 +1,10 @@
 #include "produce/DormitoryManager.h"
 
+#include "game/ChargeCount.h"
+#include "game/rooms/QuestServices.h"
 #include "platform/culture.h"
-#include "produce/ChargeCount.h"
 #include "produce/ProduceKit.h"
 #include "quests/QuestRules.h"
-#include "quests/QuestServices.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/ContentNumber.h"
 #include "ui/EffectSoundManager.h"
@@ -78,7 +78,7 @@ void DormitoryManager::VisitSetting(const backend::Reply& reply) {
     }
     contentBro_ = reply.Rows().back();
     hasContent_ = true;
-    const auto now = produce::ServerNow();
+    const auto now = charge::ServerNow();
     if (!now) {
         engine::Log("dormitory: no server time, windows left as they were");
         return;
@@ -156,7 +156,7 @@ void DormitoryManager::VisitBu() {
         engine::Log("dormitory: no row keys, no visit");
         return;
     }
-    const auto now = produce::ServerNow();
+    const auto now = charge::ServerNow();
     if (!now) {
         engine::Log("dormitory: no server time, no visit");
         return;

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "gifts/GiftServices.h"
+#include "game/rooms/GiftServices.h"
+#include "game/rooms/QuestServices.h"
+#include "game/rooms/ShopServices.h"
 #include "home/CharacterDialogue.h"
 #include "produce/ProduceKit.h"
 #include "quests/QuestRules.h"
-#include "quests/QuestServices.h"
-#include "shop/ShopServices.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/UiKit.h"
@@ -35,7 +35,7 @@ std::string Percent(float fill) { return std::to_string(int(fill * 100.0f)) + "%
 }  // namespace
 
 void PDTaskManager::Awake() {
-    charge = &produce::AddChargeCount(
+    charge = &charge::AddChargeCount(
         Object(), "PdTask", [this] { ShowCount(); }, [this] { TaskCheck(); }, &netReconnectManager);
 }
 
@@ -374,7 +374,7 @@ void PDTaskManager::ComputeChoice() {
     c.step = produce::StepRank(rank, exp, gain, produce::RankNeedOf(ChartOf("LevelGrowth"), rank));
 
     const ChargeParams params = charge->Parameters();
-    const auto now = produce::ServerNow();
+    const auto now = charge::ServerNow();
     const std::string stamp = now ? culture::FormatStamp(*now) : std::string();
     ChargeCount::Spend spend = charge->SpendUnits(1, params, stamp);
     if (!spend.ok) {
@@ -519,7 +519,7 @@ void PDTaskManager::TaskStartBu() {
         return;
     }
     const ChargeParams params = charge->Parameters();
-    const auto now = produce::ServerNow();
+    const auto now = charge::ServerNow();
     const std::string stamp = now ? culture::FormatStamp(*now) : std::string();
     ChargeCount::Spend spend = charge->SpendUnits(1, params, stamp);
     if (!spend.ok) return;
@@ -645,7 +645,7 @@ void PDTaskManager::ChSetting(int member) {
         const std::string id = backend::TextOf(row, "ChID");
         if (id.empty() || id.back() != suffix.back()) continue;
         const int step = int(std::min<std::int64_t>(2, backend::IntOf(row, "PowerStep") + 1));
-        const auto now = produce::ServerNow();
+        const auto now = charge::ServerNow();
         const std::string stamp = now ? culture::FormatStamp(*now) : std::string();
         Store().SetInt("PowerStepCh" + suffix, step);
         Store().SetText("PowerTimeCh" + suffix, stamp);
@@ -711,7 +711,7 @@ void PDTaskManager::OnFocus(bool focused) {
     backend::Current().GetRows(Life(), "ContentInform", [this](const backend::Reply& r) {
         if (Failed(r, "TaskContentCheck") || r.Rows().empty()) return;
         contentRow_ = r.Rows().front();
-        if (auto now = produce::ServerNow()) charge->CatchUp(contentRow_, *now);
+        if (auto now = charge::ServerNow()) charge->CatchUp(contentRow_, *now);
         ShowCount();
     });
 }

@@ -8,12 +8,12 @@
 #include <optional>
 #include <string>
 
-#include "home/RewardGrant.h"
+#include "game/ChargeCount.h"
+#include "game/RewardGrant.h"
+#include "game/rooms/QuestServices.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
-#include "produce/ChargeCount.h"
 #include "produce/ProduceRules.h"
-#include "quests/QuestServices.h"
 #include "ui/CSVReader.h"
 
 class CharacterDialogue;

@@ -1,7 +1,7 @@
 #include "produce/ProduceEventManager.h"
 
-#include "fandom/FandomServices.h"
-#include "gifts/GiftServices.h"
+#include "game/rooms/FandomServices.h"
+#include "game/rooms/GiftServices.h"
 #include "home/MainLive2D.h"
 #include "produce/DormitoryManager.h"
 #include "produce/PDTaskManager.h"

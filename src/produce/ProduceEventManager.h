@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "game/rooms/ProduceServices.h"
 #include "platform/engine.h"
-#include "produce/ProduceServices.h"
 #include "quests/QuestRules.h"
 #include "ui/CSVReader.h"
 

@@ -4,14 +4,14 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "game/ChargeCount.h"
+#include "game/rooms/QuestServices.h"
+#include "game/rooms/StoryServices.h"
 #include "home/MainLive2D.h"
-#include "produce/ChargeCount.h"
 #include "produce/ProduceEventManager.h"
 #include "produce/ProduceKit.h"
 #include "produce/ProduceRules.h"
-#include "quests/QuestServices.h"
 #include "startup/retry/NetworkReconnectManager.h"
-#include "story/StoryServices.h"
 #include "ui/CollectingEffectController.h"
 #include "ui/ContentNumber.h"
 #include "ui/ContentTimeManager.h"
@@ -258,7 +258,7 @@ void ProduceTVManager::TvInformManager() {
                    Clamp32(backend::IntOf(row, "SchAp")));
     }
 
-    const auto now = produce::ServerNow();
+    const auto now = charge::ServerNow();
     const std::string nextReset = now ? produce::NextResetStamp(*now) : std::string();
     const auto stamp = culture::ParseDate(resetTime);
     if (now && (!stamp || *stamp < *now)) {

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/ChargeCount.h"
+#include "game/rooms/QuestServices.h"
 #include "platform/culture.h"
-#include "produce/ChargeCount.h"
 #include "produce/ProduceEventManager.h"
 #include "produce/ProduceKit.h"
 #include "produce/ProduceLive2DManager.h"
 #include "produce/ProduceRules.h"
 #include "produce/TrainingManager.h"
-#include "quests/QuestServices.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/CollectingEffectController.h"
 #include "ui/ContentNumber.h"
@@ -169,7 +169,7 @@ void ProduceTrainingManager::Draw() {
 void ProduceTrainingManager::ReportPopup() {
     const int level = int(backend::IntOf(contentBro_, "TrainingLv"));
     const auto stamp = culture::ParseDate(backend::TextOf(contentBro_, "TrainingTime"));
-    const auto now = produce::ServerNow();
+    const auto now = charge::ServerNow();
     if (!stamp || !now) return;
     const std::int64_t span = std::max<std::int64_t>(0, culture::SecondsBetween(*stamp, *now));
     const int minutes = int(std::min<std::int64_t>(span / 60, 1 << 30)), seconds = int(span % 60);
@@ -224,7 +224,7 @@ void ProduceTrainingManager::TrainingInformCheck() {
     if (!hasLoad_ || !backend::HasCurrent()) return;
     for (CollectingEffectController* e : collectEffects)
         if (e) e->CollectItem();
-    const auto now = produce::ServerNow();
+    const auto now = charge::ServerNow();
     if (!now) return;
     const int level = int(backend::IntOf(contentBro_, "TrainingLv"));
     const std::string old = backend::TextOf(contentBro_, "TrainingTime");

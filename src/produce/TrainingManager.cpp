@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/rooms/QuestServices.h"
+#include "game/rooms/ShopServices.h"
 #include "home/MainLive2D.h"
 #include "produce/ProduceKit.h"
 #include "produce/ProduceRules.h"
 #include "produce/ProduceTrainingManager.h"
-#include "quests/QuestServices.h"
-#include "shop/ShopServices.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/CSVReader.h"
 #include "ui/EffectSoundManager.h"
@@ -26,7 +26,7 @@ engine::LocalStore& Store() { return engine::Store(); }
 }  // namespace
 
 void TrainingManager::Awake() {
-    charge = &produce::AddChargeCount(
+    charge = &charge::AddChargeCount(
         Object(), "PdTraining", [this] { ShowCount(); }, [this] { TrainingCheck(); },
         &netReconnectManager);
 }
@@ -120,7 +120,7 @@ void TrainingManager::ChargingStartBu() {
         return;
     }
     const ChargeParams params = charge->Parameters();
-    const auto now = produce::ServerNow();
+    const auto now = charge::ServerNow();
     const std::string stamp = now ? culture::FormatStamp(*now) : std::string();
     ChargeCount::Spend spend = charge->SpendUnits(1, params, stamp);
     if (!spend.ok) return;

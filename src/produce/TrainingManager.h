@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "game/ChargeCount.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
-#include "produce/ChargeCount.h"
 
 class EffectSoundManager;
 class MainLive2D;

@@ -3,9 +3,9 @@
 #include <array>
 #include <cstdlib>
 
-#include "collection/CollectionServices.h"
+#include "game/rooms/CollectionServices.h"
+#include "game/rooms/ProduceServices.h"
 #include "platform/culture.h"
-#include "produce/ProduceServices.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/ContentNumber.h"
 #include "ui/EffectSoundManager.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "home/RewardGrant.h"
+#include "game/RewardGrant.h"
+#include "game/rooms/QuestServices.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
 #include "quests/QuestRules.h"
-#include "quests/QuestServices.h"
 #include "ui/CSVReader.h"
 
 class CollectionServices;

@@ -1,10 +1,10 @@
 // The quests' part of the home scene: QuestListManager, the quest panel with its three tabs and
 // lists, and the home banner of the main quest.
-#include "collection/CollectionServices.h"
+#include "game/rooms/CollectionServices.h"
+#include "game/rooms/ProduceServices.h"
 #include "home/MainInformManager.h"
 #include "home/MainLive2D.h"
 #include "home/MainPointManage.h"
-#include "produce/ProduceServices.h"
 #include "quests/QuestListManager.h"
 #include "quests/QuestTBList.h"
 #include "startup/retry/NetworkReconnectManager.h"

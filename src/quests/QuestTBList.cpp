@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "produce/ProduceServices.h"
+#include "game/rooms/ProduceServices.h"
 #include "quests/QuestListManager.h"
 #include "quests/QuestRules.h"
 #include "startup/retry/NetworkReconnectManager.h"

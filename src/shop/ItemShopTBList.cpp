@@ -1,6 +1,6 @@
 #include "shop/ItemShopTBList.h"
 
-#include "home/RewardGrant.h"
+#include "game/RewardGrant.h"
 #include "platform/culture.h"
 #include "shop/ShopGrantManager.h"
 #include "shop/ShopGroupManager.h"

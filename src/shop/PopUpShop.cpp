@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "game/ChargeCount.h"
+#include "game/DailyResetRules.h"
+#include "game/LoadingResetPlans.h"
 #include "platform/culture.h"
-#include "produce/ChargeCount.h"
 #include "shop/ShopRules.h"
-#include "startup/loading/DailyResetRules.h"
-#include "startup/loading/LoadingResetPlans.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/CSVReader.h"
 #include "ui/OptionManager.h"
@@ -28,10 +28,10 @@ void Audit(const char* table, const std::string& target, std::int64_t count) {
 }
 
 ChargeParams ParamsOf(const std::string& content) {
-    const ChargeRule* rule = produce::FindChargeRule(content);
+    const ChargeRule* rule = charge::FindChargeRule(content);
     if (rule == nullptr) return {};
-    return produce::ChargeParamsOf(*rule, backend::Current().GetChart("ContentTime"),
-                                   Store().GetText("PremiumActive") == "Y", 0);
+    return charge::ChargeParamsOf(*rule, backend::Current().GetChart("ContentTime"),
+                                  Store().GetText("PremiumActive") == "Y", 0);
 }
 
 }  // namespace
@@ -94,7 +94,7 @@ void PopUpShop::ChargingSetBu(std::string itemKey) {
 // stamp has passed, written only while the row still holds the stamp read here.
 void PopUpShop::GemPath(const std::string& itemKey) {
     Store().SetText("ChargingPointItemKey", itemKey);
-    const auto now = produce::ServerNow();
+    const auto now = charge::ServerNow();
     if (!now) return;
     const std::string read = Store().GetText("ChargingResetTime");
     const auto at = culture::ParseDate(read);
@@ -290,7 +290,7 @@ void PopUpShop::PointUpBu() {
         HeadLine("System_MSS_5");
         return;
     }
-    const auto now = produce::ServerNow();
+    const auto now = charge::ServerNow();
     if (!now) return;
     const Json rows = contentRows_ ? *contentRows_ : Json::array();
     for (const Json& row : rows) {

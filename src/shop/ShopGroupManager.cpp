@@ -1,6 +1,6 @@
 #include "shop/ShopGroupManager.h"
 
-#include "produce/ChargeCount.h"
+#include "game/ChargeCount.h"
 #include "shop/ShopGrantManager.h"
 #include "shop/ShopPassTBList.h"
 #include "startup/retry/NetworkReconnectManager.h"
@@ -751,7 +751,7 @@ void ShopGroupManager::PurchaseApplied(const backend::Reply& reply) {
                 s.SetInt(column, had + n);
             }
             // the counts' owners take the new counts and the premium caps
-            for (const ChargeRule& rule : produce::ChargeRules()) {
+            for (const ChargeRule& rule : charge::ChargeRules()) {
                 ChargeCount* owner = ChargeCount::OwnerOf(rule.contentKey);
                 if (owner != nullptr) owner->TakeRefill(s.GetInt(rule.countColumn));
             }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "home/RewardGrant.h"
+#include "game/RewardGrant.h"
 #include "platform/backend.h"
 #include "platform/culture.h"
 #include "platform/engine.h"

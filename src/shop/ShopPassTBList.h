@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "home/RewardGrant.h"
+#include "game/RewardGrant.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
 #include "ui/CSVReader.h"

@@ -4,9 +4,9 @@
 #include <cctype>
 #include <charconv>
 
+#include "game/PlayerTables.h"
 #include "platform/culture.h"
 #include "platform/engine.h"
-#include "startup/title/PlayerTables.h"
 #include "ui/CSVReader.h"
 #include "ui/TextLookup.h"
 #include "ui/UiKit.h"

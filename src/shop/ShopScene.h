@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "game/rooms/ShopServices.h"
 #include "platform/engine.h"
-#include "shop/ShopServices.h"
 #include "ui/SceneWiring.h"
 
 class NetworkReconnectManager;

@@ -1,6 +1,6 @@
 #include "shop/ShopTBList.h"
 
-#include "home/RewardGrant.h"
+#include "game/RewardGrant.h"
 #include "platform/culture.h"
 #include "shop/ItemShopTBList.h"
 #include "shop/ShopGrantManager.h"

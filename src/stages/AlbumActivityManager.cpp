@@ -4,13 +4,13 @@
 #include <limits>
 #include <vector>
 
+#include "game/rooms/StoryServices.h"
 #include "stages/AlbumStageManager.h"
 #include "stages/AlbumStageStartManager.h"
 #include "stages/Decoration.h"
 #include "stages/ScheduleCameraEffect.h"
 #include "stages/StageRules.h"
 #include "startup/retry/NetworkReconnectManager.h"
-#include "story/StoryServices.h"
 #include "ui/CSVReader.h"
 #include "ui/ContentNumber.h"
 #include "ui/OptionManager.h"
@@ -37,7 +37,7 @@ double GaugeSize(const backend::ChartRow& row, const std::string& column) {
 
 void AlbumActivityManager::Awake() {
     actionCharge = &Object().Add<ChargeCount>();
-    actionCharge->Configure(*produce::FindChargeRule("ActionPoint"));
+    actionCharge->Configure(*charge::FindChargeRule("ActionPoint"));
     // The map's +1 has its own retry row and audit row.
     actionCharge->plusOneRetryKey = "AlbumProduceTimeUpdate";
     actionCharge->plusOneAuditTarget = "actionPoint";
@@ -115,7 +115,7 @@ void AlbumActivityManager::ContentSetting(const backend::Reply& reply) {
     if (!rows.empty()) {
         const Json& row = rows[0];
         lastStageCount = backend::IntOf(row, "LastStageCount");
-        const auto now = produce::ServerNow();
+        const auto now = charge::ServerNow();
         if (now) {
             int max[3];
             for (int i = 0; i < 3; ++i) max[i] = dailyMax[i] + (premium ? premiumMax[i] : 0);
@@ -125,7 +125,7 @@ void AlbumActivityManager::ContentSetting(const backend::Reply& reply) {
                 ConsertReset(max[0], max[1], max[2], stages::ConcertResetStamp(*now));
             } else {
                 ui::SetActive(concertNoti,
-                              stages::ConcertBadgeShown(produce::TotalPopularity(),
+                              stages::ConcertBadgeShown(charge::TotalPopularity(),
                                                         backend::IntOf(row, kConcertCount[0]),
                                                         backend::IntOf(row, kConcertCount[1]),
                                                         backend::IntOf(row, kConcertCount[2])));

@@ -5,10 +5,10 @@
 #include <functional>
 #include <string>
 
+#include "game/ChargeCount.h"
+#include "game/rooms/StageServices.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
-#include "produce/ChargeCount.h"
-#include "stages/StageServices.h"
 
 class AlbumStageManager;
 class ScheduleCameraEffect;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "produce/ChargeCount.h"
+#include "game/ChargeCount.h"
 #include "stages/AlbumActivityManager.h"
 #include "stages/AlbumStageStartManager.h"
 #include "stages/InfinityTBList.h"
@@ -148,7 +148,7 @@ void AlbumStageManager::StageView(int slot) {
         }
         return;
     }
-    if (produce::TotalPopularity() < s.gate) {
+    if (charge::TotalPopularity() < s.gate) {
         engine::Store().SetInt("LockPopPoint", static_cast<int>(s.gate));
         if (optionManager) optionManager->PopHeadLineSet();
         return;
@@ -306,12 +306,12 @@ void AlbumStageManager::OpenConcertPopup(const backend::Reply& reply) {
     if (!rows.empty()) {
         for (int i = 0; i < 3; ++i)
             shown[i] = static_cast<int>(backend::IntOf(rows.back(), kConcertCount[i]));
-        const auto now = produce::ServerNow();
+        const auto now = charge::ServerNow();
         // A due row: the counts the start will write.
         if (now && stages::ConcertResetDue(*now, backend::TextOf(rows[0], "ConcertTime")))
             shown = ConcertMaxima();
     }
-    const std::int32_t total = produce::TotalPopularity();
+    const std::int32_t total = charge::TotalPopularity();
     engine::Store().SetInt("TempTotalPoint", total);
     if (concertPopup) concertPopup->Destroy();
     concertPopup = ui::MakePopup(concertPref, concertParent);
@@ -367,7 +367,7 @@ void AlbumStageManager::ConcertSet(const backend::Reply& reply, int k) {
     if (preview[0].countTx)
         preview[0].countTx->text = "보유 : " + std::to_string(engine::Store().GetInt("Coin"));
     const Json& rows = reply.Rows();
-    const auto now = produce::ServerNow();
+    const auto now = charge::ServerNow();
     if (rows.empty() || !now) return;
     const std::array<int, 3> max = ConcertMaxima();
     if (stages::ConcertResetDue(*now, backend::TextOf(rows[0], "ConcertTime"))) {

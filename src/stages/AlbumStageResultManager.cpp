@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/rooms/StageServices.h"
+#include "game/rooms/StoryServices.h"
 #include "platform/culture.h"
 #include "stages/AlbumStageManager.h"
 #include "stages/StageRules.h"
-#include "stages/StageServices.h"
 #include "startup/retry/NetworkReconnectManager.h"
-#include "story/StoryServices.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/UiKit.h"
 

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "produce/ChargeCount.h"
-#include "quests/QuestServices.h"
-#include "shop/ShopServices.h"
+#include "game/ChargeCount.h"
+#include "game/rooms/QuestServices.h"
+#include "game/rooms/ShopServices.h"
+#include "game/rooms/StoryServices.h"
 #include "stages/AlbumActivityManager.h"
 #include "stages/AlbumStageManager.h"
 #include "stages/AlbumStageResultManager.h"
@@ -14,7 +15,6 @@
 #include "stages/SchedulingManager.h"
 #include "stages/StageRules.h"
 #include "startup/retry/NetworkReconnectManager.h"
-#include "story/StoryServices.h"
 #include "ui/ContentNumber.h"
 #include "ui/OptionManager.h"
 #include "ui/UiKit.h"
@@ -582,7 +582,7 @@ void AlbumStageStartManager::Compute(const backend::Json& content,
     rows.content = backend::InDateOf(content);
     if (rows.content.empty()) rows.content = store.GetText("ContentIndate");
     rows.infinity = infinityRow;
-    if (const auto now = produce::ServerNow()) rows.nowStamp = culture::FormatStamp(*now);
+    if (const auto now = charge::ServerNow()) rows.nowStamp = culture::FormatStamp(*now);
     nowStamp_ = rows.nowStamp;
     std::vector<backend::WriteStep> steps = stages::SettleSteps(in, *outcome_, rows);
     std::vector<RewardItem> items;

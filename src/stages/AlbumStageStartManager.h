@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "home/RewardGrant.h"
+#include "game/RewardGrant.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
 #include "stages/StageSettlement.h"

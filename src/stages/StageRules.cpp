@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "startup/loading/DailyResetRules.h"
-#include "startup/loading/LoadingResetPlans.h"
+#include "game/DailyResetRules.h"
+#include "game/LoadingResetPlans.h"
 
 namespace stages {
 

@@ -1,7 +1,7 @@
 #include "stages/StageScene.h"
 
-#include "quests/QuestServices.h"
-#include "shop/ShopServices.h"
+#include "game/rooms/QuestServices.h"
+#include "game/rooms/ShopServices.h"
 #include "stages/AlbumActivityManager.h"
 #include "stages/AlbumStageManager.h"
 #include "stages/AlbumStageResultManager.h"

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "game/rooms/StoryServices.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
 #include "platform/live2d.h"
 #include "story/StoryScript.h"
-#include "story/StoryServices.h"
 #include "ui/CSVReader.h"
 
 class EffectSoundManager;

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "game/rooms/StoryServices.h"
 #include "story/StoryRules.h"
-#include "story/StoryServices.h"
 #include "story/UlmoStoryManager.h"
 #include "ui/UiKit.h"
 

@@ -3,8 +3,8 @@
 // room's managers; a full story goes to the story player.
 #include <string>
 
+#include "game/rooms/StoryServices.h"
 #include "story/AlbumStoryManager.h"
-#include "story/StoryServices.h"
 #include "story/UlmoStoryManager.h"
 
 class StoryRoom : public engine::Behaviour, public StoryServices {

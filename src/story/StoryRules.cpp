@@ -4,9 +4,9 @@
 #include <chrono>
 #include <utility>
 
+#include "game/DailyResetRules.h"
+#include "game/LoadingResetPlans.h"
 #include "platform/engine.h"
-#include "startup/loading/DailyResetRules.h"
-#include "startup/loading/LoadingResetPlans.h"
 
 namespace story {
 

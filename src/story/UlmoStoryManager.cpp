@@ -1,6 +1,6 @@
 #include "story/UlmoStoryManager.h"
 
-#include "produce/ChargeCount.h"
+#include "game/ChargeCount.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "story/StoryRules.h"
 #include "ui/EffectSoundManager.h"
@@ -35,7 +35,7 @@ void UlmoStoryManager::UlmoNotManager(const backend::Reply& reply) {
     }
     const std::optional<culture::DateTime> back =
         culture::ParseDate(backend::TextOf(row, "UlmoCountTime"));
-    const std::optional<culture::DateTime> now = produce::ServerNow();
+    const std::optional<culture::DateTime> now = charge::ServerNow();
     if (!now || (back && !(*back < *now))) return;  // today's note has been found
     const std::string key = engine::Store().GetText("ContentIndate");
     if (key.empty()) return;
@@ -81,7 +81,7 @@ void UlmoStoryManager::UlmoNotePlay() {
     if (engine::SceneObject* icon = ulmoPopObj.Get()) icon->Destroy();
     ulmoPopObj.Reset();
     if (effectSoundManager) effectSoundManager->SoundCheck("UlmoNoteIcon");
-    const std::optional<culture::DateTime> now = produce::ServerNow();
+    const std::optional<culture::DateTime> now = charge::ServerNow();
     const int count = engine::Store().GetInt("UlmoCount") + 1;
     const std::string key = engine::Store().GetText("ContentIndate");
     if (now && !key.empty() && backend::HasCurrent()) {

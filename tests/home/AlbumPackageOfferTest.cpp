@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "game/rooms/ShopServices.h"
 #include "home/AlbumPackageOffer.h"
 #include "home/RewardsWorld.h"
-#include "shop/ShopServices.h"
 #include "ui/ServiceCalls.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // The home view's action points and the switch to the schedule map, in the game's own home scene.
 #include <gtest/gtest.h>
 
+#include "game/rooms/StageServices.h"
 #include "home/MainLive2D.h"
 #include "home/MainPointManage.h"
 #include "home/TopBarWorld.h"
-#include "stages/StageServices.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ TEST(ActionPoints, TheMapsOwnerStopsTheHomeTicker) {
     t.Settle();
     ASSERT_TRUE(t.points->actionCharge->CountdownRunning());
     ChargeCount& map = t.world->Find("MainPointManage")->Add<ChargeCount>();
-    map.Configure(*produce::FindChargeRule("ActionPoint"));
+    map.Configure(*charge::FindChargeRule("ActionPoint"));
     map.Acquire();
     EXPECT_FALSE(t.points->actionCharge->CountdownRunning());
     EXPECT_EQ(ChargeCount::OwnerOf("ActionPoint"), &map);

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "collection/CollectionServices.h"
-#include "gifts/GiftServices.h"
+#include "game/rooms/CollectionServices.h"
+#include "game/rooms/GiftServices.h"
+#include "game/rooms/ProduceServices.h"
 #include "home/TutorialManager.h"
-#include "produce/ProduceServices.h"
 #include "support/Accounts.h"
 #include "support/ContentFolder.h"
 #include "support/TempDir.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "collection/CollectionServices.h"
-#include "gifts/GiftServices.h"
+#include "game/rooms/CollectionServices.h"
+#include "game/rooms/GiftServices.h"
+#include "game/rooms/ProduceServices.h"
+#include "game/rooms/StageServices.h"
 #include "home/TutorialManager.h"
-#include "produce/ProduceServices.h"
-#include "stages/StageServices.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "support/ContentFolder.h"
 #include "support/TempDir.h"

@@ -373,7 +373,7 @@ TEST(TaskPanel, BackInFocusTheCountIsDerivedAgainFromTheStamp) {
     ASSERT_TRUE(t.Start());
     auto ago = [](int minutes) {
         return culture::FormatStamp(
-            culture::AddDuration(*produce::ServerNow(), std::chrono::minutes(-minutes)));
+            culture::AddDuration(*charge::ServerNow(), std::chrono::minutes(-minutes)));
     };
     t.Set("ContentInform", "TaskCount", 3);
     t.Set("ContentInform", "TaskCountTime", ago(10));

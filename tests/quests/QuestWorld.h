@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "produce/ProduceServices.h"
+#include "game/rooms/ProduceServices.h"
 #include "quests/QuestListManager.h"
 #include "quests/QuestTBList.h"
 #include "support/Accounts.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/PlayerTables.h"
 #include "platform/culture.h"
-#include "startup/title/PlayerTables.h"
 
 namespace support {
 

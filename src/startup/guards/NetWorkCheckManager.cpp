@@ -1,6 +1,6 @@
 #include "startup/guards/NetWorkCheckManager.h"
 
-#include "startup/loading/LoadingResetPlans.h"
+#include "game/LoadingResetPlans.h"
 #include "startup/loading/LodingState.h"
 
 namespace {

@@ -5,10 +5,10 @@
 
 #include <optional>
 
+#include "game/DailyResetRules.h"
 #include "platform/backend.h"
 #include "platform/culture.h"
 #include "platform/engine.h"
-#include "startup/loading/DailyResetRules.h"
 
 class NetWorkCheckManager : public engine::Behaviour {
   public:

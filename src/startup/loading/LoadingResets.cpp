@@ -1,8 +1,8 @@
 #include "startup/loading/LoadingResets.h"
 
+#include "game/LoadingResetPlans.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
-#include "startup/loading/LoadingResetPlans.h"
 #include "startup/loading/Mirror.h"
 #include "ui/CSVReader.h"
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "game/LoadingResetPlans.h"
 #include "platform/backend.h"
 #include "platform/culture.h"
 #include "platform/engine.h"
-#include "startup/loading/LoadingResetPlans.h"
 #include "startup/loading/Mirror.h"
 
 class NetworkReconnectManager;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "startup/loading/MirrorRows.h"
-#include "startup/loading/PopularityRules.h"
+#include "game/MirrorRows.h"
+#include "game/PopularityRules.h"
 
 struct MirrorResult {
     bool ok = true;

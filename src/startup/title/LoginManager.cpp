@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <chrono>
 
+#include "game/PlayerTables.h"
 #include "platform/culture.h"
 #include "startup/loading/LodingState.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "startup/title/BuildSettings.h"
 #include "startup/title/CredentialStore.h"
-#include "startup/title/PlayerTables.h"
 #include "startup/title/StartupPlatform.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/OptionManager.h"

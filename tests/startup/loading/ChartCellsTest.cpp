@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "startup/loading/LoadingResetPlans.h"
+#include "game/LoadingResetPlans.h"
 #include "startup/loading/Mirror.h"
 #include "support/World.h"
 

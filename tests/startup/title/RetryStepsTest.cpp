@@ -1,7 +1,7 @@
 // Every retry key of the title, dispatched by table 1, re-runs its step: the step's request goes
 // out again (and through the other tables' dispatchers nothing runs).
+#include "game/PlayerTables.h"
 #include "startup/retry/NetworkReconnectManager.h"
-#include "startup/title/PlayerTables.h"
 #include "startup/title/TitleFixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "startup/title/PlayerTables.h"
+#include "game/PlayerTables.h"
 #include "startup/title/StartupPlatform.h"
 #include "support/World.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "produce/ChargeCount.h"
+#include "game/ChargeCount.h"
 #include "support/Accounts.h"
 #include "support/World.h"
 
@@ -20,9 +20,9 @@ DateTime Now() { return {2026, 12, 26, 10, 0, 0, 0}; }
 DateTime Ago(std::chrono::seconds s) { return culture::AddDuration(Now(), -s); }
 
 TEST(ChargeCountRule, CatchUpCases) {
-    const ChargeRule& task = *produce::FindChargeRule("PdTask");
-    const ChargeRule& action = *produce::FindChargeRule("ActionPoint");
-    const ChargeRule& coin = *produce::FindChargeRule("CoinCalculate");
+    const ChargeRule& task = *charge::FindChargeRule("PdTask");
+    const ChargeRule& action = *charge::FindChargeRule("ActionPoint");
+    const ChargeRule& coin = *charge::FindChargeRule("CoinCalculate");
     struct Case {
         const char* what;
         const ChargeRule* rule;
@@ -45,8 +45,8 @@ TEST(ChargeCountRule, CatchUpCases) {
         {"a stamp after now earns nothing", &task, 2, 5, 10, -5min, 2, 9, 60},
     };
     for (const Case& c : cases) {
-        const produce::CatchUpResult r =
-            produce::ComputeCatchUp(*c.rule, c.count, c.cap, c.period, Ago(c.ago), Now());
+        const charge::CatchUpResult r =
+            charge::ComputeCatchUp(*c.rule, c.count, c.cap, c.period, Ago(c.ago), Now());
         EXPECT_EQ(r.count, c.wantCount) << c.what;
         EXPECT_EQ(r.gained, std::max(0, c.wantCount - c.count)) << c.what;
         EXPECT_EQ(r.minute, c.wantMinute) << c.what;
@@ -58,7 +58,7 @@ TEST(ChargeCountRule, RoyaltyIntervalFollowsPopularity) {
     const std::pair<std::int64_t, int> cases[] = {{1, 1},     {101, 2},    {2900, 29}, {2999, 30},
                                                   {3000, 30}, {90000, 30}, {0, 1},     {-40, 1}};
     for (auto [total, minutes] : cases)
-        EXPECT_EQ(produce::PopularityInterval(total), minutes) << total;
+        EXPECT_EQ(charge::PopularityInterval(total), minutes) << total;
 }
 
 TEST(ChargeCountRule, ParametersFromTheShippedChart) {
@@ -66,28 +66,28 @@ TEST(ChargeCountRule, ParametersFromTheShippedChart) {
     ASSERT_TRUE(w.Client().LoadAllChartsSync().IsSuccess());
     const backend::Chart* chart = w.Client().GetChart("ContentTime");
     ASSERT_NE(chart, nullptr);
-    for (const ChargeRule& rule : produce::ChargeRules()) {
-        const ChargeParams p = produce::ChargeParamsOf(rule, chart, false, 620);
+    for (const ChargeRule& rule : charge::ChargeRules()) {
+        const ChargeParams p = charge::ChargeParamsOf(rule, chart, false, 620);
         EXPECT_TRUE(p.hasRow) << rule.contentKey;
         EXPECT_GT(p.cap, 0) << rule.contentKey;
         EXPECT_GT(p.period, 0) << rule.contentKey;
     }
-    const ChargeRule& task = *produce::FindChargeRule("PdTask");
-    EXPECT_EQ(produce::ChargeParamsOf(task, chart, true, 0).cap, 7);
-    EXPECT_EQ(produce::ChargeParamsOf(*produce::FindChargeRule("CoinCalculate"), chart, false, 620)
-                  .period,
-              7);
+    const ChargeRule& task = *charge::FindChargeRule("PdTask");
+    EXPECT_EQ(charge::ChargeParamsOf(task, chart, true, 0).cap, 7);
+    EXPECT_EQ(
+        charge::ChargeParamsOf(*charge::FindChargeRule("CoinCalculate"), chart, false, 620).period,
+        7);
     // No row: cap 0 and no refill.
     ChargeRule unknown = task;
     unknown.contentKey = "NoSuchContent";
-    const ChargeParams none = produce::ChargeParamsOf(unknown, chart, true, 0);
+    const ChargeParams none = charge::ChargeParamsOf(unknown, chart, true, 0);
     EXPECT_FALSE(none.hasRow);
     EXPECT_EQ(none.cap, 0);
     EXPECT_EQ(none.period, 0);
 }
 
 TEST(ChargeCountRule, AChargingTimeUnderAMinuteIsRefusedAndRefillsEveryMinute) {
-    const ChargeRule& task = *produce::FindChargeRule("PdTask");
+    const ChargeRule& task = *charge::FindChargeRule("PdTask");
     const struct {
         const char* seconds;
         int period;
@@ -103,14 +103,14 @@ TEST(ChargeCountRule, AChargingTimeUnderAMinuteIsRefusedAndRefillsEveryMinute) {
                      {"ChargingMax", "5"},
                      {"PremiumMax", "2"}};
         chart.rows.push_back(row);
-        const ChargeParams p = produce::ChargeParamsOf(task, &chart, false, 0);
+        const ChargeParams p = charge::ChargeParamsOf(task, &chart, false, 0);
         EXPECT_EQ(p.period, c.period) << c.seconds;
         EXPECT_EQ(!p.refusal.empty(), c.refused) << c.seconds;
         if (c.refused) {
             EXPECT_NE(p.refusal.find("\"PdTask\""), std::string::npos) << p.refusal;
         }
         // a refused row still refills: a count of 2 gains one each minute
-        EXPECT_EQ(produce::ComputeCatchUp(task, 2, 5, p.period, Ago(3min), Now()).count,
+        EXPECT_EQ(charge::ComputeCatchUp(task, 2, 5, p.period, Ago(3min), Now()).count,
                   std::min(5, 2 + 3 / c.period))
             << c.seconds;
     }
@@ -127,10 +127,10 @@ class ChargeWorld {
                 engine::SceneObject& obj = scene.CreateObject("Owner");
                 label = &obj.Add<engine::Text>("");
                 charge = &obj.Add<ChargeCount>();
-                charge->Configure(*produce::FindChargeRule("PdTask"));
+                charge->Configure(*charge::FindChargeRule("PdTask"));
                 charge->onShow = [this] { label->text = charge->Label(false); };
                 second = &scene.CreateObject("Second").Add<ChargeCount>();
-                second->Configure(*produce::FindChargeRule("PdTask"));
+                second->Configure(*charge::FindChargeRule("PdTask"));
             });
         };
         world = std::make_unique<support::World>(o);
@@ -152,7 +152,7 @@ class ChargeWorld {
                         .IsSuccess());
     }
     void CatchUp() {
-        auto now = produce::ServerNow();
+        auto now = charge::ServerNow();
         ASSERT_TRUE(now);
         charge->CatchUp(world->Rows("ContentInform").at(0), *now);
     }

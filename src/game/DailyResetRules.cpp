@@ -1,4 +1,4 @@
-#include "startup/loading/DailyResetRules.h"
+#include "game/DailyResetRules.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "home/RewardGrant.h"
+#include "game/RewardGrant.h"
 #include "home/RewardsWorld.h"
 
 namespace {

@@ -42,11 +42,11 @@ struct ChargeRule {
     std::string plusOneAuditTarget;
 };
 
-namespace produce {
+namespace charge {
 // The five contents that follow the rule.
 const std::vector<ChargeRule>& ChargeRules();
 const ChargeRule* FindChargeRule(std::string_view contentKey);
-}  // namespace produce
+}  // namespace charge
 
 struct ChargeParams {
     bool hasRow = false;
@@ -60,7 +60,7 @@ struct ChargeParams {
     int chargingItemCount = 0;
 };
 
-namespace produce {
+namespace charge {
 // Minutes between two royalty charges for a popularity total: 30 from 3000 on, else the total
 // divided by 100 rounded up, at least 1.
 int PopularityInterval(std::int64_t total);
@@ -84,7 +84,7 @@ CatchUpResult ComputeCatchUp(const ChargeRule& rule, int count, int cap, int per
 
 // The service's clock now, as local time; none when it cannot be read.
 std::optional<culture::DateTime> ServerNow();
-}  // namespace produce
+}  // namespace charge
 
 class NetworkReconnectManager;
 
@@ -167,10 +167,10 @@ class ChargeCount : public engine::Behaviour {
     std::vector<backend::Write> pending_;
 };
 
-namespace produce {
+namespace charge {
 // The count `content` on the one component of `object`, with the owner's redraw and re-read, its
 // failures handed to the retry scheme the owner holds in `net` (wired after the count is made).
 ChargeCount& AddChargeCount(engine::SceneObject& object, std::string_view content,
                             std::function<void()> onShow, std::function<void()> onResync,
                             NetworkReconnectManager* const* net);
-}  // namespace produce
+}  // namespace charge

@@ -1,11 +1,11 @@
-#include "home/RewardGrant.h"
+#include "game/RewardGrant.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <limits>
 
+#include "game/PlayerTables.h"
 #include "platform/engine.h"
-#include "startup/title/PlayerTables.h"
 #include "ui/CSVReader.h"
 #include "ui/UiKit.h"
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "game/DailyResetRules.h"
+#include "game/MirrorRows.h"
+#include "game/PopularityRules.h"
 #include "platform/backend.h"
 #include "platform/culture.h"
-#include "startup/loading/DailyResetRules.h"
-#include "startup/loading/MirrorRows.h"
-#include "startup/loading/PopularityRules.h"
 
 namespace resets {
 

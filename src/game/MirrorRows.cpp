@@ -1,4 +1,4 @@
-#include "startup/loading/MirrorRows.h"
+#include "game/MirrorRows.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "startup/loading/PopularityRules.h"
+#include "game/PopularityRules.h"
 
 #include <limits>
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "startup/loading/DailyResetRules.h"
+#include "game/DailyResetRules.h"
 
 namespace resets {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "startup/loading/LoadingResetPlans.h"
+#include "game/LoadingResetPlans.h"
 
 namespace resets {
 namespace {

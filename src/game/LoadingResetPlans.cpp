@@ -1,4 +1,4 @@
-#include "startup/loading/LoadingResetPlans.h"
+#include "game/LoadingResetPlans.h"
 
 namespace resets {
 

@@ -1,4 +1,4 @@
-#include "startup/title/PlayerTables.h"
+#include "game/PlayerTables.h"
 
 #include <charconv>
 

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "startup/loading/PopularityRules.h"
+#include "game/PopularityRules.h"
 
 namespace resets {
 namespace {

@@ -3,7 +3,7 @@
 #include <map>
 #include <set>
 
-#include "startup/title/PlayerTables.h"
+#include "game/PlayerTables.h"
 
 namespace {
 

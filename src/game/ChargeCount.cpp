@@ -1,4 +1,4 @@
-#include "produce/ChargeCount.h"
+#include "game/ChargeCount.h"
 
 #include <algorithm>
 #include <limits>
@@ -27,7 +27,7 @@ int ParseInt(const std::string& text) {
 
 }  // namespace
 
-namespace produce {
+namespace charge {
 
 const std::vector<ChargeRule>& ChargeRules() {
     static const std::vector<ChargeRule> rules = [] {
@@ -159,7 +159,7 @@ std::optional<culture::DateTime> ServerNow() {
     return now;
 }
 
-}  // namespace produce
+}  // namespace charge
 
 // ---- The component --------------------------------------------------------------------------
 
@@ -178,9 +178,9 @@ void ChargeCount::UseRetry(NetworkReconnectManager* const* net) {
     };
 }
 
-ChargeCount& produce::AddChargeCount(engine::SceneObject& object, std::string_view content,
-                                     std::function<void()> onShow, std::function<void()> onResync,
-                                     NetworkReconnectManager* const* net) {
+ChargeCount& charge::AddChargeCount(engine::SceneObject& object, std::string_view content,
+                                    std::function<void()> onShow, std::function<void()> onResync,
+                                    NetworkReconnectManager* const* net) {
     ChargeCount& charge = object.Add<ChargeCount>();
     charge.Configure(*FindChargeRule(content));
     charge.onShow = std::move(onShow);
@@ -191,7 +191,7 @@ ChargeCount& produce::AddChargeCount(engine::SceneObject& object, std::string_vi
 
 void ChargeCount::Read(const Json& row) {
     if (!rule) return;
-    if (auto now = produce::ServerNow()) {
+    if (auto now = charge::ServerNow()) {
         CatchUp(row, *now);
         return;
     }
@@ -229,7 +229,7 @@ ChargeParams ChargeCount::Parameters() {
     const backend::Chart* chart =
         backend::HasCurrent() ? backend::Current().GetChart("ContentTime") : nullptr;
     const bool premium = engine::Store().GetText("PremiumActive") == "Y";
-    ChargeParams p = produce::ChargeParamsOf(*rule, chart, premium, produce::TotalPopularity());
+    ChargeParams p = charge::ChargeParamsOf(*rule, chart, premium, charge::TotalPopularity());
     if (!p.refusal.empty() && !refusalLogged_) {
         refusalLogged_ = true;
         engine::Log("error: ", p.refusal);
@@ -256,8 +256,7 @@ int ChargeCount::CatchUp(const Json& row, const culture::DateTime& now) {
     const int held = static_cast<int>(
         std::clamp<std::int64_t>(backend::IntOf(row, rule->countColumn),
                                  std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-    const produce::CatchUpResult r =
-        produce::ComputeCatchUp(*rule, held, cap_, period_, stamp, now);
+    const charge::CatchUpResult r = charge::ComputeCatchUp(*rule, held, cap_, period_, stamp, now);
     count = r.count;
     minute = r.minute;
     second = r.second;
@@ -291,7 +290,7 @@ int ChargeCount::CatchUp(const Json& row, const culture::DateTime& now) {
 
 void ChargeCount::Take(const Json& row) {
     if (!rule) return;
-    if (const auto now = produce::ServerNow()) {
+    if (const auto now = charge::ServerNow()) {
         CatchUp(row, *now);
         return;
     }
@@ -346,7 +345,7 @@ engine::Task ChargeCount::Countdown(int cap) {
 
 void ChargeCount::PlusOne(int cap) {
     if (!rule) return;
-    auto now = produce::ServerNow();
+    auto now = charge::ServerNow();
     if (!now) return;  // the next catch-up counts it from the stamp
     const std::string s = culture::FormatStamp(*now);
     ++count;
