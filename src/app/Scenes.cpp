@@ -1,6 +1,6 @@
 #include "app/Scenes.h"
 
-#include "home/MainScene.h"
+#include "scenes/MainScene.h"
 #include "startup/loading/LoadingScene.h"
 #include "startup/title/BuildSettings.h"
 #include "startup/title/LoginStartScene.h"
@@ -12,7 +12,7 @@ namespace app {
 void RegisterGameScenes(engine::Engine& engine) {
     engine.RegisterScene("LoginStart", title::BuildLoginStartScene);
     engine.RegisterScene("LoadingScene", loading::BuildLoadingScene);
-    engine.RegisterScene("Scene_Main", home::BuildMainScene);
+    engine.RegisterScene("Scene_Main", scenes::BuildMainScene);
     // The stand-alone splash with the Play Games demo and the store-page check (bellu --scene
     // Splash).
     engine.RegisterScene("Splash", [](engine::Scene& scene) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "game/ProduceRules.h"
 #include "platform/backend.h"
-#include "produce/ProduceRules.h"
 
 namespace fandom {
 

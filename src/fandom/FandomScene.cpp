@@ -357,19 +357,12 @@ FandomManager& AddFandom(engine::Scene& scene, ui::SceneWiring& wiring) {
     engine::SceneObject& canvas = *wiring.canvas;
     auto* net = ui::Found<NetworkReconnectManager>(scene, "NetworkReconnectManager");
 
-    // The other rooms as the scene set them, else stand-ins of our own.
+    // The other rooms as the scene set them.
     ui::RoomServices& rooms = wiring.rooms;
     ProduceServices* produce = rooms.produce;
     ShopServices* shop = rooms.shop;
     StoryServices* story = rooms.story;
     QuestServices* quests = rooms.quests;
-    if (!produce || !shop || !story || !quests) {
-        engine::SceneObject& standIns = scene.CreateObject("FandomStandIns");
-        if (!produce) produce = &standIns.Add<ProduceServicesStandIn>();
-        if (!shop) shop = &standIns.Add<ShopServicesStandIn>();
-        if (!story) story = &standIns.Add<StoryServicesStandIn>();
-        if (!quests) quests = &standIns.Add<QuestServicesStandIn>();
-    }
 
     engine::SceneObject& managerObj = scene.CreateObject("FandomManager");
     auto& m = managerObj.Add<FandomManager>();
@@ -489,7 +482,9 @@ FandomManager& AddFandom(engine::Scene& scene, ui::SceneWiring& wiring) {
         refill->fandomSet = [&m] { m.FandomSet(); };
     if (engine::SceneObject* fandomBu = canvas.Find("HomeMenu/FandomBu"))
         if (auto* button = fandomBu->Get<engine::Button>())
-            button->OnClick().Add([produce] { produce->FanVisitBu(); });
+            button->OnClick().Add([produce] {
+                if (produce) produce->FanVisitBu();
+            });
 
     AddRanking(scene, wiring, m);
     rooms.fandom = &m;

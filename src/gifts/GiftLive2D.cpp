@@ -5,11 +5,11 @@
 #include <cmath>
 #include <vector>
 
+#include "game/rooms/ProduceServices.h"
 #include "game/rooms/StoryServices.h"
 #include "gifts/GiftTBList.h"
 #include "home/CharacterDialogue.h"
 #include "platform/culture.h"
-#include "produce/PDTaskManager.h"
 #include "ui/CostumeTextures.h"
 #include "ui/TextLookup.h"
 #include "ui/UiKit.h"
@@ -50,11 +50,7 @@ std::string StepText(const char* const* ids, int step) {
 
 }  // namespace
 
-void GiftLive2D::Start() {
-    TableSetting();
-    // the task panel's manager joins the scene after this room
-    if (!task) task = ui::Found<PDTaskManager>(Object().OwnerScene(), "PDTaskManager");
-}
+void GiftLive2D::Start() { TableSetting(); }
 
 void GiftLive2D::TableSetting() {
     eyeBlink = std::make_unique<live2d::EyeBlink>();
@@ -309,7 +305,7 @@ engine::Task GiftLive2D::PointUpCor() {
         ui::SetActive(dialogue->dialogueBackground, false);
     }
     ui::SetActive(taskPanel, true);
-    if (task) task->DefaultSet();
+    if (produce) produce->DefaultSet();
 }
 
 engine::Task GiftLive2D::WhiteStart() {

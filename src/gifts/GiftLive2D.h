@@ -14,7 +14,7 @@
 
 class CharacterDialogue;
 class GiftTBList;
-class PDTaskManager;
+class ProduceServices;
 class StoryServices;
 
 class GiftLive2D : public engine::Behaviour {
@@ -29,8 +29,8 @@ class GiftLive2D : public engine::Behaviour {
     engine::SceneObject* touchArea = nullptr;
     engine::Image* whiteBG = nullptr;
     engine::SceneObject* popupParent = nullptr;
-    engine::Template miniStoryPref;  // texts: heading, title; first button plays
-    PDTaskManager* task = nullptr;
+    engine::Template miniStoryPref;      // texts: heading, title; first button plays
+    ProduceServices* produce = nullptr;  // sets the task panel up again after the reaction
     // The favor header with its gift list, whose drops replay the reaction.
     engine::SceneObject* favorGroup = nullptr;
     GiftTBList* giftList = nullptr;

@@ -11,8 +11,8 @@ class GiftTBList;
 class MainGiftDraggable;
 class MainLive2D;
 
-// The room's face to the other rooms (on the stand-in's base, whose calls it all takes over).
-class GiftRoom : public GiftServicesStandIn {
+// The room's face to the other rooms.
+class GiftRoom : public engine::Behaviour, public GiftServices {
   public:
     GiftTBList* panel = nullptr;
     MainGiftDraggable* giver = nullptr;

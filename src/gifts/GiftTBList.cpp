@@ -5,8 +5,8 @@
 
 #include "game/ChargeCount.h"
 #include "game/DailyResetRules.h"
+#include "game/FavorCurve.h"
 #include "game/LoadingResetPlans.h"
-#include "gifts/FavorCurve.h"
 #include "gifts/GiftCharts.h"
 #include "gifts/MainGiftDraggable.h"
 #include "home/CharacterDialogue.h"

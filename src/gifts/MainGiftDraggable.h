@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "game/FavorCurve.h"
 #include "game/rooms/QuestServices.h"
-#include "gifts/FavorCurve.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/FavorCurve.h"
 #include "game/rooms/GiftServices.h"
 #include "game/rooms/ProduceServices.h"
 #include "game/rooms/StoryServices.h"
-#include "gifts/FavorCurve.h"
 #include "home/CharacterDialogue.h"
 #include "home/MainLive2D.h"
 #include "home/MainLive2DParts.h"

@@ -1,10 +1,10 @@
 #include "produce/DormitoryManager.h"
 
 #include "game/ChargeCount.h"
+#include "game/QuestRules.h"
 #include "game/rooms/QuestServices.h"
 #include "platform/culture.h"
 #include "produce/ProduceKit.h"
-#include "quests/QuestRules.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/ContentNumber.h"
 #include "ui/EffectSoundManager.h"

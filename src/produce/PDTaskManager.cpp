@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "game/QuestRules.h"
 #include "game/rooms/GiftServices.h"
 #include "game/rooms/QuestServices.h"
 #include "game/rooms/ShopServices.h"
 #include "home/CharacterDialogue.h"
 #include "produce/ProduceKit.h"
-#include "quests/QuestRules.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/UiKit.h"

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "game/ChargeCount.h"
+#include "game/ProduceRules.h"
 #include "game/RewardGrant.h"
 #include "game/rooms/QuestServices.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
-#include "produce/ProduceRules.h"
 #include "ui/CSVReader.h"
 
 class CharacterDialogue;

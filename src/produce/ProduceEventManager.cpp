@@ -1,18 +1,17 @@
 #include "produce/ProduceEventManager.h"
 
+#include "game/ProduceRules.h"
 #include "game/rooms/FandomServices.h"
 #include "game/rooms/GiftServices.h"
+#include "game/rooms/QuestServices.h"
 #include "home/MainLive2D.h"
 #include "produce/DormitoryManager.h"
 #include "produce/PDTaskManager.h"
 #include "produce/PdTaskTBList.h"
 #include "produce/ProduceLive2DManager.h"
-#include "produce/ProduceRules.h"
 #include "produce/ProduceTVManager.h"
 #include "produce/ProduceTrainingManager.h"
 #include "produce/TrainingManager.h"
-#include "quests/QuestListManager.h"
-#include "quests/QuestTBList.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/ContentNumber.h"
 #include "ui/EffectSoundManager.h"
@@ -307,8 +306,8 @@ void ProduceEventManager::QuestNotiCheck(std::string questTypeKey) {
     if (const quests::QuestDef* def = quests::FindQuest(questDefs_, mainId)) {
         const int target =
             quests::Target(quests::QuestKind::Main, def, s.GetInt("QuestRepeatCount" + mainId));
-        const int progress = quests::Progress(quests::QuestKind::Main, *def,
-                                              QuestListManager::MirrorCounters(mainId));
+        const int progress =
+            quests::Progress(quests::QuestKind::Main, *def, quests::MirrorCounters(mainId));
         if (target > 0 && progress >= target) s.SetInt("NotiStateMainOn", 1);
     }
 
@@ -330,7 +329,7 @@ void ProduceEventManager::QuestNotiCheck(std::string questTypeKey) {
     ui::SetActive(questPanel, true);
     if (questTypeKey.empty() || questTypeKey == "Main") {
         SelectTab("Main");
-        if (questList) questList->OpenTab("Main");
+        if (quests) quests->OpenTab("Main");
     } else if (questTypeKey == "Daily") {
         DailyQtBu();
     } else {
@@ -382,8 +381,7 @@ void ProduceEventManager::QuestView() {
     // The lists read their own rows; the main view is drawn again from the fresh mirror (on the
     // tab shown now: one pressed meanwhile wins over the one asked for).
     const std::string tab = Store().GetText("QuestListType");
-    if (Shown(questPanel) && (tab.empty() || tab == "Main") && questList)
-        questList->MainQuestView();
+    if (Shown(questPanel) && (tab.empty() || tab == "Main") && quests) quests->MainQuestView();
 }
 
 void ProduceEventManager::SelectTab(const std::string& tab) {
@@ -398,7 +396,7 @@ void ProduceEventManager::SelectTab(const std::string& tab) {
 void ProduceEventManager::MainQtBu() {
     if (Store().GetInt("QuestTypeDoubleKey") != 0) return;
     SelectTab("Main");
-    if (questList) questList->OpenTab("Main");
+    if (quests) quests->OpenTab("Main");
     Store().DeleteKey("QuestTypeDoubleKey");
 }
 
@@ -407,14 +405,14 @@ void ProduceEventManager::DailyQtBu() {
     if (Store().GetInt("QuestTypeDoubleKey") != 0) return;
     Store().SetInt("QuestTypeDoubleKey", 1);
     SelectTab("Daily");
-    if (questList) questList->OpenTab("Daily");
+    if (quests) quests->OpenTab("Daily");
 }
 
 void ProduceEventManager::AchiQtBu() {
     if (Store().GetInt("QuestTypeDoubleKey") != 0) return;
     Store().SetInt("QuestTypeDoubleKey", 1);
     SelectTab("Achievement");
-    if (questList) questList->OpenTab("Achievement");
+    if (quests) quests->OpenTab("Achievement");
 }
 
 void ProduceEventManager::NotiReCheck(std::string typeKey, bool checkKey) {
@@ -479,7 +477,7 @@ void ProduceEventManager::Update() {
         }
     }
     questShownBefore_ = Shown(questPanel);
-    questRewardBefore_ = questManager && questManager->rewardPopup;
+    questRewardBefore_ = quests && quests->RewardPopupOpen();
     favorShownBefore_ = Shown(favorGroup);
     fanShownBefore_ = Shown(fanGroup);
 }

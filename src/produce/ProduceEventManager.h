@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "game/QuestRules.h"
 #include "game/rooms/ProduceServices.h"
 #include "platform/engine.h"
-#include "quests/QuestRules.h"
 #include "ui/CSVReader.h"
 
 class EffectSoundManager;
@@ -24,8 +24,7 @@ class ProduceLive2DManager;
 class ProduceTVManager;
 class ProduceTrainingManager;
 class TrainingManager;
-class QuestListManager;
-class QuestTBList;
+class QuestServices;
 
 class ProduceEventManager : public engine::Behaviour, public ProduceServices {
   public:
@@ -67,8 +66,7 @@ class ProduceEventManager : public engine::Behaviour, public ProduceServices {
     PDTaskManager* task = nullptr;
     PdTaskTBList* taskList = nullptr;
     ProduceLive2DManager* live2d = nullptr;
-    QuestTBList* questList = nullptr;
-    QuestListManager* questManager = nullptr;
+    QuestServices* quests = nullptr;  // the quest panel and its list
     MainLive2D* mainLive2D = nullptr;
     NotiManager* noti = nullptr;
     EffectSoundManager* effectSoundManager = nullptr;

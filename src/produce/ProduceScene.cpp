@@ -1,20 +1,16 @@
 #include "produce/ProduceScene.h"
 
-#include "fandom/FandomManager.h"
 #include "game/rooms/FandomServices.h"
 #include "game/rooms/GiftServices.h"
+#include "game/rooms/QuestServices.h"
 #include "game/rooms/ShopServices.h"
 #include "home/CharacterDialogue.h"
-#include "home/MainInformManager.h"
 #include "home/MainLive2D.h"
-#include "home/MainPointManage.h"
 #include "produce/DormitoryManager.h"
 #include "produce/PDTaskManager.h"
 #include "produce/PdTaskTBList.h"
 #include "produce/ProduceEventManager.h"
 #include "produce/ProduceLive2DManager.h"
-#include "quests/QuestListManager.h"
-#include "quests/QuestTBList.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "startup/retry/SystemDownManager.h"
 #include "ui/NotiManager.h"
@@ -113,20 +109,14 @@ ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
     auto* net = ui::Found<NetworkReconnectManager>(scene, "NetworkReconnectManager");
     auto* view = ui::Found<MainLive2D>(scene, "MainLive2D");
     auto* dialogue = view ? view->Object().Get<CharacterDialogue>() : nullptr;
-    auto* questManager = ui::Found<QuestListManager>(scene, "QuestListManager");
-    auto* questList = ui::Found<QuestTBList>(scene, "Canvas/QuestListPanel/ListGroup/QuestList");
+    QuestServices* questManager = wiring.rooms.quests;
 
-    // The rooms not built yet, as the scene set them, else stand-ins of the room's own. The
-    // producer stand-in stays for the training room, the TV schedule and the dormitory.
-    engine::SceneObject& own = scene.CreateObject("ProduceStandIns");
+    // The other rooms, as the scene set them. The producer face the scene set before the hub
+    // stays for the training room, the TV schedule and the dormitory.
     ProduceServices* rooms = wiring.rooms.produce;
-    if (!rooms) rooms = &own.Add<ProduceServicesStandIn>();
     GiftServices* gifts = wiring.rooms.gifts;
-    if (!gifts) gifts = &own.Add<GiftServicesStandIn>();
     ShopServices* shop = wiring.rooms.shop;
-    if (!shop) shop = &own.Add<ShopServicesStandIn>();
     FandomServices* fandom = wiring.rooms.fandom;
-    if (!fandom) fandom = &own.Add<FandomServicesStandIn>();
 
     // ---- The task panel.
     engine::SceneObject* taskPanel = canvas.Find("TaskGroup");
@@ -307,8 +297,7 @@ ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
     hub.task = &task;
     hub.taskList = &list;
     hub.live2d = &live;
-    hub.questList = questList;
-    hub.questManager = questManager;
+    hub.quests = questManager;
     hub.mainLive2D = view;
     hub.noti = wiring.noti;
     hub.effectSoundManager = wiring.effectSoundManager;
@@ -325,21 +314,9 @@ ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
         };
     listBu.OnClick().Add([&hub] { hub.TaskListView(); });
     listClose.OnClick().Add([&hub] { hub.TaskListDown(); });
-    // the reaction's end brings the task panel back (the gifts room's own view does it itself)
-    if (auto* standIn = dynamic_cast<GiftServicesStandIn*>(gifts))
-        standIn->reactionEnd = [taskPanel, &task] {
-            taskPanel->SetActive(true);
-            task.DefaultSet();
-        };
 
     // ---- Every caller of the stand-in now reaches the hub.
     if (view) view->produceServices = &hub;
-    if (auto* inform = ui::Found<MainInformManager>(scene, "MainInformManager"))
-        inform->produceServices = &hub;
-    if (auto* points = ui::Found<MainPointManage>(scene, "MainPointManage"))
-        points->produceEventManager = &hub;
-    if (questManager) questManager->produce = &hub;
-    if (questList) questList->produce = &hub;
     if (auto* standIn = dynamic_cast<ProduceServicesStandIn*>(rooms)) {
         standIn->openQuestPanel = [&hub](const std::string& tab) { hub.QuestNotiCheck(tab); };
         standIn->closeQuestPanel = [&hub] { hub.QuestSimpleDown(); };
@@ -348,8 +325,6 @@ ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
     // after the hub: on a back key the hub sees the panels as they were
     AddTv(scene, wiring, hub);
     AddTraining(scene, wiring, hub, shop);
-    // the fandom screen, built before the hub, closes through it
-    if (auto* fandomManager = dynamic_cast<FandomManager*>(fandom)) fandomManager->produce = &hub;
     if (menu) {
         auto bind = [menu](const char* name, std::function<void()> action) {
             if (engine::SceneObject* o = menu->Find(name))

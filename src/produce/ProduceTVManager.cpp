@@ -5,12 +5,12 @@
 #include <cstdlib>
 
 #include "game/ChargeCount.h"
+#include "game/ProduceRules.h"
 #include "game/rooms/QuestServices.h"
 #include "game/rooms/StoryServices.h"
 #include "home/MainLive2D.h"
 #include "produce/ProduceEventManager.h"
 #include "produce/ProduceKit.h"
-#include "produce/ProduceRules.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/CollectingEffectController.h"
 #include "ui/ContentNumber.h"

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "game/ChargeCount.h"
+#include "game/ProduceRules.h"
 #include "game/rooms/QuestServices.h"
 #include "platform/culture.h"
 #include "produce/ProduceEventManager.h"
 #include "produce/ProduceKit.h"
 #include "produce/ProduceLive2DManager.h"
-#include "produce/ProduceRules.h"
 #include "produce/TrainingManager.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/CollectingEffectController.h"

@@ -4,7 +4,6 @@
 #include "produce/ProduceScene.h"
 #include "produce/ProduceTrainingManager.h"
 #include "produce/TrainingManager.h"
-#include "quests/QuestListManager.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/CollectingEffectController.h"
 #include "ui/UiKit.h"
@@ -145,7 +144,7 @@ ProduceTrainingManager& AddTraining(engine::Scene& scene, ui::SceneWiring& wirin
     room.training = &training;
     room.hub = &hub;
     room.live2d = hub.live2d;
-    room.quests = ui::Found<QuestListManager>(scene, "QuestListManager");
+    room.quests = wiring.rooms.quests;
     room.optionManager = wiring.optionManager;
     room.effectSoundManager = wiring.effectSoundManager;
     room.netReconnectManager = net;

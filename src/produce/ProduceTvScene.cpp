@@ -3,7 +3,6 @@
 #include "produce/ProduceEventManager.h"
 #include "produce/ProduceScene.h"
 #include "produce/ProduceTVManager.h"
-#include "quests/QuestListManager.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/CollectingEffectController.h"
 #include "ui/ContentTimeManager.h"
@@ -183,7 +182,7 @@ ProduceTVManager& AddTv(engine::Scene& scene, ui::SceneWiring& wiring, ProduceEv
     effect.effCount = 5;
     tv.collectEffect = &effect;
     tv.optionManager = wiring.optionManager;
-    tv.quests = ui::Found<QuestListManager>(scene, "QuestListManager");
+    tv.quests = wiring.rooms.quests;
     tv.story = wiring.rooms.story;
     tv.effectSoundManager = wiring.effectSoundManager;
     tv.netReconnectManager = ui::Found<NetworkReconnectManager>(scene, "NetworkReconnectManager");

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/ProduceRules.h"
 #include "game/rooms/QuestServices.h"
 #include "game/rooms/ShopServices.h"
 #include "home/MainLive2D.h"
 #include "produce/ProduceKit.h"
-#include "produce/ProduceRules.h"
 #include "produce/ProduceTrainingManager.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/CSVReader.h"

@@ -6,6 +6,7 @@
 #include "game/rooms/CollectionServices.h"
 #include "game/rooms/ProduceServices.h"
 #include "platform/culture.h"
+#include "quests/QuestTBList.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/ContentNumber.h"
 #include "ui/EffectSoundManager.h"
@@ -66,21 +67,7 @@ const std::vector<QuestDef>& QuestListManager::MissionQuestData() {
 }
 
 Counters QuestListManager::MirrorCounters(const std::string& questId) {
-    engine::LocalStore& s = Store();
-    Counters c;
-    const int cards = s.GetInt("PcTotalCount");
-    for (int i = 0; i < cards; ++i)
-        c.cardLevels.push_back(s.GetInt("PCLv" + s.GetText("PCID" + std::to_string(i))));
-    c.lastStageCount = s.GetInt("LastStageCount");
-    for (int n = 1; n <= 5; ++n) {
-        const std::string num = std::to_string(n);
-        c.popularity[n - 1] = s.GetInt("ChTotalUpPopularityCh" + num);
-        c.level[n - 1] = s.GetInt("ChLvCh" + num);
-        c.favorLevel[n - 1] = TextInt(s.GetText("ChFavorLvCh" + num));
-    }
-    c.fandomLevel = s.GetInt("FandomLv");
-    c.questCount = s.GetInt("QuestCount" + questId);
-    return c;
+    return quests::MirrorCounters(questId);
 }
 
 // ---- Scene ---------------------------------------------------------------------------------
@@ -295,6 +282,14 @@ void QuestListManager::QuestListReady() {
 }
 
 // ---- The home banner -------------------------------------------------------------------------
+
+void QuestListManager::OpenTab(const std::string& tab) {
+    if (list) list->OpenTab(tab);
+}
+
+void QuestListManager::MainQuestView() {
+    if (list) list->MainQuestView();
+}
 
 void QuestListManager::QuestCountReset() {
     engine::LocalStore& s = Store();

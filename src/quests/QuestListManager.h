@@ -7,17 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "game/QuestRules.h"
 #include "game/RewardGrant.h"
 #include "game/rooms/QuestServices.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
-#include "quests/QuestRules.h"
 #include "ui/CSVReader.h"
 
 class CollectionServices;
 class EffectSoundManager;
 class NetworkReconnectManager;
 class ProduceServices;
+class QuestTBList;
 
 class QuestListManager : public engine::Behaviour, public QuestServices {
   public:
@@ -25,6 +26,7 @@ class QuestListManager : public engine::Behaviour, public QuestServices {
     NetworkReconnectManager* netReconnectManager = nullptr;
     ProduceServices* produce = nullptr;
     CollectionServices* collection = nullptr;
+    QuestTBList* list = nullptr;  // the quest panel's list
     EffectSoundManager* effectSoundManager = nullptr;
     engine::SceneObject* popupParent = nullptr;
     engine::Template rewardPopupPref;  // the claim's reward popup
@@ -49,6 +51,9 @@ class QuestListManager : public engine::Behaviour, public QuestServices {
     void QuestSubCountReset() override;
     void QuestListReady();
     void QuestCountReset() override;
+    void OpenTab(const std::string& tab) override;
+    void MainQuestView() override;
+    bool RewardPopupOpen() const override { return rewardPopup != nullptr; }
 
     // The claim entry of the main tab and of the cells (through QuestView).
     void ConfirmBu();

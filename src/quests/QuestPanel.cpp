@@ -2,9 +2,6 @@
 // lists, and the home banner of the main quest.
 #include "game/rooms/CollectionServices.h"
 #include "game/rooms/ProduceServices.h"
-#include "home/MainInformManager.h"
-#include "home/MainLive2D.h"
-#include "home/MainPointManage.h"
 #include "quests/QuestListManager.h"
 #include "quests/QuestTBList.h"
 #include "startup/retry/NetworkReconnectManager.h"
@@ -73,15 +70,9 @@ QuestListManager& AddQuests(engine::Scene& scene, ui::SceneWiring& wiring) {
     engine::SceneObject& canvas = *wiring.canvas;
     auto* net = ui::Found<NetworkReconnectManager>(scene, "NetworkReconnectManager");
 
-    // The producer hub and the album, as the scene set them, else stand-ins of our own.
+    // The producer hub and the album, as the scene set them.
     ProduceServices* produce = wiring.rooms.produce;
-    if (!produce) produce = ui::Found<ProduceServicesStandIn>(scene, "ServiceStandIns");
     CollectionServices* collection = wiring.rooms.collection;
-    if (!produce || !collection) {
-        engine::SceneObject& standIns = scene.CreateObject("QuestStandIns");
-        if (!produce) produce = &standIns.Add<ProduceServicesStandIn>();
-        if (!collection) collection = &standIns.Add<CollectionServicesStandIn>();
-    }
 
     auto& manager = scene.CreateObject("QuestListManager").Add<QuestListManager>();
     manager.netReconnectManager = net;
@@ -99,20 +90,6 @@ QuestListManager& AddQuests(engine::Scene& scene, ui::SceneWiring& wiring) {
         auto it = wiring.noti->dots.find("QuestNoti");
         if (it != wiring.noti->dots.end()) manager.homeQuestNoti = it->second;
     }
-    // The home managers report to the quests and open what the jumps ask for.
-    if (auto* inform = ui::Found<MainInformManager>(scene, "MainInformManager")) {
-        inform->questServices = &manager;
-        manager.goldPopUp = [inform] { inform->GoldPopUp(); };
-    }
-    if (auto* points = ui::Found<MainPointManage>(scene, "MainPointManage"))
-        manager.scheduleMapSceneMove = [points] { points->ScheduleMapSceneMove(); };
-
-    if (auto* view = ui::Found<MainLive2D>(scene, "MainLive2D")) {
-        view->questServices = &manager;
-        manager.costumeListView = [view] { view->CostumeListView(); };
-        manager.chPlayList = [view] { view->ChPlayList(); };
-    }
-
     // The home banner of the main quest: the home scene's quest object, or one of its own.
     engine::SceneObject* home = canvas.Find("QuestObj");
     if (!home) {
@@ -128,7 +105,9 @@ QuestListManager& AddQuests(engine::Scene& scene, ui::SceneWiring& wiring) {
     // The home menu's mission button opens the panel on the main tab, through the producer hub.
     if (engine::SceneObject* mission = canvas.Find("HomeMenu/MissionBu"))
         if (auto* button = mission->Get<engine::Button>())
-            button->OnClick().Add([produce] { produce->QuestNotiCheck("Main"); });
+            button->OnClick().Add([produce] {
+                if (produce) produce->QuestNotiCheck("Main");
+            });
 
     // The quest panel: close, the three tabs, the main view and the list.
     engine::SceneObject& panel = canvas.AddChild("QuestListPanel");
@@ -162,6 +141,7 @@ QuestListManager& AddQuests(engine::Scene& scene, ui::SceneWiring& wiring) {
     list.cellBase = &engine::Instantiate(list.cellTemplate, &content);
     list.cellBase->SetActive(false);
     list.questListManager = &manager;
+    manager.list = &list;
     list.produce = produce;
     list.netReconnectManager = net;
     list.toolTip = wiring.toolTip;
@@ -207,14 +187,6 @@ QuestListManager& AddQuests(engine::Scene& scene, ui::SceneWiring& wiring) {
     achieveTab.OnClick().Add([&list] { list.OpenTab("Achievement"); });
     panel.SetActive(false);
 
-    // Without the producer tab hub, its stand-in mirrors the rows and opens this panel.
-    if (auto* standIn = dynamic_cast<ProduceServicesStandIn*>(produce)) {
-        standIn->openQuestPanel = [&manager, &list](const std::string& tab) {
-            manager.QuestListReady();
-            list.OpenTab(tab);
-        };
-        standIn->closeQuestPanel = [&panel] { panel.SetActive(false); };
-    }
     wiring.rooms.quests = &manager;
     return manager;
 }

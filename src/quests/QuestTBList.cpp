@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "game/QuestRules.h"
 #include "game/rooms/ProduceServices.h"
 #include "quests/QuestListManager.h"
-#include "quests/QuestRules.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/ToolTipManager.h"
 #include "ui/UiKit.h"

@@ -12,7 +12,6 @@
 
 class NetworkReconnectManager;
 class ProduceServices;
-class ProduceServicesStandIn;
 class QuestListManager;
 class ToolTipManager;
 

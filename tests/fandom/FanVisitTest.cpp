@@ -6,7 +6,7 @@
 #include "fandom/FanVisitList.h"
 #include "fandom/FandomRules.h"
 #include "fandom/FandomWorld.h"
-#include "produce/ProduceRules.h"
+#include "game/ProduceRules.h"
 #include "ui/ServiceCalls.h"
 
 namespace {

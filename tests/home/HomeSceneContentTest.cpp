@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "home/MainScene.h"
+#include "home/HomeScene.h"
 #include "support/ContentChecks.h"
 #include "support/ContentFolder.h"
 #include "ui/CSVReader.h"

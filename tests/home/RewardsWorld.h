@@ -8,10 +8,10 @@
 #include <string>
 
 #include "home/MainInformRewards.h"
-#include "home/MainScene.h"
 #include "home/PostTBList.h"
 #include "platform/culture.h"
 #include "platform/engine.h"
+#include "scenes/MainScene.h"
 #include "support/Accounts.h"
 #include "support/World.h"
 
@@ -20,7 +20,7 @@ namespace home_test {
 class RewardsWorld {
   public:
     // `build` makes "Scene_Main"; none: the game's home scene.
-    explicit RewardsWorld(std::function<void(engine::Scene&)> build = home::BuildMainScene) {
+    explicit RewardsWorld(std::function<void(engine::Scene&)> build = scenes::BuildMainScene) {
         support::WorldOptions wo;
         wo.scenes = [build](engine::Engine& e) {
             e.RegisterScene("Scene_Main", [build](engine::Scene& scene) {

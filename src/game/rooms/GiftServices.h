@@ -1,8 +1,6 @@
 #pragma once
 // What other rooms call in the gifts room. Until it is built, GiftServicesStandIn records each
 // call and applies only what its callers rely on.
-#include <functional>
-
 #include "platform/engine.h"
 #include "ui/ServiceCalls.h"
 
@@ -36,10 +34,5 @@ class GiftServicesStandIn : public engine::Behaviour, public GiftServices {
     }
     void ConfirmCancel() override { ui::ServiceCalls::Record("GiftOpenManager.ConfirmCancel"); }
     void GiftGiveBu() override { ui::ServiceCalls::Record("MainGiftDraggable.GiftGiveBu"); }
-    // The reaction's end as its caller relies on it (the task panel back), when wired.
-    std::function<void()> reactionEnd;
-    void Live2DSet() override {
-        ui::ServiceCalls::Record("GiftLive2D.Live2DSet");
-        if (reactionEnd) reactionEnd();
-    }
+    void Live2DSet() override { ui::ServiceCalls::Record("GiftLive2D.Live2DSet"); }
 };

@@ -34,6 +34,12 @@ class QuestServices {
     virtual void QuestSubCountReset() = 0;
     // Redraws the home banner of the main quest from the mirror.
     virtual void QuestCountReset() = 0;
+    // The quest panel's list: opens one of its tabs ("Main", "Daily", "Achievement"), redraws
+    // the main tab.
+    virtual void OpenTab(const std::string& tab) = 0;
+    virtual void MainQuestView() = 0;
+    // A claim's reward popup is open.
+    virtual bool RewardPopupOpen() const = 0;
 };
 
 class QuestServicesStandIn : public engine::Behaviour, public QuestServices {
@@ -61,4 +67,9 @@ class QuestServicesStandIn : public engine::Behaviour, public QuestServices {
     void QuestCountReset() override {
         ui::ServiceCalls::Record("QuestListManager.QuestCountReset");
     }
+    void OpenTab(const std::string& tab) override {
+        ui::ServiceCalls::Record("QuestTBList.OpenTab", {tab});
+    }
+    void MainQuestView() override { ui::ServiceCalls::Record("QuestTBList.MainQuestView"); }
+    bool RewardPopupOpen() const override { return false; }
 };

@@ -1,4 +1,4 @@
-#include "home/MainScene.h"
+#include "scenes/MainScene.h"
 
 #include <string>
 
@@ -16,12 +16,14 @@
 #include "game/rooms/QuestServices.h"
 #include "game/rooms/ShopServices.h"
 #include "game/rooms/StageServices.h"
+#include "gifts/GiftLive2D.h"
 #include "gifts/GiftScene.h"
 #include "home/AlbumPackageOffer.h"
 #include "home/CharacterChoisManager.h"
 #include "home/CharacterDialogue.h"
 #include "home/HomeCharacter.h"
 #include "home/HomeMenu.h"
+#include "home/HomeScene.h"
 #include "home/MainInformManager.h"
 #include "home/MainInformRewards.h"
 #include "home/MainLive2D.h"
@@ -56,7 +58,9 @@
 #include "ui/PopupTemplates.h"
 #include "ui/UiKit.h"
 
-namespace home {
+namespace scenes {
+
+using namespace home;
 
 namespace {
 
@@ -90,127 +94,9 @@ engine::Toggle* MenuToggle(engine::SceneObject& menu, const char* name) {
     return o ? o->Get<engine::Toggle>() : nullptr;
 }
 
-engine::Template Popup(const char* name, int texts, std::vector<const char*> buttons) {
-    return {name, [texts, buttons](engine::SceneObject& root) {
-                engine::SceneObject& w = ui::AddPopupWindow(root);
-                for (int i = 0; i < texts; ++i)
-                    ui::AddLabel(w, "Text" + std::to_string(i + 1), "",
-                                 {0, 160.0f - 50.0f * float(i)}, {560, 48});
-                float x = buttons.size() > 1 ? -130 : 0;
-                for (const char* b : buttons) {
-                    ui::AddButton(w, b, nullptr, {x, -150});
-                    x += 260;
-                }
-            }};
-}
-
 }  // namespace
 
-engine::Template CenterPopupTemplate() {
-    // texts: title, message, cancel caption, OK caption; buttons: close, cancel, OK
-    return {"CenterPopUp", [](engine::SceneObject& root) {
-                engine::SceneObject& w = ui::AddPopupWindow(root);
-                ui::AddLabel(w, "TitleTx", "알림", {0, 160}, {560, 60});
-                ui::AddLabel(w, "MessageTx", "", {0, 40}, {560, 160});
-                ui::AddButton(w, "CloseButton", nullptr, {260, 170}, {60, 60});
-                ui::AddButton(w, "CancelButton", "취소", {-130, -140});
-                ui::AddButton(w, "OkButton", "확인", {130, -140});
-            }};
-}
-
-engine::Template ChLvUpPopupTemplate() {
-    // texts: level, level before, level; buttons: back, OK
-    return Popup("ChLvUpPopUp", 3, {"CloseButton", "OkButton"});
-}
-
-engine::Template FavorLvUpPopupTemplate() {
-    // the sound of the popup; texts: level, level before, level, description, OK caption
-    return {"FavorLvUpPopUp", [](engine::SceneObject& root) {
-                Popup("", 4, {"CloseButton"}).build(root);
-                engine::SceneObject& w = *root.Find("Window");
-                ui::AddButton(w, "OkButton", "", {130, -150});
-                engine::SceneObject& sound = root.AddChild("FavorSound");
-                sound.Add<engine::AudioSource>().clip =
-                    engine::LoadAudioClip("Sound/Effect/Favor_Up");
-            }};
-}
-
-engine::Template MiniStoryPopupTemplate() {
-    // texts: heading, title; buttons: play
-    return {"MiniStoryPopUp", [](engine::SceneObject& root) {
-                engine::SceneObject& w = ui::AddPopupWindow(root);
-                ui::AddLabel(w, "HeadTx", "새로운 이야기가 열렸어요!", {0, 140}, {560, 60});
-                ui::AddLabel(w, "TitleTx", "", {0, 40}, {560, 80});
-                ui::AddButton(w, "PlayButton", "보기", {0, -140});
-            }};
-}
-
-engine::Template FavorStoryPopupTemplate() {
-    return {"FavorStoryPopUp", [](engine::SceneObject& root) {
-                engine::SceneObject& w = ui::AddPopupWindow(root);
-                ui::AddLabel(w, "HeadTx", "호감도 스토리가 열렸어요!", {0, 140}, {560, 60});
-                ui::AddLabel(w, "TitleTx", "", {0, 40}, {560, 80});
-                ui::AddButton(w, "PlayButton", "보기", {0, -140});
-            }};
-}
-
-std::vector<engine::Template> TouchEffectTemplates() {
-    std::vector<engine::Template> list;
-    for (int i = 0; i < 4; ++i) {
-        const std::string sprite = "Prefabs/Touch_Eff_" + std::to_string(i);
-        list.push_back({"TouchEff" + std::to_string(i), [sprite](engine::SceneObject& root) {
-                            root.Add<engine::Rect>(Vec2{0, 0}, Vec2{120, 120});
-                            // drawn over everything, never in the way of a tap
-                            root.Add<engine::Image>(sprite).raycastTarget = false;
-                        }});
-    }
-    return list;
-}
-
-void AddHomeCanvas(engine::Scene& scene, ui::SceneWiring& wiring) {
-    engine::SceneObject& canvas = ui::AddCanvas(scene);
-    engine::SceneObject& title = canvas.AddChild("MainTx");
-    title.Add<engine::Rect>(engine::Vec2{0, 400}, engine::Vec2{600, 80});
-    title.Add<engine::Text>("벨루 홈").raycastTarget = false;
-    wiring.canvas = &canvas;
-    wiring.popupParent = &ui::AddPopupParent(canvas);
-    wiring.infoPopup = ui::InfoPopupTemplate();
-    wiring.exitPopup = ui::ExitPopupTemplate();
-}
-
 namespace {
-
-// The top bar's managers and the tutorial behind what the home controller asks of them.
-class TopBarInform : public engine::Behaviour, public HomeInform {
-  public:
-    MainInformManager* inform = nullptr;
-    MainPointManage* points = nullptr;
-    TutorialManager* tutorial = nullptr;
-    void ChInformUI(int num) override {
-        if (inform) inform->ChInformUI(num);
-    }
-    void ChInformBu() override {
-        if (inform) inform->ChInformBu();
-    }
-    void ProfilView(int num) override {
-        if (inform) inform->ProfilView(num);
-    }
-    void ProfilDown() override {
-        if (inform) inform->ProfilDown();
-    }
-    void UserInformUIManager() override {
-        if (inform) inform->UserInformUIManager();
-    }
-    void ResourcesSetting() override {
-        if (points) points->ResourcesSetting();
-    }
-    void PointIniCheck() override {
-        if (points) points->PointIniCheck();
-    }
-    void TutoSetting() override {
-        if (tutorial) tutorial->TutoSetting();
-    }
-};
 
 struct StandIns {
     TopBarInform* inform;
@@ -234,45 +120,6 @@ StandIns AddStandIns(engine::Scene& scene) {
             &o.Add<GiftServicesStandIn>(),
             &o.Add<CollectionServicesStandIn>(),
             &o.Add<FandomServicesStandIn>()};
-}
-
-// The tab toggles: one on at a time, a tap on the one that is on keeps it on.
-void WireTabs(MainLive2D& v, engine::SceneObject* shopGroup) {
-    struct Tab {
-        engine::Toggle* toggle;
-        const char* state;
-        std::function<void()> opened;
-    };
-    auto tabs = std::make_shared<std::vector<Tab>>(std::vector<Tab>{
-        {v.homeTo, "Home", [&v] { v.HomeToggleSetting(); }},
-        {v.albumTo, "Management", [&v] { v.AlbumToggle(); }},
-        {v.storyTo, "Management", [&v] { v.AlbumToggle(); }},
-        {v.shopTo, "Shop", [&v] { v.ShopToggleSetting(); }},
-        {v.produceTo, "Character", [] {}},
-    });
-    for (const Tab& tab : *tabs) {
-        if (!tab.toggle) continue;
-        engine::Toggle* self = tab.toggle;
-        tab.toggle->OnValueChanged().Add([tabs, self, &v, shopGroup](bool on) {
-            if (!on) {
-                bool other = false;
-                for (const Tab& t : *tabs) other = other || (t.toggle && t.toggle->IsOn());
-                if (!other) self->SetIsOnWithoutNotify(true);
-                return;
-            }
-            for (const Tab& t : *tabs) {
-                if (t.toggle == self) continue;
-                if (t.toggle) t.toggle->SetIsOnWithoutNotify(false);
-            }
-            if (self != v.shopTo) ui::SetActive(shopGroup, false);
-            v.ProducerGroupsFollowTab();
-            for (const Tab& t : *tabs) {
-                if (t.toggle != self) continue;
-                if (v.toGroupAnimator) v.toGroupAnimator->Play(t.state);
-                t.opened();
-            }
-        });
-    }
 }
 
 }  // namespace
@@ -307,7 +154,7 @@ void BuildMainScene(engine::Scene& scene) {
     CharacterDialogue& dialogue = *character.dialogue;
     ui::AddEffectSounds(scene, wiring);
     NetworkReconnectManager& net = retry::AddRetry(scene, wiring);
-    retry::AddSystemDown(scene, wiring);
+    SystemDownManager& exitManager = retry::AddSystemDown(scene, wiring);
     guards::AddGuards(scene, wiring);
     ui::AddSharedServices(scene, wiring);
     AddHomeMenu(scene, wiring);
@@ -656,6 +503,18 @@ void BuildMainScene(engine::Scene& scene) {
 
     // the cards report to the quest room
     QuestListManager& questManager = quests::AddQuests(scene, wiring);
+    // the home managers report to the quests and open what the jumps ask for
+    if (top.inform) {
+        top.inform->questServices = &questManager;
+        questManager.goldPopUp = [inform = top.inform] { inform->GoldPopUp(); };
+    }
+    if (top.points)
+        questManager.scheduleMapSceneMove = [points = top.points] {
+            points->ScheduleMapSceneMove();
+        };
+    v.questServices = &questManager;
+    questManager.costumeListView = [&v] { v.CostumeListView(); };
+    questManager.chPlayList = [&v] { v.ChPlayList(); };
     photos.quests = &questManager;
     GiftRoom& giftRoom = gifts::AddGifts(scene, wiring,
                                          {.view = &v,
@@ -679,17 +538,24 @@ void BuildMainScene(engine::Scene& scene) {
     v.rankingGroup = canvas.Find("RankManagerGroup/RankingGroup");
     // a back press the view answers (a popup, the costume room, the gift lists, the ranking
     // group) is not a press to quit
-    if (auto* exit = ui::Found<SystemDownManager>(scene, "SystemDownManager"))
-        exit->backAnsweredElsewhere = [&v, before = exit->backAnsweredElsewhere] {
-            return (before && before()) || v.BackAnswered();
-        };
+    exitManager.backAnsweredElsewhere = [&v, before = exitManager.backAnsweredElsewhere] {
+        return (before && before()) || v.BackAnswered();
+    };
     ProduceEventManager& produceHub = produce::AddProduce(scene, wiring);
+    // the rooms built before the hub call it from now on
+    if (top.inform) top.inform->produceServices = &produceHub;
+    if (top.points) top.points->produceEventManager = &produceHub;
+    questManager.produce = &produceHub;
+    if (questManager.list) questManager.list->produce = &produceHub;
+    fandomManager.produce = &produceHub;
+    if (giftRoom.reaction) giftRoom.reaction->produce = &produceHub;
+    photos.produce = &produceHub;  // the album closes the quest panel as it opens
     produceHub.backAnsweredAbove = [&v, rank = ui::Found<RankManager>(scene, "RankManager")] {
         return v.BackAnswered() || (rank && rank->BackAnswered());
     };
     // the screens the refill popup calls back
     if (PopUpShop* refill = shopRoom.refill) {
-        PDTaskManager* task = ui::Found<PDTaskManager>(scene, "PDTaskManager");
+        PDTaskManager* task = produceHub.task;
         MainInformManager* inform = top.inform;
         if (task) {
             refill->callBack["PdTask"] = [task] { task->DefaultSet(); };
@@ -697,11 +563,11 @@ void BuildMainScene(engine::Scene& scene) {
         }
         if (inform) refill->callBack["CoinCalculate"] = [inform] { inform->GoldPopUp(); };
         refill->callBack["PdFandom"] = [&fandomManager] { fandomManager.FandomSet(); };
-        if (auto* training = ui::Found<TrainingManager>(scene, "TrainingManager"))
+        if (TrainingManager* training = produceHub.training)
             refill->callBack["PdTraining"] = [training] { training->CorStopSet(); };
         if (map) {
             refill->callBack["ActionPoint"] = [map] { map->StagePointCheck(); };
-            if (auto* stage = ui::Found<AlbumStageManager>(scene, "AlbumStageManager"))
+            if (AlbumStageManager* stage = map->albumStageManager)
                 refill->stageDetailPopUp = stage->stagePopup;
         }
     }
@@ -745,50 +611,4 @@ void BuildMainScene(engine::Scene& scene) {
         wiring.popupParent->SetAsLastSibling();
 }
 
-void AddRewardPanels(engine::Scene& scene, const ui::SceneWiring& wiring,
-                     NetworkReconnectManager& net, const HomeCharacter& character,
-                     const TopBar& top) {
-    // the scene's shop, else the stand-in the top bar made, or one of its own
-    ShopServices* shop = wiring.rooms.shop;
-    if (shop == nullptr) {
-        ShopServicesStandIn* standIn = nullptr;
-        if (engine::SceneObject* standIns = scene.Find("ServiceStandIns"))
-            standIn = standIns->Get<ShopServicesStandIn>();
-        if (standIn == nullptr)
-            standIn = &scene.CreateObject("ShopServices").Add<ShopServicesStandIn>();
-        standIn->RegisterRetry(net);
-        shop = standIn;
-    }
-    RewardsWiring rewards{.canvas = wiring.canvas,
-                          .popupParent = wiring.popupParent,
-                          .effectSoundManager = wiring.effectSoundManager,
-                          .retry = &net,
-                          .optionManager = wiring.optionManager,
-                          .toolTip = wiring.toolTip,
-                          .dbList = wiring.dbList,
-                          .shop = shop,
-                          .voiceAu = character.view ? character.view->auSource : nullptr,
-                          // the source the home controller plays its music on
-                          .bgmAu = character.view ? character.view->mainBackAuSource : nullptr};
-    if (top.inform != nullptr) {
-        rewards.gemTx = top.inform->gemTx;
-        rewards.coinTx = top.inform->coinTx;
-    }
-    if (wiring.effectSoundManager != nullptr) rewards.effAu = wiring.effectSoundManager->effAudio;
-    if (wiring.noti != nullptr) {
-        auto dot = [&](const char* name) -> engine::SceneObject* {
-            auto it = wiring.noti->dots.find(name);
-            return it == wiring.noti->dots.end() ? nullptr : it->second;
-        };
-        rewards.giftNoti = dot("GiftNoti");
-        rewards.tabChNotiObj = dot("MainTabNoti");
-    }
-    MainInformRewards& mail = AddMailBox(scene, rewards);
-    // a reward popup opens over the royalty popup and the member panel: a back press is its own
-    if (top.inform) top.inform->popupAbove = [&mail] { return mail.rewardObjView != nullptr; };
-    AddNotices(scene, rewards);
-    AddOptionsPopup(scene, rewards);
-    AddAlbumPackageOffer(scene, rewards);
-}
-
-}  // namespace home
+}  // namespace scenes

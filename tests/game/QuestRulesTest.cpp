@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "quests/QuestRules.h"
+#include "game/QuestRules.h"
 
 using namespace quests;
 

@@ -60,6 +60,9 @@ int PopularitySum(const std::array<int, 5>& popularity);
 int Progress(QuestKind kind, const QuestDef& def, const Counters& c);
 // The banner's measure of the main quest (more counters than the claim's).
 int BannerProgress(const QuestDef& def, const Counters& c);
+
+// The counters as the local mirror holds them, with the quest's own count.
+Counters MirrorCounters(const std::string& questId);
 // Whether the claim of this quest must measure photo cards or member rows fresh.
 bool MeasuresCards(QuestKind kind, const QuestDef& def);
 bool MeasuresPopularity(QuestKind kind, const QuestDef& def);

@@ -1,7 +1,7 @@
 // The producer room's rules on their own: the rank step, the pair draw and the fan draw.
 #include <gtest/gtest.h>
 
-#include "produce/ProduceRules.h"
+#include "game/ProduceRules.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "produce/ProduceRules.h"
+#include "game/ProduceRules.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 #pragma once
-// "Scene_Main": the home scene, one `AddXxx(scene, wiring)` per room part.
+// The home room's part of "Scene_Main" (the scene itself is assembled in scenes/MainScene.h).
 //
 // Objects under the canvas (names are what taps and tests use), besides the character view
 // ("Live2DView", see HomeCharacter.h) and the menu ("HomeMenu", see HomeMenu.h, whose "MainTab",
@@ -25,17 +25,20 @@
 // "MiniStoryPopUp", "FavorStoryPopUp". Touch effects are scene roots named "HitPopUp".
 #include <vector>
 
+#include "game/rooms/HomeInform.h"
 #include "platform/engine.h"
 #include "ui/SceneWiring.h"
 
+class MainInformManager;
+class MainLive2D;
+class MainPointManage;
 class NetworkReconnectManager;
+class TutorialManager;
 
 namespace home {
 
 struct HomeCharacter;
 struct TopBar;
-
-void BuildMainScene(engine::Scene& scene);
 
 // The canvas with the scene's title and the parent popups go under; the popup templates the
 // other rooms' parts open.
@@ -53,5 +56,24 @@ std::vector<engine::Template> TouchEffectTemplates();
 void AddRewardPanels(engine::Scene& scene, const ui::SceneWiring& wiring,
                      NetworkReconnectManager& net, const HomeCharacter& character,
                      const TopBar& top);
+
+// The top bar's managers and the tutorial behind what the home controller asks of them.
+class TopBarInform : public engine::Behaviour, public HomeInform {
+  public:
+    MainInformManager* inform = nullptr;
+    MainPointManage* points = nullptr;
+    TutorialManager* tutorial = nullptr;
+    void ChInformUI(int num) override;
+    void ChInformBu() override;
+    void ProfilView(int num) override;
+    void ProfilDown() override;
+    void UserInformUIManager() override;
+    void ResourcesSetting() override;
+    void PointIniCheck() override;
+    void TutoSetting() override;
+};
+
+// The tab toggles of the home menu: one on at a time, a tap on the one that is on keeps it on.
+void WireTabs(MainLive2D& v, engine::SceneObject* shopGroup);
 
 }  // namespace home

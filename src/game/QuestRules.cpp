@@ -1,9 +1,10 @@
-#include "quests/QuestRules.h"
+#include "game/QuestRules.h"
 
 #include <cstdint>
 #include <limits>
 #include <utility>
 
+#include "platform/engine.h"
 #include "ui/ContentNumber.h"
 
 namespace quests {
@@ -171,6 +172,24 @@ Jump JumpOf(std::string_view t) {
     for (const auto& [type, jump] : kTable)
         if (type == t) return jump;
     return Jump::None;
+}
+
+Counters MirrorCounters(const std::string& questId) {
+    engine::LocalStore& s = engine::Store();
+    Counters c;
+    const int cards = s.GetInt("PcTotalCount");
+    for (int i = 0; i < cards; ++i)
+        c.cardLevels.push_back(s.GetInt("PCLv" + s.GetText("PCID" + std::to_string(i))));
+    c.lastStageCount = s.GetInt("LastStageCount");
+    for (int n = 1; n <= 5; ++n) {
+        const std::string num = std::to_string(n);
+        c.popularity[n - 1] = s.GetInt("ChTotalUpPopularityCh" + num);
+        c.level[n - 1] = s.GetInt("ChLvCh" + num);
+        c.favorLevel[n - 1] = ui::ContentNumber<int>(s.GetText("ChFavorLvCh" + num)).value_or(0);
+    }
+    c.fandomLevel = s.GetInt("FandomLv");
+    c.questCount = s.GetInt("QuestCount" + questId);
+    return c;
 }
 
 }  // namespace quests
