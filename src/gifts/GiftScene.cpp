@@ -343,6 +343,14 @@ GiftRoom& AddGifts(engine::Scene& scene, ui::SceneWiring& wiring, const GiftsWir
     });
     reaction.favorGroup = &favor;
     reaction.giftList = &reactionPanel;
+    ui::AddButton(favor, "FavorExitBu", "닫기", {280, 280}, {110, 50}).OnClick().Add([&reaction] {
+        reaction.FavorViewDown();
+    });
+    // the task panel opens the view on the member's favor, as its own screen over the panels
+    if (reaction.taskPanel)
+        ui::AddButton(*reaction.taskPanel, "FavorViewBu", "호감도", {-280, 310}, {110, 50})
+            .OnClick()
+            .Add([&reaction] { reaction.FavorViewBu(); });
     // the home gift button shows the panel with the gifts held now; the box button the boxes
     if (parts.homeMenu)
         if (engine::SceneObject* o = parts.homeMenu->Find("GiftShopBu"))
