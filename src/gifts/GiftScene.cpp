@@ -323,6 +323,10 @@ GiftRoom& AddGifts(engine::Scene& scene, ui::SceneWiring& wiring, const GiftsWir
     reactionPanel.cellBase = &engine::Instantiate(reactionPanel.cellTemplate, &reactionContent);
     reactionPanel.cellBase->SetActive(false);
     reactionPanel.net = net;
+    engine::Text& reactionEmpty =
+        ui::AddLabel(favor, "GiftCheckObj", "가지고 있는 선물이 없어요.", {0, -60}, {600, 50});
+    reactionEmpty.Object().SetActive(false);
+    reactionPanel.giftCheckObj = &reactionEmpty.Object();
     auto label = [&favor](const char* name, Vec2 at) {
         return &ui::AddLabel(favor, name, "", at, {160, 40});
     };
