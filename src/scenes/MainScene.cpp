@@ -553,6 +553,11 @@ void BuildMainScene(engine::Scene& scene) {
     produceHub.backAnsweredAbove = [&v, rank = ui::Found<RankManager>(scene, "RankManager")] {
         return v.BackAnswered() || (rank && rank->BackAnswered());
     };
+    produceHub.favorViewBack = [reaction = giftRoom.reaction] {
+        if (!reaction || !reaction->FavorShown()) return false;
+        reaction->FavorViewDown();
+        return true;
+    };
     // the screens the refill popup calls back
     if (PopUpShop* refill = shopRoom.refill) {
         PDTaskManager* task = produceHub.task;
