@@ -477,9 +477,6 @@ FandomManager& AddFandom(engine::Scene& scene, ui::SceneWiring& wiring) {
         };
         hub->produceEventDown = [&group] { group.SetActive(false); };
     }
-    // Until the refill popup lands, the shop's stand-in calls the panel back.
-    if (auto* refill = dynamic_cast<ShopServicesStandIn*>(shop))
-        refill->fandomSet = [&m] { m.FandomSet(); };
     if (engine::SceneObject* fandomBu = canvas.Find("HomeMenu/FandomBu"))
         if (auto* button = fandomBu->Get<engine::Button>())
             button->OnClick().Add([produce] {

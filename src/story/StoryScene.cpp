@@ -520,9 +520,8 @@ StoryTypeManager& AddStory(engine::Scene& scene, ui::SceneWiring& wiring, StoryR
     episodes.scrollContent = stageScroll->content;
     episodes.titleTx = &ui::AddLabel(stage, "StageTitleTx2", "", {0, 530}, {400, 50});
     episodes.notiManager = wiring.noti;
-    // the story player's panel opens with the episode; the stand-in plays nothing, so its panel
-    // stays closed
-    if (!dynamic_cast<StoryServicesStandIn*>(w.player)) episodes.storyGroup = w.playerGroup;
+    // the story player's panel opens with the episode
+    episodes.storyGroup = w.playerGroup;
     episodes.live2dStory = w.player;
     episodes.ulmoStoryManager = &note;
     episodes.albumStoryManager = &mini;

@@ -29,13 +29,8 @@ class ShopServices {
 
 class ShopServicesStandIn : public engine::Behaviour, public ShopServices {
   public:
-    // The fandom panel's redraw, called back after a "PdFandom" refill (set by the scene).
-    std::function<void()> fandomSet;
-
     void ChargingSetBu(std::string itemKey) override {
-        const bool fandom = itemKey == "PdFandom";
         ui::ServiceCalls::Record("PopUpShop.ChargingSetBu", {std::move(itemKey)});
-        if (fandom && fandomSet) fandomSet();
     }
     void LoadData() override { ui::ServiceCalls::Record("ShopGroupTBList.LoadData"); }
     void CoinShop() override { ui::ServiceCalls::Record("ShopManager.CoinShop"); }
