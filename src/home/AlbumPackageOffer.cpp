@@ -95,7 +95,7 @@ void AlbumPackageOffer::OpenOffer(bool exactFirstCount) {
         {5, &AlbumPackageOffer::ToolTipSet2},   {6, &AlbumPackageOffer::ToolTipSet3}};
     for (const auto& [ordinal, action] : buttons)
         if (auto* b = Nth<engine::Button>(popup, ordinal))
-            b->OnClick().Add([this, action] { (this->*action)(); });
+            b->OnClick().Add([this, run = action] { (this->*run)(); });
     AlbumPackageManager(group->Text("ShopGroupID"));
 }
 

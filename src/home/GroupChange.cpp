@@ -104,7 +104,7 @@ void GroupChange::OptionBu() {
         {7, &GroupChange::DecoCancel}};
     for (const auto& [ordinal, action] : buttons) {
         if (auto* b = Nth<engine::Button>(optionGroup, ordinal))
-            b->OnClick().Add([this, action] { (this->*action)(); });
+            b->OnClick().Add([this, run = action] { (this->*run)(); });
     }
 }
 

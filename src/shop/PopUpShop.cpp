@@ -117,7 +117,11 @@ void PopUpShop::GemPath(const std::string& itemKey) {
                 return;
             }
             if (r.GetStatusCode() != "412") {
+                // The reset may not have landed: the refill's road again. A re-run reads the
+                // same stamp, and its reset applies only while the row still holds it.
                 engine::Log("refill: the daily reset was not written (", r.Describe(), ")");
+                Store().SetText("itemKey", itemKey);
+                retry::Failed(netReconnectManager, r, "ChargingSetBu", 3);
                 return;
             }
             // Reset elsewhere meanwhile: the row's own stamp and columns are the day's.

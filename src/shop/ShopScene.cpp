@@ -157,14 +157,14 @@ void WireTabs(const std::vector<std::pair<engine::Toggle*, std::function<void(bo
     for (const auto& t : tabs) all->push_back(t.first);
     for (const auto& [toggle, handler] : tabs) {
         engine::Toggle* self = toggle;
-        toggle->OnValueChanged().Add([all, self, handler](bool on) {
+        toggle->OnValueChanged().Add([all, self, run = handler](bool on) {
             if (!on) {
                 self->SetIsOnWithoutNotify(true);
                 return;
             }
             for (engine::Toggle* t : *all)
                 if (t != self) t->SetIsOnWithoutNotify(false);
-            handler(true);
+            run(true);
         });
     }
 }

@@ -19,12 +19,16 @@ void ToTop(engine::ScrollView* scroll) {
     if (scroll) scroll->SetNormalizedPosition({scroll->NormalizedPosition().x, 1});
 }
 
+// The coroutine is a lambda's body: clang 14 cannot assemble the resume parts of a free coroutine
+// function under its function-type sanitizer with coverage (it refers across sections).
 engine::Task HoldAtTop(engine::ScrollView* scroll, double seconds) {
-    co_await engine::NextFrame();
-    for (double clock = 0; clock < seconds; clock += engine::Time().DeltaTime()) {
-        ToTop(scroll);
+    return [](engine::ScrollView* view, double length) -> engine::Task {
         co_await engine::NextFrame();
-    }
+        for (double clock = 0; clock < length; clock += engine::Time().DeltaTime()) {
+            ToTop(view);
+            co_await engine::NextFrame();
+        }
+    }(scroll, seconds);
 }
 
 // ---- lists

@@ -282,4 +282,43 @@ TEST(GemRefill, TheDayTurnsAtTheFirstFiveOClockAfterTheServerTime) {
     EXPECT_EQ(r.w.W().TextOf("Canvas/PopupParent/GemRefillPopUp/Window/UseTx"), "0 / 1");
 }
 
+TEST(GemRefill, AFailedOrLostDailyResetTakesTheRetryRoadAndAppliesOnce) {
+    struct Case {
+        const char* what;
+        bool lose;
+    };
+    for (const Case c : {Case{"a failure", false}, Case{"a lost reply", true}}) {
+        SCOPED_TRACE(c.what);
+        Refill r;
+        ASSERT_TRUE(r.w.ok);
+        r.w.SetBalance("SandGlassC", 0);
+        r.w.SetBalance("Gem", 1000);
+        r.SetContent("CoinChargingCount", 1);
+        r.SetContent("CoinCountCheck", 0);
+        r.w.W().SetServerTime(2026, 12, 27, 6, 0);
+        r.SetContent("ChargingResetTime", "2026/12/27 05:00:00");
+        if (c.lose) {
+            r.w.W().Service().LoseNext("Transaction", 1);
+        } else {
+            r.w.W().Service().FailNext("Transaction", 1, "500");
+        }
+        r.P().ChargingSetBu("CoinCalculate");
+        r.w.Settle(20);
+        // the retry road holds the step and its argument; its re-run is the same call
+        EXPECT_EQ(r.w.Store().GetText("ConnectKey"), "ChargingSetBu");
+        ASSERT_EQ(r.w.Store().GetText("itemKey"), "CoinCalculate");
+        r.P().ChargingSetBu(r.w.Store().GetText("itemKey"));
+        r.w.Settle(20);
+        EXPECT_EQ(r.ContentText("ChargingResetTime"), "2026/12/28 05:00:00");
+        EXPECT_EQ(r.w.Store().GetText("ChargingResetTime"), "2026/12/28 05:00:00");
+        EXPECT_EQ(r.w.Cell("ContentInform", "CoinChargingCount"), 0);
+        ASSERT_TRUE(r.Shown("GemRefillPopUp"));
+        EXPECT_EQ(r.w.W().TextOf("Canvas/PopupParent/GemRefillPopUp/Window/UseTx"), "0 / 1");
+        ASSERT_TRUE(r.TapIn("GemRefillPopUp", "RefillBu"));
+        r.w.Settle();
+        EXPECT_EQ(r.w.Cell("ContentInform", "CoinCountCheck"), 5);
+        EXPECT_EQ(r.w.Cell("ResourceInform", "Gem"), 800);
+    }
+}
+
 }  // namespace
