@@ -18,7 +18,7 @@ TEST(RetryCatalog, NoKeyTwiceAndEveryTableOneToThree) {
     }
 }
 
-// Rows where the design names the step apart from the key, or shares one argument key.
+// Rows where the design names the step apart from the key, and steps that hold their write.
 TEST(RetryCatalog, SpotRows) {
     struct Spot {
         const char* key;
@@ -30,8 +30,9 @@ TEST(RetryCatalog, SpotRows) {
     const Spot spots[] = {
         {"StageViewContentSetting", 1, "StageView", "ConfirmBu", {}},
         {"StageViewConfirmBu", 1, "StageView", "ConfirmBu", {}},
-        {"GiftUpdateSet", 3, "MainGiftDraggable", "UpdateSet", {"count", "indate"}},
-        {"TaskGiftSet", 2, "PDTaskManager", "GiftSet", {"count", "giftKey"}},
+        {"GiftUpdateSet", 3, "MainGiftDraggable", "ResendGive", {}},
+        {"TaskGiftSet", 2, "PDTaskManager", "ContentSet", {}},
+        {"TaskCountUpdate", 2, "PDTaskManager", "CountUpdate", {}},
         {"TrainingCountUpdate", 1, "TrainingManager", "CountUpdate", {"MaxCount"}},
         {"MainInformPostReward",
          2,
