@@ -1,6 +1,7 @@
 // The game's retry rows: one row per key, a table of 1 to 3, the steps the design names.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "startup/retry/RetryCatalog.h"
@@ -15,6 +16,20 @@ TEST(RetryCatalog, NoKeyTwiceAndEveryTableOneToThree) {
         EXPECT_LE(row.table, 3) << row.key;
         EXPECT_FALSE(row.owner.empty()) << row.key;
         EXPECT_FALSE(row.step.empty()) << row.key;
+    }
+}
+
+// A store key that several steps read back is read as one type everywhere, so no step's failure
+// can leave a value another step misreads.
+TEST(RetryCatalog, EachArgumentKeyHasOneType) {
+    std::map<std::string_view, std::pair<RetryArgType, std::string_view>> seen;
+    for (const auto& row : retry::RetryCatalog()) {
+        for (const auto& a : row.args) {
+            auto [it, fresh] = seen.emplace(a.key, std::pair{a.type, row.key});
+            if (fresh) continue;
+            EXPECT_EQ(it->second.first, a.type)
+                << a.key << " in " << row.key << " and " << it->second.second;
+        }
     }
 }
 
