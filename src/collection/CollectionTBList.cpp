@@ -166,7 +166,7 @@ void CollectionTBList::Send(Claim c) {
     pending_ = c;
     backend::Current().Send(Life(), c.write, [this, c](const backend::Reply& r) {
         claiming_ = false;
-        if (r.GetStatusCode() == "412") {
+        if (r.Is(backend::ReplyKind::Refused)) {
             pending_.reset();
             Taken(c.collID);
             return;

@@ -334,7 +334,7 @@ void CostumeTBList::Send(Pending p) {
     inFlight_ = true;
     backend::Current().Send(Life(), p.write, [this, p](const backend::Reply& r) {
         inFlight_ = false;
-        if (r.GetStatusCode() == "412") {
+        if (r.Is(backend::ReplyKind::Refused)) {
             // the balance or the ownership moved on meanwhile: nothing was written
             pending_.reset();
             purchase_.reset();

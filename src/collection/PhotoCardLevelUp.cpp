@@ -245,23 +245,18 @@ void PhotoCardTBList::Send(Pending p) {
         if (!pending_ || pending_->write.operationId != p.write.operationId) return;
         if (reply.IsSuccess()) {
             Applied(p, reply);
-        } else if (reply.GetStatusCode() == "412") {
+        } else if (reply.Is(backend::ReplyKind::Refused)) {
             Refused(p, reply);
-        } else if (reply.GetStatusCode() == "403") {
-            if (net) net->DelaySet();
         } else {
-            engine::LocalStore& s = Store();
-            s.SetText("ConnectKey", p.retryKey);
-            if (p.retryKey == "PhotoLevelUpBu") {
-                s.SetInt("lvTypeCount", p.steps);
-            } else {
-                s.SetInt("lvUpPoint", p.to);
-                s.SetText("indateKey", s.GetText("PCIndate" + p.cardId));
-            }
-            if (net) {
-                net->HoldWrite(p.write);
-                net->ReconnectSet3();
-            }
+            retry::Fail(net, reply, p.retryKey, 3, &p.write, [&] {
+                engine::LocalStore& s = Store();
+                if (p.retryKey == "PhotoLevelUpBu") {
+                    s.SetInt("lvTypeCount", p.steps);
+                } else {
+                    s.SetInt("lvUpPoint", p.to);
+                    s.SetText("indateKey", s.GetText("PCIndate" + p.cardId));
+                }
+            });
         }
     });
 }
@@ -276,7 +271,7 @@ void PhotoCardTBList::ResendHeld(const backend::Write* held) {
         return;
     }
     // a write this screen no longer follows: sent once more, then the cards are read again
-    const std::string key = Store().GetText("ConnectKey");
+    const std::string key = retry::ConnectKey();
     backend::Current().QueueSend(Life(), *held, [this, key](const backend::Reply& r) {
         if (r.IsSuccess()) ClearRetryCount(key);
         PhotoGetView(0);
@@ -511,14 +506,10 @@ void PhotoCardTBList::UserCostumeCheck(std::string costumeKey, std::string targe
                                        CostumeReset(r, costumeKey, targetNum);
                                        return;
                                    }
-                                   if (r.GetStatusCode() == "403") {
-                                       if (net) net->DelaySet();
-                                       return;
-                                   }
-                                   Store().SetText("ConnectKey", "PhotoUserCostumeCheck");
-                                   Store().SetText("costumeKey", costumeKey);
-                                   Store().SetText("targetNum", targetNum);
-                                   if (net) net->ReconnectSet3();
+                                   retry::Fail(net, r, "PhotoUserCostumeCheck", 3, nullptr, [&] {
+                                       Store().SetText("costumeKey", costumeKey);
+                                       Store().SetText("targetNum", targetNum);
+                                   });
                                });
 }
 
@@ -556,18 +547,13 @@ void PhotoCardTBList::SendCostumeUnlock(backend::Write write, std::string costum
                     AddInt("GradePercentCh" + n,
                            photocards::CostumeGradeBonus(c->Int("Costume_Grade")));
                 costumeUpdateFlag_ = true;
-            } else if (r.GetStatusCode() == "412") {
+            } else if (r.Is(backend::ReplyKind::Refused)) {
                 costumeUpdateFlag_ = true;  // unlocked already: nothing to add
-            } else if (r.GetStatusCode() == "403") {
-                if (net) net->DelaySet();
             } else {
-                Store().SetText("ConnectKey", "PhotoUserCostumeCheck");
-                Store().SetText("costumeKey", costumeKey);
-                Store().SetText("targetNum", targetNum);
-                if (net) {
-                    net->HoldWrite(write);
-                    net->ReconnectSet3();
-                }
+                retry::Fail(net, r, "PhotoUserCostumeCheck", 3, &write, [&] {
+                    Store().SetText("costumeKey", costumeKey);
+                    Store().SetText("targetNum", targetNum);
+                });
             }
         });
 }
@@ -633,7 +619,7 @@ void PhotoCardTBList::CostumeSetImmBu() {
 // The costume worn at once is kept on the service; a failure re-sends this write as it was.
 void PhotoCardTBList::SendCostumeWear(backend::Write write) {
     backend::Current().Send(Life(), write, [this, write](const backend::Reply& r) {
-        if (!r.IsSuccess() && r.GetStatusCode() != "403" && net) net->HoldWrite(write);
+        if (!r.IsSuccess() && !r.Is(backend::ReplyKind::Busy) && net) net->HoldWrite(write);
         retry::Failed(net, r, "PhotoCostumeWear", 3);
     });
 }

@@ -120,20 +120,16 @@ void FanVisitList::BackedOffRead(bool power, int attempt) {
 }
 
 void FanVisitList::Failed(const backend::Reply& reply, const char* retryKey) {
-    if (reply.GetStatusCode() == "403") {
-        if (net) net->DelaySet();
-        return;
-    }
-    engine::Log("fan visits: ", retryKey, " failed (", reply.Describe(), ")");
-    engine::Store().SetText("ConnectKey", retryKey);
-    if (net) net->ReconnectSet2();
+    if (!reply.Is(backend::ReplyKind::Busy))
+        engine::Log("fan visits: ", retryKey, " failed (", reply.Describe(), ")");
+    retry::Fail(net, reply, retryKey, 2);
 }
 
 void FanVisitList::ContentCheck() {
     if (!backend::HasCurrent()) return;
     backend::Current().GetRows(Life(), "ContentInform", [this](const backend::Reply& r) {
         if (!r.IsSuccess()) return Failed(r, "FanContentCheck");
-        engine::Store().DeleteKey("ConnectCount");
+        retry::ResetConnectCount();
         const Json& rows = r.Rows();
         contentRow.reset();
         if (!rows.empty()) contentRow = rows[0];
@@ -145,7 +141,7 @@ void FanVisitList::ResourceCheck() {
     if (!backend::HasCurrent()) return;
     backend::Current().GetRows(Life(), "ResourceInform", [this](const backend::Reply& r) {
         if (!r.IsSuccess()) return Failed(r, "FanResourceCheck");
-        engine::Store().DeleteKey("ConnectCount");
+        retry::ResetConnectCount();
         const Json& rows = r.Rows();
         ResourceSetting(rows.empty() ? Json::object() : rows[0]);
     });
@@ -338,26 +334,25 @@ void FanVisitList::FanVisitUpdate() {
 void FanVisitList::Answered(const backend::Reply& reply) {
     if (!pending_) return;
     if (reply.IsSuccess()) {
-        engine::Store().DeleteKey("ConnectCount");
+        retry::ResetConnectCount();
         const Pending p = std::move(*pending_);
         pending_.reset();
         if (p.rewards) p.rewards->Applied(reply, p.rewardStep);
         Succeeded(p);
         return;
     }
-    const std::string status = reply.GetStatusCode();
-    if (status == "412" || status == "403") {
+    const backend::ReplyKind kind = reply.Kind();
+    if (kind == backend::ReplyKind::Refused || kind == backend::ReplyKind::Busy) {
         // refused (the row changed since it was read) or busy: nothing was applied
         engine::Log("fan visits: the visit was not applied (", reply.Describe(), ")");
         pending_.reset();
         engine::Store().SetInt("VisitReady", 0);
-        if (status == "403" && net) net->DelaySet();
+        if (kind == backend::ReplyKind::Busy && net) net->DelaySet();
         VisitCheck();
         return;
     }
     engine::Log("fan visits: the visit write failed (", reply.Describe(), ")");
-    engine::Store().SetText("ConnectKey", "FanVisitUpdate");
-    if (net) net->ReconnectSet2();
+    retry::Fail(net, reply, "FanVisitUpdate", 2);
 }
 
 void FanVisitList::Succeeded(const Pending& p) {

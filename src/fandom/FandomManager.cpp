@@ -63,20 +63,16 @@ void FandomManager::RankingSet() {
 }
 
 void FandomManager::Reported(const backend::Reply& reply, const std::string& retryKey) {
-    if (reply.GetStatusCode() == "403") {
-        if (net) net->DelaySet();
-        return;
-    }
-    engine::Log("fandom: ", retryKey, " failed (", reply.Describe(), ")");
-    engine::Store().SetText("ConnectKey", retryKey);
-    if (net) net->ReconnectSet3();
+    if (!reply.Is(backend::ReplyKind::Busy))
+        engine::Log("fandom: ", retryKey, " failed (", reply.Describe(), ")");
+    retry::Fail(net, reply, retryKey, 3);
 }
 
 void FandomManager::ProducerCheck() {
     if (!backend::HasCurrent()) return;
     backend::Current().GetRows(Life(), "ProducerInform", [this](const backend::Reply& reply) {
         if (!reply.IsSuccess()) return Reported(reply, "FandomSet");
-        engine::Store().DeleteKey("ConnectCount");
+        retry::ResetConnectCount();
         const Json& rows = reply.Rows();
         producerRow.reset();
         if (!rows.empty()) producerRow = rows[0];
@@ -88,7 +84,7 @@ void FandomManager::ContentCheck() {
     if (!backend::HasCurrent()) return;
     backend::Current().GetRows(Life(), "ContentInform", [this](const backend::Reply& reply) {
         if (!reply.IsSuccess()) return Reported(reply, "FandomContentCheck");
-        engine::Store().DeleteKey("ConnectCount");
+        retry::ResetConnectCount();
         const Json& rows = reply.Rows();
         contentRow.reset();
         if (!rows.empty()) contentRow = rows[0];
@@ -100,7 +96,7 @@ void FandomManager::ResourceCheck() {
     if (!backend::HasCurrent()) return;
     backend::Current().GetRows(Life(), "ResourceInform", [this](const backend::Reply& reply) {
         if (!reply.IsSuccess()) return Reported(reply, "FandomResourceCheck");
-        engine::Store().DeleteKey("ConnectCount");
+        retry::ResetConnectCount();
         const Json& rows = reply.Rows();
         resourceRow.reset();
         if (!rows.empty()) resourceRow = rows[0];
@@ -225,13 +221,13 @@ void FandomManager::Answered(const backend::Reply& reply) {
     if (!pending_) return;
     engine::LocalStore& store = engine::Store();
     if (reply.IsSuccess()) {
-        store.DeleteKey("ConnectCount");
+        retry::ResetConnectCount();
         const Pending p = std::move(*pending_);
         pending_.reset();
         Succeeded(p, reply);
         return;
     }
-    if (reply.GetStatusCode() == "412") {
+    if (reply.Is(backend::ReplyKind::Refused)) {
         // The service holds less than the action needs: nothing was written.
         engine::Log("fandom: the action was refused by the service");
         const Action action = pending_->action;
@@ -240,20 +236,14 @@ void FandomManager::Answered(const backend::Reply& reply) {
         FandomSet();
         return;
     }
-    if (reply.GetStatusCode() == "403") {
-        if (net) net->DelaySet();
-        return;
-    }
-    engine::Log("fandom: the action write failed (", reply.Describe(), ")");
-    if (pending_->action == Action::Items) {
-        store.SetText("ConnectKey", "FandomUpdateReady");
+    if (!reply.Is(backend::ReplyKind::Busy))
+        engine::Log("fandom: the action write failed (", reply.Describe(), ")");
+    if (pending_->action != Action::Items) return retry::Fail(net, reply, kRetryKey, 3);
+    retry::Fail(net, reply, "FandomUpdateReady", 3, nullptr, [&] {
         store.SetInt("fandomLv", pending_->fromLevel + pending_->levels);
         store.SetInt("fandomExp", pending_->newExp);
         store.SetText("itemKey", "Item_Fandom_" + std::to_string(pending_->kind));
-    } else {
-        store.SetText("ConnectKey", kRetryKey);
-    }
-    if (net) net->ReconnectSet3();
+    });
 }
 
 void FandomManager::Succeeded(const Pending& p, const backend::Reply& reply) {

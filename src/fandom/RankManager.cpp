@@ -68,17 +68,9 @@ void RankManager::MemberBoardSet(int member) {
 }
 
 void RankManager::Reported(const backend::Reply& reply, const char* retryKey, int table) {
-    if (reply.GetStatusCode() == "403") {
-        if (net) net->DelaySet();
-        return;
-    }
-    engine::Log("ranking: ", retryKey, " failed (", reply.Describe(), ")");
-    engine::Store().SetText("ConnectKey", retryKey);
-    if (!net) return;
-    if (table == 3)
-        net->ReconnectSet3();
-    else
-        net->ReconnectSet2();
+    if (!reply.Is(backend::ReplyKind::Busy))
+        engine::Log("ranking: ", retryKey, " failed (", reply.Describe(), ")");
+    retry::Fail(net, reply, retryKey, table == 3 ? 3 : 2);
 }
 
 // ---- Opening ----------------------------------------------------------------------------------
@@ -91,7 +83,7 @@ void RankManager::RankGroupSet() {
         Life(), "ProducerInform", engine::Store().GetText("PlayUserIndate"),
         Json{{"PopularRankPoint", score}}, [this, score](const backend::Reply& reply) {
             if (!reply.IsSuccess()) return Reported(reply, "RankGroupSet", 2);
-            engine::Store().DeleteKey("ConnectCount");
+            retry::ResetConnectCount();
             backend::Current().InsertLog(
                 backend::NoOwner, "ProducerInform",
                 Json{{"Action", "Get"}, {"Target", "PopularRankPoint"}, {"Count", score}},
@@ -105,7 +97,7 @@ void RankManager::RankListView() {
     backend::Current().GetRankTop(
         Life(), fandom::Boards().total, 1, [this](const backend::Reply& reply) {
             if (!reply.IsSuccess()) return Reported(reply, "RankListView", 2);
-            engine::Store().DeleteKey("ConnectCount");
+            retry::ResetConnectCount();
             ui::SetActive(rankingGroup, true);
             if (!reply.Rows().empty()) {
                 const Json& row = reply.Rows()[0];
@@ -170,7 +162,7 @@ void RankManager::ProducerSet() {
     if (!backend::HasCurrent()) return;
     backend::Current().GetRows(Life(), "ProducerInform", [this](const backend::Reply& reply) {
         if (!reply.IsSuccess()) return Reported(reply, "RankProduce", 3);
-        engine::Store().DeleteKey("ConnectCount");
+        retry::ResetConnectCount();
         if (reply.Rows().empty()) return;
         const Json& row = reply.Rows()[0];
         auto now = charge::ServerNow();
@@ -188,8 +180,8 @@ void RankManager::ProducerSet() {
                                {{"RankGiftCheck", 0}, {"RankGiftResetTime", NextTurnStamp(*now)}})
                  .IfEqual("RankGiftResetTime", stampText)});
         backend::Current().Send(Life(), reset, [this](const backend::Reply& r) {
-            if (r.IsSuccess() || r.GetStatusCode() == "412") {
-                engine::Store().DeleteKey("ConnectCount");
+            if (r.IsSuccess() || r.Is(backend::ReplyKind::Refused)) {
+                retry::ResetConnectCount();
                 ProducerSet();
                 return;
             }
@@ -224,7 +216,7 @@ void RankManager::SendClaim() {
     backend::Current().Send(Life(), claim_->write, [this](const backend::Reply& reply) {
         if (!claim_) return;
         if (reply.IsSuccess()) {
-            engine::Store().DeleteKey("ConnectCount");
+            retry::ResetConnectCount();
             const Claim c = std::move(*claim_);
             claim_.reset();
             c.grant.Applied(reply, c.grantStep);
@@ -233,18 +225,17 @@ void RankManager::SendClaim() {
             RewardPop();
             return;
         }
-        const std::string status = reply.GetStatusCode();
-        if (status == "412" || status == "403") {
+        const backend::ReplyKind kind = reply.Kind();
+        if (kind == backend::ReplyKind::Refused || kind == backend::ReplyKind::Busy) {
             // taken already (or the service was busy): nothing was paid; ask again
             engine::Log("ranking: the gift was not paid (", reply.Describe(), ")");
             claim_.reset();
-            if (status == "403" && net) net->DelaySet();
+            if (kind == backend::ReplyKind::Busy && net) net->DelaySet();
             ProducerSet();
             return;
         }
         engine::Log("ranking: the gift's write failed (", reply.Describe(), ")");
-        engine::Store().SetText("ConnectKey", "RankGiftSet");
-        if (net) net->ReconnectSet2();
+        retry::Fail(net, reply, "RankGiftSet", 2);
     });
 }
 

@@ -136,17 +136,13 @@ void CharacterRankTBList::RankingListSet() {
     backend::Current().GetRankTop(
         Life(), fandom::Boards().character, kPage, [this](const backend::Reply& reply) {
             if (reply.IsSuccess()) {
-                engine::Store().DeleteKey("ConnectCount");
+                retry::ResetConnectCount();
                 LoadData(reply);
                 return;
             }
-            if (reply.GetStatusCode() == "403") {
-                if (net) net->DelaySet();
-                return;
-            }
-            engine::Log("ranking: the member ranking list failed (", reply.Describe(), ")");
-            engine::Store().SetText("ConnectKey", "RankingListSet");
-            if (net) net->ReconnectSet2();
+            if (!reply.Is(backend::ReplyKind::Busy))
+                engine::Log("ranking: the member ranking list failed (", reply.Describe(), ")");
+            retry::Fail(net, reply, "RankingListSet", 2);
         });
 }
 

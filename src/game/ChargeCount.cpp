@@ -376,7 +376,7 @@ void ChargeCount::SendPlusOne(backend::Write write, int cap) {
         };
         if (reply.IsSuccess()) {
             done();
-            engine::Store().DeleteKey("ConnectCount");
+            retry::ResetConnectCount();
             if (!plusOneAuditTarget.empty()) {
                 backend::Current().InsertLog(backend::NoOwner, kTable,
                                              Json{{"Get", rule->countColumn},
@@ -387,14 +387,14 @@ void ChargeCount::SendPlusOne(backend::Write write, int cap) {
             }
             return;
         }
-        if (reply.GetStatusCode() == "412") {
+        if (reply.Is(backend::ReplyKind::Refused)) {
             // The row already held the cap: nothing was written and nothing is to be retried.
             done();
             engine::Log("charge count ", rule->contentKey, ": +1 refused at the cap");
             if (onResync) onResync();
             return;
         }
-        if (reply.GetStatusCode() == "403") {
+        if (reply.Is(backend::ReplyKind::Busy)) {
             retry.DelaySet();
             return;
         }
@@ -404,7 +404,7 @@ void ChargeCount::SendPlusOne(backend::Write write, int cap) {
                         ")");
             return;
         }
-        engine::Store().SetText("ConnectKey", plusOneRetryKey);
+        retry::SetConnectKey(plusOneRetryKey);
         engine::Store().SetInt("maxCount", cap);
         retry.ReconnectSet3();
     });

@@ -203,7 +203,7 @@ void GiftOpenManager::SendCharge() {
     const Charge c = *charge_;
     backend::Current().Send(Life(), c.write, [this, c](const backend::Reply& r) {
         if (!charge_ || charge_->write.operationId != c.write.operationId) return;
-        if (r.GetStatusCode() == "412") {
+        if (r.Is(backend::ReplyKind::Refused)) {
             engine::Log("gift box: the charge was refused, nothing bought");
             charge_.reset();
             return;

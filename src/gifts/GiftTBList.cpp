@@ -223,7 +223,7 @@ void GiftTBList::CountSetData() {
         const culture::DateTime at = *now;
         backend::Current().Send(
             Life(), write, [this, write, rows, stamp, at](const backend::Reply& w) {
-                if (w.GetStatusCode() == "412") {
+                if (w.Is(backend::ReplyKind::Refused)) {
                     engine::Log("gift panel: the daily reset met a newer row, reading again");
                     CountSetData();
                     return;

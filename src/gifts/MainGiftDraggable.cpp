@@ -50,11 +50,9 @@ int FavorCap() {
 }  // namespace
 
 void MainGiftDraggable::RegisterRetries(NetworkReconnectManager& retry) {
-    using T = RetryArgType;
-    retry.Register("GiftDeleteSet", 3, {{"indate", T::Text}, {"giftKey", T::Text}},
-                   [this](const RetryArgs& a) { DeleteSet(a.Text(0), a.Text(1)); });
-    retry.Register("GiftUpdateSet", 3, {{"count", T::Integer}, {"indate", T::Text}},
-                   [this](const RetryArgs& a) { UpdateSet(a.Integer(0), a.Text(1)); });
+    // A give re-sends the write it holds: its steps read nothing back from the store.
+    retry.Register("GiftDeleteSet", 3, [this] { ResendGive(); });
+    retry.Register("GiftUpdateSet", 3, [this] { ResendGive(); });
     retry.Register("GiftCountUpdate", 3, [this] { GiftCountUpdate(); });
     retry.Register("GiftGradeBonus", 3, {}, [this](const RetryArgs& a) {
         if (const backend::Write* held = a.HeldWrite()) {
@@ -305,7 +303,7 @@ void MainGiftDraggable::SendGive() {
 void MainGiftDraggable::GiveAnswered(const backend::Reply& r) {
     Give& g = *give_;
     const char* key = g.newCount <= 0 ? "GiftDeleteSet" : "GiftUpdateSet";
-    if (g.done && r.GetStatusCode() == "412") {
+    if (g.done && r.Is(backend::ReplyKind::Refused)) {
         const auto refused = g.refused;
         give_.reset();
         if (refused) refused();
@@ -318,7 +316,7 @@ void MainGiftDraggable::GiveAnswered(const backend::Reply& r) {
         done();
         return;
     }
-    if (r.GetStatusCode() == "412") {
+    if (r.Is(backend::ReplyKind::Refused)) {
         // refused whole: nothing was spent or raised
         const bool limit = r.GetMessage().rfind("step 1:", 0) == 0;
         give_.reset();
@@ -330,12 +328,7 @@ void MainGiftDraggable::GiveAnswered(const backend::Reply& r) {
         return;
     }
     if (!r.IsSuccess()) {
-        Store().SetText("indate", g.rowKey);
-        if (g.newCount <= 0)
-            Store().SetText("giftKey", g.giftKey);
-        else
-            Store().SetInt("count", g.newCount);
-        retry::Failed(net, r, key, 3);
+        retry::Fail(net, r, key, 3);
         return;
     }
     retry::ClearRetryCount(key);
@@ -387,7 +380,7 @@ void MainGiftDraggable::GiftReset() {
     if (view) view->GiftLiveInformSetting();
 }
 
-void MainGiftDraggable::UpdateSet(int, const std::string&) {
+void MainGiftDraggable::ResendGive() {
     if (give_ && !give_->write.operationId.empty()) {
         SendGive();
         return;
@@ -395,13 +388,9 @@ void MainGiftDraggable::UpdateSet(int, const std::string&) {
     engine::Log("gift: no give waits to be sent again");
 }
 
-void MainGiftDraggable::DeleteSet(const std::string& indate, const std::string&) {
-    UpdateSet(0, indate);
-}
-
 void MainGiftDraggable::GiftCountUpdate() {
     // The day's total goes with its gift: what waits is the give itself.
-    UpdateSet(0, {});
+    ResendGive();
 }
 
 // ---- The confirm popup -------------------------------------------------------------------------
@@ -490,7 +479,7 @@ void MainGiftDraggable::GradeBonus(int member, const std::string& grade) {
 // The costume's grade bonus is kept on the service; a failure re-sends this write as it was.
 void MainGiftDraggable::SendGradeBonus(backend::Write write) {
     backend::Current().Send(Life(), write, [this, write](const backend::Reply& r) {
-        if (!r.IsSuccess() && r.GetStatusCode() != "403" && net) net->HoldWrite(write);
+        if (!r.IsSuccess() && !r.Is(backend::ReplyKind::Busy) && net) net->HoldWrite(write);
         retry::Failed(net, r, "GiftGradeBonus", 3);
     });
 }

@@ -56,8 +56,7 @@ class MainGiftDraggable : public engine::Behaviour {
     void PopUpConfirm();
     void PopUpCancel();
     // Retry steps: the give's write again, the player's total, the costume unlock.
-    void UpdateSet(int count, const std::string& indate);
-    void DeleteSet(const std::string& indate, const std::string& giftKey);
+    void ResendGive();
     void GiftCountUpdate();
     void CostumeLockSet();
 

@@ -60,7 +60,7 @@ void AlbumPackageOffer::ReadShopInform(bool exactFirstCount) {
                                        Fail(reply, "MainShopItemCheck");
                                        return;
                                    }
-                                   Store().DeleteKey("ConnectCount");
+                                   retry::ResetConnectCount();
                                    shopBro = reply.Rows();
                                    OpenOffer(exactFirstCount);
                                });
@@ -235,7 +235,7 @@ void AlbumPackageOffer::ShopInformSet() {
                 Fail(r, "MainShopInformSet");
                 return;
             }
-            Store().DeleteKey("ConnectCount");
+            retry::ResetConnectCount();
             record_.reset();
             backend::Current().InsertLog(
                 backend::NoOwner, "ContentInform",
@@ -249,7 +249,7 @@ void AlbumPackageOffer::ShopInformSet() {
             Fail(reply, "MainShopInformSet");
             return;
         }
-        Store().DeleteKey("ConnectCount");
+        retry::ResetConnectCount();
         ShopInformCheck(reply);
     });
 }
@@ -271,12 +271,7 @@ void AlbumPackageOffer::ShopInformCheck(const backend::Reply& reply) {
 }
 
 void AlbumPackageOffer::Fail(const backend::Reply& reply, const char* key) {
-    if (reply.GetStatusCode() == "403") {
-        if (netReconnectManager != nullptr) netReconnectManager->DelaySet();
-        return;
-    }
-    Store().SetText("ConnectKey", key);
-    if (netReconnectManager != nullptr) netReconnectManager->ReconnectSet2();
+    retry::Fail(netReconnectManager, reply, key, 2);
 }
 
 void AlbumPackageOffer::RegisterRetry(NetworkReconnectManager& retry) {

@@ -214,8 +214,14 @@ namespace {
 
 // The service's own refusal of a coupon: unknown, expired, used, or malformed.
 bool CouponRefused(const backend::Reply& r) {
-    const std::string& s = r.GetStatusCode();
-    return s == "400" || s == "404" || s == "409" || s == "412";
+    switch (r.Kind()) {
+        case backend::ReplyKind::Invalid:
+        case backend::ReplyKind::Conflict:
+        case backend::ReplyKind::Refused:
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace
@@ -269,7 +275,7 @@ void GroupChange::SendCoupon() {
             return;
         }
         if (!reply.IsSuccess()) {
-            if (reply.GetStatusCode() != "403" && netReconnectManager != nullptr)
+            if (!reply.Is(backend::ReplyKind::Busy) && netReconnectManager != nullptr)
                 netReconnectManager->HoldWrite(coupon_->write);
             retry::Failed(netReconnectManager, reply, "CouponConfirm", 2);
             return;
@@ -366,7 +372,7 @@ void GroupChange::DeleteConfirm() {
     // with the first reply.
     const backend::Write deletion = backend::Write::DeletePlayerData();
     backend::Reply r = backend::Current().SendSync(deletion);
-    if (!r.IsSuccess() && r.GetStatusCode() == "0") r = backend::Current().SendSync(deletion);
+    if (r.Lost()) r = backend::Current().SendSync(deletion);
     if (!r.IsSuccess()) {
         engine::Log("account deletion failed: ", r.Describe());
         // the player is told; the rows, the store and the sign-in stay as they are

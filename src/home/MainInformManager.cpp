@@ -326,12 +326,7 @@ void MainInformManager::PhotoGetView() {
     if (!backend::HasCurrent()) return;
     backend::Current().GetRows(Life(), "PhotoCardInform", 100, [this](const backend::Reply& r) {
         if (!r.IsSuccess()) {
-            if (r.GetStatusCode() == "403") {
-                if (netReconnectManager) netReconnectManager->DelaySet();
-                return;
-            }
-            Store().SetText("ConnectKey", "MainInformPhotoGetView");
-            if (netReconnectManager) netReconnectManager->ReconnectSet2();
+            retry::Fail(netReconnectManager, r, "MainInformPhotoGetView", 2);
             return;
         }
         const backend::Chart* cards = backend::Current().GetChart("PhotoCardInform");
@@ -430,15 +425,10 @@ void MainInformManager::PointIniCheck() {
     if (!backend::HasCurrent() || engine::Store().GetText("ContentIndate").empty()) return;
     backend::Current().GetRows(Life(), "ContentInform", [this](const backend::Reply& r) {
         if (!r.IsSuccess()) {
-            if (r.GetStatusCode() == "403") {
-                if (netReconnectManager) netReconnectManager->DelaySet();
-                return;
-            }
-            Store().SetText("ConnectKey", "MainInformPointIniCheck");
-            if (netReconnectManager) netReconnectManager->ReconnectSet2();
+            retry::Fail(netReconnectManager, r, "MainInformPointIniCheck", 2);
             return;
         }
-        Store().DeleteKey("ConnectCount");
+        retry::ResetConnectCount();
         PointIniSetting(r);
     });
 }
@@ -578,7 +568,7 @@ void MainInformManager::SendCollect(const Collect& c) {
         };
         if (r.IsSuccess()) {
             done();
-            Store().DeleteKey("ConnectCount");
+            retry::ResetConnectCount();
             if (questServices) questServices->ReportsApplied(kCollectReports);
             backend::Client& client = backend::Current();
             client.InsertLog(backend::NoOwner, "ResourceInform",
@@ -595,7 +585,7 @@ void MainInformManager::SendCollect(const Collect& c) {
             catchUp();
             return;
         }
-        if (r.GetStatusCode() == "412") {
+        if (r.Is(backend::ReplyKind::Refused)) {
             // The service held no charge: nothing was paid, so the local payout is taken back.
             done();
             engine::Log("MainInformManager: collect refused (", r.Describe(), ")");
@@ -606,12 +596,7 @@ void MainInformManager::SendCollect(const Collect& c) {
             catchUp();
             return;
         }
-        if (r.GetStatusCode() == "403") {
-            if (netReconnectManager) netReconnectManager->DelaySet();
-            return;
-        }
-        Store().SetText("ConnectKey", "GoldUp");
-        if (netReconnectManager) netReconnectManager->ReconnectSet3();
+        retry::Fail(netReconnectManager, r, "GoldUp", 3);
     });
 }
 

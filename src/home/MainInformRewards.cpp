@@ -13,13 +13,18 @@ namespace {
 engine::LocalStore& Store() { return engine::Store(); }
 backend::Client& Client() { return backend::Current(); }
 
-bool Busy(const backend::Reply& r) { return r.GetStatusCode() == "403"; }
 // The service's own refusal: the write cannot apply as it stands (malformed, its row or post is
 // gone, a conflict, an unmet condition), so sending it again changes nothing. Every other failure
 // (no reply, a time-out, a service failure) may not have applied and takes the retry road.
 bool Refused(const backend::Reply& r) {
-    const std::string& s = r.GetStatusCode();
-    return s == "400" || s == "404" || s == "409" || s == "412";
+    switch (r.Kind()) {
+        case backend::ReplyKind::Invalid:
+        case backend::ReplyKind::Conflict:
+        case backend::ReplyKind::Refused:
+            return true;
+        default:
+            return false;
+    }
 }
 
 constexpr int kQuestResends = 3;
@@ -55,7 +60,7 @@ void MainInformRewards::SendGrant(std::size_t index) {
         if (it == pending_.end()) return;  // answered already
         if (it->onAnswer) it->onAnswer(reply);
         if (reply.IsSuccess()) {
-            Store().DeleteKey("ConnectCount");
+            retry::ResetConnectCount();
             const PendingGrant done = std::move(*it);
             pending_.erase(it);
             GrantDone(done.grant, reply, done.firstStep);
@@ -105,7 +110,7 @@ void MainInformRewards::GrantDone(const RewardGrant& grant, const backend::Reply
             engine::Log("reward: resource re-read failed: ", r.Describe());
             return;
         }
-        Store().DeleteKey("ConnectCount");
+        retry::ResetConnectCount();
         resourceBro = r.Rows();
         if (r.Rows().empty()) return;
         // the top bar shows what the service holds now
@@ -117,12 +122,7 @@ void MainInformRewards::GrantDone(const RewardGrant& grant, const backend::Reply
 }
 
 void MainInformRewards::Fail(const backend::Reply& reply, const std::string& key) {
-    if (Busy(reply)) {
-        if (netReconnectManager != nullptr) netReconnectManager->DelaySet();
-        return;
-    }
-    Store().SetText("ConnectKey", key);
-    if (netReconnectManager != nullptr) netReconnectManager->ReconnectSet2();
+    retry::Fail(netReconnectManager, reply, key, 2);
 }
 
 void MainInformRewards::RewardView(const std::string& idKey, int itemCount,
@@ -214,7 +214,6 @@ void MainInformRewards::QuestClose() {
 
 void MainInformRewards::SendQuestEntry() {
     Client().Send(Life(), questEntry_->write, [this](const backend::Reply& reply) {
-        rewardStatus = reply.GetStatusCode();
         rewardReply_ = reply;
         rewardCheck = true;
     });
@@ -283,7 +282,7 @@ void MainInformRewards::ReadCache(const std::string& table, const std::string& r
                              Fail(reply, retryKey);
                              return;
                          }
-                         Store().DeleteKey("ConnectCount");
+                         retry::ResetConnectCount();
                          *cache = reply.Rows();
                          PostDetailCloseBu(rewardTypeKey);
                      });
@@ -308,7 +307,7 @@ void MainInformRewards::NextPostSet(const std::string& postIndate,
                 Fail(reply, "NextPostSet");
                 return;
             }
-            Store().DeleteKey("ConnectCount");
+            retry::ResetConnectCount();
             const backend::Json* row = nullptr;
             for (const auto& r : reply.Rows())
                 if (backend::InDateOf(r) == postIndate) row = &r;
@@ -364,7 +363,7 @@ void MainInformRewards::AdminPostSet(const std::string& postIndate,
             Fail(reply, "AdminPostSet");
             return;
         }
-        Store().DeleteKey("ConnectCount");
+        retry::ResetConnectCount();
         const backend::Json* post = nullptr;
         for (const auto& p : AdminPosts(reply))
             if (backend::InDateOf(p) == postIndate) post = &p;
@@ -426,7 +425,7 @@ void MainInformRewards::ReadPostsForAll() {
             Fail(reply, "MainInformReceiveAll");
             return;
         }
-        Store().DeleteKey("ConnectCount");
+        retry::ResetConnectCount();
         bool gift = false;
         for (const auto& p : AdminPosts(reply))
             gift = gift || backend::TextOf(backend::MapOf(p, "item"), "Item_Type") == "Gift";
@@ -442,7 +441,7 @@ void MainInformRewards::ReadPostsForAll() {
                 Fail(r, "MainInformReceiveAll");
                 return;
             }
-            Store().DeleteKey("ConnectCount");
+            retry::ResetConnectCount();
             giftBro = r.Rows();
             ReceivePosts(posts);
         });
@@ -528,14 +527,14 @@ void MainInformRewards::Update() {
 
     if (rewardCheck) {
         rewardCheck = false;
-        if (rewardStatus.starts_with("2")) {
-            Store().DeleteKey("ConnectCount");
+        if (rewardReply_.IsSuccess()) {
+            retry::ResetConnectCount();
             questEntry_->grant.Applied(rewardReply_);
             Store().SetInt("QtRewardNum", questEntry_->index);
             questEntry_.reset();
             questInFlight_ = false;
             QuestClose();
-        } else if (rewardStatus == "403") {
+        } else if (rewardReply_.Is(backend::ReplyKind::Busy)) {
             // busy: the entry waits for the next close
             if (netReconnectManager != nullptr) netReconnectManager->DelaySet();
             questInFlight_ = false;

@@ -126,7 +126,6 @@ class MainInformRewards : public engine::Behaviour {
     bool questInFlight_ = false;
     int questAttempts_ = 0;
     bool rewardCheck = false;
-    std::string rewardStatus;
     backend::Reply rewardReply_;
     std::uint64_t resendFrame_ = 0;
 

@@ -383,7 +383,7 @@ void MainLive2D::SendStoryKeyBonus() {
     const backend::Write write = *storyKeyBonus_;
     backend::Current().Send(Life(), write, [this, write](const backend::Reply& r) {
         if (!storyKeyBonus_ || storyKeyBonus_->operationId != write.operationId) return;
-        if (!r.IsSuccess() && r.GetStatusCode() != "403" && netReconnectManager)
+        if (!r.IsSuccess() && !r.Is(backend::ReplyKind::Busy) && netReconnectManager)
             netReconnectManager->HoldWrite(write);
         if (retry::Failed(netReconnectManager, r, "StoryKeyBonus", 3)) return;
         storyKeyBonus_.reset();

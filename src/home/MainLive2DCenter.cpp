@@ -171,14 +171,13 @@ void MainLive2D::SendCenterChange() {
             CenterChanged(c);
             return;
         }
-        if (r.GetStatusCode() == "412" || r.GetStatusCode() == "400" ||
-            r.GetStatusCode() == "404") {
+        if (r.Is(backend::ReplyKind::Refused) || r.Is(backend::ReplyKind::Invalid)) {
             // refused whole: nothing changed on the service, nor here
             engine::Log("centre: the change was refused: ", r.Describe());
             centerChange_.reset();
             return;
         }
-        if (r.GetStatusCode() != "403" && netReconnectManager)
+        if (!r.Is(backend::ReplyKind::Busy) && netReconnectManager)
             netReconnectManager->HoldWrite(write);
         retry::Failed(netReconnectManager, r, "CenterChange", 3);
     });

@@ -201,7 +201,7 @@ void MainLive2D::ShopChois(const std::string& costumeKey) {
 // The costume worn is kept on the service; a failure re-sends this write as it was.
 void MainLive2D::SendCostumeWear(backend::Write write) {
     backend::Current().Send(Life(), write, [this, write](const backend::Reply& r) {
-        if (!r.IsSuccess() && r.GetStatusCode() != "403" && netReconnectManager)
+        if (!r.IsSuccess() && !r.Is(backend::ReplyKind::Busy) && netReconnectManager)
             netReconnectManager->HoldWrite(write);
         retry::Failed(netReconnectManager, r, "CostumeWear", 3);
     });

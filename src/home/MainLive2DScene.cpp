@@ -465,7 +465,7 @@ void MainLive2D::ShopInformCheck() {
     if (!backend::HasCurrent()) return;
     backend::Current().GetRows(Life(), "ShopInform", 100, [this](const backend::Reply& reply) {
         if (reply.IsSuccess()) {
-            Store().DeleteKey("ConnectCount");
+            retry::ResetConnectCount();
             for (const backend::Json& row : reply.Rows()) {
                 const std::string id = backend::TextOf(row, "ShopID");
                 Store().SetText("ShopIndate" + id, backend::InDateOf(row));
@@ -475,11 +475,6 @@ void MainLive2D::ShopInformCheck() {
             }
             return;
         }
-        if (reply.GetStatusCode() == "403") {
-            if (netReconnectManager) netReconnectManager->DelaySet();
-            return;
-        }
-        Store().SetText("ConnectKey", "MainShopInformCheck");
-        if (netReconnectManager) netReconnectManager->ReconnectSet2();
+        retry::Fail(netReconnectManager, reply, "MainShopInformCheck", 2);
     });
 }

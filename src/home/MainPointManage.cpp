@@ -36,15 +36,10 @@ void MainPointManage::PointIniCheck() {
     if (!backend::HasCurrent() || engine::Store().GetText("ContentIndate").empty()) return;
     backend::Current().GetRows(Life(), "ContentInform", [this](const backend::Reply& r) {
         if (!r.IsSuccess()) {
-            if (r.GetStatusCode() == "403") {
-                if (netReconnectManager) netReconnectManager->DelaySet();
-                return;
-            }
-            engine::Store().SetText("ConnectKey", "MainPointIniCheck");
-            if (netReconnectManager) netReconnectManager->ReconnectSet2();
+            retry::Fail(netReconnectManager, r, "MainPointIniCheck", 2);
             return;
         }
-        engine::Store().DeleteKey("ConnectCount");
+        retry::ResetConnectCount();
         PointIniSetting(r);
     });
 }
@@ -80,15 +75,10 @@ void MainPointManage::ScheduleMapSceneMove() {
         if (!backend::HasCurrent()) return;
         backend::Current().GetRows(Life(), "ProducerInform", [this](const backend::Reply& r) {
             if (!r.IsSuccess()) {
-                if (r.GetStatusCode() == "403") {
-                    if (netReconnectManager) netReconnectManager->DelaySet();
-                    return;
-                }
-                engine::Store().SetText("ConnectKey", "ScheduleMapSceneMove");
-                if (netReconnectManager) netReconnectManager->ReconnectSet3();
+                retry::Fail(netReconnectManager, r, "ScheduleMapSceneMove", 3);
                 return;
             }
-            engine::Store().DeleteKey("ConnectCount");
+            retry::ResetConnectCount();
             ui::SetActive(scheduleGroup, true);
             for (engine::SceneObject* o : {dialObj, tabGroup, speechTargetObj, questObj})
                 ui::SetActive(o, false);

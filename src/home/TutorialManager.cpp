@@ -321,19 +321,12 @@ void TutorialManager::SendSave(backend::Write write, int value) {
         auto& store = engine::Store();
         if (r.IsSuccess()) {
             sentValue_.erase(write.operationId);
-            store.DeleteKey("ConnectCount");
+            retry::ResetConnectCount();
             // the value sent, not the group shown by now
             store.SetInt("TutoStep", value);
             return;
         }
-        if (!netReconnectManager) return;
-        if (r.GetStatusCode() == "403") {
-            netReconnectManager->DelaySet();
-            return;
-        }
-        store.SetText("ConnectKey", "TutoStepUpdate");
-        netReconnectManager->HoldWrite(write);
-        netReconnectManager->ReconnectSet();
+        if (netReconnectManager) retry::Fail(netReconnectManager, r, "TutoStepUpdate", 1, &write);
     });
 }
 

@@ -95,6 +95,21 @@ inline const Owner NoOwner{};
 
 // ---- Replies and cells ------------------------------------------------------------------------
 
+// What a reply means to the game, read once from its status (and, for "0", its error code): the
+// game switches on this, never on the status text.
+enum class ReplyKind {
+    Success,       // "2xx"
+    Busy,          // "403"
+    Refused,       // "412": a step's condition was unmet and nothing was written
+    Conflict,      // "409"
+    Unauthorized,  // "401"
+    Transport,     // "0": no reply reached the client (the call may have been applied)
+    Timeout,       // "0" with error code "Timeout": the call's time-out passed first
+    Invalid,       // "400", "404": malformed, or its row or post is gone
+    Failure,       // any other failure ("500", "503", ...)
+};
+ReplyKind KindOfStatus(std::string_view status, std::string_view errorCode = {});
+
 class Reply {
   public:
     Reply() = default;
@@ -103,7 +118,11 @@ class Reply {
     static Reply SuccessShared(std::shared_ptr<const Json> body, std::string status = "200");
     static Reply Failure(std::string status, std::string errorCode, std::string message);
 
-    bool IsSuccess() const { return !status_.empty() && status_[0] == '2'; }
+    bool IsSuccess() const { return kind_ == ReplyKind::Success; }
+    ReplyKind Kind() const { return kind_; }
+    bool Is(ReplyKind kind) const { return kind_ == kind; }
+    // No reply reached the client, or the time-out passed first: re-send the same write.
+    bool Lost() const { return kind_ == ReplyKind::Transport || kind_ == ReplyKind::Timeout; }
     // The service answered a repeated operation id with the first reply ("repeat": true).
     bool IsRepeat() const;
     const std::string& GetStatusCode() const { return status_; }
@@ -133,6 +152,7 @@ class Reply {
 
   private:
     std::string status_ = "500";
+    ReplyKind kind_ = ReplyKind::Failure;
     std::string errorCode_;
     std::string message_;
     std::shared_ptr<const Json> body_ = EmptyBody();

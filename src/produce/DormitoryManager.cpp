@@ -49,7 +49,7 @@ void DormitoryManager::RegisterRetries(NetworkReconnectManager& net) {
 }
 
 bool DormitoryManager::Failed(const backend::Reply& r, const char* key) {
-    if (r.IsSuccess()) Store().DeleteKey("ConnectCount");
+    if (r.IsSuccess()) retry::ResetConnectCount();
     return retry::Failed(netReconnectManager, r, key, 2);
 }
 

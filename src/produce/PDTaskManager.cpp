@@ -49,8 +49,7 @@ void PDTaskManager::RegisterRetries(NetworkReconnectManager& net) {
     net.Register("TaskInformUpdate", 2,
                  {{"TableName", T::Text}, {"inDate", T::Text}, {"num", T::Integer}},
                  [this](const RetryArgs& a) { InformUpdate(a.Text(0), a.Text(1), a.Integer(2)); });
-    net.Register("TaskGiftSet", 2, {{"count", T::Integer}, {"giftKey", T::Text}},
-                 [this](const RetryArgs& a) { GiftSet(a.Integer(0), a.Text(1)); });
+    net.Register("TaskGiftSet", 2, [this] { ContentSet(); });
     net.Register("TaskContentSet", 2, [this] { ContentSet(); });
     net.Register("TaskPairSet", 2, {}, [this](const RetryArgs& a) {
         if (const backend::Write* held = a.HeldWrite()) {
@@ -59,8 +58,7 @@ void PDTaskManager::RegisterRetries(NetworkReconnectManager& net) {
         }
         engine::Log("task panel: no drawn pair left to send");
     });
-    net.Register("TaskCountUpdate", 2, {{"count", T::Integer}},
-                 [this](const RetryArgs& a) { CountUpdate(a.Integer(0)); });
+    net.Register("TaskCountUpdate", 2, [this] { CountUpdate(); });
     net.Register("TaskProduceTimeUpdate", 3, {{"maxCount", T::Integer}},
                  [this](const RetryArgs&) { charge->ResendPending(); });
 }
@@ -189,7 +187,7 @@ void PDTaskManager::TaskSetting(const backend::Reply& reply) {
 
 void PDTaskManager::SendPair(backend::Write write) {
     backend::Current().Send(Life(), write, [this, write](const backend::Reply& r) {
-        if (!r.IsSuccess() && r.GetStatusCode() != "403" && netReconnectManager)
+        if (!r.IsSuccess() && !r.Is(backend::ReplyKind::Busy) && netReconnectManager)
             netReconnectManager->HoldWrite(write);
         Failed(r, "TaskPairSet");
     });
@@ -432,12 +430,6 @@ void PDTaskManager::InformUpdate(std::string tableName, std::string inDate, int 
     ContentSet();
 }
 
-void PDTaskManager::GiftSet(int oriRewardCount, std::string giftKey) {
-    (void)oriRewardCount;
-    (void)giftKey;
-    ContentSet();
-}
-
 void PDTaskManager::ContentSet() {
     if (choice_ && choice_->write) {
         SendChoice();
@@ -460,14 +452,14 @@ void PDTaskManager::SendChoice() {
     const backend::Write w = *choice_->write;
     backend::Current().Send(Life(), w, [this, w](const backend::Reply& r) {
         const bool mine = choice_ && choice_->write && choice_->write->operationId == w.operationId;
-        if (r.GetStatusCode() == "412") {
+        if (r.Is(backend::ReplyKind::Refused)) {
             // The service held no count to spend, or the rank moved: nothing was written.
             engine::Log("task panel: the choice was refused (", r.Describe(), ")");
             retry::ClearRetryCount("TaskContentSet");
             if (mine) ChoiceRefused();
             return;
         }
-        if (!r.IsSuccess() && r.GetStatusCode() != "403") {
+        if (!r.IsSuccess() && !r.Is(backend::ReplyKind::Busy)) {
             if (choice_) Store().SetInt("num", choice_->num);
             if (netReconnectManager) netReconnectManager->HoldWrite(w);
         }
@@ -481,7 +473,7 @@ void PDTaskManager::SendChoice() {
 
 void PDTaskManager::ChoiceApplied(const Choice& c, const backend::Reply& r) {
     engine::LocalStore& s = Store();
-    s.DeleteKey("ConnectCount");
+    retry::ResetConnectCount();
     const produce::RankStep& step = c.step;
     Audit("ProducerInform", Json{{"Action", "Get"},
                                  {"Target", "Account_Lv = " + std::to_string(step.rank)},
@@ -549,7 +541,7 @@ void PDTaskManager::TaskStartBu() {
     if (quests)
         for (WriteStep& q : quests->ReportSteps(kStartReports)) steps.push_back(std::move(q));
     countWrite_ = backend::Write::Transaction(steps);
-    SendCount(*countWrite_, params.cap);
+    SendCount(*countWrite_);
     ChCheck(member);
     charge->StartCountdown(params.cap);
     ShowCount();
@@ -562,34 +554,32 @@ void PDTaskManager::TaskStartBu() {
     if (gifts) gifts->Live2DSet();
 }
 
-void PDTaskManager::CountUpdate(int maxCount) {
+void PDTaskManager::CountUpdate() {
     if (countWrite_) {
-        SendCount(*countWrite_, maxCount);
+        SendCount(*countWrite_);
         return;
     }
     engine::Log("task panel: no start spend left to send");
 }
 
-void PDTaskManager::SendCount(backend::Write write, int maxCount) {
+void PDTaskManager::SendCount(backend::Write write) {
     const int count = charge->count;
     const int total = taskTotalPoint;
-    backend::Current().Send(
-        Life(), write, [this, write, maxCount, count, total](const backend::Reply& r) {
-            if (r.GetStatusCode() == "412") {
-                engine::Log("task panel: the start spend was refused");
-                countWrite_.reset();
-                return;
-            }
-            if (!r.IsSuccess() && r.GetStatusCode() != "403") Store().SetInt("count", maxCount);
-            if (Failed(r, "TaskCountUpdate")) return;
-            if (!countWrite_ || countWrite_->operationId != write.operationId) return;
+    backend::Current().Send(Life(), write, [this, write, count, total](const backend::Reply& r) {
+        if (r.Is(backend::ReplyKind::Refused)) {
+            engine::Log("task panel: the start spend was refused");
             countWrite_.reset();
-            if (quests) quests->ReportsApplied(kStartReports);
-            Audit("ContentInform", Json{{"Action", "Get"},
-                                        {"Target", "TaskCount = " + std::to_string(count)},
-                                        {"Target2", "TaskTotalPoint = " + std::to_string(total)}});
-            Store().SetInt("TaskCount", count);
-        });
+            return;
+        }
+        if (Failed(r, "TaskCountUpdate")) return;
+        if (!countWrite_ || countWrite_->operationId != write.operationId) return;
+        countWrite_.reset();
+        if (quests) quests->ReportsApplied(kStartReports);
+        Audit("ContentInform", Json{{"Action", "Get"},
+                                    {"Target", "TaskCount = " + std::to_string(count)},
+                                    {"Target2", "TaskTotalPoint = " + std::to_string(total)}});
+        Store().SetInt("TaskCount", count);
+    });
 }
 
 engine::Task PDTaskManager::WhiteFade() {

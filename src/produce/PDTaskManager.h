@@ -80,9 +80,9 @@ class PDTaskManager : public engine::Behaviour {
     // The steps of a choice; a re-run re-sends the write captured at the choice.
     void ProducerUpdate(int num);
     void InformUpdate(std::string tableName, std::string inDate, int num);
-    void GiftSet(int oriRewardCount, std::string giftKey);
     void ContentSet();
-    void CountUpdate(int maxCount);
+    // The start spend's write again.
+    void CountUpdate();
     void RewardDown();
     void PopUpDown();
     void TaskDown();
@@ -123,7 +123,7 @@ class PDTaskManager : public engine::Behaviour {
     void MakeCards(const std::string& id1, const std::string& id2);
     engine::SceneObject* MakeCard(int num, const produce::TaskEventRow& row);
     void SelConfirm(int num);
-    void SendCount(backend::Write write, int maxCount);
+    void SendCount(backend::Write write);
     void SendPair(backend::Write write);
     void ShowCount();
     void Sound(const char* id);

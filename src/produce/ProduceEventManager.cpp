@@ -55,7 +55,7 @@ void ProduceEventManager::RegisterRetries(NetworkReconnectManager& net) {
 // re-sends this write as it was.
 void ProduceEventManager::SendFanEvent(backend::Write write) {
     backend::Current().Send(Life(), write, [this, write](const backend::Reply& r) {
-        if (!r.IsSuccess() && r.GetStatusCode() != "403" && netReconnectManager)
+        if (!r.IsSuccess() && !r.Is(backend::ReplyKind::Busy) && netReconnectManager)
             netReconnectManager->HoldWrite(write);
         retry::Failed(netReconnectManager, r, "FandomEventSet", 2);
     });
@@ -343,13 +343,8 @@ void ProduceEventManager::QuestListBu(std::string typeKey) {
     backend::Current().GetRows(Life(), "QuestList", 100, [this, typeKey](const backend::Reply& r) {
         engine::LocalStore& s = Store();
         if (!r.IsSuccess()) {
-            if (r.GetStatusCode() == "403") {
-                if (netReconnectManager) netReconnectManager->DelaySet();
-                return;
-            }
-            s.SetText("ConnectKey", "QuestListBu");
-            s.SetText("typeKey", typeKey);
-            if (netReconnectManager) netReconnectManager->ReconnectSet2();
+            retry::Fail(netReconnectManager, r, "QuestListBu", 2, nullptr,
+                        [&] { s.SetText("typeKey", typeKey); });
             return;
         }
         retry::ClearRetryCount("QuestListBu");

@@ -193,7 +193,7 @@ void ProduceTVManager::RegisterRetries(NetworkReconnectManager& net) {
 }
 
 bool ProduceTVManager::Failed(const backend::Reply& r, const char* key, int table) {
-    if (r.IsSuccess()) Store().DeleteKey("ConnectCount");
+    if (r.IsSuccess()) retry::ResetConnectCount();
     return retry::Failed(netReconnectManager, r, key, table);
 }
 
@@ -642,8 +642,8 @@ void ProduceTVManager::SendAppearance() {
     backend::Current().Send(Life(), a.write, [this, a](const backend::Reply& r) {
         const bool mine = appearance_ && appearance_->write.operationId == a.write.operationId;
         // no points on the service, or a busy one: nothing was written
-        if (r.GetStatusCode() == "412" || r.GetStatusCode() == "403") {
-            if (r.GetStatusCode() == "403") Failed(r, "TvConfirmSet", 2);
+        if (r.Is(backend::ReplyKind::Refused) || r.Is(backend::ReplyKind::Busy)) {
+            if (r.Is(backend::ReplyKind::Busy)) Failed(r, "TvConfirmSet", 2);
             if (mine) appearance_.reset();
             TvDBSet();
             return;
@@ -837,9 +837,9 @@ void ProduceTVManager::SendRefill() {
     const Refill f = *refill_;
     backend::Current().Send(Life(), f.write, [this, f](const backend::Reply& r) {
         const bool mine = refill_ && refill_->write.operationId == f.write.operationId;
-        if (r.GetStatusCode() == "412" || r.GetStatusCode() == "403") {
+        if (r.Is(backend::ReplyKind::Refused) || r.Is(backend::ReplyKind::Busy)) {
             if (mine) refill_.reset();
-            if (r.GetStatusCode() == "403")
+            if (r.Is(backend::ReplyKind::Busy))
                 Failed(r, "ProduceReUpdate", 3);
             else if (optionManager)
                 optionManager->HeadLineSet("System_MSS_5");
@@ -905,7 +905,7 @@ void ProduceTVManager::SendBonus() {
     const Bonus b = *bonus_;
     pdUpdateCheck_ = false;
     backend::Current().Send(Life(), b.write, [this, b](const backend::Reply& r) {
-        if (r.GetStatusCode() == "403") {
+        if (r.Is(backend::ReplyKind::Busy)) {
             // busy: nothing was written; the next press decides again
             Failed(r, "ProduUpdate", 2);
             if (bonus_ && bonus_->write.operationId == b.write.operationId) bonus_.reset();

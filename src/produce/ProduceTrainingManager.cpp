@@ -94,7 +94,7 @@ void ProduceTrainingManager::RegisterRetries(NetworkReconnectManager& net) {
 }
 
 bool ProduceTrainingManager::Failed(const backend::Reply& r, const char* key) {
-    if (r.IsSuccess()) Store().DeleteKey("ConnectCount");
+    if (r.IsSuccess()) retry::ResetConnectCount();
     return retry::Failed(netReconnectManager, r, key, 2);
 }
 
@@ -282,9 +282,9 @@ void ProduceTrainingManager::SendCollection() {
     const Collection c = *collection_;
     backend::Current().Send(Life(), c.write, [this, c](const backend::Reply& r) {
         const bool mine = collection_ && collection_->write.operationId == c.write.operationId;
-        if (r.GetStatusCode() == "412" || r.GetStatusCode() == "403") {
+        if (r.Is(backend::ReplyKind::Refused) || r.Is(backend::ReplyKind::Busy)) {
             // collected elsewhere, or a busy service: nothing was written
-            if (r.GetStatusCode() == "403") Failed(r, "TrainingInformCheck");
+            if (r.Is(backend::ReplyKind::Busy)) Failed(r, "TrainingInformCheck");
             if (mine) collection_.reset();
             TrainingDBSet();
             return;
@@ -507,9 +507,9 @@ void ProduceTrainingManager::SendUpgrade() {
     const Upgrade u = *upgrade_;
     backend::Current().Send(Life(), u.write, [this, u](const backend::Reply& r) {
         const bool mine = upgrade_ && upgrade_->write.operationId == u.write.operationId;
-        if (r.GetStatusCode() == "412" || r.GetStatusCode() == "403") {
+        if (r.Is(backend::ReplyKind::Refused) || r.Is(backend::ReplyKind::Busy)) {
             if (mine) upgrade_.reset();
-            if (r.GetStatusCode() == "403")
+            if (r.Is(backend::ReplyKind::Busy))
                 Failed(r, "TrainerUpBu");
             else if (optionManager)
                 optionManager->HeadLineSet("System_MSS_5");

@@ -46,16 +46,11 @@ void TrainingManager::RegisterRetries(NetworkReconnectManager& net) {
 // These steps enter the retry scheme's first table.
 bool TrainingManager::Failed(const backend::Reply& r, const char* key) {
     if (r.IsSuccess()) {
-        Store().DeleteKey("ConnectCount");
+        retry::ResetConnectCount();
         retry::ClearRetryCount(key);
         return false;
     }
-    if (r.GetStatusCode() == "403") {
-        if (netReconnectManager) netReconnectManager->DelaySet();
-        return true;
-    }
-    Store().SetText("ConnectKey", key);
-    if (netReconnectManager) netReconnectManager->ReconnectSet();
+    retry::Fail(netReconnectManager, r, key, 1);
     return true;
 }
 
@@ -201,15 +196,15 @@ void TrainingManager::Send() {
     const Training t = *training_;
     backend::Current().Send(Life(), t.write, [this, t](const backend::Reply& r) {
         const bool mine = training_ && training_->write.operationId == t.write.operationId;
-        if (r.GetStatusCode() == "412" || r.GetStatusCode() == "403") {
+        if (r.Is(backend::ReplyKind::Refused) || r.Is(backend::ReplyKind::Busy)) {
             // no charge on the service, or a busy one: nothing was written
-            if (r.GetStatusCode() == "403") Failed(r, "TrainingChUpdate");
+            if (r.Is(backend::ReplyKind::Busy)) Failed(r, "TrainingChUpdate");
             if (mine) training_.reset();
             ui::SetActive(panelRoot, true);
             TrainingCheck();
             return;
         }
-        if (!r.IsSuccess() && r.GetStatusCode() != "403") Store().SetInt("MaxCount", t.cap);
+        if (!r.IsSuccess() && !r.Is(backend::ReplyKind::Busy)) Store().SetInt("MaxCount", t.cap);
         if (Failed(r, "TrainingChUpdate") || !mine) return;
         training_.reset();
         const std::string m = std::to_string(t.member);

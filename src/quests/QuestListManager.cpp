@@ -19,8 +19,8 @@ using quests::QuestKind;
 
 namespace {
 
-bool Busy(const backend::Reply& r) { return r.GetStatusCode() == "403"; }
-bool NothingToDo(const backend::Reply& r) { return r.GetStatusCode() == "412"; }
+bool Busy(const backend::Reply& r) { return r.Is(backend::ReplyKind::Busy); }
+bool NothingToDo(const backend::Reply& r) { return r.Is(backend::ReplyKind::Refused); }
 
 engine::LocalStore& Store() { return engine::Store(); }
 
@@ -112,12 +112,7 @@ void QuestListManager::RegisterRetry(NetworkReconnectManager& retry) {
 }
 
 void QuestListManager::Fail(const backend::Reply& reply, const std::string& key) {
-    if (Busy(reply)) {
-        if (netReconnectManager) netReconnectManager->DelaySet();
-        return;
-    }
-    Store().SetText("ConnectKey", key);
-    if (netReconnectManager) netReconnectManager->ReconnectSet3();
+    retry::Fail(netReconnectManager, reply, key, 3);
 }
 
 // ---- Reports -------------------------------------------------------------------------------

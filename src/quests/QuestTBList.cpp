@@ -124,13 +124,8 @@ void QuestTBList::LoadData(std::string typeKey) {
     if (rewards_.empty()) rewards_ = CSVReader::Read("TableList/DT_Reward_Resource");
     backend::Current().GetRows(Life(), "QuestList", 100, [this, typeKey](const backend::Reply& r) {
         if (!r.IsSuccess()) {
-            if (r.GetStatusCode() == "403") {
-                if (netReconnectManager) netReconnectManager->DelaySet();
-                return;
-            }
-            Store().SetText("ConnectKey", "QuestTBListLoadData");
-            Store().SetText("typeKey", typeKey);
-            if (netReconnectManager) netReconnectManager->ReconnectSet3();
+            retry::Fail(netReconnectManager, r, "QuestTBListLoadData", 3, nullptr,
+                        [&] { Store().SetText("typeKey", typeKey); });
             return;
         }
         retry::ClearRetryCount("QuestTBListLoadData");

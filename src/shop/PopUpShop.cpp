@@ -116,7 +116,7 @@ void PopUpShop::GemPath(const std::string& itemKey) {
                 ChargingSetBu(itemKey);
                 return;
             }
-            if (r.GetStatusCode() != "412") {
+            if (!r.Is(backend::ReplyKind::Refused)) {
                 // The reset may not have landed: the refill's road again. A re-run reads the
                 // same stamp, and its reset applies only while the row still holds it.
                 engine::Log("refill: the daily reset was not written (", r.Describe(), ")");
@@ -341,12 +341,12 @@ void PopUpShop::RefillReply(const backend::Reply& reply, const std::string& oper
         refill_.reset();
         return;
     }
-    const std::string status = reply.GetStatusCode();
-    if (status == "412" || status == "400" || status == "404") {
+    const backend::ReplyKind kind = reply.Kind();
+    if (kind == backend::ReplyKind::Refused || kind == backend::ReplyKind::Invalid) {
         // Refused whole: nothing was taken or given.
         const Refill r = *refill_;
         refill_.reset();
-        if (status != "412") {
+        if (kind != backend::ReplyKind::Refused) {
             engine::Log("refill: refused (", reply.Describe(), ")");
             return;
         }

@@ -17,8 +17,6 @@ using backend::Json;
 using backend::WriteStep;
 using engine::Store;
 
-bool Busy(const backend::Reply& r) { return r.GetStatusCode() == "403"; }
-
 std::vector<RewardItem> Items(const shop::CatalogueItem& item, bool giftFirst) {
     std::vector<RewardItem> out;
     for (int n = 0; n < 3; ++n) {
@@ -84,18 +82,7 @@ void ShopGroupManager::GemLabels() {
 }
 
 void ShopGroupManager::Fail(const backend::Reply& reply, const char* key, int table) {
-    if (Busy(reply)) {
-        if (netReconnectManager) netReconnectManager->DelaySet();
-        return;
-    }
-    Store().SetText("ConnectKey", key);
-    if (!netReconnectManager) return;
-    if (table == 1)
-        netReconnectManager->ReconnectSet();
-    else if (table == 3)
-        netReconnectManager->ReconnectSet3();
-    else
-        netReconnectManager->ReconnectSet2();
+    retry::Fail(netReconnectManager, reply, key, table);
 }
 
 void ShopGroupManager::ToolTip(const std::string& idKey) {
@@ -130,7 +117,7 @@ void ShopGroupManager::ShopPassSet(std::string groupIDKey) {
                                        Fail(reply, "ShopGroupManagerShopPassSet");
                                        return;
                                    }
-                                   Store().DeleteKey("ConnectCount");
+                                   retry::ResetConnectCount();
                                    ShopPassCheck(reply, groupIDKey, productId);
                                });
 }
@@ -170,7 +157,7 @@ void ShopGroupManager::BuyConfirmCheck() {
                 Fail(reply, "ShopGroupManagerBuyConfirmCheck");
                 return;
             }
-            Store().DeleteKey("ConnectCount");
+            retry::ResetConnectCount();
             if (!shop::FindPurchase(reply.Rows(), shop::Lower(productId)).inDate.empty()) {
                 HeadLine("System_MSS_30");
                 return;
@@ -336,7 +323,7 @@ void ShopGroupManager::BuyConfirm(std::string key) {
             Fail(reply, "ShopGroupManagerBuyConfirm");
             return;
         }
-        Store().DeleteKey("ConnectCount");
+        retry::ResetConnectCount();
         ShopInformCheck(reply, key);
     });
 }
@@ -475,7 +462,7 @@ void ShopGroupManager::PurchaseStep() {
             Life(), "ResourceInform", [this, failed](const backend::Reply& r) {
                 if (!purchase_) return;
                 if (!r.IsSuccess()) return failed(r);
-                Store().DeleteKey("ConnectCount");
+                retry::ResetConnectCount();
                 const Json& rows = r.Rows();
                 const int balance =
                     rows.empty() ? 0 : int(backend::IntOf(rows[0], purchase_->costType));
@@ -627,16 +614,18 @@ void ShopGroupManager::PurchaseReply(const backend::Reply& reply, const std::str
     if (!purchase_ || !purchase_->write || purchase_->write->operationId != operationId) return;
     Purchase& p = *purchase_;
     if (p.receipt) {
-        const std::string& status = reply.GetStatusCode();
+        const backend::ReplyKind kind = reply.Kind();
         const std::string id = p.receipt->data.id;
         if (reply.IsSuccess() && reply.IsRepeat() && !p.resent) {
             // a receipt handed over again: granted to this account once already
             HeadLine("System_MSS_41");
         } else if (reply.IsSuccess()) {
             PurchaseApplied(reply);
-        } else if (status == "409" && reply.GetErrorCode() == "AlreadyGranted") {
+        } else if (kind == backend::ReplyKind::Conflict &&
+                   reply.GetErrorCode() == "AlreadyGranted") {
             HeadLine("System_MSS_41");
-        } else if (status == "400" || status == "409" || status == "412" || status == "404") {
+        } else if (kind == backend::ReplyKind::Invalid || kind == backend::ReplyKind::Conflict ||
+                   kind == backend::ReplyKind::Refused) {
             // A paid receipt is finished only with its goods or the service's word that this
             // account has them: it stays with the store and is tried again at the next start.
             engine::Log("shop: the service refused a receipt of ", p.product, " (",
@@ -661,13 +650,13 @@ void ShopGroupManager::PurchaseReply(const backend::Reply& reply, const std::str
         EndPurchase();
         return;
     }
-    if (reply.GetStatusCode() == "412" && p.refused) {
+    if (reply.Is(backend::ReplyKind::Refused) && p.refused) {
         const std::function<void()> refused = p.refused;
         EndPurchase();
         refused();
         return;
     }
-    if (reply.GetStatusCode() == "412") {
+    if (reply.Is(backend::ReplyKind::Refused)) {
         const int step = shop::RefusedStep(reply);
         HeadLine(step <= 1                         ? "System_MSS_5"
                  : p.route == shop::Route::Premium ? "System_MSS_30"
@@ -675,7 +664,7 @@ void ShopGroupManager::PurchaseReply(const backend::Reply& reply, const std::str
         EndPurchase();
         return;
     }
-    if (reply.GetStatusCode() == "400" || reply.GetStatusCode() == "404") {
+    if (reply.Is(backend::ReplyKind::Invalid)) {
         engine::Log("shop: the purchase of ", p.product, " was refused: ", reply.Describe());
         EndPurchase();
         return;
@@ -698,7 +687,7 @@ void ShopGroupManager::PurchaseFailed(const backend::Reply& reply) {
 void ShopGroupManager::PurchaseApplied(const backend::Reply& reply) {
     Purchase& p = *purchase_;
     engine::LocalStore& s = Store();
-    s.DeleteKey("ConnectCount");
+    retry::ResetConnectCount();
     if (!p.receipt) {
         const int balance = s.GetInt(p.costType) - p.price;
         s.SetInt(p.costType, balance);
@@ -808,7 +797,7 @@ void ShopGroupManager::PremiumBuyCheck() {
             Fail(reply, "PremiumBuyCheck");
             return;
         }
-        Store().DeleteKey("ConnectCount");
+        retry::ResetConnectCount();
         produceBro = reply.Rows();
         if (!reply.Rows().empty() && backend::TextOf(reply.Rows()[0], "PremiumActive") == "Y") {
             HeadLine("System_MSS_30");

@@ -185,14 +185,14 @@ void ShopPassTBList::ClaimReply(const backend::Reply& reply, const std::string& 
         LoadData(c.groupKey, c.passCheck ? 1 : 0);
         return;
     }
-    if (reply.GetStatusCode() == "412") {
+    if (reply.Is(backend::ReplyKind::Refused)) {
         // the counter moved on elsewhere: this step was claimed already
         claim_.reset();
         HeadLine("System_MSS_36");
         Resync();
         return;
     }
-    if (reply.GetStatusCode() == "400" || reply.GetStatusCode() == "404") {
+    if (reply.Is(backend::ReplyKind::Invalid)) {
         engine::Log("pass: the claim was refused (", reply.Describe(), ")");
         claim_.reset();
         return;

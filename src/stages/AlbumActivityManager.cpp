@@ -72,15 +72,10 @@ void AlbumActivityManager::RegisterRetries(NetworkReconnectManager& net) {
 
 bool AlbumActivityManager::ReadFailed(const backend::Reply& r) {
     if (r.IsSuccess()) {
-        engine::Store().DeleteKey("ConnectCount");
+        retry::ResetConnectCount();
         return false;
     }
-    if (r.GetStatusCode() == "403") {
-        if (netReconnectManager) netReconnectManager->DelaySet();
-        return true;
-    }
-    engine::Store().SetText("ConnectKey", "StagePointCheck");
-    if (netReconnectManager) netReconnectManager->ReconnectSet2();
+    retry::Fail(netReconnectManager, r, "StagePointCheck", 2);
     return true;
 }
 
@@ -180,22 +175,15 @@ void AlbumActivityManager::SendConcertReset(ConcertReset reset) {
     backend::Current().Send(Life(), reset.write, [this, reset](const backend::Reply& r) {
         engine::LocalStore& store = engine::Store();
         if (r.IsSuccess()) {
-            store.DeleteKey("ConnectCount");
+            retry::ResetConnectCount();
             for (int i = 0; i < 3; ++i) store.SetInt(kConcertCount[i], reset.counts[i]);
             return;
         }
-        if (r.GetStatusCode() == "403") {
-            if (netReconnectManager) netReconnectManager->DelaySet();
-            return;
-        }
-        store.SetText("ConnectKey", "AlbumConsertReset");
-        for (int i = 0; i < 3; ++i)
-            store.SetInt("maxCount" + std::to_string(i + 1), reset.counts[i]);
-        store.SetText("concertDiffTime", reset.stamp);
-        if (netReconnectManager) {
-            netReconnectManager->HoldWrite(reset.write);
-            netReconnectManager->ReconnectSet3();
-        }
+        retry::Fail(netReconnectManager, r, "AlbumConsertReset", 3, &reset.write, [&] {
+            for (int i = 0; i < 3; ++i)
+                store.SetInt("maxCount" + std::to_string(i + 1), reset.counts[i]);
+            store.SetText("concertDiffTime", reset.stamp);
+        });
     });
 }
 

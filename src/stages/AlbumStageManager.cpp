@@ -287,15 +287,10 @@ void AlbumStageManager::ReadContentForConcert(std::function<void(const backend::
     // A failed read takes the concert button's road: the popup is read and drawn again.
     backend::Current().GetRows(Life(), "ContentInform", [this, then](const backend::Reply& r) {
         if (!r.IsSuccess()) {
-            if (r.GetStatusCode() == "403") {
-                if (netReconnectManager) netReconnectManager->DelaySet();
-                return;
-            }
-            engine::Store().SetText("ConnectKey", "AlbumConcertBu");
-            if (netReconnectManager) netReconnectManager->ReconnectSet2();
+            retry::Fail(netReconnectManager, r, "AlbumConcertBu", 2);
             return;
         }
-        engine::Store().DeleteKey("ConnectCount");
+        retry::ResetConnectCount();
         then(r);
     });
 }
@@ -398,24 +393,18 @@ void AlbumStageManager::SendConcertReset(backend::Write write, std::array<int, 3
         Life(), write, [this, write, counts, checkKey](const backend::Reply& r) {
             engine::LocalStore& store = engine::Store();
             if (r.IsSuccess()) {
-                store.DeleteKey("ConnectCount");
+                retry::ResetConnectCount();
                 for (int i = 0; i < 3; ++i) store.SetInt(kConcertCount[i], counts[i]);
                 ConcertSetManager(checkKey, counts, counts);
                 return;
             }
-            if (r.GetStatusCode() == "403") {
-                if (netReconnectManager) netReconnectManager->DelaySet();
-                return;
-            }
-            store.SetText("ConnectKey", "AlbumStageConsertReset");
-            for (int i = 0; i < 3; ++i) store.SetInt("maxCount" + std::to_string(i + 1), counts[i]);
-            store.SetInt("checkKey", checkKey);
-            const Json& cols = write.args["columns"];
-            store.SetText("concertDiffTime", cols.value("ConcertTime", std::string()));
-            if (netReconnectManager) {
-                netReconnectManager->HoldWrite(write);
-                netReconnectManager->ReconnectSet3();
-            }
+            retry::Fail(netReconnectManager, r, "AlbumStageConsertReset", 3, &write, [&] {
+                for (int i = 0; i < 3; ++i)
+                    store.SetInt("maxCount" + std::to_string(i + 1), counts[i]);
+                store.SetInt("checkKey", checkKey);
+                const Json& cols = write.args["columns"];
+                store.SetText("concertDiffTime", cols.value("ConcertTime", std::string()));
+            });
         });
 }
 

@@ -293,20 +293,14 @@ void AlbumStageResultManager::ResultEnd() {
             return;
         }
         backend::Current().GetRows(Life(), "ProducerInform", [this](const backend::Reply& r) {
-            engine::LocalStore& s = engine::Store();
             if (r.IsSuccess()) {
-                s.DeleteKey("ConnectCount");
+                retry::ResetConnectCount();
                 if (albumActManager) albumActManager->StageInformSetting(r);
                 RefreshMap();
                 return;
             }
-            if (r.GetStatusCode() == "403") {
-                if (netReconnectManager) netReconnectManager->DelaySet();
-                return;
-            }
-            s.SetText("ConnectKey", "AlbumResultEnd");
-            endCheck = 1;
-            if (netReconnectManager) netReconnectManager->ReconnectSet3();
+            retry::Fail(netReconnectManager, r, "AlbumResultEnd", 3, nullptr,
+                        [&] { endCheck = 1; });
         });
         return;
     }

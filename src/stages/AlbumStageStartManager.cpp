@@ -484,17 +484,11 @@ const char* AlbumStageStartManager::EntryKey() const {
 }
 
 bool AlbumStageStartManager::ReadFailed(const backend::Reply& r) {
-    engine::LocalStore& store = engine::Store();
     if (r.IsSuccess()) {
-        store.DeleteKey("ConnectCount");
+        retry::ResetConnectCount();
         return false;
     }
-    if (r.GetStatusCode() == "403") {
-        if (netReconnectManager) netReconnectManager->DelaySet();
-        return true;
-    }
-    store.SetText("ConnectKey", EntryKey());
-    if (netReconnectManager) netReconnectManager->ReconnectSet();
+    retry::Fail(netReconnectManager, r, EntryKey(), 1);
     return true;
 }
 
@@ -603,21 +597,13 @@ void AlbumStageStartManager::SendSettle(backend::Write write) {
             OnSettled(r);
             return;
         }
-        if (r.GetStatusCode() == "412") {
+        if (r.Is(backend::ReplyKind::Refused)) {
             // a step condition held: nothing of the run was written
             engine::Log("stage settlement: refused by the service: ", r.Describe());
             Refused();
             return;
         }
-        if (r.GetStatusCode() == "403") {
-            if (netReconnectManager) netReconnectManager->DelaySet();
-            return;
-        }
-        engine::Store().SetText("ConnectKey", EntryKey());
-        if (netReconnectManager) {
-            netReconnectManager->HoldWrite(write);
-            netReconnectManager->ReconnectSet();
-        }
+        retry::Fail(netReconnectManager, r, EntryKey(), 1, &write);
     });
 }
 
@@ -688,7 +674,7 @@ void AlbumStageStartManager::OnSettled(const backend::Reply& reply) {
     settled_ = true;
     write_.reset();
     engine::LocalStore& store = engine::Store();
-    store.DeleteKey("ConnectCount");
+    retry::ResetConnectCount();
     const stages::SettleInput& in = *input_;
     const stages::SettleOutcome& o = *outcome_;
     for (const stages::KeyValue& k : stages::ResultKeys(in, o)) {
@@ -777,16 +763,11 @@ void AlbumStageStartManager::ReadInfinityRowsFor(std::string infinityId, bool in
     auto failed = [this, idKey](const backend::Reply& r) {
         engine::LocalStore& store = engine::Store();
         if (r.IsSuccess()) {
-            store.DeleteKey("ConnectCount");
+            retry::ResetConnectCount();
             return false;
         }
-        if (r.GetStatusCode() == "403") {
-            if (netReconnectManager) netReconnectManager->DelaySet();
-            return true;
-        }
-        store.SetText("ConnectKey", "InfinityIns");
-        store.SetText("idKey", idKey);
-        if (netReconnectManager) netReconnectManager->ReconnectSet();
+        retry::Fail(netReconnectManager, r, "InfinityIns", 1, nullptr,
+                    [&] { store.SetText("idKey", idKey); });
         return true;
     };
     backend::Current().GetRows(

@@ -30,15 +30,10 @@ void InfinityTBList::TableIni() {
     if (!backend::HasCurrent()) return;
     backend::Current().GetRows(Life(), "InfinityStage", [this](const backend::Reply& r) {
         if (!r.IsSuccess()) {
-            if (r.GetStatusCode() == "403") {
-                if (netReconnectManager) netReconnectManager->DelaySet();
-                return;
-            }
-            engine::Store().SetText("ConnectKey", "InfinityTableIni");
-            if (netReconnectManager) netReconnectManager->ReconnectSet2();
+            retry::Fail(netReconnectManager, r, "InfinityTableIni", 2);
             return;
         }
-        engine::Store().DeleteKey("ConnectCount");
+        retry::ResetConnectCount();
         Collect(r);
         LoadData();
     });

@@ -177,7 +177,7 @@ void StageTBList::ReadKeys() {
             return;
         }
         if (retry::Failed(netReconnectManager, r, "StageViewConfirmBu", 1)) {
-            if (r.GetStatusCode() == "403") Done();
+            if (r.Is(backend::ReplyKind::Busy)) Done();
             return;
         }
         Spend(r.Rows()[0]);
@@ -212,7 +212,7 @@ void StageTBList::Send(backend::Write write) {
         if (!unlock_) return;
         Unlock& u = *unlock_;
         engine::LocalStore& store = engine::Store();
-        if (r.GetStatusCode() == "412") {
+        if (r.Is(backend::ReplyKind::Refused)) {
             // fewer than 5 keys on the service by now: nothing was written
             retry::ClearRetryCount("StageViewContentSetting");
             Headline("System_MSS_27");
@@ -224,10 +224,10 @@ void StageTBList::Send(backend::Write write) {
             });
             return;
         }
-        if (!r.IsSuccess() && r.GetStatusCode() != "403" && netReconnectManager)
+        if (!r.IsSuccess() && !r.Is(backend::ReplyKind::Busy) && netReconnectManager)
             netReconnectManager->HoldWrite(write);
         if (retry::Failed(netReconnectManager, r, "StageViewContentSetting", 1)) {
-            if (r.GetStatusCode() == "403") Done();
+            if (r.Is(backend::ReplyKind::Busy)) Done();
             return;
         }
         const int keys = u.keysRead - kKeyPrice;

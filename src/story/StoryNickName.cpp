@@ -70,7 +70,7 @@ void Live2DStorys::SendNickUpdate(backend::Write write) {
     backend::Current().Send(Life(), write, [this, write](const backend::Reply& reply) {
         updateInFlight_ = false;
         if (!reply.IsSuccess()) {
-            if (reply.GetStatusCode() != "403" && net) net->HoldWrite(write);
+            if (!reply.Is(backend::ReplyKind::Busy) && net) net->HoldWrite(write);
             retry::Failed(net, reply, kRetryKey, 3);
             return;
         }
@@ -97,11 +97,11 @@ void Live2DStorys::CreateNickName(std::string name) {
         registering_ = false;
         if (reply.IsSuccess()) {
             retry::ClearRetryCount(kRetryKey);
-            Store().DeleteKey("ConnectCount");
+            retry::ResetConnectCount();
             return;
         }
         // a name taken gets one more digit, three at most; anything else tries the same again
-        if (reply.GetStatusCode() == "409" && addedDigits_ < kMaxAddedDigits) {
+        if (reply.Is(backend::ReplyKind::Conflict) && addedDigits_ < kMaxAddedDigits) {
             ++addedDigits_;
             CreateNickName(name + std::to_string(engine::Random().Range(0, 10)));
             return;

@@ -102,12 +102,12 @@ void UlmoStoryManager::UlmoNotePlay() {
 
 void UlmoStoryManager::SendFound(backend::Write write) {
     backend::Current().Send(Life(), write, [this, write](const backend::Reply& r) {
-        if (r.GetStatusCode() == "412") {
+        if (r.Is(backend::ReplyKind::Refused)) {
             engine::Log("UlmoStoryManager: today's note was already found");
             retry::ClearRetryCount("UlmoNotePlay");
             return;
         }
-        if (!r.IsSuccess() && r.GetStatusCode() != "403" && net) net->HoldWrite(write);
+        if (!r.IsSuccess() && !r.Is(backend::ReplyKind::Busy) && net) net->HoldWrite(write);
         if (retry::Failed(net, r, "UlmoNotePlay", 3)) return;
         engine::Store().SetInt("UlmoCount", engine::Store().GetInt("UlmoCount") + 1);
     });

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/culture.h"
+#include "ui/RetryKeys.h"
 #include "ui/UiKit.h"
 
 namespace {
@@ -267,7 +268,7 @@ void NotiManager::QuestUpdate(std::string questId) {
                                                                  [](const backend::Reply&) {});
                                     ui::Store().SetText("QuestComplete" + questId, "0");
                                     ui::Store().SetInt("NotiStateAchievementOn", 1);
-                                } else if (reply.GetStatusCode() != "412") {
+                                } else if (!reply.Is(backend::ReplyKind::Refused)) {
                                     OnFailure(reply, "QuestNotiCheck");
                                 }
                             });
@@ -293,7 +294,7 @@ void NotiManager::MailCheck() {
 void NotiManager::MailCheck2() {
     backend::Current().GetPostList(Life(), [this](const backend::Reply& reply) {
         if (reply.IsSuccess()) {
-            ui::Store().DeleteKey("ConnectCount");
+            retry::ResetConnectCount();
             ui::Store().DeleteKey("MailCheck2Delay");
             const backend::Json& body = reply.GetBody();
             auto count = [&body](const char* list) -> std::size_t {
@@ -328,7 +329,7 @@ engine::Task NotiManager::DelayCor() {
 }
 
 void NotiManager::OnFailure(const backend::Reply& reply, const char* connectKey) {
-    if (reply.GetStatusCode() == "403") {
+    if (reply.Is(backend::ReplyKind::Busy)) {
         netReconnectManager.DelaySet();
     } else {
         Reconnect(connectKey);
@@ -336,7 +337,7 @@ void NotiManager::OnFailure(const backend::Reply& reply, const char* connectKey)
 }
 
 void NotiManager::Reconnect(const char* connectKey) {
-    ui::Store().SetText("ConnectKey", connectKey);
+    retry::SetConnectKey(connectKey);
     netReconnectManager.ReconnectSet3();
 }
 

@@ -7,9 +7,21 @@
 
 namespace backend {
 
+ReplyKind KindOfStatus(std::string_view status, std::string_view errorCode) {
+    if (!status.empty() && status[0] == '2') return ReplyKind::Success;
+    if (status == "403") return ReplyKind::Busy;
+    if (status == "412") return ReplyKind::Refused;
+    if (status == "409") return ReplyKind::Conflict;
+    if (status == "401") return ReplyKind::Unauthorized;
+    if (status == "400" || status == "404") return ReplyKind::Invalid;
+    if (status == "0") return errorCode == "Timeout" ? ReplyKind::Timeout : ReplyKind::Transport;
+    return ReplyKind::Failure;
+}
+
 Reply Reply::Success(Json body, std::string status) {
     Reply r;
     r.status_ = std::move(status);
+    r.kind_ = KindOfStatus(r.status_);
     r.body_ = std::make_shared<const Json>(std::move(body));
     return r;
 }
@@ -17,6 +29,7 @@ Reply Reply::Success(Json body, std::string status) {
 Reply Reply::SuccessShared(std::shared_ptr<const Json> body, std::string status) {
     Reply r;
     r.status_ = std::move(status);
+    r.kind_ = KindOfStatus(r.status_);
     if (body) r.body_ = std::move(body);
     return r;
 }
@@ -31,6 +44,7 @@ Reply Reply::Failure(std::string status, std::string errorCode, std::string mess
     r.status_ = std::move(status);
     r.errorCode_ = std::move(errorCode);
     r.message_ = std::move(message);
+    r.kind_ = KindOfStatus(r.status_, r.errorCode_);
     return r;
 }
 

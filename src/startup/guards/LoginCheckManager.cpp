@@ -10,7 +10,7 @@ engine::Task LoginCheckManager::LoginCheck() {
     co_await engine::WaitSeconds{10};
     backend::Current().CheckToken(Life(), [this](const backend::Reply& reply) {
         // Only an expired token matters; every other answer leaves the game running.
-        if (reply.GetStatusCode() == "401") ShowExpired();
+        if (reply.Is(backend::ReplyKind::Unauthorized)) ShowExpired();
     });
 }
 

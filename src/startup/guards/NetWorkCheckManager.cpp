@@ -130,9 +130,9 @@ void NetWorkCheckManager::SendReset(backend::Write write) {
     backend::Current().Send(Life(), write, [this, write](const backend::Reply& r) {
         if (r.IsSuccess()) return;
         engine::Log("NetWorkCheckManager: reset write failed (", r.Describe(), ")");
-        const std::string& code = r.GetStatusCode();
         // Its operation id makes a second arrival harmless; a refused write stays refused.
-        if (code == "0" || code == "403" || code.rfind('5', 0) == 0) StartTask(ResendLater(write));
+        if (r.Lost() || r.Is(backend::ReplyKind::Busy) || r.Is(backend::ReplyKind::Failure))
+            StartTask(ResendLater(write));
     });
 }
 

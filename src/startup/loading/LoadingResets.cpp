@@ -4,6 +4,7 @@
 #include "platform/backend.h"
 #include "platform/engine.h"
 #include "startup/loading/Mirror.h"
+#include "startup/retry/NetworkReconnectManager.h"
 #include "ui/CSVReader.h"
 
 using backend::Json;
@@ -32,17 +33,12 @@ std::unique_ptr<LoadingHooks> MakeLoadingResets(LodingState& state, NetworkRecon
 }  // namespace loading
 
 void LoadingResets::Fail(const backend::Reply& reply, const std::string& key) {
-    if (reply.GetStatusCode() == "403") {
-        net_.DelaySet();
-        return;
-    }
-    engine::Store().SetText("ConnectKey", key);
-    net_.ReconnectSet();
+    retry::Fail(&net_, reply, key, 1);
 }
 
 void LoadingResets::FailWrite(const backend::Reply& reply, const std::string& key,
                               const backend::Write& write) {
-    if (reply.GetStatusCode() != "403") net_.HoldWrite(write);
+    if (!reply.Is(backend::ReplyKind::Busy)) net_.HoldWrite(write);
     Fail(reply, key);
 }
 
@@ -95,11 +91,11 @@ void LoadingResets::SendPremiumMail(backend::Write write, std::string expiry) {
                                 mailInFlight_ = false;
                                 if (reply.IsSuccess()) {
                                     mailDone_ = true;
-                                    engine::Store().DeleteKey("ConnectCount");
+                                    retry::ResetConnectCount();
                                     AuditGem(state_.Life(), "Get");
                                     return;
                                 }
-                                if (reply.GetStatusCode() != "403")
+                                if (!reply.Is(backend::ReplyKind::Busy))
                                     engine::Store().SetText("UtcTime", expiry);
                                 FailWrite(reply, "PremiumPostSet", write);
                             });
@@ -112,10 +108,10 @@ void LoadingResets::PremiumAcquireCheck(const std::string& dayKey, const backend
                                       Json{{"PremiumAcquire", dayKey}});
     backend::Current().Send(state_.Life(), write, [this, dayKey, write](const backend::Reply& r) {
         if (r.IsSuccess()) {
-            engine::Store().DeleteKey("ConnectCount");
+            retry::ResetConnectCount();
             return;
         }
-        if (r.GetStatusCode() != "403") engine::Store().SetText("DayKey", dayKey);
+        if (!r.Is(backend::ReplyKind::Busy)) engine::Store().SetText("DayKey", dayKey);
         FailWrite(r, "PremiumAcquireCheck", write);
     });
 }
@@ -199,8 +195,8 @@ void LoadingResets::SendQuestReset(backend::Write write, std::function<void()> a
         state_.Life(), write, [this, write, again = std::move(again)](const backend::Reply& r) {
             // Only a write that may not have landed is sent again; one the
             // service refused would be refused again.
-            const std::string& code = r.GetStatusCode();
-            const bool resend = code == "0" || code == "403" || code.rfind('5', 0) == 0;
+            const bool resend =
+                r.Lost() || r.Is(backend::ReplyKind::Busy) || r.Is(backend::ReplyKind::Failure);
             if (r.IsSuccess() || !resend) {
                 if (!r.IsSuccess()) engine::Log("daily reset refused: ", r.Describe());
                 again();

@@ -155,7 +155,7 @@ std::optional<culture::DateTime> LodingState::ServerNow() {
 
 void LodingState::Fail(const std::string& retryKey, const std::string& why) {
     engine::Log("loading: ", retryKey, " failed: ", why);
-    engine::Store().SetText(kConnectKey, retryKey);
+    retry::SetConnectKey(retryKey);
     if (netReconnectManager) netReconnectManager->ReconnectSet();
 }
 
@@ -166,7 +166,7 @@ void LodingState::Read(const char* table, int limit, const char* retryKey, Handl
             (this->*handler)(reply);
             return;
         }
-        if (reply.GetStatusCode() == "403") {
+        if (reply.Is(backend::ReplyKind::Busy)) {
             if (netReconnectManager) netReconnectManager->DelaySet();
             return;
         }
@@ -208,12 +208,12 @@ void LodingState::ChartInitialize() {
     NewProgress(0.1f);
     backend::Current().LoadAllCharts(Life(), [this](const backend::Reply& reply) {
         if (reply.IsSuccess()) {
-            engine::Store().DeleteKey(kConnectCount);
+            retry::ResetConnectCount();
             InitializeInform();
             CostumeCor();
             return;
         }
-        if (reply.GetStatusCode() == "403") {
+        if (reply.Is(backend::ReplyKind::Busy)) {
             if (netReconnectManager) netReconnectManager->DelaySet();
             return;
         }

@@ -64,7 +64,7 @@ bool NetworkReconnectManager::ServerDown() {
         engine::Destroy(infoPopUp);
         infoPopUp = nullptr;
     }
-    engine::Store().DeleteKey(kConnectCount);
+    retry::ResetConnectCount();
     serverDownPopUp = &engine::Instantiate(ui::ServerDownPopupTemplate(), prefParent);
     ui::ShowPopup(*serverDownPopUp);
     // the title asks the service for its status again and shows what it says
@@ -172,28 +172,35 @@ NetworkReconnectManager& AddRetry(engine::Scene& scene, ui::SceneWiring& wiring)
     return net;
 }
 
-void ClearRetryCount(const std::string& key) {
-    if (engine::Store().GetText(kConnectKey) == key) engine::Store().DeleteKey(kConnectCount);
+void ClearRetryCount(std::string_view key) {
+    if (ConnectKey() == key) ResetConnectCount();
 }
 
-bool Failed(NetworkReconnectManager* net, const backend::Reply& r, const char* key, int table) {
+void Fail(NetworkReconnectManager* net, const backend::Reply& r, std::string_view key, int table,
+          const backend::Write* write, const std::function<void()>& storeArgs) {
+    if (r.Is(backend::ReplyKind::Busy)) {
+        if (net) net->DelaySet();
+        return;
+    }
+    SetConnectKey(key);
+    if (storeArgs) storeArgs();
+    if (!net) return;
+    if (write) net->HoldWrite(*write);
+    if (table == 1)
+        net->ReconnectSet();
+    else if (table == 3)
+        net->ReconnectSet3();
+    else
+        net->ReconnectSet2();
+}
+
+bool Failed(NetworkReconnectManager* net, const backend::Reply& r, std::string_view key,
+            int table) {
     if (r.IsSuccess()) {
         ClearRetryCount(key);
         return false;
     }
-    if (r.GetStatusCode() == "403") {
-        if (net) net->DelaySet();
-        return true;
-    }
-    engine::Store().SetText(kConnectKey, key);
-    if (net) {
-        if (table == 3)
-            net->ReconnectSet3();
-        else if (table == 1)
-            net->ReconnectSet();
-        else
-            net->ReconnectSet2();
-    }
+    Fail(net, r, key, table);
     return true;
 }
 

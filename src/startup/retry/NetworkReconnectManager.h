@@ -13,6 +13,7 @@
 
 #include "platform/engine.h"
 #include "startup/retry/RetryRegistry.h"
+#include "ui/RetryKeys.h"
 #include "ui/SceneWiring.h"
 
 class NetworkReconnectManager : public engine::Behaviour, private RetrySceneHost {
@@ -94,10 +95,14 @@ NetworkReconnectManager& AddRetry(engine::Scene& scene, ui::SceneWiring& wiring)
 
 // A success of the step `key` clears the retry slot's count only when the slot holds that step,
 // so it never resets another step's count.
-void ClearRetryCount(const std::string& key);
-// The failure road of a step's reply: a success clears its count and answers false; "403" goes to
-// the busy popup; any other failure stores `key` and enters table `table` (1, 2 or 3). True when
-// the step failed.
-bool Failed(NetworkReconnectManager* net, const backend::Reply& r, const char* key, int table);
+void ClearRetryCount(std::string_view key);
+// The one failure road of a step: a busy service gets the busy popup; any other failure stores
+// `key` in the retry slot, then the step's arguments (`storeArgs`), holds `write` (the write the
+// re-run sends again unchanged) and enters table `table` (1, 2 or 3; any other enters 2).
+void Fail(NetworkReconnectManager* net, const backend::Reply& r, std::string_view key, int table,
+          const backend::Write* write = nullptr, const std::function<void()>& storeArgs = {});
+// The same for a step's reply: a success clears its count and answers false; a failure takes the
+// road above and answers true.
+bool Failed(NetworkReconnectManager* net, const backend::Reply& r, std::string_view key, int table);
 
 }  // namespace retry

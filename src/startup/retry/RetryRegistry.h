@@ -12,6 +12,7 @@
 
 #include "platform/backend.h"
 #include "platform/culture.h"
+#include "ui/RetryKeys.h"
 
 enum class RetryArgType { Text, Integer, Date };
 
@@ -117,9 +118,6 @@ class RetryRegistry {
     };
     std::map<std::string, Entry> entries_;
 };
-
-inline constexpr const char* kConnectKey = "ConnectKey";
-inline constexpr const char* kConnectCount = "ConnectCount";
 
 // What the scheme needs of its scene: the store, a one-frame wait and the retry popup.
 class RetrySceneHost {

@@ -95,7 +95,7 @@ engine::Task LoginManager::InitialCor(int n) {
         BackIniSet();
     } else {
         // The initialisation keeps its own retry key, so the scheme re-runs it and no stale step.
-        Store().SetText(kConnectKey, "BackIniSet");
+        retry::SetConnectKey("BackIniSet");
         netReconnectManager->ReconnectSet();
     }
 }
@@ -118,7 +118,7 @@ void LoginManager::InitializeBackend(const backend::Reply& reply) {
         Fail("StartCheckManager");
         return;
     }
-    Store().DeleteKey(kConnectCount);
+    retry::ResetConnectCount();
     if (*status == 0) {
         PolicySet();
         StartTask(LoginPageStart());
@@ -139,7 +139,7 @@ void LoginManager::PolicySet() {
     if (Store().GetInt("PolicyCheck") == 0) {
         Client().GetPolicy(Life(), [this](const backend::Reply& r) {
             if (r.IsSuccess()) {
-                Store().DeleteKey(kConnectCount);
+                retry::ResetConnectCount();
                 if (policyGroup != nullptr) policyGroup->SetActive(true);
             } else if (!Busy(r)) {
                 Fail("PolicySet");
@@ -218,25 +218,25 @@ void LoginManager::Update() {
 // ---- Retry convention -------------------------------------------------------------------------
 
 bool LoginManager::Busy(const backend::Reply& reply) {
-    if (reply.GetStatusCode() != "403") return false;
+    if (!reply.Is(backend::ReplyKind::Busy)) return false;
     DelaySet();
     return true;
 }
 
 void LoginManager::Fail(const std::string& key) {
-    Store().SetText(kConnectKey, key);
+    retry::SetConnectKey(key);
     netReconnectManager->ReconnectSet();
 }
 
 void LoginManager::FailWrite(const std::string& key, const backend::Write& write) {
-    Store().SetText(kConnectKey, key);
+    retry::SetConnectKey(key);
     netReconnectManager->HoldWrite(write);
     netReconnectManager->ReconnectSet();
 }
 
 void LoginManager::FailGuest(const std::string& key, const std::string& id,
                              const std::string& password) {
-    Store().SetText(kConnectKey, key);
+    retry::SetConnectKey(key);
     Store().SetText("idTx", id);
     netReconnectManager->HoldSecret(password);
     netReconnectManager->ReconnectSet();
@@ -313,7 +313,7 @@ void LoginManager::BacVersionCheck(const backend::Reply& reply) {
         Fail("VersionCheckManager");
         return;
     }
-    Store().DeleteKey(kConnectCount);
+    retry::ResetConnectCount();
     if (*version != engine::AppVersion()) {
         if (versionCheckObj != nullptr) versionCheckObj->SetActive(true);
         return;
@@ -411,11 +411,10 @@ void LoginManager::SignAsync(std::string id, std::string password) {
     if (!Claim("guest:" + id)) return;
     Client().SignUp(Life(), id, password, "qatester",
                     [this, id, password](const backend::Reply& r) {
-                        const std::string& code = r.GetStatusCode();
                         if (r.IsSuccess()) {
-                            Store().DeleteKey(kConnectCount);
+                            retry::ResetConnectCount();
                             LoginAsync(id, password);
-                        } else if (code == "409" || code == "2") {
+                        } else if (r.Is(backend::ReplyKind::Conflict)) {
                             LoginAsync(id, password);
                         } else {
                             Release("guest:" + id);
@@ -428,11 +427,11 @@ void LoginManager::LoginAsync(std::string id, std::string password) {
     if (!Claim("guest:" + id)) return;
     Client().Login(Life(), id, password, [this, id, password](const backend::Reply& r) {
         if (r.IsSuccess()) {
-            Store().DeleteKey(kConnectCount);
+            retry::ResetConnectCount();
             Store().SetText("LoginIDKey", id);
             pendingAccount_ = "guest:" + id;
             testCheck = true;
-        } else if (r.GetStatusCode() == "401") {
+        } else if (r.Is(backend::ReplyKind::Unauthorized)) {
             Release("guest:" + id);
             if (id == unconfirmedGuest_) {
                 // The earlier run was stopped before its sign-up reached the service.
@@ -497,7 +496,7 @@ void LoginManager::FederationSignIn(bool atOnce, bool userAdd) {
     Client().FederationSignIn(Life(), Games().GetIdToken(), "google", "gpgs",
                               [this, atOnce, userAdd](const backend::Reply& r) {
                                   if (r.IsSuccess()) {
-                                      if (atOnce) Store().DeleteKey(kConnectCount);
+                                      if (atOnce) retry::ResetConnectCount();
                                       if (userAdd && !atOnce) {
                                           federBro = r;
                                           federCheck = true;
@@ -649,7 +648,7 @@ void LoginManager::DefaultCostumeSet(const backend::Reply& reply) {
         return;
     }
     // A reply that can be read counts as the step's success.
-    Store().DeleteKey(kConnectCount);
+    retry::ResetConnectCount();
     if (rows.empty()) {
         // No account yet. Rows a broken-off chain left behind are cleared first, once per visit.
         if (!wiped_) {
@@ -718,7 +717,7 @@ void LoginManager::SendChainStep(std::size_t index, backend::Write write) {
     const std::string name(names[index]);
     Client().Send(Life(), write, [this, index, name, write](const backend::Reply& r) {
         if (r.IsSuccess()) {
-            Store().DeleteKey(kConnectCount);
+            retry::ResetConnectCount();
             if (index + 1 < PlayerTables::CreationStepNames().size()) {
                 ChainStep(index + 1);
             } else {
@@ -758,7 +757,7 @@ void LoginManager::WipeStep(std::size_t index) {
                 Fail(std::string(step.name));
                 return;
             }
-            Store().DeleteKey(kConnectCount);
+            retry::ResetConnectCount();
             const backend::Json& rows = body["rows"];
             if (rows.empty()) {
                 deleted_.clear();

@@ -41,6 +41,34 @@ TEST_F(FaultPlan, AFaultOnOneTableSparesTheOthersAndWritesNothing) {
     EXPECT_EQ(client->GetRowsSync("QuestList").Rows().size(), 1u);
 }
 
+// The kind the game switches on is read from the status the caller sees, for every failure the
+// service gives and a reply lost on the way.
+TEST_F(FaultPlan, EachFailureReachesTheCallerAsItsKind) {
+    struct Case {
+        const char* status;  // empty: the reply is lost
+        ReplyKind kind;
+    };
+    const Case cases[] = {
+        {"403", ReplyKind::Busy},    {"412", ReplyKind::Refused}, {"409", ReplyKind::Conflict},
+        {"400", ReplyKind::Invalid}, {"404", ReplyKind::Invalid}, {"500", ReplyKind::Failure},
+        {"503", ReplyKind::Failure}, {"", ReplyKind::Transport},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        if (*c.status)
+            service->FailNext("GetRows", 1, c.status);
+        else
+            service->LoseNext("GetRows", 1);
+        const Reply sync = client->GetRowsSync("GiftList");
+        EXPECT_EQ(sync.Kind(), c.kind);
+        EXPECT_FALSE(sync.IsSuccess());
+        EXPECT_EQ(sync.Lost(), c.kind == ReplyKind::Transport);
+    }
+    const Reply ok = client->GetRowsSync("GiftList");
+    EXPECT_EQ(ok.Kind(), ReplyKind::Success);
+    EXPECT_FALSE(ok.Lost());
+}
+
 // A fault aimed at the Nth write call lets reads and earlier writes by, then takes that call and
 // its retries; the recorded writes list the calls and the rows as they stood before each.
 TEST_F(FaultPlan, TheNthWriteCallFailsWithItsRetriesAndWritesAreRecorded) {

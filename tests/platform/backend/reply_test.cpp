@@ -8,6 +8,30 @@
 namespace backend {
 namespace {
 
+// A reply's kind is fixed by how it was made; "0" is a time-out only with that error code.
+TEST(ReplyKinds, EachFactoryReadsItsStatusOnce) {
+    struct Case {
+        Reply reply;
+        ReplyKind kind;
+    };
+    const Case cases[] = {
+        {Reply::Success(), ReplyKind::Success},
+        {Reply::Success(Json::object(), "201"), ReplyKind::Success},
+        {Reply::Success(Json::object(), "500"), ReplyKind::Failure},
+        {Reply::SuccessShared(nullptr), ReplyKind::Success},
+        {Reply::Failure("401", "BadToken", ""), ReplyKind::Unauthorized},
+        {Reply::Failure("0", "Timeout", ""), ReplyKind::Timeout},
+        {Reply::Failure("0", "ReplyLost", ""), ReplyKind::Transport},
+        {Reply::Failure("", "", ""), ReplyKind::Failure},
+        {Reply(), ReplyKind::Failure},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply.Describe());
+        EXPECT_EQ(c.reply.Kind(), c.kind);
+        EXPECT_EQ(c.reply.IsSuccess(), c.kind == ReplyKind::Success);
+    }
+}
+
 TEST(ReplyCells, ReadersTakeTypedCellsAndPlainValuesAndNeverThrow) {
     struct Case {
         const char* cell;

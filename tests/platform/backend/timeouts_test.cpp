@@ -58,6 +58,8 @@ TEST_F(Timeouts, ACallWhoseReplyNeverComesFailsAtItsTimeout) {
         EXPECT_EQ(got[0].GetStatusCode(), "0");
         EXPECT_EQ(got[0].GetErrorCode(), "Timeout");
         EXPECT_NE(got[0].GetStatusCode(), "403");
+        EXPECT_EQ(got[0].Kind(), ReplyKind::Timeout);
+        EXPECT_TRUE(got[0].Lost());
         // The late reply is dropped.
         for (int i = 0; i < 200; ++i) Step();
         EXPECT_EQ(got.size(), 1u);

@@ -36,16 +36,10 @@ class RetryProbe : public engine::Behaviour {
                     ++successes;
                     return;
                 }
-                if (r.GetStatusCode() == "403") {
-                    net->DelaySet();
-                    return;
-                }
-                store.SetText("ConnectKey", "ProbeStatus");
-                store.SetInt("count", count);
-                store.SetText("name", name);
-                if (entryTable == 1) net->ReconnectSet();
-                if (entryTable == 2) net->ReconnectSet2();
-                if (entryTable == 3) net->ReconnectSet3();
+                retry::Fail(net, r, "ProbeStatus", entryTable, nullptr, [&] {
+                    store.SetInt("count", count);
+                    store.SetText("name", name);
+                });
             });
     }
 };
@@ -283,6 +277,43 @@ TEST_F(RetryScheme, BusyPopupAfterOneSecondReplacesTheRetryPopupAndQuits) {
     EXPECT_TRUE(w.QuitRequested());
 }
 
+// Every kind of failure takes the one road: busy waits for its popup and stores nothing; any
+// other failure stores the step with its arguments and re-runs it.
+TEST(RetryRoad, EachFailureKindTakesTheOneStep) {
+    struct Case {
+        const char* status;  // empty: the reply is lost
+        bool busy;
+    };
+    const Case cases[] = {
+        {"403", true}, {"500", false}, {"404", false}, {"412", false}, {"", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        support::World w(RetryScene(2));
+        w.Load("RetryTest");
+        Scene s = Get(w);
+        if (*c.status)
+            w.Service().FailNext("ServerStatus", 1, c.status);
+        else
+            w.Service().LoseNext("ServerStatus", 1);
+        s.probe->ProbeStatus(4, "road", 2);
+        w.Seconds(1.2);
+        if (c.busy) {
+            EXPECT_FALSE(w.Store().HasKey("ConnectKey"));
+            EXPECT_FALSE(w.Store().HasKey("count"));
+            EXPECT_EQ(s.probe->runs, 1);
+            EXPECT_EQ(w.TextOf("Canvas/PopupParent/InfoPopUp/Window/MessageTx"),
+                      NetworkReconnectManager::kBusyText);
+            continue;
+        }
+        EXPECT_EQ(w.Store().GetText("ConnectKey"), "ProbeStatus");
+        EXPECT_EQ(w.Store().GetInt("count"), 4);
+        EXPECT_EQ(s.probe->successes, 1);
+        const std::vector<std::string> runs = {"4:road", "4:road"};
+        EXPECT_EQ(s.probe->seen, runs);
+        EXPECT_EQ(Popups(w), 0u);
+    }
+}
+
 TEST_F(RetryScheme, BusyPopupSecondButtonQuitsToo) {
     s.net->DelaySet();
     w.Seconds(1.1);
@@ -367,14 +398,12 @@ TEST_F(RetryScheme, RegistryRefusesADuplicateKeyABadTableAndARowMismatch) {
     EXPECT_FALSE(s.net->Register("Other", 4, [] {}));
     EXPECT_TRUE(s.net->Register("Other", 3, [] {}));
     // A key of the game's rows only in its own table, with its own argument keys.
-    EXPECT_FALSE(s.net->Register("GiftUpdateSet", 2,
-                                 {{"count", RetryArgType::Integer}, {"indate", RetryArgType::Text}},
+    const std::vector<RetryArg> args = {{"lvUpPoint", RetryArgType::Integer},
+                                        {"indateKey", RetryArgType::Text}};
+    EXPECT_FALSE(s.net->Register("PhotoLvUp", 2, args, [](const RetryArgs&) {}));
+    EXPECT_FALSE(s.net->Register("PhotoLvUp", 3, {{"indateKey", RetryArgType::Text}},
                                  [](const RetryArgs&) {}));
-    EXPECT_FALSE(s.net->Register("GiftUpdateSet", 3, {{"indate", RetryArgType::Text}},
-                                 [](const RetryArgs&) {}));
-    EXPECT_TRUE(s.net->Register("GiftUpdateSet", 3,
-                                {{"count", RetryArgType::Integer}, {"indate", RetryArgType::Text}},
-                                [](const RetryArgs&) {}));
+    EXPECT_TRUE(s.net->Register("PhotoLvUp", 3, args, [](const RetryArgs&) {}));
 }
 
 }  // namespace

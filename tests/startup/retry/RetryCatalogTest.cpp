@@ -1,6 +1,7 @@
 // The game's retry rows: one row per key, a table of 1 to 3, the steps the design names.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "startup/retry/RetryCatalog.h"
@@ -18,7 +19,21 @@ TEST(RetryCatalog, NoKeyTwiceAndEveryTableOneToThree) {
     }
 }
 
-// Rows where the design names the step apart from the key, or shares one argument key.
+// A store key that several steps read back is read as one type everywhere, so no step's failure
+// can leave a value another step misreads.
+TEST(RetryCatalog, EachArgumentKeyHasOneType) {
+    std::map<std::string_view, std::pair<RetryArgType, std::string_view>> seen;
+    for (const auto& row : retry::RetryCatalog()) {
+        for (const auto& a : row.args) {
+            auto [it, fresh] = seen.emplace(a.key, std::pair{a.type, row.key});
+            if (fresh) continue;
+            EXPECT_EQ(it->second.first, a.type)
+                << a.key << " in " << row.key << " and " << it->second.second;
+        }
+    }
+}
+
+// Rows where the design names the step apart from the key, and steps that hold their write.
 TEST(RetryCatalog, SpotRows) {
     struct Spot {
         const char* key;
@@ -30,8 +45,9 @@ TEST(RetryCatalog, SpotRows) {
     const Spot spots[] = {
         {"StageViewContentSetting", 1, "StageView", "ConfirmBu", {}},
         {"StageViewConfirmBu", 1, "StageView", "ConfirmBu", {}},
-        {"GiftUpdateSet", 3, "MainGiftDraggable", "UpdateSet", {"count", "indate"}},
-        {"TaskGiftSet", 2, "PDTaskManager", "GiftSet", {"count", "giftKey"}},
+        {"GiftUpdateSet", 3, "MainGiftDraggable", "ResendGive", {}},
+        {"TaskGiftSet", 2, "PDTaskManager", "ContentSet", {}},
+        {"TaskCountUpdate", 2, "PDTaskManager", "CountUpdate", {}},
         {"TrainingCountUpdate", 1, "TrainingManager", "CountUpdate", {"MaxCount"}},
         {"MainInformPostReward",
          2,
