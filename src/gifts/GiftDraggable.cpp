@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "game/FavorCurve.h"
 #include "game/rooms/QuestServices.h"
-#include "gifts/FavorCurve.h"
 #include "gifts/GiftCharts.h"
 #include "gifts/GiftLive2D.h"
 #include "gifts/GiftTBList.h"

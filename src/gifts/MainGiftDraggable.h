@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "game/FavorCurve.h"
 #include "game/rooms/QuestServices.h"
-#include "gifts/FavorCurve.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
 
@@ -18,7 +18,7 @@ class DBListManager;
 class EffectSoundManager;
 class GiftTBList;
 class GiftView;
-class MainLive2D;
+class CharacterView;
 class NetworkReconnectManager;
 
 class MainGiftDraggable : public engine::Behaviour {
@@ -38,7 +38,7 @@ class MainGiftDraggable : public engine::Behaviour {
     engine::Template confirmPref;  // 4 texts; 2 cancel buttons, then OK
 
     GiftTBList* panel = nullptr;
-    MainLive2D* view = nullptr;
+    CharacterView* view = nullptr;
     QuestServices* quests = nullptr;
     DBListManager* dbList = nullptr;
     EffectSoundManager* sounds = nullptr;

@@ -30,9 +30,13 @@
 
 class NetworkReconnectManager;
 
+namespace game {
+struct HomeCharacter;
+}
+
 namespace home {
 
-struct HomeCharacter;
+using game::HomeCharacter;
 struct TopBar;
 
 void BuildMainScene(engine::Scene& scene);

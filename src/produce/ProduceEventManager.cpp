@@ -1,8 +1,8 @@
 #include "produce/ProduceEventManager.h"
 
+#include "game/CharacterView.h"
 #include "game/rooms/FandomServices.h"
 #include "game/rooms/GiftServices.h"
-#include "home/MainLive2D.h"
 #include "produce/DormitoryManager.h"
 #include "produce/PDTaskManager.h"
 #include "produce/PdTaskTBList.h"
@@ -201,8 +201,6 @@ void ProduceEventManager::LodgingBu() {
     else if (rooms)
         rooms->LodgingBu();
 }
-
-void ProduceEventManager::GiftBuSet() { ui::SetActive(favorGroup, true); }
 
 void ProduceEventManager::FanVisitBu() {
     QuestSimpleDown();

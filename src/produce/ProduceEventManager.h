@@ -14,7 +14,7 @@
 class EffectSoundManager;
 class FandomServices;
 class GiftServices;
-class MainLive2D;
+class CharacterView;
 class DormitoryManager;
 class NetworkReconnectManager;
 class NotiManager;
@@ -69,7 +69,7 @@ class ProduceEventManager : public engine::Behaviour, public ProduceServices {
     ProduceLive2DManager* live2d = nullptr;
     QuestTBList* questList = nullptr;
     QuestListManager* questManager = nullptr;
-    MainLive2D* mainLive2D = nullptr;
+    CharacterView* mainLive2D = nullptr;
     NotiManager* noti = nullptr;
     EffectSoundManager* effectSoundManager = nullptr;
     NetworkReconnectManager* netReconnectManager = nullptr;
@@ -114,7 +114,6 @@ class ProduceEventManager : public engine::Behaviour, public ProduceServices {
     void TaskListDown();
     void QuestListDown();
     void QuestListBu(std::string typeKey);
-    void GiftBuSet();
     void MainQtBu();
     void DailyQtBu();
     void AchiQtBu();

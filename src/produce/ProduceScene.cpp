@@ -1,12 +1,11 @@
 #include "produce/ProduceScene.h"
 
 #include "fandom/FandomManager.h"
+#include "game/CharacterView.h"
 #include "game/rooms/FandomServices.h"
 #include "game/rooms/GiftServices.h"
 #include "game/rooms/ShopServices.h"
-#include "home/CharacterDialogue.h"
 #include "home/MainInformManager.h"
-#include "home/MainLive2D.h"
 #include "home/MainPointManage.h"
 #include "produce/DormitoryManager.h"
 #include "produce/PDTaskManager.h"
@@ -111,8 +110,7 @@ engine::Template RankUpPopupTemplate() {
 ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
     engine::SceneObject& canvas = *wiring.canvas;
     auto* net = ui::Found<NetworkReconnectManager>(scene, "NetworkReconnectManager");
-    auto* view = ui::Found<MainLive2D>(scene, "MainLive2D");
-    auto* dialogue = view ? view->Object().Get<CharacterDialogue>() : nullptr;
+    CharacterView* view = FoundCharacterView(scene);
     auto* questManager = ui::Found<QuestListManager>(scene, "QuestListManager");
     auto* questList = ui::Found<QuestTBList>(scene, "Canvas/QuestListPanel/ListGroup/QuestList");
 
@@ -173,7 +171,7 @@ ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
     task.quests = questManager;
     task.shop = shop;
     task.gifts = gifts;
-    task.dialogue = dialogue;
+    task.view = view;
     if (ToolTipManager* toolTip = wiring.toolTip)
         task.toolTip = [toolTip](const std::string& id) { toolTip->ToolTipSet(id); };
     if (net) task.RegisterRetries(*net);
@@ -239,7 +237,7 @@ ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
     // ---- The producer panels' character view.
     engine::SceneObject& liveObj = scene.CreateObject("ProduceLive2DManager");
     auto& live = liveObj.Add<ProduceLive2DManager>();
-    live.dialogue = dialogue;
+    live.view = view;
     live.fandomGroup = fanGroup;
     live.voiceSource = &liveObj.AddChild("VoiceSource").Add<engine::AudioSource>();
 
@@ -248,21 +246,22 @@ ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
     engine::SceneObject* menu = canvas.Find("HomeMenu");
     hub.tabBar = menu;
     if (view) {
-        hub.characterTab = view->produceTo;
-        hub.tabAnimator = view->toGroupAnimator;
-        hub.mainCamera = view->liveCamera;
-        hub.speechBubble = view->speechTarget;
-        hub.favorGroup = view->giftLists;
-        hub.visitBG = view->visitBG;
-        hub.dialogueBox = view->dialogueBackground;
-        hub.favorUpText = view->favorUpPointObject;
-        hub.giftBadge = view->giftNoti;
-        hub.trainingPanel = view->trainingGroup;
-        if (view->bgObj) {
-            hub.background = view->bgObj->Get<engine::Image>();
-            if (!hub.background) hub.background = &view->bgObj->Add<engine::Image>("");
+        const CharacterView::Panels shared = view->SharedPanels();
+        hub.characterTab = shared.produceTab;
+        hub.tabAnimator = shared.tabAnimator;
+        hub.mainCamera = shared.camera;
+        hub.speechBubble = shared.speechBubble;
+        hub.favorGroup = shared.giftLists;
+        hub.visitBG = shared.visitBG;
+        hub.dialogueBox = shared.dialogueBox;
+        hub.favorUpText = shared.favorUpText;
+        hub.giftBadge = shared.giftBadge;
+        hub.trainingPanel = shared.trainingGroup;
+        if (shared.background) {
+            hub.background = shared.background->Get<engine::Image>();
+            if (!hub.background) hub.background = &shared.background->Add<engine::Image>("");
         }
-        view->fandomGroup = fanGroup;
+        view->UseFandomGroup(fanGroup);
     }
     hub.taskPanel = taskPanel;
     hub.lodgingPanel = &lodging;
@@ -333,7 +332,7 @@ ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
         };
 
     // ---- Every caller of the stand-in now reaches the hub.
-    if (view) view->produceServices = &hub;
+    if (view) view->UseProduce(&hub);
     if (auto* inform = ui::Found<MainInformManager>(scene, "MainInformManager"))
         inform->produceServices = &hub;
     if (auto* points = ui::Found<MainPointManage>(scene, "MainPointManage"))

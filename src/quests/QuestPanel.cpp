@@ -1,9 +1,9 @@
 // The quests' part of the home scene: QuestListManager, the quest panel with its three tabs and
 // lists, and the home banner of the main quest.
+#include "game/CharacterView.h"
 #include "game/rooms/CollectionServices.h"
 #include "game/rooms/ProduceServices.h"
 #include "home/MainInformManager.h"
-#include "home/MainLive2D.h"
 #include "home/MainPointManage.h"
 #include "quests/QuestListManager.h"
 #include "quests/QuestTBList.h"
@@ -107,8 +107,8 @@ QuestListManager& AddQuests(engine::Scene& scene, ui::SceneWiring& wiring) {
     if (auto* points = ui::Found<MainPointManage>(scene, "MainPointManage"))
         manager.scheduleMapSceneMove = [points] { points->ScheduleMapSceneMove(); };
 
-    if (auto* view = ui::Found<MainLive2D>(scene, "MainLive2D")) {
-        view->questServices = &manager;
+    if (CharacterView* view = FoundCharacterView(scene)) {
+        view->UseQuests(&manager);
         manager.costumeListView = [view] { view->CostumeListView(); };
         manager.chPlayList = [view] { view->ChPlayList(); };
     }

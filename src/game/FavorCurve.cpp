@@ -1,4 +1,4 @@
-#include "gifts/FavorCurve.h"
+#include "game/FavorCurve.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // scene's two-level rule, and the gain of a gift with its preview.
 #include <gtest/gtest.h>
 
-#include "gifts/FavorCurve.h"
+#include "game/FavorCurve.h"
 
 namespace {
 
