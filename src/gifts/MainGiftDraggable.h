@@ -67,7 +67,6 @@ class MainGiftDraggable : public engine::Behaviour {
                        int newCount, const std::string& giftKey, std::function<void()> refused,
                        std::function<void()> done);
 
-    bool GiveInFlight() const { return give_.has_value(); }
     void Update() override;
 
   private:
