@@ -1,5 +1,6 @@
 // The costume room of the home controller: browsing members and sets, preview, equip, the
 // costume shop's member arrows and the tutorial's feature locks.
+#include "game/CharacterAssets.h"
 #include "game/CharacterDialogue.h"
 #include "game/MainLive2D.h"
 #include "game/MainLive2DParts.h"
@@ -167,10 +168,7 @@ void MainLive2D::ShopChois(const std::string& costumeKey) {
             const std::string path = row->Text(part + "_Texture");
             const auto index = static_cast<std::size_t>(CacheIndex(member, set));
             auto& list = part == "Body" ? body2dList : part == "Skin" ? skin2dList : hair2dList;
-            if (index < list.size())
-                list[index] = path.empty()
-                                  ? engine::Sprite{}
-                                  : engine::Resources().LoadSprite(path).value_or(engine::Sprite{});
+            if (index < list.size()) list[index] = game::LoadTexture(path);
         }
     }
     if (part.empty()) {
