@@ -8,7 +8,7 @@
 #include <chrono>
 
 #include "GuestRoad.h"
-#include "home/MainLive2D.h"
+#include "game/MainLive2D.h"
 
 namespace {
 

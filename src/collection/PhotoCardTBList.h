@@ -169,7 +169,6 @@ class PhotoCardTBList : public TableViewController<PhotoCardListData>, public Co
                         *popularityPopUp = nullptr;
 
     const photocards::PhotoCharts& Charts();
-    const CSVTable& CardTable() const { return cardTable_; }
 
   private:
     struct Pending {

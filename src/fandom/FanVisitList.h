@@ -46,7 +46,6 @@ class FanTBList : public TableViewController<FanListData> {
     float CellHeightAtIndex(int) override { return 110; }
     void Start() override;
     void LoadData();
-    void StartVisitBu() {}
 };
 
 // ---- The visit screen.

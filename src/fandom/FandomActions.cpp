@@ -5,11 +5,10 @@
 #include <limits>
 
 #include "fandom/FandomManager.h"
+#include "game/CharacterView.h"
 #include "game/rooms/QuestServices.h"
 #include "game/rooms/ShopServices.h"
 #include "game/rooms/StoryServices.h"
-#include "home/CharacterDialogue.h"
-#include "home/MainLive2D.h"
 #include "ui/CollectingEffectController.h"
 #include "ui/OptionManager.h"
 #include "ui/TextLookup.h"
@@ -101,7 +100,7 @@ void FandomManager::ShowMeeting(const Pending& p) {
     store.SetInt("SetNum", 2);
     ui::SetActive(dialBox, true);
     store.SetText("SpeechType", "PdFandom");
-    if (characterDialogue) characterDialogue->FandomIniSetting(randomSu);
+    if (mainLive2D) mainLive2D->FandomIniSetting(randomSu);
     store.SetText("CameraKey", "PdFandom");
     if (mainLive2D) mainLive2D->CharacterChange(randomSu);
     startCheck = true;

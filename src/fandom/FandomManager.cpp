@@ -5,12 +5,11 @@
 #include <algorithm>
 
 #include "fandom/RankTBList.h"
+#include "game/CharacterView.h"
 #include "game/rooms/ProduceServices.h"
 #include "game/rooms/QuestServices.h"
 #include "game/rooms/ShopServices.h"
 #include "game/rooms/StoryServices.h"
-#include "home/CharacterDialogue.h"
-#include "home/MainLive2D.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/OptionManager.h"

@@ -22,10 +22,9 @@
 #include "platform/engine.h"
 #include "ui/CSVReader.h"
 
-class CharacterDialogue;
 class CollectingEffectController;
 class EffectSoundManager;
-class MainLive2D;
+class CharacterView;
 class NetworkReconnectManager;
 class OptionManager;
 class ProduceServices;
@@ -72,8 +71,7 @@ class FandomManager : public engine::Behaviour, public FandomServices {
     QuestServices* quests = nullptr;
     ProduceServices* produce = nullptr;
     StoryServices* story = nullptr;
-    MainLive2D* mainLive2D = nullptr;
-    CharacterDialogue* characterDialogue = nullptr;
+    CharacterView* mainLive2D = nullptr;
     OptionManager* optionManager = nullptr;
     EffectSoundManager* effectSoundManager = nullptr;
     std::array<CollectingEffectController*, 4> effControllers{};
@@ -130,14 +128,9 @@ class FandomManager : public engine::Behaviour, public FandomServices {
     void RewardPop();
     void PromotionDown();
     bool Closing() const { return exitCor_ != 0 && TaskRunning(exitCor_); }
-    int TicketCount() const { return tickets_; }
 
     // ---- Items.
     void ItemSelBu(int kind);
-    void ItemSelBu1() { ItemSelBu(1); }
-    void ItemSelBu2() { ItemSelBu(2); }
-    void ItemSelBu3() { ItemSelBu(3); }
-    void ItemSelBu4() { ItemSelBu(4); }
     // The item write of the retry row "FandomUpdateReady", sent again as captured.
     void UpdateReady(int fandomLv, int fandomExp, const std::string& itemKey);
     void FandomLvPopDown();

@@ -6,12 +6,11 @@
 #include "fandom/FandomManager.h"
 #include "fandom/RankManager.h"
 #include "fandom/RankTBList.h"
+#include "game/CharacterView.h"
 #include "game/rooms/ProduceServices.h"
 #include "game/rooms/QuestServices.h"
 #include "game/rooms/ShopServices.h"
 #include "game/rooms/StoryServices.h"
-#include "home/CharacterDialogue.h"
-#include "home/MainLive2D.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "startup/retry/SystemDownManager.h"
 #include "ui/CollectingEffectController.h"
@@ -374,8 +373,7 @@ FandomManager& AddFandom(engine::Scene& scene, ui::SceneWiring& wiring) {
     m.produce = produce;
     m.story = story;
     m.quests = quests;
-    m.mainLive2D = ui::Found<MainLive2D>(scene, "MainLive2D");
-    m.characterDialogue = ui::Found<CharacterDialogue>(scene, "MainLive2D");
+    m.mainLive2D = FoundCharacterView(scene);
     m.optionManager = wiring.optionManager;
     m.effectSoundManager = wiring.effectSoundManager;
     m.popupParent = &wiring.PopupParent();

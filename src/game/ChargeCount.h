@@ -149,7 +149,6 @@ class ChargeCount : public engine::Behaviour {
     // "n/cap", or "mm:ss" once the countdown shows while no charge is held; `brackets` wraps it.
     std::string Label(bool brackets) const;
     int Cap() const { return cap_; }
-    int Period() const { return period_; }
 
     void OnDestroy() override;
 

@@ -5,10 +5,12 @@
 #include <cmath>
 #include <vector>
 
+#include "game/CharacterAssets.h"
+#include "game/CharacterView.h"
+#include "game/WhiteFade.h"
 #include "game/rooms/ProduceServices.h"
 #include "game/rooms/StoryServices.h"
 #include "gifts/GiftTBList.h"
-#include "home/CharacterDialogue.h"
 #include "platform/culture.h"
 #include "ui/CostumeTextures.h"
 #include "ui/TextLookup.h"
@@ -19,14 +21,6 @@ namespace {
 constexpr const char* kMouth = "PARAM_MOUTH_OPEN_Y";
 
 engine::LocalStore& Store() { return engine::Store(); }
-
-std::shared_ptr<live2d::AMotion> LoadMotion(const std::string& path, bool expression) {
-    if (path.empty()) return nullptr;
-    auto bytes = engine::LoadText(path);
-    if (!bytes) return nullptr;
-    if (expression) return live2d::Expression::Load(*bytes);
-    return live2d::Motion::Load(*bytes);
-}
 
 std::int64_t NowMs() { return std::llround(engine::Time().GameTime() * 1000.0); }
 
@@ -74,7 +68,7 @@ void GiftLive2D::FavorViewDown() {
     // the member leaves with her header: nothing of her stays drawn over the task panel
     model.reset();
     ui::SetActive(favorGroup, false);
-    if (dialogue) ui::SetActive(dialogue->dialogueBackground, false);
+    if (view) view->HideDialogue();
     ui::SetActive(taskPanel, true);
     if (produce) produce->DefaultSet();
 }
@@ -90,7 +84,7 @@ void GiftLive2D::ReadTables() {
     favorData_ = CSVReader::Read("TableList/DT_Dialogue_Favorable");
     actingData_ = CSVReader::Read("TableList/DT_CharacterActing");
     tablesRead_ = true;
-    breathMotion = LoadMotion(kBreathPath, false);
+    breathMotion = game::LoadMotion(kBreathPath);
 }
 
 bool GiftLive2D::LoadModel(int member, int set) {
@@ -106,9 +100,7 @@ bool GiftLive2D::LoadModel(int member, int set) {
 }
 
 bool GiftLive2D::LoadMoc(const std::string& moc, int member, int set) {
-    std::optional<std::string> bytes;
-    if (!moc.empty()) bytes = engine::LoadText(moc);
-    model = bytes ? live2d::Model::Load(*bytes) : nullptr;
+    model = game::LoadModel(moc);
     if (!model) {
         engine::Log("reaction view: no model for member ", member);
         return false;
@@ -117,13 +109,8 @@ bool GiftLive2D::LoadMoc(const std::string& moc, int member, int set) {
     const std::array<std::string, 3> paths =
         ui::WornTextures(costumeData_, member, Store().GetText("Skin" + suffix),
                          Store().GetText("Hair" + suffix), Store().GetText("Body" + suffix));
-    for (int slot = 0; slot < 3; ++slot) {
-        const std::string& path = paths[std::size_t(slot)];
-        model->SetTexture(
-            slot, path.empty()
-                      ? std::string()
-                      : engine::Resources().LoadSprite(path).value_or(engine::Sprite{}).path);
-    }
+    for (int slot = 0; slot < 3; ++slot)
+        model->SetTexture(slot, game::LoadTexture(paths[std::size_t(slot)]).path);
     const float w = model->CanvasWidth();
     live2d::ModelMatrix matrix(w, model->CanvasHeight());
     if (w > 0) matrix.Scale(2.0f / w * 7.4f, -2.0f / w * 7.4f);
@@ -137,8 +124,8 @@ void GiftLive2D::Live2DSet() {
     closing_ = false;
     const int member = Store().GetInt("TaskChNum");
     LoadModel(member, Store().GetInt("SetNum"));
-    bodyMotion = LoadMotion(Store().GetText("BodyKey"), false);
-    expressionMotion = LoadMotion(Store().GetText("FaceKey"), true);
+    bodyMotion = game::LoadMotion(Store().GetText("BodyKey"));
+    expressionMotion = game::LoadExpression(Store().GetText("FaceKey"));
     const std::string type = Store().GetText("SpeechType");
     const std::string action = Store().GetText("SpeechActionType");
     if (Store().GetInt("MainStartCheck") != 0 || (action != "Start" && type != "GiveGift")) {
@@ -155,7 +142,7 @@ void GiftLive2D::Live2DSet() {
         breathMotion->SetLoop(true);
         breathQueue.StartMotion(breathMotion);
     }
-    if (dialogue) ui::SetActive(dialogue->bigDialBgObj, true);
+    if (view) view->ShowBigDialogue(true);
     if (touchArea) {
         touchArea->SetActive(true);
         touchArea->SetAsLastSibling();
@@ -172,7 +159,7 @@ void GiftLive2D::PlayMotion() {
         breathQueue.StartMotion(breathMotion);
     }
     eyeBlink.reset();
-    bodyMotion = LoadMotion(Store().GetText("BodyKey"), false);
+    bodyMotion = game::LoadMotion(Store().GetText("BodyKey"));
     if (bodyQueue.IsFinished() && bodyMotion) bodyQueue.StartMotion(bodyMotion);
     if (faceTask_ != 0) StopTask(faceTask_);
     faceTask_ = StartTask(FaceMotionStart());
@@ -180,7 +167,7 @@ void GiftLive2D::PlayMotion() {
 
 engine::Task GiftLive2D::FaceMotionStart() {
     co_await engine::WaitSeconds(1.1);
-    expressionMotion = LoadMotion(Store().GetText("FaceKey"), true);
+    expressionMotion = game::LoadExpression(Store().GetText("FaceKey"));
     if (faceQueue.IsFinished() && expressionMotion) faceQueue.StartMotion(expressionMotion);
     if (!Store().GetText("SpeechType").empty() && !Store().GetText("SpeechActionType").empty() &&
         voiceSource) {
@@ -251,7 +238,7 @@ void GiftLive2D::Live2DSetting() {
     }
     const CSVRow& line = *lines[std::size_t(engine::Random().Range(0, int(lines.size())))];
     if (favorLineTx) favorLineTx->text = line.Text("Text_Dialogue_Key");
-    if (dialogue && dialogue->bigDialTx) dialogue->bigDialTx->text = line.Text("Text_Dialogue_Key");
+    if (view) view->SetBigDialogueText(line.Text("Text_Dialogue_Key"));
     std::string moc;
     if (const CSVRow* acting = CSVReader::Find(actingData_, "ID", line.Text("Idle_Body_Ani_ID")))
         if (const CSVRow* texture =
@@ -267,7 +254,7 @@ void GiftLive2D::Live2DSetting() {
 
 void GiftLive2D::FavorRightBu() {
     if (voiceSource) voiceSource->Stop();
-    if (dialogue) ui::SetActive(dialogue->dialogueBackground, false);
+    if (view) view->HideDialogue();
     const int m = Store().GetInt("CurrentCharacter");
     Store().SetInt("CurrentCharacter", m >= 5 ? 1 : m + 1);
     Live2DSetting();
@@ -275,7 +262,7 @@ void GiftLive2D::FavorRightBu() {
 
 void GiftLive2D::FavorLeftBu() {
     if (voiceSource) voiceSource->Stop();
-    if (dialogue) ui::SetActive(dialogue->dialogueBackground, false);
+    if (view) view->HideDialogue();
     const int m = Store().GetInt("CurrentCharacter");
     Store().SetInt("CurrentCharacter", m <= 1 ? 5 : m - 1);
     Live2DSetting();
@@ -301,10 +288,9 @@ void GiftLive2D::PointUpAlarm() {
     }
     const CSVRow* row = CSVReader::Find(characterData_, "CharacterID", std::to_string(member));
     chName_ = row ? ui::TrimCopy(row->Text("Name_Text")) : std::string();
-    if (dialogue) {
-        if (dialogue->bigDialChNameTx) dialogue->bigDialChNameTx->text = "시스템";
-        if (dialogue->dialBG) dialogue->dialBG->sprite = "Dialogue/TextBox_Dialogue_NPC";
-        if (dialogue->bigDialTx) dialogue->bigDialTx->text = Replace(Text(id), "<ChName>", chName_);
+    if (view) {
+        view->SetBigDialogueSpeaker("시스템", "Dialogue/TextBox_Dialogue_NPC");
+        view->SetBigDialogueText(Replace(Text(id), "<ChName>", chName_));
     }
     step2 = true;
 }
@@ -316,8 +302,7 @@ void GiftLive2D::StepType2() {
         StartTask(PointUpCor());
         return;
     }
-    if (dialogue && dialogue->bigDialTx)
-        dialogue->bigDialTx->text = TextLookup::Breaks(Replace(Text(id), "<ChName>", chName_));
+    if (view) view->SetBigDialogueText(TextLookup::Breaks(Replace(Text(id), "<ChName>", chName_)));
     step3 = true;
 }
 
@@ -327,34 +312,16 @@ engine::Task GiftLive2D::PointUpCor() {
     closing_ = true;
     co_await engine::WaitSeconds(0.3);
     ui::SetActive(touchArea, false);
-    StartTask(WhiteStart());
-    if (dialogue) {
-        ui::SetActive(dialogue->bigDialBgObj, false);
-        ui::SetActive(dialogue->dialogueBackground, false);
+    StartTask(game::WhiteFade(whiteBG, {}, [this] {
+        closing_ = false;
+        StorySet();
+    }));
+    if (view) {
+        view->ShowBigDialogue(false);
+        view->HideDialogue();
     }
     ui::SetActive(taskPanel, true);
     if (produce) produce->DefaultSet();
-}
-
-engine::Task GiftLive2D::WhiteStart() {
-    co_await engine::NextFrame{};
-    if (whiteBG) {
-        whiteBG->Object().SetActive(true);
-        whiteBG->color = engine::Color::White();
-    }
-    double t = 0;
-    while (true) {
-        co_await engine::NextFrame{};
-        t += engine::Time().DeltaTime();
-        if (t >= 1) break;
-        if (whiteBG) whiteBG->color = engine::Color::White(static_cast<float>(1 - t));
-    }
-    if (whiteBG) {
-        whiteBG->Object().SetActive(false);
-        whiteBG->color = engine::Color::White();
-    }
-    closing_ = false;
-    StorySet();
 }
 
 void GiftLive2D::StorySet() {

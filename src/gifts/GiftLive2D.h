@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "home/LipSync.h"
+#include "game/LipSync.h"
 #include "platform/engine.h"
 #include "platform/live2d.h"
 #include "ui/CSVReader.h"
 
-class CharacterDialogue;
+class CharacterView;
 class GiftTBList;
 class ProduceServices;
 class StoryServices;
@@ -22,7 +22,7 @@ class GiftLive2D : public engine::Behaviour {
     static constexpr const char* kBreathPath = "Character/Motion/Auto_Breath.mtn";
 
     // Wired by the scene; any may be absent.
-    CharacterDialogue* dialogue = nullptr;  // its large box tells the result
+    CharacterView* view = nullptr;  // its large box tells the result
     engine::AudioSource* voiceSource = nullptr;
     engine::SceneObject* taskPanel = nullptr;
     // Over the screen while the result is told: a press anywhere is the next tap.
@@ -81,7 +81,6 @@ class GiftLive2D : public engine::Behaviour {
     std::string Text(const std::string& id) const;
     bool HasText(const std::string& id) const;
     engine::Task PointUpCor();
-    engine::Task WhiteStart();
     engine::Task FaceMotionStart();
     void StorySet();
 
@@ -94,5 +93,5 @@ class GiftLive2D : public engine::Behaviour {
     engine::TaskId faceTask_ = 0;
     bool closing_ = false;
     std::uint64_t armedFrame_ = 0;
-    home::LipSync lip_;
+    game::LipSync lip_;
 };

@@ -88,7 +88,6 @@ class GiftOpenManager : public engine::Behaviour {
     };
     void Buy(int boxes);
     void SendCharge();
-    void Charged(const backend::Reply& r);
     void ShowBalances();
     void ShowPrice(engine::Image* icon, engine::Text* text, int boxes, std::int64_t tickets,
                    std::int64_t gems);

@@ -1,5 +1,6 @@
 #include "gifts/GiftScene.h"
 
+#include "game/CharacterView.h"
 #include "game/rooms/QuestServices.h"
 #include "gifts/GiftCellDrag.h"
 #include "gifts/GiftDraggable.h"
@@ -7,8 +8,6 @@
 #include "gifts/GiftOpenManager.h"
 #include "gifts/GiftTBList.h"
 #include "gifts/MainGiftDraggable.h"
-#include "home/CharacterDialogue.h"
-#include "home/MainLive2D.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/ContentTimeManager.h"
 #include "ui/UiKit.h"
@@ -247,21 +246,21 @@ GiftRoom& AddGifts(engine::Scene& scene, ui::SceneWiring& wiring, const GiftsWir
     condition.SetActive(false);
     giver.conditionIcon = &condition;
 
-    if (MainLive2D* v = parts.view) {
-        panel.dialogueBackground = v->dialogueBackground;
-        panel.favorLvTx = v->favorLvTx;
-        panel.favorBar = v->favorBar;
-        panel.favorPercentTx = v->favorPercentTx;
-        panel.camera = v->liveCamera;
-        panel.dialogue = v->Object().Get<CharacterDialogue>();
+    if (CharacterView* v = parts.view) {
+        const CharacterView::Panels shared = v->SharedPanels();
+        panel.dialogueBackground = shared.dialogueBox;
+        panel.favorLvTx = shared.favorLvTx;
+        panel.favorBar = shared.favorBar;
+        panel.favorPercentTx = shared.favorPercentTx;
+        panel.camera = shared.camera;
         panel.view = v;
-        giver.favorLvTx = v->favorLvTx;
-        giver.favorPercentTx = v->favorPercentTx;
-        giver.favorBar = v->favorBar;
-        giver.favorBackBar = v->nextFavorBar;
-        giver.favorGroup = v->favorGroup;
+        giver.favorLvTx = shared.favorLvTx;
+        giver.favorPercentTx = shared.favorPercentTx;
+        giver.favorBar = shared.favorBar;
+        giver.favorBackBar = shared.nextFavorBar;
+        giver.favorGroup = shared.favorGroup;
         giver.view = v;
-        v->giftServices = &room;
+        v->UseGifts(&room);
     }
     panel.contentTime = ui::Found<ContentTimeManager>(scene, "ContentTimeManager");
     panel.optionManager = wiring.optionManager;
@@ -291,9 +290,9 @@ GiftRoom& AddGifts(engine::Scene& scene, ui::SceneWiring& wiring, const GiftsWir
     reaction.popupParent = &wiring.PopupParent();
     reaction.miniStoryPref = parts.miniStoryPref;
     reaction.story = wiring.rooms.story;
-    if (MainLive2D* v = parts.view) {
-        reaction.dialogue = v->Object().Get<CharacterDialogue>();
-        reaction.whiteBG = v->whiteBG;
+    if (CharacterView* v = parts.view) {
+        reaction.view = v;
+        reaction.whiteBG = v->SharedPanels().whiteBG;
     }
     room.reaction = &reaction;
 

@@ -9,7 +9,7 @@ class GiftLive2D;
 class GiftOpenManager;
 class GiftTBList;
 class MainGiftDraggable;
-class MainLive2D;
+class CharacterView;
 
 // The room's face to the other rooms.
 class GiftRoom : public engine::Behaviour, public GiftServices {
@@ -30,7 +30,7 @@ class GiftRoom : public engine::Behaviour, public GiftServices {
 namespace gifts {
 
 struct GiftsWiring {
-    MainLive2D* view = nullptr;
+    CharacterView* view = nullptr;
     engine::SceneObject* giftLists = nullptr;  // the view's gift panel
     engine::SceneObject* homeMenu = nullptr;
     engine::Template miniStoryPref;  // the mini-story offer

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/CharacterView.h"
 #include "game/ChargeCount.h"
 #include "game/DailyResetRules.h"
 #include "game/FavorCurve.h"
 #include "game/LoadingResetPlans.h"
 #include "gifts/GiftCharts.h"
 #include "gifts/MainGiftDraggable.h"
-#include "home/CharacterDialogue.h"
-#include "home/MainLive2D.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/ContentTimeManager.h"
 #include "ui/OptionManager.h"
@@ -293,7 +292,7 @@ void GiftTBList::SwitchMember(int member) {
     Store().SetInt("CurrentCharacter", member);
     const std::string level = Store().GetText("ChFavorLvCh" + std::to_string(member));
     Store().SetFloat("FavorMaxExp", float(gifts::FavorNeedAt(ChartOf("LevelGrowth"), level)));
-    if (dialogue) dialogue->IniSetting();
+    if (view) view->IniSetting();
     LoadData();
     if (view) view->CharacterChange(member);
     if (!cameraRead_) {

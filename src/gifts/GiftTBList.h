@@ -12,10 +12,9 @@
 #include "ui/CSVReader.h"
 #include "ui/TableViewController.h"
 
-class CharacterDialogue;
 class ContentTimeManager;
 class MainGiftDraggable;
-class MainLive2D;
+class CharacterView;
 class NetworkReconnectManager;
 class OptionManager;
 
@@ -76,8 +75,7 @@ class GiftTBList : public GiftTableViewController<GiftListData> {
     ContentTimeManager* contentTime = nullptr;
     OptionManager* optionManager = nullptr;
     NetworkReconnectManager* net = nullptr;
-    CharacterDialogue* dialogue = nullptr;
-    MainLive2D* view = nullptr;
+    CharacterView* view = nullptr;
     MainGiftDraggable* giver = nullptr;
 
     void RegisterRetries(NetworkReconnectManager& retry);

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/CharacterView.h"
 #include "game/RewardGrant.h"
 #include "game/rooms/QuestServices.h"
 #include "gifts/GiftCharts.h"
 #include "gifts/GiftTBList.h"
-#include "home/MainLive2D.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/CSVReader.h"
 #include "ui/DBListManager.h"

@@ -18,7 +18,7 @@ class DBListManager;
 class EffectSoundManager;
 class GiftTBList;
 class GiftView;
-class MainLive2D;
+class CharacterView;
 class NetworkReconnectManager;
 
 class MainGiftDraggable : public engine::Behaviour {
@@ -38,7 +38,7 @@ class MainGiftDraggable : public engine::Behaviour {
     engine::Template confirmPref;  // 4 texts; 2 cancel buttons, then OK
 
     GiftTBList* panel = nullptr;
-    MainLive2D* view = nullptr;
+    CharacterView* view = nullptr;
     QuestServices* quests = nullptr;
     DBListManager* dbList = nullptr;
     EffectSoundManager* sounds = nullptr;
@@ -66,7 +66,6 @@ class MainGiftDraggable : public engine::Behaviour {
                        int newCount, const std::string& giftKey, std::function<void()> refused,
                        std::function<void()> done);
 
-    bool GiveInFlight() const { return give_.has_value(); }
     void Update() override;
 
   private:

@@ -66,9 +66,6 @@ void AlbumPackageOffer::ReadShopInform(bool exactFirstCount) {
                                });
 }
 
-void AlbumPackageOffer::AlbumPackageSet() { OpenOffer(true); }
-void AlbumPackageOffer::ReAlbumPackageSet() { OpenOffer(false); }
-
 void AlbumPackageOffer::OpenOffer(bool exactFirstCount) {
     if (shopGroupListData.empty()) shopGroupListData = CSVReader::Read("TableList/DT_ShopGroup");
     const int s = Store().GetInt("LastStageCount");

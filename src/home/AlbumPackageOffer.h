@@ -46,8 +46,6 @@ class AlbumPackageOffer : public engine::Behaviour {
 
     void ShopItemCheck();
     void ReShopItemCheck();
-    void AlbumPackageSet();
-    void ReAlbumPackageSet();
     void AlbumPackageManager(const std::string& groupId);
     void ShopAlbumDown();
     void ShopBuyCheck();

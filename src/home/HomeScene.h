@@ -35,9 +35,13 @@ class MainPointManage;
 class NetworkReconnectManager;
 class TutorialManager;
 
+namespace game {
+struct HomeCharacter;
+}
+
 namespace home {
 
-struct HomeCharacter;
+using game::HomeCharacter;
 struct TopBar;
 
 // The canvas with the scene's title and the parent popups go under; the popup templates the

@@ -5,13 +5,13 @@
 #include <limits>
 
 #include "game/ChargeCount.h"
+#include "game/MainLive2D.h"
 #include "game/RewardGrant.h"
 #include "game/rooms/FandomServices.h"
 #include "game/rooms/ProduceServices.h"
 #include "game/rooms/QuestServices.h"
 #include "game/rooms/ShopServices.h"
 #include "game/rooms/StoryServices.h"
-#include "home/MainLive2D.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/CollectingEffectController.h"
 #include "ui/ContentNumber.h"
@@ -317,10 +317,6 @@ void MainInformManager::RankingView() {
 }
 
 void MainInformManager::RankViewDown() { ui::SetActive(rankGroup, false); }
-
-void MainInformManager::TutoHeadLine() {
-    if (optionManager) optionManager->HeadLineSet("System_MSS_26");
-}
 
 void MainInformManager::PhotoGetView() {
     if (!backend::HasCurrent()) return;

@@ -134,7 +134,6 @@ class MainInformManager : public engine::Behaviour {
     void ProfilDown();
     void RankingView();
     void RankViewDown();
-    void TutoHeadLine();
     void PhotoGetView();
     void TargetCoinEff(float x, float y);
     void TargetCDEff(float x, float y);
@@ -164,7 +163,6 @@ class MainInformManager : public engine::Behaviour {
     void RegisterRetries(NetworkReconnectManager& net);
 
     // The cap and the counter texts of the royalty coins now.
-    int CoinCap() const { return coinCharge ? coinCharge->Cap() : 0; }
 
   private:
     bool popupAboveBefore_ = false;  // at this component's last frame

@@ -1,9 +1,9 @@
 #include "home/MainPointManage.h"
 
 #include "game/ChargeCount.h"
+#include "game/MainLive2D.h"
 #include "game/rooms/ProduceServices.h"
 #include "game/rooms/StageServices.h"
-#include "home/MainLive2D.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/UiKit.h"
 

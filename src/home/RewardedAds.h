@@ -15,7 +15,6 @@ class RewardedAds {
 
     void Initialize(std::string gameId, bool testMode);
     bool IsInitialized() const { return initialized_; }
-    const std::string& GameId() const { return gameId_; }
     bool IsReady(const std::string& placement) const;
     // Starts the video of a placement; a show already running ends as failed first.
     void Show(const std::string& placement, ResultHandler onResult);

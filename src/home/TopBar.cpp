@@ -1,5 +1,6 @@
 #include "home/TopBar.h"
 
+#include "game/MainLive2D.h"
 #include "game/rooms/FandomServices.h"
 #include "game/rooms/ProduceServices.h"
 #include "game/rooms/QuestServices.h"
@@ -7,7 +8,6 @@
 #include "game/rooms/StageServices.h"
 #include "game/rooms/StoryServices.h"
 #include "home/MainInformManager.h"
-#include "home/MainLive2D.h"
 #include "home/MainPointManage.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "startup/title/StartupPlatform.h"

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "game/MainLive2D.h"
 #include "game/rooms/CollectionServices.h"
 #include "game/rooms/GiftServices.h"
 #include "game/rooms/ProduceServices.h"
 #include "game/rooms/StageServices.h"
 #include "home/MainInformManager.h"
-#include "home/MainLive2D.h"
 #include "home/MainPointManage.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/EffectSoundManager.h"

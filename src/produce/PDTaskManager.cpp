@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "game/CharacterView.h"
 #include "game/QuestRules.h"
+#include "game/WhiteFade.h"
 #include "game/rooms/GiftServices.h"
 #include "game/rooms/QuestServices.h"
 #include "game/rooms/ShopServices.h"
-#include "home/CharacterDialogue.h"
 #include "produce/ProduceKit.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/EffectSoundManager.h"
@@ -545,12 +546,12 @@ void PDTaskManager::TaskStartBu() {
     ChCheck(member);
     charge->StartCountdown(params.cap);
     ShowCount();
-    StartTask(WhiteFade());
+    StartTask(game::WhiteFade(whiteOverlay, {.startNow = true}));
 
     Store().SetText("SpeechType", "Main");
     Store().SetText("SpeechActionType", "Start");
     Store().SetText("DiffTypeCheck", "Task");
-    if (dialogue) dialogue->IniSetting2();
+    if (view) view->IniSetting2();
     if (gifts) gifts->Live2DSet();
 }
 
@@ -580,19 +581,6 @@ void PDTaskManager::SendCount(backend::Write write) {
                                     {"Target2", "TaskTotalPoint = " + std::to_string(total)}});
         Store().SetInt("TaskCount", count);
     });
-}
-
-engine::Task PDTaskManager::WhiteFade() {
-    if (!whiteOverlay) co_return;
-    whiteOverlay->Object().SetActive(true);
-    double t = 0;
-    while (t < 1.0) {
-        whiteOverlay->color.a = float(1.0 - t);
-        co_await engine::NextFrame{};
-        t += engine::Time().DeltaTime();
-    }
-    whiteOverlay->color.a = 0;
-    whiteOverlay->Object().SetActive(false);
 }
 
 // ---- The member's condition ----------------------------------------------------------------

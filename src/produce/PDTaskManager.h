@@ -16,7 +16,7 @@
 #include "platform/engine.h"
 #include "ui/CSVReader.h"
 
-class CharacterDialogue;
+class CharacterView;
 class EffectSoundManager;
 class GiftServices;
 class NetworkReconnectManager;
@@ -46,7 +46,7 @@ class PDTaskManager : public engine::Behaviour {
     QuestServices* quests = nullptr;
     ShopServices* shop = nullptr;
     GiftServices* gifts = nullptr;
-    CharacterDialogue* dialogue = nullptr;
+    CharacterView* view = nullptr;
     std::function<void(const std::string&)> toolTip;  // the reward tooltip of a reward ID
 
     ChargeCount* charge = nullptr;  // made at Awake on this object
@@ -71,7 +71,6 @@ class PDTaskManager : public engine::Behaviour {
     void ResourceCheck();
     void ContentCheck();
     void SelConfirm1() { SelConfirm(1); }
-    void SelConfirm2() { SelConfirm(2); }
     void SelConfirm3();
     void ToolTipCheck1();
     void ToolTipCheck2();
@@ -95,7 +94,6 @@ class PDTaskManager : public engine::Behaviour {
         int rewardCount = 0;
         int exp = 0;
     };
-    const Card& CardOf(int num) const { return num == 1 ? cards_[0] : cards_[1]; }
     // Condition re-reads still to run for the started member (0 when none waits).
     int ConditionRetriesLeft() const { return chRetriesLeft_; }
 
@@ -129,7 +127,6 @@ class PDTaskManager : public engine::Behaviour {
     void Sound(const char* id);
     engine::Task BarAnimation(produce::RankStep step, int oldRank);
     engine::Task RankUpPopUp(int newRank, int oldRank);
-    engine::Task WhiteFade();
     void ChCheck(int member);
     void ChSetting(int member);
     engine::Task ChRetry(int member);

@@ -1,10 +1,10 @@
 #include "produce/ProduceEventManager.h"
 
+#include "game/CharacterView.h"
 #include "game/ProduceRules.h"
 #include "game/rooms/FandomServices.h"
 #include "game/rooms/GiftServices.h"
 #include "game/rooms/QuestServices.h"
-#include "home/MainLive2D.h"
 #include "produce/DormitoryManager.h"
 #include "produce/PDTaskManager.h"
 #include "produce/PdTaskTBList.h"
@@ -200,8 +200,6 @@ void ProduceEventManager::LodgingBu() {
     else if (rooms)
         rooms->LodgingBu();
 }
-
-void ProduceEventManager::GiftBuSet() { ui::SetActive(favorGroup, true); }
 
 void ProduceEventManager::FanVisitBu() {
     QuestSimpleDown();

@@ -14,7 +14,7 @@
 class EffectSoundManager;
 class FandomServices;
 class GiftServices;
-class MainLive2D;
+class CharacterView;
 class DormitoryManager;
 class NetworkReconnectManager;
 class NotiManager;
@@ -67,7 +67,7 @@ class ProduceEventManager : public engine::Behaviour, public ProduceServices {
     PdTaskTBList* taskList = nullptr;
     ProduceLive2DManager* live2d = nullptr;
     QuestServices* quests = nullptr;  // the quest panel and its list
-    MainLive2D* mainLive2D = nullptr;
+    CharacterView* mainLive2D = nullptr;
     NotiManager* noti = nullptr;
     EffectSoundManager* effectSoundManager = nullptr;
     NetworkReconnectManager* netReconnectManager = nullptr;
@@ -114,7 +114,6 @@ class ProduceEventManager : public engine::Behaviour, public ProduceServices {
     void TaskListDown();
     void QuestListDown();
     void QuestListBu(std::string typeKey);
-    void GiftBuSet();
     void MainQtBu();
     void DailyQtBu();
     void AchiQtBu();

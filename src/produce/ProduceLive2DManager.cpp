@@ -3,8 +3,9 @@
 #include <array>
 #include <cmath>
 
-#include "home/CharacterDialogue.h"
-#include "home/LipSync.h"
+#include "game/CharacterAssets.h"
+#include "game/CharacterView.h"
+#include "game/LipSync.h"
 #include "ui/CostumeTextures.h"
 #include "ui/UiKit.h"
 
@@ -15,24 +16,8 @@ constexpr const char* kMouth = "PARAM_MOUTH_OPEN_Y";
 
 engine::LocalStore& Store() { return engine::Store(); }
 
-std::shared_ptr<live2d::AMotion> LoadMotion(const std::string& path) {
-    if (path.empty()) return nullptr;
-    auto bytes = engine::LoadText(path);
-    if (!bytes) return nullptr;
-    return live2d::Motion::Load(*bytes);
-}
-
-std::shared_ptr<live2d::AMotion> LoadExpression(const std::string& path) {
-    if (path.empty()) return nullptr;
-    auto bytes = engine::LoadText(path);
-    if (!bytes) return nullptr;
-    return live2d::Expression::Load(*bytes);
-}
-
-std::string LoadTexture(const std::string& path) {
-    if (path.empty()) return {};
-    return engine::Resources().LoadSprite(path).value_or(engine::Sprite{}).path;
-}
+using game::LoadExpression;
+using game::LoadMotion;
 
 std::int64_t NowMs() { return std::llround(engine::Time().GameTime() * 1000.0); }
 
@@ -64,16 +49,14 @@ void ProduceLive2DManager::TextureSet(int chNum) {
         ui::WornTextures(costumeData_, chNum, skinKey, hairKey, bodyKey);
     const std::size_t row = std::size_t(chNum - 1);
     const std::string moc = row < characterData_.size() ? characterData_[row].Text("Moc_Path") : "";
-    std::optional<std::string> bytes;
-    if (!moc.empty()) bytes = engine::LoadText(moc);
-    model = bytes ? live2d::Model::Load(*bytes) : nullptr;
+    model = game::LoadModel(moc);
     if (!model) {
         engine::Log("producer view: no model for member ", chNum);
         drawModel = false;
         return;
     }
     for (int slot = 0; slot < 3; ++slot)
-        model->SetTexture(slot, LoadTexture(paths[std::size_t(slot)]));
+        model->SetTexture(slot, game::LoadTexture(paths[std::size_t(slot)]).path);
     drawModel = true;
     Reaction();
 }
@@ -81,7 +64,7 @@ void ProduceLive2DManager::TextureSet(int chNum) {
 void ProduceLive2DManager::Reaction() {
     bodyQueue.StopAllMotions();
     faceQueue.StopAllMotions();
-    if (!(fandomGroup && fandomGroup->ActiveInHierarchy()) && dialogue) dialogue->IniSetting();
+    if (!(fandomGroup && fandomGroup->ActiveInHierarchy()) && view) view->IniSetting();
     std::string bodyPath = Store().GetText("BodyKey");
     if (bodyPath.empty() && !characterData_.empty())
         bodyPath = characterData_.front().Text("Character_Idle_Ani");

@@ -5,18 +5,18 @@
 #include <memory>
 #include <string>
 
-#include "home/LipSync.h"
+#include "game/LipSync.h"
 #include "platform/engine.h"
 #include "platform/live2d.h"
 #include "ui/CSVReader.h"
 
-class CharacterDialogue;
+class CharacterView;
 
 class ProduceLive2DManager : public engine::Behaviour {
   public:
     static constexpr const char* kBreathPath = "Character/Motion/Auto_Breath.mtn";
 
-    CharacterDialogue* dialogue = nullptr;
+    CharacterView* view = nullptr;
     engine::SceneObject* fandomGroup = nullptr;
     engine::AudioSource* voiceSource = nullptr;
 
@@ -41,5 +41,5 @@ class ProduceLive2DManager : public engine::Behaviour {
     CSVTable costumeData_, characterData_;
     bool tablesRead_ = false;
     engine::TaskId faceTask_ = 0;
-    home::LipSync lip_;
+    game::LipSync lip_;
 };

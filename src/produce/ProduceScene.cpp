@@ -1,11 +1,10 @@
 #include "produce/ProduceScene.h"
 
+#include "game/CharacterView.h"
 #include "game/rooms/FandomServices.h"
 #include "game/rooms/GiftServices.h"
 #include "game/rooms/QuestServices.h"
 #include "game/rooms/ShopServices.h"
-#include "home/CharacterDialogue.h"
-#include "home/MainLive2D.h"
 #include "produce/DormitoryManager.h"
 #include "produce/PDTaskManager.h"
 #include "produce/PdTaskTBList.h"
@@ -107,8 +106,7 @@ engine::Template RankUpPopupTemplate() {
 ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
     engine::SceneObject& canvas = *wiring.canvas;
     auto* net = ui::Found<NetworkReconnectManager>(scene, "NetworkReconnectManager");
-    auto* view = ui::Found<MainLive2D>(scene, "MainLive2D");
-    auto* dialogue = view ? view->Object().Get<CharacterDialogue>() : nullptr;
+    CharacterView* view = FoundCharacterView(scene);
     QuestServices* questManager = wiring.rooms.quests;
 
     // The other rooms, as the scene set them. The producer face the scene set before the hub
@@ -163,7 +161,7 @@ ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
     task.quests = questManager;
     task.shop = shop;
     task.gifts = gifts;
-    task.dialogue = dialogue;
+    task.view = view;
     if (ToolTipManager* toolTip = wiring.toolTip)
         task.toolTip = [toolTip](const std::string& id) { toolTip->ToolTipSet(id); };
     if (net) task.RegisterRetries(*net);
@@ -229,7 +227,7 @@ ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
     // ---- The producer panels' character view.
     engine::SceneObject& liveObj = scene.CreateObject("ProduceLive2DManager");
     auto& live = liveObj.Add<ProduceLive2DManager>();
-    live.dialogue = dialogue;
+    live.view = view;
     live.fandomGroup = fanGroup;
     live.voiceSource = &liveObj.AddChild("VoiceSource").Add<engine::AudioSource>();
 
@@ -238,21 +236,22 @@ ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
     engine::SceneObject* menu = canvas.Find("HomeMenu");
     hub.tabBar = menu;
     if (view) {
-        hub.characterTab = view->produceTo;
-        hub.tabAnimator = view->toGroupAnimator;
-        hub.mainCamera = view->liveCamera;
-        hub.speechBubble = view->speechTarget;
-        hub.favorGroup = view->giftLists;
-        hub.visitBG = view->visitBG;
-        hub.dialogueBox = view->dialogueBackground;
-        hub.favorUpText = view->favorUpPointObject;
-        hub.giftBadge = view->giftNoti;
-        hub.trainingPanel = view->trainingGroup;
-        if (view->bgObj) {
-            hub.background = view->bgObj->Get<engine::Image>();
-            if (!hub.background) hub.background = &view->bgObj->Add<engine::Image>("");
+        const CharacterView::Panels shared = view->SharedPanels();
+        hub.characterTab = shared.produceTab;
+        hub.tabAnimator = shared.tabAnimator;
+        hub.mainCamera = shared.camera;
+        hub.speechBubble = shared.speechBubble;
+        hub.favorGroup = shared.giftLists;
+        hub.visitBG = shared.visitBG;
+        hub.dialogueBox = shared.dialogueBox;
+        hub.favorUpText = shared.favorUpText;
+        hub.giftBadge = shared.giftBadge;
+        hub.trainingPanel = shared.trainingGroup;
+        if (shared.background) {
+            hub.background = shared.background->Get<engine::Image>();
+            if (!hub.background) hub.background = &shared.background->Add<engine::Image>("");
         }
-        view->fandomGroup = fanGroup;
+        view->UseFandomGroup(fanGroup);
     }
     hub.taskPanel = taskPanel;
     hub.lodgingPanel = &lodging;
@@ -316,7 +315,7 @@ ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
     listClose.OnClick().Add([&hub] { hub.TaskListDown(); });
 
     // ---- Every caller of the stand-in now reaches the hub.
-    if (view) view->produceServices = &hub;
+    if (view) view->UseProduce(&hub);
     if (auto* standIn = dynamic_cast<ProduceServicesStandIn*>(rooms)) {
         standIn->openQuestPanel = [&hub](const std::string& tab) { hub.QuestNotiCheck(tab); };
         standIn->closeQuestPanel = [&hub] { hub.QuestSimpleDown(); };

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "game/CharacterView.h"
 #include "game/ChargeCount.h"
 #include "game/ProduceRules.h"
 #include "game/rooms/QuestServices.h"
 #include "game/rooms/StoryServices.h"
-#include "home/MainLive2D.h"
 #include "produce/ProduceEventManager.h"
 #include "produce/ProduceKit.h"
 #include "startup/retry/NetworkReconnectManager.h"

@@ -20,7 +20,7 @@
 class CollectingEffectController;
 class ContentTimeManager;
 class EffectSoundManager;
-class MainLive2D;
+class CharacterView;
 class NetworkReconnectManager;
 class OptionManager;
 class ProduceEventManager;
@@ -97,7 +97,7 @@ class ProduceTVManager : public engine::Behaviour {
     engine::Text* coolTimeTx = nullptr;
     engine::Image* background = nullptr;
     ProduceEventManager* hub = nullptr;
-    MainLive2D* mainLive2D = nullptr;
+    CharacterView* mainLive2D = nullptr;
     ContentTimeManager* contentTime = nullptr;
     CollectingEffectController* collectEffect = nullptr;
     OptionManager* optionManager = nullptr;

@@ -1,4 +1,4 @@
-#include "home/MainLive2D.h"
+#include "game/CharacterView.h"
 #include "produce/ProduceEventManager.h"
 #include "produce/ProduceLive2DManager.h"
 #include "produce/ProduceScene.h"
@@ -152,7 +152,7 @@ ProduceTrainingManager& AddTraining(engine::Scene& scene, ui::SceneWiring& wirin
     training.panelRoot = panel;
     training.fanUpPref = PopularityTemplate("FanUpPopUp");
     training.popupParent = &wiring.PopupParent();
-    training.mainLive2D = ui::Found<MainLive2D>(scene, "MainLive2D");
+    training.mainLive2D = FoundCharacterView(scene);
     training.quests = room.quests;
     training.shop = shop;
     training.effectSoundManager = wiring.effectSoundManager;

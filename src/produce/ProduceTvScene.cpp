@@ -1,5 +1,5 @@
+#include "game/CharacterView.h"
 #include "game/rooms/StoryServices.h"
-#include "home/MainLive2D.h"
 #include "produce/ProduceEventManager.h"
 #include "produce/ProduceScene.h"
 #include "produce/ProduceTVManager.h"
@@ -172,7 +172,7 @@ ProduceTVManager& AddTv(engine::Scene& scene, ui::SceneWiring& wiring, ProduceEv
     tv.miniStoryPopPref = MiniStoryPopTemplate();
     tv.effPref = EffTemplate();
     tv.hub = &hub;
-    tv.mainLive2D = ui::Found<MainLive2D>(scene, "MainLive2D");
+    tv.mainLive2D = FoundCharacterView(scene);
     tv.contentTime = ui::Found<ContentTimeManager>(scene, "ContentTimeManager");
     engine::SceneObject& effObj = scene.CreateObject("TvCollectEffect");
     auto& effect = effObj.Add<CollectingEffectController>();

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/CharacterView.h"
 #include "game/ProduceRules.h"
+#include "game/WhiteFade.h"
 #include "game/rooms/QuestServices.h"
 #include "game/rooms/ShopServices.h"
-#include "home/MainLive2D.h"
 #include "produce/ProduceKit.h"
 #include "produce/ProduceTrainingManager.h"
 #include "startup/retry/NetworkReconnectManager.h"
@@ -173,7 +174,7 @@ void TrainingManager::ChargingStartBu() {
 
     charge->StartCountdown(params.cap);
     ShowCount();
-    StartTask(WhiteStart());
+    StartTask(game::WhiteFade(whiteOverlay));
     Send();
 }
 
@@ -288,19 +289,4 @@ engine::Task TrainingManager::FanUpCor(int member, int gain) {
     Drop(fanUpObj);
     Store().DeleteKey("ChargingDoubleCheck");
     fanUpCor_ = 0;
-}
-
-engine::Task TrainingManager::WhiteStart() {
-    co_await engine::NextFrame{};
-    if (!whiteOverlay) co_return;
-    whiteOverlay->Object().SetActive(true);
-    whiteOverlay->color = engine::Color::White();
-    float t = 0;
-    while (t < 1) {
-        co_await engine::NextFrame{};
-        t += float(engine::Time().DeltaTime());
-        whiteOverlay->color.a = std::max(0.0f, 1 - t);
-    }
-    whiteOverlay->Object().SetActive(false);
-    whiteOverlay->color = engine::Color::White();
 }

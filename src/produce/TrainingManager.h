@@ -11,7 +11,7 @@
 #include "platform/engine.h"
 
 class EffectSoundManager;
-class MainLive2D;
+class CharacterView;
 class NetworkReconnectManager;
 class QuestServices;
 class ShopServices;
@@ -29,7 +29,7 @@ class TrainingManager : public engine::Behaviour {
     engine::Image* whiteOverlay = nullptr;
     engine::Template fanUpPref;  // images; texts: -, total, name, gain
     engine::SceneObject* popupParent = nullptr;
-    MainLive2D* mainLive2D = nullptr;
+    CharacterView* mainLive2D = nullptr;
     QuestServices* quests = nullptr;
     ShopServices* shop = nullptr;
     EffectSoundManager* effectSoundManager = nullptr;
@@ -67,7 +67,6 @@ class TrainingManager : public engine::Behaviour {
     void ShowCondition(int member);
     void Send();
     engine::Task FanUpCor(int member, int gain);
-    engine::Task WhiteStart();
 
     std::optional<Training> training_;
     engine::TaskId fanUpCor_ = 0;

@@ -1,5 +1,6 @@
 // The quests' part of the home scene: QuestListManager, the quest panel with its three tabs and
 // lists, and the home banner of the main quest.
+#include "game/CharacterView.h"
 #include "game/rooms/CollectionServices.h"
 #include "game/rooms/ProduceServices.h"
 #include "quests/QuestListManager.h"

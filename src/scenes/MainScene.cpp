@@ -8,6 +8,10 @@
 #include "fandom/FandomManager.h"
 #include "fandom/FandomScene.h"
 #include "fandom/RankManager.h"
+#include "game/CharacterChoisManager.h"
+#include "game/CharacterDialogue.h"
+#include "game/HomeCharacter.h"
+#include "game/MainLive2D.h"
 #include "game/rooms/CollectionServices.h"
 #include "game/rooms/FandomServices.h"
 #include "game/rooms/GiftServices.h"
@@ -19,14 +23,10 @@
 #include "gifts/GiftLive2D.h"
 #include "gifts/GiftScene.h"
 #include "home/AlbumPackageOffer.h"
-#include "home/CharacterChoisManager.h"
-#include "home/CharacterDialogue.h"
-#include "home/HomeCharacter.h"
 #include "home/HomeMenu.h"
 #include "home/HomeScene.h"
 #include "home/MainInformManager.h"
 #include "home/MainInformRewards.h"
-#include "home/MainLive2D.h"
 #include "home/MainPointManage.h"
 #include "home/RewardPanels.h"
 #include "home/TopBar.h"
@@ -146,10 +146,10 @@ void BuildMainScene(engine::Scene& scene) {
     // Panels of other rooms the view and the dialogue picker look at.
     engine::SceneObject& training = Panel(canvas, "TrainingGroup", {0, -100}, {680, 700});
     engine::SceneObject& task = Panel(canvas, "TaskGroup", {0, -100}, {680, 700});
-    HomeCharacter character = AddHomeCharacter(scene, {.canvas = wiring.canvas,
-                                                       .optionManager = wiring.optionManager,
-                                                       .trainingObj = &training,
-                                                       .scheduleObj = nullptr});
+    HomeCharacter character = game::AddHomeCharacter(scene, {.canvas = wiring.canvas,
+                                                             .optionManager = wiring.optionManager,
+                                                             .trainingObj = &training,
+                                                             .scheduleObj = nullptr});
     MainLive2D& v = *character.view;
     CharacterDialogue& dialogue = *character.dialogue;
     ui::AddEffectSounds(scene, wiring);

@@ -323,8 +323,6 @@ void PopUpShop::PointUpBu() {
 
 void PopUpShop::ResourceUpdate() { ResourceSet(); }
 
-void PopUpShop::DiaBGBu() { ui::SetActive(gemPanel, false); }
-
 // ---- The write ----------------------------------------------------------------------------------
 
 void PopUpShop::SendRefill() {

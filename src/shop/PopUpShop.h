@@ -73,7 +73,6 @@ class PopUpShop : public engine::Behaviour {
     void PointChargingDown();
     void PointUpBu();
     void ResourceUpdate();
-    void DiaBGBu();
 
     bool Refilling() const { return refill_.has_value(); }
     void RegisterRetry(NetworkReconnectManager& retry);

@@ -260,11 +260,6 @@ void AlbumStageResultManager::EndStep() {
     ResultEnd();
 }
 
-void AlbumStageResultManager::ItemDetailView() {
-    ui::SetActive(resultPopup, false);
-    ResultEnd();
-}
-
 void AlbumStageResultManager::RefreshMap() {
     if (albumActManager) {
         albumActManager->StagePointCheck();

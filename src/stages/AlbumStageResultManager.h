@@ -51,7 +51,6 @@ class AlbumStageResultManager : public engine::Behaviour {
     void RewardStep();
     void EndStep();
     void ResultEnd();
-    void ItemDetailView();
     void StoryStep();
     void RegisterRetries(NetworkReconnectManager& net);
 

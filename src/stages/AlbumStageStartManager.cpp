@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/ChargeCount.h"
+#include "game/WhiteFade.h"
 #include "game/rooms/QuestServices.h"
 #include "game/rooms/ShopServices.h"
 #include "game/rooms/StoryServices.h"
@@ -284,27 +285,15 @@ void AlbumStageStartManager::StageStartSet() {
     }
     startNum = m;
     StopTask(whiteCor_);
-    whiteCor_ = StartTask(WhiteStart());
+    whiteCor_ = StartTask(game::WhiteFade(whiteBG, {.seconds = 0.5, .countFirstFrame = true},
+                                          [this] { WhiteEnded(); }));
     if (scCameraEff) scCameraEff->CameraMovingSet();
     if (schedulingManager) schedulingManager->ScheduleReady(m);
 }
 
-engine::Task AlbumStageStartManager::WhiteStart() {
-    co_await engine::NextFrame();
-    if (whiteBG) {
-        whiteBG->Object().SetActive(true);
-        double t = 0;
-        for (;;) {
-            t += 2 * engine::Time().DeltaTime();
-            whiteBG->color = engine::Color::White(static_cast<float>(1 - std::min(t, 1.0)));
-            if (t >= 1) break;
-            co_await engine::NextFrame();
-        }
-        whiteBG->Object().SetActive(false);
-        whiteBG->color = engine::Color::White();
-    }
+void AlbumStageStartManager::WhiteEnded() {
     whiteCor_ = 0;
-    if (handedOver_) co_return;
+    if (handedOver_) return;
     if (Kind() == RunKind::Concert) {
         StartTask(ConcertProgressCor());
     } else {

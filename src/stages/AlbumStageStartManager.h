@@ -93,7 +93,6 @@ class AlbumStageStartManager : public engine::Behaviour {
     void RegisterRetries(NetworkReconnectManager& net);
 
     // The run's draws; tests script them.
-    void SetRng(std::unique_ptr<stages::SettleRng> rng) { rng_ = std::move(rng); }
 
     bool Running() const { return running_; }
     bool HandedOver() const { return handedOver_; }
@@ -107,13 +106,11 @@ class AlbumStageStartManager : public engine::Behaviour {
     void LoadTables();
     engine::Task StageReadyCor();
     engine::Task TitleAlbumCor();
-    engine::Task WhiteStart();
+    void WhiteEnded();
     engine::Task ProgressCor();
     engine::Task ConcertProgressCor();
     engine::Task PointEffCor(std::int32_t p);
     void RestartPointEffect(std::int32_t points);
-    engine::Task Phase(engine::Image* bar, float from, float to, engine::Text* label, double a,
-                       double b);
     engine::Task OpenResultWhenSettled();
     void HandOver();
     void StepMark(engine::Image* img, bool reached);

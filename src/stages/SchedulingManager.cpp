@@ -1,5 +1,6 @@
 #include "stages/SchedulingManager.h"
 
+#include "game/CharacterAssets.h"
 #include "stages/AlbumStageStartManager.h"
 
 namespace {
@@ -11,29 +12,17 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 }
 
 std::shared_ptr<live2d::AMotion> LoadMotion(const std::string& path) {
-    if (path.empty()) return nullptr;
-    auto bytes = engine::LoadText(path);
-    if (!bytes) return nullptr;
-    auto m = live2d::Motion::Load(*bytes);
-    if (!m) engine::Log("acting: unreadable motion ", path);
+    auto m = game::LoadMotion(path);
+    if (!m && !path.empty()) engine::Log("acting: unreadable motion ", path);
     return m;
 }
 
 std::unique_ptr<live2d::Model> LoadModel(const std::string& path) {
-    if (path.empty()) {
-        engine::Log("acting: no model path");
-        return nullptr;
-    }
-    auto bytes = engine::LoadText(path);
-    if (!bytes) return nullptr;
-    return live2d::Model::Load(*bytes);
+    if (path.empty()) engine::Log("acting: no model path");
+    return game::LoadModel(path);
 }
 
-std::string TexturePath(const std::string& path) {
-    if (path.empty()) return {};
-    auto sprite = engine::Resources().LoadSprite(path);
-    return sprite ? sprite->path : std::string();
-}
+std::string TexturePath(const std::string& path) { return game::LoadTexture(path).path; }
 
 }  // namespace
 
@@ -131,9 +120,7 @@ engine::Task SchedulingManager::FaceNextFrame(std::string faceId) {
     if (!motionMgrFace.IsFinished()) co_return;
     const CSVRow* row = CSVReader::Find(live2dAnimData, "ID", faceId);
     if (!row) co_return;
-    auto bytes = engine::LoadText(row->Text("Path"));
-    if (!bytes) co_return;
-    if (auto exp = live2d::Expression::Load(*bytes)) motionMgrFace.StartMotion(exp);
+    if (auto exp = game::LoadExpression(row->Text("Path"))) motionMgrFace.StartMotion(exp);
 }
 
 void SchedulingManager::LoadStoryTextureModel(const std::string& textureId) {

@@ -55,7 +55,6 @@ class AlbumStoryManager : public engine::Behaviour {
 
     // The table the story's lines were read from.
     const std::string& TablePath() const { return table_; }
-    bool Fading() const { return fading_; }
 
   private:
     engine::Task StoryView(int n);

@@ -157,7 +157,6 @@ class Live2DStorys : public engine::Behaviour, public StoryServices {
     void BeginText(const story::StoryLine& line);
     void LineShown();
     engine::Task NpcSlot(int slot);
-    engine::Task NpcFade(int slot, float from, float to);
     void BGMStart(int i);
     engine::Task BgmFadeIn();
     engine::Task BgmCrossfade(std::string path);

@@ -2,6 +2,7 @@
 // and lip sync, and the per-frame update.
 #include <array>
 
+#include "game/CharacterAssets.h"
 #include "platform/culture.h"
 #include "story/Live2DStorys.h"
 
@@ -10,10 +11,7 @@ namespace {
 constexpr const char* kBreathPath = "Character/Motion/Auto_Breath.mtn";
 constexpr const char* const kMembers[] = {"Midra", "Tovel", "Peyra", "Osku", "Fenfen"};
 
-engine::Sprite LoadTexture(const std::string& path) {
-    if (path.empty()) return {};
-    return engine::Resources().LoadSprite(path).value_or(engine::Sprite{});
-}
+using game::LoadTexture;
 
 const engine::Sprite* At(const std::vector<engine::Sprite>* list, std::size_t i) {
     return list && i < list->size() ? &(*list)[i] : nullptr;
@@ -29,7 +27,7 @@ void Live2DStorys::PrepareCharacters() {
     motionMgrBreath = {};
     motionMgrTalk = {};
     breathMotion.reset();
-    if (auto bytes = engine::LoadText(kBreathPath)) breathMotion = live2d::Motion::Load(*bytes);
+    breathMotion = game::LoadMotion(kBreathPath);
     if (!breathMotion) engine::Log("story: the breath motion ", kBreathPath, " did not load");
     mocPath.clear();
     hair2d.clear();
@@ -74,9 +72,7 @@ void Live2DStorys::LiveTextureSetting(const story::StoryLine& line) {
         if (!rows.empty()) {
             live2DModel.reset();
             for (const CSVRow* row : rows) {
-                auto bytes = engine::LoadText(row->Text("Moc_Path"));
-                if (!bytes) continue;
-                live2DModel = live2d::Model::Load(*bytes);
+                live2DModel = game::LoadModel(row->Text("Moc_Path"));
                 if (!live2DModel) continue;
                 live2DModel->SetTexture(0, LoadTexture(row->Text("Skin_Texture")).path);
                 live2DModel->SetTexture(1, LoadTexture(row->Text("Hair_Texture")).path);
@@ -112,7 +108,7 @@ void Live2DStorys::LipSyncMode(const story::StoryLine& line) {
             "Character/Motion/Rip/Ani_Common_Talk" + std::to_string(k) + "_" + size + ".mtn";
         talkMotion.reset();
         talkMotionPath = path;
-        if (auto bytes = engine::LoadText(path)) talkMotion = live2d::Motion::Load(*bytes);
+        talkMotion = game::LoadMotion(path);
     } else if (line.lipSync == "SoundSync") {
         libCheck = 3;
     } else {
@@ -125,14 +121,8 @@ std::shared_ptr<live2d::AMotion> Live2DStorys::AnimationFor(const std::string& i
     if (id.empty()) return nullptr;
     for (std::size_t k = 0; k < animKey.size(); ++k) {
         if (animKey[k] != id) continue;
-        auto bytes = engine::LoadText(animPath[k]);
-        std::shared_ptr<live2d::AMotion> motion;
-        if (bytes) {
-            if (expression)
-                motion = live2d::Expression::Load(*bytes);
-            else
-                motion = live2d::Motion::Load(*bytes);
-        }
+        std::shared_ptr<live2d::AMotion> motion =
+            expression ? game::LoadExpression(animPath[k]) : game::LoadMotion(animPath[k]);
         if (!motion) engine::Log("story: ", animPath[k], " did not load");
         return motion;
     }

@@ -353,13 +353,6 @@ bool operator==(const CSVRow& a, const CSVRow& b) {
     return true;
 }
 
-std::vector<std::string_view> CSVReader::SplitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    lines.reserve(LinesIn(text) + 1);
-    for (std::size_t start = 0; start <= text.size();) lines.push_back(NextLine(text, start));
-    return lines;
-}
-
 void CSVReader::SplitFields(std::string_view line, std::vector<std::string_view>& out) {
     out.clear();
     const std::size_t n = line.size();

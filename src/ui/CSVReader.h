@@ -106,6 +106,5 @@ class CSVReader {
 
     // Line and field splitting, exposed for tools and the benchmark. A comma separates fields
     // exactly when the rest of its line holds an even number of double quotes.
-    static std::vector<std::string_view> SplitLines(std::string_view text);
     static void SplitFields(std::string_view line, std::vector<std::string_view>& out);
 };

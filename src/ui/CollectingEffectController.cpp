@@ -97,17 +97,6 @@ CollectEffectAnimation* CollectingEffectController::IconAt(std::size_t i) const 
 
 void CollectingEffectController::CollectItem() { StartTask(PopItems(effCount)); }
 
-void CollectingEffectController::CollectItemAtPosition(int quantity, engine::Vec2 position) {
-    if (_popPosition != nullptr) {
-        if (engine::Rect* rect = _popPosition->Get<engine::Rect>()) {
-            rect->position = _popPosition->Parent() != nullptr
-                                 ? LocalPointOf(*_popPosition->Parent(), position)
-                                 : position;
-        }
-    }
-    StartTask(PopItems(quantity));
-}
-
 engine::Task CollectingEffectController::PopItems(int quantity) {
     for (int i = 0; i < quantity; ++i) {
         CollectEffectAnimation* icon = nullptr;

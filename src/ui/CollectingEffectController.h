@@ -56,8 +56,6 @@ class CollectingEffectController : public engine::Behaviour {
     void OnDestroy() override;
 
     void CollectItem();
-    // the origin moves to a screen point first; no screen of the game calls it
-    void CollectItemAtPosition(int quantity, engine::Vec2 position);
     void PlayCollectingSound();
 
     // every icon made, in the order made; a destroyed icon stays listed as absent
@@ -87,8 +85,6 @@ struct RewardItem {
     std::string Content;
     nlohmann::json item;
     int itemCount = 0;
-
-    std::string ToString() const { return "title: " + Title + ", inDate: " + inDate; }
 };
 
 }  // namespace Item

@@ -36,21 +36,6 @@ class ContentsLockManager : public engine::Behaviour {
     void ContentLockSet(const std::string& idKey);
     void LockViewSet(const std::string& idKey);
 
-    // touch handlers of the overlays
-    void ProduceLockView() { LockViewSet("PdTap"); }
-    void PostLockView() { LockViewSet("MailBox"); }
-    void MissionLockView() { LockViewSet("Mission"); }
-    void ShopLockView() { LockViewSet("ShopTap"); }
-    void TaskLockView() { LockViewSet("PdTask"); }
-    void DormitoryLockView() { LockViewSet("PdDormitory"); }
-    void FandomLockView() { LockViewSet("PdFandom"); }
-    void TvLockView() { LockViewSet("PdTV"); }
-    void CfLockView() { LockViewSet("PdCF"); }
-    void GiftShopLockView() { LockViewSet("GiftShop"); }
-    void GiftLockView() { LockViewSet("Gift"); }
-    void ConcertLockView() { LockViewSet("Concert"); }
-    void RepackageLockView() { LockViewSet("Repackage"); }
-
   private:
     engine::Task SystemMss();
     std::optional<engine::TaskId> systemCor;

@@ -181,7 +181,6 @@ class RecyclingListController : public Base, public RecyclingListCore {
     }
 
     Cell* CreateCellForIndex(int index) { return static_cast<Cell*>(MakeCell(index)); }
-    void UpdateCellForIndex(Cell* cell, int index) { Bind(cell, index); }
 
   protected:
     virtual float RowSizeAtIndex(int index) = 0;

@@ -97,7 +97,7 @@ TEST(GiftGive, ADropAboveTheLineSpendsTheGiftAndRaisesFavorAndCountOnce) {
     EXPECT_EQ(t.Store().GetInt("GiftGiveCount"), 1);
     EXPECT_EQ(t.Quest("Main_Gift"), 1);
     EXPECT_EQ(t.Quest("Daily_Mission_04"), 1);
-    EXPECT_FALSE(t.Giver().GiveInFlight());
+    // nothing is left on its way: the next drop gives (a give in flight would refuse it), and
     // the last one deletes its row
     t.Store().DeleteKey("DiffTypeCheck");
     t.DropAt(600);

@@ -2,8 +2,8 @@
 
 #include <functional>
 
+#include "game/MainLive2D.h"
 #include "home/GroupChange.h"
-#include "home/MainLive2D.h"
 #include "home/RewardsWorld.h"
 #include "platform/backend/embedded_service.h"
 #include "platform/culture.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "home/HomeWorld.h"
+#include "game/HomeWorld.h"
 #include "support/Accounts.h"
 #include "ui/CSVReader.h"
 

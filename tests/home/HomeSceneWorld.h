@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "home/CharacterDialogue.h"
-#include "home/MainLive2D.h"
+#include "game/CharacterDialogue.h"
+#include "game/MainLive2D.h"
 #include "support/Accounts.h"
 #include "support/World.h"
 #include "ui/ServiceCalls.h"

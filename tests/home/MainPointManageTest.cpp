@@ -1,8 +1,8 @@
 // The home view's action points and the switch to the schedule map, in the game's own home scene.
 #include <gtest/gtest.h>
 
+#include "game/MainLive2D.h"
 #include "game/rooms/StageServices.h"
-#include "home/MainLive2D.h"
 #include "home/MainPointManage.h"
 #include "home/TopBarWorld.h"
 

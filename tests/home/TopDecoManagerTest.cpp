@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
+#include "game/CharacterChoisManager.h"
 #include "game/rooms/HomeInform.h"
-#include "home/CharacterChoisManager.h"
 #include "home/TopDecoManager.h"
 #include "support/TempDir.h"
 #include "support/World.h"

@@ -28,8 +28,6 @@ class CGooglePlayerServiceManager : public engine::Behaviour {
     void OnGooglePlayLoginButtonClick() { GooglePlayActivate(); }
     void GooglePlayActivate();
     void GooglePlayLoginCallback(bool success);
-    void OnGooglePlayLogoutButtonClick() {}
-    void GooglePlayDeActive() {}
     void OnGooglePlayAchievementUI();
     void OnGooglePlayLeaderBoardUI();
     void OnClickButtonClick();

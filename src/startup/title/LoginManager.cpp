@@ -87,8 +87,6 @@ void LoginManager::BackIniSet() {
     });
 }
 
-void LoginManager::InitialSet(int n) { StartTask(InitialCor(n)); }
-
 engine::Task LoginManager::InitialCor(int n) {
     co_await engine::WaitSeconds(1.0);
     if (n <= 2) {

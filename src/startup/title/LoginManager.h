@@ -58,7 +58,6 @@ class LoginManager : public engine::Behaviour {
 
     // Start-up.
     void BackIniSet();
-    void InitialSet(int n);  // the one-second retry of the initialisation with a given count
     void StartCheckManager();
     void InitializeBackend(const backend::Reply& reply);
     void PolicySet();

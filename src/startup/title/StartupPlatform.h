@@ -32,7 +32,6 @@ class StartupStandIns {
     void Pump() { games_.DeliverCompleted(); }
     CredentialStore& Credentials() { return credentials_; }
     PlayGamesPlatform& Games() { return games_; }
-    StartupPlatform& Platform() { return platform_; }
 
   private:
     CredentialStore credentials_;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "home/HomeWorld.h"
-#include "home/MainLive2D.h"
+#include "game/HomeWorld.h"
+#include "game/MainLive2D.h"
 #include "support/Accounts.h"
 
 using home_test::Fixture;

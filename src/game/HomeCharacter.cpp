@@ -1,7 +1,7 @@
-#include "home/HomeCharacter.h"
+#include "game/HomeCharacter.h"
 
-#include "home/CharacterDialogue.h"
-#include "home/MainLive2D.h"
+#include "game/CharacterDialogue.h"
+#include "game/MainLive2D.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ engine::SceneObject& Box(engine::SceneObject& parent, const char* name, Vec2 pos
 
 }  // namespace
 
-namespace home {
+namespace game {
 
 HomeCharacter AddHomeCharacter(engine::Scene& scene, const HomeCharacterWiring& wiring) {
     engine::SceneObject& cameraObj = scene.CreateObject("LiveCamera");
@@ -97,4 +97,4 @@ HomeCharacter AddHomeCharacter(engine::Scene& scene, const HomeCharacterWiring& 
     return {&view, &dialogue};
 }
 
-}  // namespace home
+}  // namespace game

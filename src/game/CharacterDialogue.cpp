@@ -1,9 +1,9 @@
-#include "home/CharacterDialogue.h"
+#include "game/CharacterDialogue.h"
 
 #include <algorithm>
 #include <charconv>
 
-#include "home/MainLive2D.h"
+#include "game/MainLive2D.h"
 #include "ui/UiKit.h"
 
 namespace {

@@ -9,7 +9,7 @@ class CharacterDialogue;
 class MainLive2D;
 class OptionManager;
 
-namespace home {
+namespace game {
 
 struct HomeCharacterWiring {
     engine::SceneObject* canvas = nullptr;   // the boxes, the badge and the touch target go here
@@ -31,4 +31,4 @@ struct HomeCharacter {
 
 HomeCharacter AddHomeCharacter(engine::Scene& scene, const HomeCharacterWiring& wiring);
 
-}  // namespace home
+}  // namespace game

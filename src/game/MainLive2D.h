@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/CharacterView.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
 #include "platform/live2d.h"
@@ -32,7 +33,7 @@ class ShopServices;
 class StageServices;
 class StoryServices;
 
-class MainLive2D : public engine::Behaviour {
+class MainLive2D : public engine::Behaviour, public CharacterView {
   public:
     static constexpr int kMembers = 5;
     static constexpr int kSets = 2;
@@ -193,12 +194,12 @@ class MainLive2D : public engine::Behaviour {
     // Tabs and panels.
     void ChChangeRightBu();
     void ChChangeLeftBu();
-    void HomeToggleSetting();
-    void HomeMove();
+    void HomeToggleSetting() override;
+    void HomeMove() override;
     void AlbumToggle();
     void AlbumMove();
     void CostumeToggleSetting();
-    void ChPlayList();
+    void ChPlayList() override;
     // The producer tab's member list and producer group go when another tab takes over.
     void ProducerGroupsFollowTab();
     void ChoisCharacterUI(int chNum);
@@ -227,7 +228,7 @@ class MainLive2D : public engine::Behaviour {
     static const char* TimeOfDay(int hour);
 
     // Costume room.
-    void CostumeListView();
+    void CostumeListView() override;
     void CostumeBack();
     void CostumeFullViewOn();
     void CostumeFullViewOff();
@@ -273,18 +274,17 @@ class MainLive2D : public engine::Behaviour {
     void StorySet();
     engine::Task FavorUpUISetting();
     engine::Task PointUpCor();
-    engine::Task WhiteStart();
     engine::Task EffCreate(int num, engine::Vec2 at);
 
-    void CharacterChange(int chNum);
+    void CharacterChange(int chNum) override;
     void CostumeSetting();
     void TextureSetting(std::string skin, std::string hair, std::string body);
     void LiveInformSetting();
     void Live2DSetting();
-    void PlayMotion();
-    void GiftLiveInformSetting();
+    void PlayMotion() override;
+    void GiftLiveInformSetting() override;
     void MainPlayMotion();
-    void ScheduleModelSet() { live2DModel.reset(); }
+    void ScheduleModelSet() override { live2DModel.reset(); }
     void UpdateCostume() { CharacterChange(currentCharacter); }
     void ShopCostumeChange(int chNum) { CharacterChange(chNum); }
     void LibSetting();
@@ -294,6 +294,20 @@ class MainLive2D : public engine::Behaviour {
     // The frame handler, then the model update.
     void Update() override;
     void ModelUpdate();
+
+    // The face the other rooms use (see CharacterView.h).
+    Panels SharedPanels() const override;
+    void IniSetting() override;
+    void IniSetting2() override;
+    void FandomIniSetting(int member) override;
+    void ShowBigDialogue(bool on) override;
+    void SetBigDialogueSpeaker(const std::string& name, const std::string& boxSprite) override;
+    void SetBigDialogueText(const std::string& text) override;
+    void HideDialogue() override;
+    void UseFandomGroup(engine::SceneObject* group) override { fandomGroup = group; }
+    void UseProduce(ProduceServices* produce) override { produceServices = produce; }
+    void UseGifts(GiftServices* gifts) override { giftServices = gifts; }
+    void UseQuests(QuestServices* quests) override { questServices = quests; }
 
     // The runtime's millisecond clock: game time.
     static std::int64_t NowMs();
@@ -310,7 +324,6 @@ class MainLive2D : public engine::Behaviour {
     std::optional<std::string> UiText(const std::string& id) const;
     std::string MemberName(int member);
     void ShowResultText(const std::string& text);
-    void EndResultChain();
     void FavorBarsForGift();
     const backend::Chart* LevelGrowth() const;
     void SetSystemHeadLine(const std::string& text);

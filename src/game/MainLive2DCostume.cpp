@@ -1,21 +1,22 @@
 // The costume room of the home controller: browsing members and sets, preview, equip, the
 // costume shop's member arrows and the tutorial's feature locks.
+#include "game/CharacterAssets.h"
+#include "game/CharacterDialogue.h"
+#include "game/MainLive2D.h"
+#include "game/MainLive2DParts.h"
 #include "game/rooms/CollectionServices.h"
 #include "game/rooms/HomeInform.h"
 #include "game/rooms/ProduceServices.h"
-#include "home/CharacterDialogue.h"
-#include "home/MainLive2D.h"
-#include "home/MainLive2DParts.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/ContentsLockManager.h"
 #include "ui/UiKit.h"
 
-using home::parts::IsMember;
-using home::parts::MemberOr1;
-using home::parts::Show;
-using home::parts::ShownSet;
-using home::parts::Store;
-using home::parts::Suffix;
+using game::parts::IsMember;
+using game::parts::MemberOr1;
+using game::parts::Show;
+using game::parts::ShownSet;
+using game::parts::Store;
+using game::parts::Suffix;
 
 namespace {
 
@@ -93,7 +94,7 @@ void MainLive2D::CostumeFullViewOff() {
 void MainLive2D::BrowseCostumeMember(int step) {
     if (auSource) auSource->Stop();
     Show(dialogueBackground, false);
-    const int next = home::parts::Step(Store().GetInt("CurrentCharacter"), step);
+    const int next = game::parts::Step(Store().GetInt("CurrentCharacter"), step);
     Store().SetInt("CurrentCharacter", next);
     if (inform) {
         inform->ChInformUI(next);
@@ -112,7 +113,7 @@ void MainLive2D::SetSet(int set) {
 }
 
 void MainLive2D::ExerciseToggle() {
-    if (!exerciseToggle || !exerciseToggle->IsOn() || home::parts::Shown(toggleMenuBar) ||
+    if (!exerciseToggle || !exerciseToggle->IsOn() || game::parts::Shown(toggleMenuBar) ||
         costumeCountCheck)
         return;
     SetSet(1);
@@ -120,7 +121,7 @@ void MainLive2D::ExerciseToggle() {
 }
 
 void MainLive2D::DailyToggle() {
-    if (!dailyToggle || !dailyToggle->IsOn() || home::parts::Shown(toggleMenuBar) ||
+    if (!dailyToggle || !dailyToggle->IsOn() || game::parts::Shown(toggleMenuBar) ||
         costumeCountCheck)
         return;
     SetSet(2);
@@ -129,7 +130,7 @@ void MainLive2D::DailyToggle() {
 
 // Set 3 is shown in the worn costumes of set 1; the list keeps its scroll.
 void MainLive2D::StageToggle() {
-    if (!stageToggle || !stageToggle->IsOn() || home::parts::Shown(toggleMenuBar) ||
+    if (!stageToggle || !stageToggle->IsOn() || game::parts::Shown(toggleMenuBar) ||
         costumeCountCheck)
         return;
     SetSet(1);
@@ -167,10 +168,7 @@ void MainLive2D::ShopChois(const std::string& costumeKey) {
             const std::string path = row->Text(part + "_Texture");
             const auto index = static_cast<std::size_t>(CacheIndex(member, set));
             auto& list = part == "Body" ? body2dList : part == "Skin" ? skin2dList : hair2dList;
-            if (index < list.size())
-                list[index] = path.empty()
-                                  ? engine::Sprite{}
-                                  : engine::Resources().LoadSprite(path).value_or(engine::Sprite{});
+            if (index < list.size()) list[index] = game::LoadTexture(path);
         }
     }
     if (part.empty()) {

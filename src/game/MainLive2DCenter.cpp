@@ -5,17 +5,17 @@
 #include <limits>
 
 #include "game/ChargeCount.h"
+#include "game/MainLive2D.h"
+#include "game/MainLive2DParts.h"
 #include "game/rooms/HomeInform.h"
-#include "home/MainLive2D.h"
-#include "home/MainLive2DParts.h"
 #include "platform/culture.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/TextLookup.h"
 #include "ui/UiKit.h"
 
-using home::parts::IsMember;
-using home::parts::Store;
+using game::parts::IsMember;
+using game::parts::Store;
 
 namespace {
 

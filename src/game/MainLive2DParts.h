@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "home/MainLive2D.h"
+#include "game/MainLive2D.h"
 #include "platform/engine.h"
 
-namespace home::parts {
+namespace game::parts {
 
 inline engine::LocalStore& Store() { return engine::Store(); }
 
@@ -37,4 +37,4 @@ inline int Step(int member, int step) {
     return next;
 }
 
-}  // namespace home::parts
+}  // namespace game::parts

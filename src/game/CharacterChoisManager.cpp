@@ -1,4 +1,4 @@
-#include "home/CharacterChoisManager.h"
+#include "game/CharacterChoisManager.h"
 
 #include "game/rooms/HomeInform.h"
 #include "ui/UiKit.h"

@@ -6,7 +6,7 @@
 #include "platform/engine.h"
 #include "platform/live2d.h"
 
-namespace home {
+namespace game {
 
 struct LipSync {
     float value = 0, last = 0, velocity = 0;
@@ -25,4 +25,4 @@ struct LipSync {
     }
 };
 
-}  // namespace home
+}  // namespace game

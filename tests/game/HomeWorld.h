@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "home/CharacterDialogue.h"
-#include "home/HomeCharacter.h"
-#include "home/MainLive2D.h"
+#include "game/CharacterDialogue.h"
+#include "game/HomeCharacter.h"
+#include "game/MainLive2D.h"
 #include "support/ContentFolder.h"
 #include "support/World.h"
 #include "ui/OptionManager.h"
@@ -61,7 +61,7 @@ class HomeWorld {
     }
 
     std::unique_ptr<support::World> world;
-    home::HomeCharacter character;
+    game::HomeCharacter character;
     OptionManager* option = nullptr;
     engine::SceneObject* fandom = nullptr;
     engine::SceneObject* training = nullptr;
@@ -72,7 +72,7 @@ class HomeWorld {
         engine::SceneObject& canvas = scene.CreateObject("Canvas");
         canvas.Add<engine::Rect>(engine::Vec2{360, 640}, engine::Vec2{720, 1280});
         option = &scene.CreateObject("OptionManager").Add<OptionManager>();
-        home::HomeCharacterWiring wiring;
+        game::HomeCharacterWiring wiring;
         wiring.canvas = &canvas;
         wiring.optionManager = option;
         wiring.sceneStart = options_.sceneStart;
@@ -83,7 +83,7 @@ class HomeWorld {
         wiring.fandomGroup = fandom = panel("FandomGroup", options_.fandomGroup);
         wiring.trainingObj = training = panel("TrainingPanel", options_.trainingObj);
         wiring.scheduleObj = schedule = panel("SchedulePanel", options_.scheduleObj);
-        character = home::AddHomeCharacter(scene, wiring);
+        character = game::AddHomeCharacter(scene, wiring);
         engine::SceneObject& banner = canvas.AddChild("KeyHeadLineBG");
         banner.Add<engine::Rect>(engine::Vec2{0, 320}, engine::Vec2{640, 90});
         option->keyHeadLineBG = &banner;

@@ -1,10 +1,11 @@
-#include "home/MainLive2D.h"
+#include "game/MainLive2D.h"
 
 #include <array>
 #include <cmath>
 
+#include "game/CharacterAssets.h"
+#include "game/CharacterDialogue.h"
 #include "game/RewardGrant.h"
-#include "home/CharacterDialogue.h"
 #include "platform/backend.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/CostumeTextures.h"
@@ -40,25 +41,9 @@ int MemberOr1(int member) { return member >= 1 && member <= MainLive2D::kMembers
 
 std::string Suffix(int member, int set) { return std::to_string(member) + std::to_string(set); }
 
-// A texture by path through the confined loader; empty where the path is empty or loads nothing.
-engine::Sprite LoadTexture(const std::string& path) {
-    if (path.empty()) return {};
-    return engine::Resources().LoadSprite(path).value_or(engine::Sprite{});
-}
-
-std::shared_ptr<live2d::AMotion> LoadMotion(const std::string& path) {
-    if (path.empty()) return nullptr;
-    auto bytes = engine::LoadText(path);
-    if (!bytes) return nullptr;
-    return live2d::Motion::Load(*bytes);
-}
-
-std::shared_ptr<live2d::AMotion> LoadExpression(const std::string& path) {
-    if (path.empty()) return nullptr;
-    auto bytes = engine::LoadText(path);
-    if (!bytes) return nullptr;
-    return live2d::Expression::Load(*bytes);
-}
+using game::LoadExpression;
+using game::LoadMotion;
+using game::LoadTexture;
 
 // The file name of a path without folders and extension, for the status line.
 std::string Stem(const std::string& path) {
@@ -183,9 +168,7 @@ void MainLive2D::TextureSetting(std::string skin, std::string hair, std::string 
         static_cast<std::size_t>(member) <= characterData.size()
             ? characterData[static_cast<std::size_t>(member - 1)].Text("Moc_Path")
             : std::string();
-    std::optional<std::string> bytes;
-    if (!mocPath.empty()) bytes = engine::LoadText(mocPath);
-    live2DModel = bytes ? live2d::Model::Load(*bytes) : nullptr;
+    live2DModel = game::LoadModel(mocPath);
     if (!live2DModel) {
         // No model, no reaction: and the rebuild guard must not stay set.
         engine::Log("home character: no model for member ", member);
@@ -458,4 +441,63 @@ void MainLive2D::ShowStatus() {
     std::string text = "캐릭터: " + name + " | 동작: " + (body ? Stem(playingBody_) : "없음") +
                        " | 표정: " + (face ? Stem(playingFace_) : "없음");
     if (statusTx->text != text) statusTx->text = std::move(text);
+}
+
+// ---- The face the other rooms use.
+
+CharacterView::Panels MainLive2D::SharedPanels() const {
+    Panels p;
+    p.produceTab = produceTo;
+    p.tabAnimator = toGroupAnimator;
+    p.camera = liveCamera;
+    p.speechBubble = speechTarget;
+    p.giftLists = giftLists;
+    p.visitBG = visitBG;
+    p.dialogueBox = dialogueBackground;
+    p.favorUpText = favorUpPointObject;
+    p.giftBadge = giftNoti;
+    p.trainingGroup = trainingGroup;
+    p.background = bgObj;
+    p.favorGroup = favorGroup;
+    p.favorBar = favorBar;
+    p.nextFavorBar = nextFavorBar;
+    p.favorLvTx = favorLvTx;
+    p.favorPercentTx = favorPercentTx;
+    p.whiteBG = whiteBG;
+    return p;
+}
+
+void MainLive2D::IniSetting() {
+    if (characterDialogue) characterDialogue->IniSetting();
+}
+
+void MainLive2D::IniSetting2() {
+    if (characterDialogue) characterDialogue->IniSetting2();
+}
+
+void MainLive2D::FandomIniSetting(int member) {
+    if (characterDialogue) characterDialogue->FandomIniSetting(member);
+}
+
+void MainLive2D::ShowBigDialogue(bool on) {
+    if (characterDialogue) ui::SetActive(characterDialogue->bigDialBgObj, on);
+}
+
+void MainLive2D::SetBigDialogueSpeaker(const std::string& name, const std::string& boxSprite) {
+    if (!characterDialogue) return;
+    if (characterDialogue->bigDialChNameTx) characterDialogue->bigDialChNameTx->text = name;
+    if (characterDialogue->dialBG) characterDialogue->dialBG->sprite = boxSprite;
+}
+
+void MainLive2D::SetBigDialogueText(const std::string& text) {
+    if (characterDialogue && characterDialogue->bigDialTx)
+        characterDialogue->bigDialTx->text = text;
+}
+
+void MainLive2D::HideDialogue() {
+    if (characterDialogue) ui::SetActive(characterDialogue->dialogueBackground, false);
+}
+
+CharacterView* FoundCharacterView(engine::Scene& scene) {
+    return ui::Found<MainLive2D>(scene, "MainLive2D");
 }

@@ -4,20 +4,21 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/CharacterDialogue.h"
 #include "game/FavorCurve.h"
+#include "game/MainLive2D.h"
+#include "game/MainLive2DParts.h"
+#include "game/WhiteFade.h"
 #include "game/rooms/GiftServices.h"
 #include "game/rooms/ProduceServices.h"
 #include "game/rooms/StoryServices.h"
-#include "home/CharacterDialogue.h"
-#include "home/MainLive2D.h"
-#include "home/MainLive2DParts.h"
 #include "platform/culture.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/TextLookup.h"
 #include "ui/UiKit.h"
 
-using home::parts::Show;
-using home::parts::Store;
+using game::parts::Show;
+using game::parts::Store;
 
 namespace {
 
@@ -68,10 +69,6 @@ std::string MainLive2D::MemberName(int member) {
 void MainLive2D::ShowResultText(const std::string& text) {
     if (characterDialogue && characterDialogue->bigDialTx)
         characterDialogue->bigDialTx->text = Replace(text, "<ChName>", chNameData);
-}
-
-void MainLive2D::EndResultChain() {
-    typeCheck = typeCheck2 = typeCheck3 = typeCheck4 = typeCheck5 = typeCheck6 = false;
 }
 
 void MainLive2D::ResultTap() {
@@ -338,7 +335,7 @@ void MainLive2D::FavorTextRefresh() {
 
 engine::Task MainLive2D::PointUpCor() {
     co_await engine::NextFrame{};
-    StartTask(WhiteStart());
+    StartTask(game::WhiteFade(whiteBG, {.countFirstFrame = true}, [this] { StorySet(); }));
     if (characterDialogue) ui::SetActive(characterDialogue->bigDialBgObj, false);
     if (characterDialogue) ui::SetActive(characterDialogue->dialogueBackground, false);
     Show(bigDialObj, false);
@@ -354,26 +351,6 @@ engine::Task MainLive2D::PointUpCor() {
         Show(favorGroup, true);
         if (giftServices) giftServices->LoadData();
     }
-}
-
-engine::Task MainLive2D::WhiteStart() {
-    co_await engine::NextFrame{};
-    if (whiteBG) {
-        whiteBG->Object().SetActive(true);
-        whiteBG->color = engine::Color::White();
-    }
-    double t = 0;
-    while (true) {
-        t += engine::Time().DeltaTime();
-        if (t >= 1) break;
-        if (whiteBG) whiteBG->color = engine::Color::White(static_cast<float>(1 - t));
-        co_await engine::NextFrame{};
-    }
-    if (whiteBG) {
-        whiteBG->Object().SetActive(false);
-        whiteBG->color = engine::Color::White();
-    }
-    StorySet();
 }
 
 void MainLive2D::MakeStoryOffer(const CSVRow& row, bool favor) {

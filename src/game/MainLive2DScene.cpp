@@ -1,16 +1,16 @@
 // The home controller's scene start, frame handler and tab handlers.
 #include <algorithm>
 
+#include "game/CharacterChoisManager.h"
+#include "game/CharacterDialogue.h"
 #include "game/ChargeCount.h"
+#include "game/MainLive2D.h"
+#include "game/MainLive2DParts.h"
 #include "game/rooms/CollectionServices.h"
 #include "game/rooms/HomeInform.h"
 #include "game/rooms/QuestServices.h"
 #include "game/rooms/ShopServices.h"
 #include "game/rooms/StageServices.h"
-#include "home/CharacterChoisManager.h"
-#include "home/CharacterDialogue.h"
-#include "home/MainLive2D.h"
-#include "home/MainLive2DParts.h"
 #include "platform/culture.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/ContentsLockManager.h"
@@ -18,10 +18,10 @@
 #include "ui/NotiManager.h"
 #include "ui/UiKit.h"
 
-using home::parts::MemberOr1;
-using home::parts::Show;
-using home::parts::Shown;
-using home::parts::Store;
+using game::parts::MemberOr1;
+using game::parts::Show;
+using game::parts::Shown;
+using game::parts::Store;
 
 namespace {
 
@@ -178,7 +178,7 @@ const char* MainLive2D::TimeOfDay(int hour) {
 void MainLive2D::BrowseMember(int step) {
     Store().SetText("SpeechType", "Main");
     Store().SetText("SpeechActionType", "Start");
-    const int next = home::parts::Step(Store().GetInt("CurrentCharacter"), step);
+    const int next = game::parts::Step(Store().GetInt("CurrentCharacter"), step);
     Store().SetInt("CurrentCharacter", next);
     CharacterChange(next);
 }
@@ -360,7 +360,7 @@ void MainLive2D::CollectionViewBu() {
                                               "페이라의 의상 도감", "오스쿠의 의상 도감",
                                               "라보의 의상 도감"};
     const int member = Store().GetInt("CurrentCharacter");
-    if (home::parts::IsMember(member) && collTitleTx)
+    if (game::parts::IsMember(member) && collTitleTx)
         collTitleTx->text = kTitles[static_cast<std::size_t>(member - 1)];
     if (collectionServices) collectionServices->LoadData();
 }

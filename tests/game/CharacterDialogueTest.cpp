@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "home/CharacterDialogue.h"
-#include "home/HomeWorld.h"
+#include "game/CharacterDialogue.h"
+#include "game/HomeWorld.h"
 
 using home_test::Fixture;
 using home_test::HomeOptions;
