@@ -6,10 +6,10 @@
 
 #include "game/rooms/ShopServices.h"
 #include "home/AlbumPackageOffer.h"
-#include "home/HomeCharacter.h"
+#include "game/HomeCharacter.h"
 #include "home/MainInformManager.h"
 #include "home/MainInformRewards.h"
-#include "home/MainLive2D.h"
+#include "game/MainLive2D.h"
 #include "home/MainPointManage.h"
 #include "home/RewardPanels.h"
 #include "home/TopBar.h"
