@@ -29,27 +29,36 @@ inline std::filesystem::path ContentFolder() {
     return c && *c ? c : "content";
 }
 
+// How the run holds its service: in memory on simulated time (a script's run); or in files of the
+// data folder, with calls that never hold a frame as the interactive program makes them, or with
+// each call waiting for its reply (what a frame pays for a commit).
+enum class Storage { InMemory, OnDisk, OnDiskWaiting };
+
 class GameRun {
   public:
-    GameRun() {
+    explicit GameRun(Storage storage = Storage::InMemory) {
+        const bool onDisk = storage != Storage::InMemory;
         static int runs = 0;
         data_ = std::filesystem::temp_directory_path() /
                 ("bellu-bench-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
         std::filesystem::remove_all(data_);
         std::filesystem::create_directories(data_);
-        service_ =
-            std::make_unique<backend::EmbeddedService>(backend::ServiceOptions::ForTests(content_));
+        service_ = std::make_unique<backend::EmbeddedService>(
+            onDisk ? backend::ServiceOptions::ForDataFolder(data_, content_)
+                   : backend::ServiceOptions::ForTests(content_));
         client_ = std::make_unique<backend::Client>(*service_);
         current_ = std::make_unique<backend::ScopedCurrent>(*client_);
         standIns_ = std::make_unique<StartupStandIns>(data_, content_, service_->IdTokenSecret());
         standIns_->Games().SetSimulatedTime(true);
-        client_->SetSimulatedTime(true);
+        client_->SetSimulatedTime(!onDisk);
+        client_->SetWaitForReplies(storage != Storage::OnDisk);
 
         // 2026-12-26 10:00 in Korea; both clocks move with the simulated frames.
         using namespace std::chrono;
         const system_clock::time_point start = sys_days{year{2026} / December / 26} + hours{1};
         engine::EngineOptions eo;
         eo.contentFolder = content_;
+        if (onDisk) eo.dataFolder = data_;
         eo.logToStderr = false;
         eo.deviceClock = [this, start] {
             return start + duration_cast<system_clock::duration>(
@@ -64,7 +73,9 @@ class GameRun {
         engine::Engine* e = engine_.get();
         backend::Client* client = client_.get();
         StartupStandIns* standIns = standIns_.get();
-        client->SetClock([e] { return e->Time().RealTime(); });
+        // On disk the frames run faster than real time while a reply takes what the disk takes:
+        // time-outs run on the wall clock (the client's own), as in the program.
+        if (!onDisk) client->SetClock([e] { return e->Time().RealTime(); });
         engine_->AddDeliveryHook([this, e, client, standIns] {
             frameTime_ = e->Time().DeviceNow().time_since_epoch().count();
             client->DeliverDue();
