@@ -15,6 +15,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "app/Scenes.h"
 #include "app/Terminal.h"
@@ -38,6 +39,7 @@ class GameRun {
   public:
     explicit GameRun(Storage storage = Storage::InMemory) {
         const bool onDisk = storage != Storage::InMemory;
+        paced_ = onDisk;
         static int runs = 0;
         data_ = std::filesystem::temp_directory_path() /
                 ("bellu-bench-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
@@ -160,8 +162,25 @@ class GameRun {
         Seconds(1);
     }
 
-    void Frame() { engine_->Step(app::Terminal::kFrame); }
-    void Seconds(double s) { engine_->Seconds(s, app::Terminal::kFrame); }
+    void Frame() {
+        Pace();
+        engine_->Step(app::Terminal::kFrame);
+    }
+    void Seconds(double s) {
+        if (!paced_) return engine_->Seconds(s, app::Terminal::kFrame);
+        for (double t = app::Terminal::kFrame / 2; t < s; t += app::Terminal::kFrame) Frame();
+    }
+    // On disk, while a reply is awaited, the next frame starts no sooner than the program's
+    // frame time after the last one: the game's waits in seconds mean what they mean in play.
+    void Pace() {
+        if (!paced_) return;
+        using Clock = std::chrono::steady_clock;
+        if (client_->PendingCallbacks() > 0)
+            std::this_thread::sleep_until(
+                lastFrame_ + std::chrono::duration_cast<Clock::duration>(
+                                 std::chrono::duration<double>(app::Terminal::kFrame)));
+        lastFrame_ = Clock::now();
+    }
     void Tap(const std::string& path) {
         if (!engine_->Tap(path)) throw std::runtime_error("cannot tap " + path);
         Frame();
@@ -183,6 +202,8 @@ class GameRun {
         }
     }
 
+    bool paced_ = false;
+    std::chrono::steady_clock::time_point lastFrame_;
     std::filesystem::path content_ = ContentFolder();
     std::filesystem::path data_;
     std::unique_ptr<backend::EmbeddedService> service_;

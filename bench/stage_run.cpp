@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <vector>
 
 #include "GuestRoad.h"
@@ -85,7 +84,7 @@ BENCHMARK(BM_StageRunModelLoadFrame)->UseManualTime()->Unit(benchmark::kMicrosec
 
 // A session of 20 stage runs on the service in files of the data folder, every frame timed on the
 // wall clock: the worst frame and the 99th percentile (ms). Frames are paced at the program's
-// frame rate only while a reply is awaited, so a time-out means what it means in the program.
+// frame rate only while a reply is awaited (GameRun::Pace).
 // Arg 0: calls in the background (the program); 1: each call waits for its reply.
 void BM_StageSessionOnDisk(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
@@ -104,12 +103,10 @@ void BM_StageSessionOnDisk(benchmark::State& state) {
                 s.start->StageStartReady();
                 ++s.runsStarted;
             }
+            s.run.Pace();
             const auto t0 = Clock::now();
-            s.run.Frame();
+            s.run.Engine().Step(app::Terminal::kFrame);
             frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-            if (backend::Current().PendingCallbacks() > 0)
-                std::this_thread::sleep_until(t0 +
-                                              std::chrono::duration<double>(app::Terminal::kFrame));
         }
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - session).count());
         all.insert(all.end(), frames.begin(), frames.end());
