@@ -898,6 +898,8 @@ Terminal::Built Terminal::Build() {
             for (std::size_t i = 0; i < p.ChildCount() && &p.Child(i) != &o; ++i) {
                 const engine::SceneObject& before = p.Child(i);
                 if (!Shows(before)) continue;
+                // a caption between the icon and its amount leaves the icon naming it
+                if (icon && VisibleText(before) && !before.Get<engine::Image>()) continue;
                 // the icon itself, or one held in a frame of its own
                 icon = before.Get<engine::Image>();
                 for (std::size_t k = 0; !icon && k < before.ChildCount(); ++k)
@@ -1020,9 +1022,19 @@ Terminal::Built Terminal::Build() {
             } else {
                 it.label = Join(it.parts, " / ");
                 if (row && row->prefix && !named.empty()) {
-                    it.label = named + ": " + it.label;
-                } else if (!picture.empty() && it.label.find(picture) == std::string::npos) {
-                    it.label = picture + ": " + it.label;
+                    // a picture's name stays before its amount ("무료: 코인 1000")
+                    if (!picture.empty() && it.label.find(picture) == std::string::npos)
+                        it.label = picture + " " + it.label;
+                    // a name that already says the caption stands alone ("인기도 랭킹")
+                    if (named.find(it.label) == std::string::npos)
+                        it.label = named + ": " + it.label;
+                    else
+                        it.label = named;
+                } else if (!picture.empty()) {
+                    if (it.label.find(picture) == std::string::npos)
+                        it.label = picture + ": " + it.label;
+                    // the picture's name reaches it too, as a label would
+                    if (it.named.empty()) it.named = picture;
                 }
             }
             if (it.kind == 's') Append(it.label, {" ", v});

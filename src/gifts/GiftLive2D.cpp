@@ -51,14 +51,42 @@ std::string StepText(const char* const* ids, int step) {
 }  // namespace
 
 void GiftLive2D::Start() {
-    TableSetting();
     // the task panel's manager joins the scene after this room
     if (!task) task = ui::Found<PDTaskManager>(Object().OwnerScene(), "PDTaskManager");
 }
 
+// Set up when the view first opens: for a task's reaction, or as the favor header.
 void GiftLive2D::TableSetting() {
     eyeBlink = std::make_unique<live2d::EyeBlink>();
     drawModel = true;
+    ReadTables();
+    if (Store().GetText("DiffTypeCheck") != "Task") Live2DSetting();
+}
+
+void GiftLive2D::FavorViewBu() {
+    if (voiceSource) voiceSource->Stop();
+    Store().DeleteKey("DiffTypeCheck");
+    ui::SetActive(taskPanel, false);
+    TableSetting();
+}
+
+void GiftLive2D::FavorViewDown() {
+    if (voiceSource) voiceSource->Stop();
+    bodyQueue.StopAllMotions();
+    faceQueue.StopAllMotions();
+    if (faceTask_ != 0) StopTask(faceTask_);
+    faceTask_ = 0;
+    // the member leaves with her header: nothing of her stays drawn over the task panel
+    model.reset();
+    ui::SetActive(favorGroup, false);
+    if (dialogue) ui::SetActive(dialogue->dialogueBackground, false);
+    ui::SetActive(taskPanel, true);
+    if (task) task->DefaultSet();
+}
+
+bool GiftLive2D::FavorShown() const { return favorGroup && favorGroup->ActiveSelf(); }
+
+void GiftLive2D::ReadTables() {
     if (tablesRead_) return;
     textData_ = CSVReader::Read(TextLookup::kTable);
     storyTextureData_ = CSVReader::Read("TableList/DT_CharacterStoryTexture");
@@ -174,7 +202,7 @@ engine::Task GiftLive2D::FaceMotionStart() {
 // ---- The favor header ----------------------------------------------------------------------
 
 void GiftLive2D::Live2DSetting() {
-    if (!tablesRead_) TableSetting();
+    ReadTables();
     bodyQueue.StopAllMotions();
     faceQueue.StopAllMotions();
     if (voiceSource) voiceSource->Stop();
@@ -195,8 +223,9 @@ void GiftLive2D::Live2DSetting() {
     };
     const int favorLevel = CSVValue::FromField(Store().GetText("ChFavorLvCh" + k)).AsInt();
     const double favorExp = CSVValue::FromField(Store().GetText("ChFavorExpCh" + k)).AsFloat();
-    const int level = CSVValue::FromField(Store().GetText("ChLvCh" + k)).AsInt();
-    const double exp = CSVValue::FromField(Store().GetText("ChExpCh" + k)).AsFloat();
+    // the member's level and experience are kept as integers
+    const int level = Store().GetInt("ChLvCh" + k);
+    const double exp = Store().GetInt("ChExpCh" + k);
     const double need = valueAt(favorLevel, "FavorableExp");
     Store().SetFloat("FavorMaxExp", float(need));
     auto fillOf = [](double v, double size) {

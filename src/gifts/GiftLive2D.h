@@ -53,7 +53,13 @@ class GiftLive2D : public engine::Behaviour {
     // The result's steps: at most one armed at a time.
     bool step1 = false, step2 = false, step3 = false;
 
+    // The set-up: outside a task's reaction it shows the favor header.
     void TableSetting();
+    // Opens the view over the producer panels with the favor header of "CurrentCharacter";
+    // leaving it brings the task panel back.
+    void FavorViewBu();
+    void FavorViewDown();
+    bool FavorShown() const;
     // Loads the started task's member ("TaskChNum") and plays her reaction.
     void Live2DSet();
     // Replays the reaction: the body at once, the expression and voice 1.1 s later.
@@ -71,6 +77,7 @@ class GiftLive2D : public engine::Behaviour {
     void Update() override;
 
   private:
+    void ReadTables();
     bool LoadModel(int member, int set);
     std::string Text(const std::string& id) const;
     bool HasText(const std::string& id) const;

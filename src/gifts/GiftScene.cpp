@@ -323,6 +323,10 @@ GiftRoom& AddGifts(engine::Scene& scene, ui::SceneWiring& wiring, const GiftsWir
     reactionPanel.cellBase = &engine::Instantiate(reactionPanel.cellTemplate, &reactionContent);
     reactionPanel.cellBase->SetActive(false);
     reactionPanel.net = net;
+    engine::Text& reactionEmpty =
+        ui::AddLabel(favor, "GiftCheckObj", "가지고 있는 선물이 없어요.", {0, -60}, {600, 50});
+    reactionEmpty.Object().SetActive(false);
+    reactionPanel.giftCheckObj = &reactionEmpty.Object();
     auto label = [&favor](const char* name, Vec2 at) {
         return &ui::AddLabel(favor, name, "", at, {160, 40});
     };
@@ -343,6 +347,14 @@ GiftRoom& AddGifts(engine::Scene& scene, ui::SceneWiring& wiring, const GiftsWir
     });
     reaction.favorGroup = &favor;
     reaction.giftList = &reactionPanel;
+    ui::AddButton(favor, "FavorExitBu", "닫기", {280, 280}, {110, 50}).OnClick().Add([&reaction] {
+        reaction.FavorViewDown();
+    });
+    // the task panel opens the view on the member's favor, as its own screen over the panels
+    if (reaction.taskPanel)
+        ui::AddButton(*reaction.taskPanel, "FavorViewBu", "호감도", {-280, 310}, {110, 50})
+            .OnClick()
+            .Add([&reaction] { reaction.FavorViewBu(); });
     // the home gift button shows the panel with the gifts held now; the box button the boxes
     if (parts.homeMenu)
         if (engine::SceneObject* o = parts.homeMenu->Find("GiftShopBu"))

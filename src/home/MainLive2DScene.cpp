@@ -116,6 +116,9 @@ bool MainLive2D::BackKeyChain() {
         CostumeBack();
     } else if (Shown(giftLists)) {
         GiftBack();
+    } else if (Shown(chStatusGroup)) {
+        // the members' room leaves as its close does
+        ChStatusDown();
     } else if (Shown(rankManagerGroup) && !rankingGroupShown_) {
         // the ranking group's own screens answer first (their manager closes them)
         RankManagerBack();
@@ -129,7 +132,8 @@ bool MainLive2D::BackKeyChain() {
 bool MainLive2D::BackAnswered() const {
     if (backFrame_ == engine::Time().FrameCount()) return true;
     return chUpObjView || favorUpObjView || miniStoryObj || favorMiniStoryObj || confirmPopUp ||
-           Shown(diaPopUp) || Shown(costumeListBar) || Shown(giftLists) || Shown(rankManagerGroup);
+           Shown(diaPopUp) || Shown(costumeListBar) || Shown(giftLists) || Shown(chStatusGroup) ||
+           Shown(rankManagerGroup);
 }
 
 engine::Task MainLive2D::EffCreate(int num, engine::Vec2 at) {

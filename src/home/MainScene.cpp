@@ -16,6 +16,7 @@
 #include "game/rooms/QuestServices.h"
 #include "game/rooms/ShopServices.h"
 #include "game/rooms/StageServices.h"
+#include "gifts/GiftLive2D.h"
 #include "gifts/GiftScene.h"
 #include "home/AlbumPackageOffer.h"
 #include "home/CharacterChoisManager.h"
@@ -686,6 +687,11 @@ void BuildMainScene(engine::Scene& scene) {
     ProduceEventManager& produceHub = produce::AddProduce(scene, wiring);
     produceHub.backAnsweredAbove = [&v, rank = ui::Found<RankManager>(scene, "RankManager")] {
         return v.BackAnswered() || (rank && rank->BackAnswered());
+    };
+    produceHub.favorViewBack = [reaction = giftRoom.reaction] {
+        if (!reaction || !reaction->FavorShown()) return false;
+        reaction->FavorViewDown();
+        return true;
     };
     // the screens the refill popup calls back
     if (PopUpShop* refill = shopRoom.refill) {

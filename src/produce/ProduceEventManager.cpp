@@ -459,6 +459,8 @@ void ProduceEventManager::Update() {
             if (!questRewardBefore_) QuestListDown();
         } else if (Shown(taskListGroup)) {
             TaskListDown();
+        } else if (favorViewBack && favorViewBack()) {
+            // the favor screen went back to the task panel
         } else if (Shown(taskPanel)) {
             if (task) task->TaskDown();
             ProduceEventDown();

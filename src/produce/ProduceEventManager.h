@@ -85,6 +85,8 @@ class ProduceEventManager : public engine::Behaviour, public ProduceServices {
     engine::SceneObject* exitPopup = nullptr;
     // The home scene's panels over the tab answer a back press first (no exit popup then).
     std::function<bool()> backAnsweredAbove;
+    // Closes the reaction view's favor screen when it is open over the panels; true when it was.
+    std::function<bool()> favorViewBack;
 
     // ProduceServices
     void QuestSimpleDown() override;

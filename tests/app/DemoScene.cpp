@@ -166,7 +166,10 @@ const char* const kPlayLabels =
     "PanelBu,{PanelNameTx|판넬},\n"
     "GoldTx,금,\n"
     "TopBar/GoldTx,골드,\n"
-    "TopBar/StarTx,별,\n";
+    "TopBar/StarTx,별,\n"
+    "PickBu,{TitleTx},prefix\n"
+    "WeekBu,주간 순위,prefix\n"
+    "Icon/Pass,성장 패스,sprite\n";
 
 void BuildPlayScene(Scene& scene) {
     auto& canvas = scene.CreateObject("Canvas");
@@ -265,6 +268,34 @@ void BuildPlayScene(Scene& scene) {
     ButtonAt(page, "PanelBu", nullptr, {200, -200}).Get<Button>()->OnClick().Add([&panel] {
         panel.SetActive(true);
     });
+
+    // two cards whose buttons share a caption, each named by its card's title
+    int card = 0;
+    for (const char* title : {"장미", "백합"}) {
+        const std::string name = "Card" + std::to_string(++card);
+        auto& c = page.AddChild(name);
+        c.Add<Rect>(Vec2{0, -220.0f - 80.0f * float(card)}, Vec2{200, 60});
+        Label(c, "TitleTx", title, {0, 0}).Object().Get<Rect>()->size = {10, 10};
+        auto& pick = ButtonAt(c, "PickBu", "고르기", {0, 0});
+        pick.Get<Rect>()->size = {200, 60};
+        pick.Get<Button>()->OnClick().Add([name] { Count(("Picked" + name).c_str()); });
+    }
+    // a caption its label already says; a banner named by its picture; an amount after an icon
+    // with the reward's name between them
+    auto& week = ButtonAt(page, "WeekBu", "순위", {0, -460});
+    week.Get<Rect>()->size = {200, 60};
+    week.Get<Button>()->OnClick().Add([] { Count("Week"); });
+    auto& pass = ButtonAt(page, "PassCell", "스테이지를 깨면 쌓이는 성장 패스", {60, 380});
+    pass.Get<Rect>()->size = {200, 60};
+    pass.Get<Image>()->sprite = "Icon/Pass";
+    pass.Get<Button>()->OnClick().Add([] { Count("Pass"); });
+    auto& reward = page.AddChild("Reward");
+    reward.Add<Rect>(Vec2{0, -540}, Vec2{200, 40});
+    auto& rewardIcon = reward.AddChild("Icon");
+    rewardIcon.Add<Rect>(Vec2{-60, 0}, Vec2{30, 30});
+    rewardIcon.Add<Image>("Icon/Coin").raycastTarget = false;
+    Label(reward, "NameTx", "상자", {0, 0}).Object().Get<Rect>()->size = {60, 30};
+    Label(reward, "CountTx", "300", {60, 0}).Object().Get<Rect>()->size = {60, 30};
 }
 
 void BuildDemoScene(Scene& scene) {

@@ -464,6 +464,36 @@ TEST(Terminal, WhatAFingerReachesIsListedWithItsLabel) {
     EXPECT_EQ(0, p.terminal->Failures());
 }
 
+// Controls that share a caption are named apart by their label rows, and that name reaches them.
+TEST(Terminal, ControlsOfOneCaptionAreNamedApartAndTappedByThatName) {
+    PlayTerminal p;
+    const std::string screen = p.Run("look");
+    for (const char* line : {
+             "] 장미: 고르기\n",  // the caption after the name its row takes from the card
+             "] 백합: 고르기\n",  //
+             "] 주간 순위\n",     // a name that already says the caption stands alone
+             "] 스테이지를 깨면 쌓이는 성장 패스\n",  // the caption says its picture's name
+             "상자\n코인 300\n"  // the icon names the amount past the reward's name
+         })
+        EXPECT_THAT(screen, HasSubstr(line)) << screen;
+    struct Case {
+        const char* tap;
+        const char* counted;
+    } cases[] = {{"tap 백합", "PickedCard2"},
+                 {"tap 장미", "PickedCard1"},
+                 {"tap 주간 순위", "Week"},
+                 {"tap 성장 패스", "Pass"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tap);
+        EXPECT_THAT(p.Run(c.tap), Not(HasSubstr("cannot")));
+        p.Frames(2);
+        EXPECT_EQ(p.Store(c.counted), 1);
+    }
+    EXPECT_EQ(0, p.terminal->Failures());
+    // the shared caption alone is still ambiguous
+    EXPECT_THAT(p.Run("tap 고르기"), HasSubstr("is on 2 controls"));
+}
+
 TEST(Terminal, ALabelCheckFailsOnceForEachInternalName) {
     PlayTerminal p;
     p.terminal->checkLabels = true;

@@ -83,12 +83,14 @@ TEST(ReactionView, TheFavorHeaderSwitchesMembersAroundAndShowsHerLineAndModel) {
     t.Store().SetInt("CurrentCharacter", 5);
     t.Store().SetText("ChFavorLvCh1", "1");
     t.Store().SetText("ChFavorExpCh1", "20");
+    t.Store().SetInt("ChLvCh1", 2);
     t.V().FavorRightBu();
     EXPECT_EQ(t.Store().GetInt("CurrentCharacter"), 1);
     EXPECT_EQ(t.Store().GetInt("SetNum"), 1);
     // level 1 needs 40: half the bar
     EXPECT_FLOAT_EQ(t.Store().GetFloat("FavorMaxExp"), 40);
     EXPECT_EQ(t.W().TextOf("Canvas/ReactionFavorGroup/FavorPercentTx"), "50%");
+    EXPECT_EQ(t.W().TextOf("Canvas/ReactionFavorGroup/LevelTx"), "Lv.2");
     EXPECT_EQ(t.W().TextOf("Canvas/ReactionFavorGroup/FavorLineTx"),
               "프로듀서님이 주신 선물은 전부 소중히 간직하고 있어요.");
     EXPECT_TRUE(t.V().model != nullptr);

@@ -1,6 +1,6 @@
-// Every way out of a producer panel leads back to a home menu that answers: after a panel closes
-// by its own exit or by the back key, each menu control takes a tap at its centre (a locked one
-// through its lock overlay, which tells the player what opens it).
+// Every way out of a producer panel (and of the home's own rooms) leads back to a home menu that
+// answers: after a panel closes by its own exit or by the back key, each menu control takes a tap
+// at its centre (a locked one through its lock overlay, which tells the player what opens it).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -59,6 +59,11 @@ TEST(ProducerTabReturn, EveryPanelClosedByItsExitOrBackLeavesTheMenuInReach) {
           "Canvas/PopupParent/SchDayPopUp/Window/CloseBu"},
          "Canvas/TvGroup",
          {"Canvas/TvGroup/TvExitBu"}},
+        {"TV appearance",
+         {"Canvas/HomeMenu/ProduceTo", "Canvas/HomeMenu/TvBu",
+          "Canvas/PopupParent/SchDayPopUp/Window/CloseBu", "Canvas/TvGroup/TvConfirmBu"},
+         "Canvas/TvGroup",
+         {"Canvas/TvGroup/TvExitBu"}},
         {"dormitory",
          {"Canvas/HomeMenu/ProduceTo", "Canvas/HomeMenu/DormitoryBu"},
          "Canvas/DormitoryGroup",
@@ -77,6 +82,14 @@ TEST(ProducerTabReturn, EveryPanelClosedByItsExitOrBackLeavesTheMenuInReach) {
          "Canvas/FanGroup/FanVisitGroup",
          {"Canvas/FanGroup/FanVisitGroup/CloseBu", "Canvas/FanGroup/FanUIGroup/FandomExitBu"},
          2},
+        {"members",
+         {"Canvas/HomeMenu/ChTab"},
+         "Canvas/ChStatusGroup",
+         {"Canvas/ChStatusGroup/ChStatusDownBu"}},
+        {"costume room",
+         {"Canvas/HomeMenu/CostumeBu"},
+         "Canvas/CostumeListBar",
+         {"Canvas/CostumeListBar/CostumeBackBu"}},
         {"rankings",
          {"Canvas/HomeMenu/RankGiftTab"},
          "Canvas/RankManagerGroup",
