@@ -100,6 +100,10 @@ void SetUpGame(engine::Engine& engine, Terminal& terminal, const ProgramOptions&
         if (!options.serviceKeyFile.empty()) {
             std::ifstream in(options.serviceKeyFile);
             std::getline(in, h.operatorKey);
+            // as the service reads its key file: trailing blanks and a CR are no part of it
+            while (!h.operatorKey.empty() &&
+                   (h.operatorKey.back() == '\r' || h.operatorKey.back() == ' '))
+                h.operatorKey.pop_back();
         }
         g.hosted = std::make_unique<backend::HostedService>(std::move(h));
         // The sign-in platform and the store sign with the key the hosted service checks: the
@@ -196,11 +200,17 @@ void SetUpGame(engine::Engine& engine, Terminal& terminal, const ProgramOptions&
     AddGamesCommand(terminal, g.standIns->Games());
     AddStoreCommand(terminal, *g.store);
 
-    // A fault plan or reply delay left in the data folder by an earlier session or by
-    // `bellu service` steers this run too: say so before the first screen.
-    if (std::string faults = embedded ? ActiveFaults(embedded->DescribeFaults()) : "";
-        !faults.empty())
-        terminal.Out() << "service faults active: " << faults << "\n";
+    // A fault plan or reply delay left in the data folder (or on the hosted service) by an
+    // earlier session or by `bellu service` steers this run too: say so before the first screen.
+    std::string faults;
+    if (embedded) {
+        faults = ActiveFaults(embedded->DescribeFaults());
+    } else {
+        int exitCode = 0;
+        const std::string described = remote->Operator({"faults"}, exitCode);
+        if (exitCode == 0) faults = ActiveFaults(described);  // else a service it may not steer
+    }
+    if (!faults.empty()) terminal.Out() << "service faults active: " << faults << "\n";
 }
 
 int FinishRun(int status, std::ostream& out) {

@@ -1584,6 +1584,19 @@ std::optional<ProgramOptions> ParseProgramOptions(const std::vector<std::string>
                 err << "bellu: --service needs an address such as https://host:8443\n";
                 return std::nullopt;
             }
+            // passwords, session tokens and the operator key travel in the requests: in the
+            // clear only to this machine
+            const std::string& host = url->host;
+            const bool loopback =
+                host == "localhost" || host == "::1" || host == "[::1]" ||
+                (host.rfind("127.", 0) == 0 && std::all_of(host.begin(), host.end(), [](char c) {
+                     return (c >= '0' && c <= '9') || c == '.';
+                 }));
+            if (url->scheme != "https" && !loopback) {
+                err << "bellu: --service speaks plain http to this machine only (127.0.0.1, "
+                       "localhost); another host needs https://\n";
+                return std::nullopt;
+            }
             o.serviceUrl = v;
         }
         if (a == "--service-key") o.serviceKeyFile = v;

@@ -161,14 +161,20 @@ MHD_Result Admin(ServiceServer::State& st, MHD_Connection* c, const std::string&
     std::int64_t deviceTimeMs = 0;
     if (in.contains("deviceTimeMs") && in["deviceTimeMs"].is_number_integer())
         deviceTimeMs = in["deviceTimeMs"].get<std::int64_t>();
+    // The caller's own session: "the signed-in player" of the commands is the caller's player,
+    // not whoever of the many players signed in last.
+    std::string session;
+    if (in.contains("token") && in["token"].is_string()) session = in["token"].get<std::string>();
     backend::EmbeddedService& service = st.Take();
     std::string printed;
     int exit = 2;
     try {
+        service.SetOperatorSession(session);
         exit = OperatorCommand(service, words, deviceTimeMs, printed);
     } catch (const std::exception& e) {
         printed = std::string("refused: ") + e.what() + "\n";
     }
+    service.SetOperatorSession("");
     st.Give(service);
     return Send(c, 200, {{"printed", printed}, {"exit", exit}});
 }

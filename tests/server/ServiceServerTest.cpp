@@ -48,8 +48,8 @@ struct Player {
     Client client;
     std::string key;
     std::string id_;
-    Player(const std::string& url, const std::string& id)
-        : service(backend::HostedOptions::For(url)), client(service), id_(id) {
+    Player(const std::string& url, const std::string& id, const std::string& operatorKey = "")
+        : service(OptionsOf(url, operatorKey)), client(service), id_(id) {
         std::optional<Reply> got;
         client.SignUp(NoOwner, id, kPassword, "", [&](const Reply& r) { got = r; });
         client.DeliverDue();
@@ -61,6 +61,11 @@ struct Player {
     std::int64_t Coin() {
         Reply r = client.GetRowsSync("ResourceInform");
         return r.Rows().empty() ? -1 : backend::IntOf(r.Rows()[0], "Coin");
+    }
+    static backend::HostedOptions OptionsOf(const std::string& url, const std::string& key) {
+        auto o = backend::HostedOptions::For(url);
+        o.operatorKey = key;
+        return o;
     }
     // The access token, as the client sends it (read back from a sign-in reply).
     std::string Token() {
@@ -139,6 +144,35 @@ TEST_F(ServiceServerTest, BadRequestsAreRefusedWithAClientErrorAndWriteNothing) 
     EXPECT_EQ(count(), before);
     EXPECT_EQ(alice.Coin(), 100);
     EXPECT_EQ(bob.Coin(), 100);
+}
+
+// With many players signed in at once, an operator command on "the signed-in player" acts on
+// the sending device's own player, not on whoever signed in last; a wrong key changes nothing.
+TEST_F(ServiceServerTest, OperatorCommandsActOnTheSendingDevicesPlayer) {
+    a.reset();
+    auto o = Options(conninfo);
+    o.operatorKey = "an-operator-key-of-the-tests-0123";
+    a = std::make_unique<server::ServiceServer>(o);
+    Player alice(UrlOf(a->Port()), "8100000011", o.operatorKey);
+    Player bob(UrlOf(a->Port()), "8100000012", o.operatorKey);
+    Player mallory(UrlOf(a->Port()), "8100000013", "not-the-operator-key-0123456789");
+    int exit = -1;
+    // two players signed in after alice: without her session the command would reach the last
+    EXPECT_NE(alice.service.Operator({"cell", "ResourceInform", "Coin", "321"}, exit).find("Coin"),
+              std::string::npos);
+    EXPECT_EQ(exit, 0);
+    EXPECT_EQ(alice.Coin(), 321);
+    EXPECT_EQ(bob.Coin(), 100);
+    bob.service.Operator({"service", "cell", "ResourceInform", "Coin", "7"}, exit);
+    EXPECT_EQ(exit, 0);
+    EXPECT_EQ(bob.Coin(), 7);
+    EXPECT_EQ(alice.Coin(), 321);
+    EXPECT_NE(
+        mallory.service.Operator({"cell", "ResourceInform", "Coin", "0"}, exit).find("refused"),
+        std::string::npos);
+    EXPECT_EQ(exit, 2);
+    EXPECT_EQ(mallory.Coin(), 100);
+    EXPECT_EQ(alice.Coin(), 321);
 }
 
 // The same player signed in on a service of its own (another session of the same account).

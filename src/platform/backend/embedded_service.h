@@ -94,12 +94,17 @@ class EmbeddedService : public Service {
     // Sets one cell of the signed-in player's row of `table` (the row with key `row`, or the
     // player's first row of the table) to `value`, typed like the cell it replaces: a number
     // stays a number, true/false a flag, anything else text. "The signed-in player" is the one
-    // whose session began last. Returns what it did or why it did nothing.
+    // whose session began last, or the operator session's (see SetOperatorSession). Returns
+    // what it did or why it did nothing.
     std::string SetCell(const std::string& table, const std::string& column,
                         const std::string& value, const std::string& row = "");
 
-    // The service nickname of the player whose session began last; empty without one.
+    // The service nickname of the signed-in player (as SetCell names it); empty without one.
     std::string SignedInNickname();
+    // Operator commands that name the signed-in player act on the player of this access token
+    // (a hosted service has many players signed in at once; an expired token still names its
+    // player); empty, or a token the service never gave: the player whose session began last.
+    void SetOperatorSession(const std::string& accessToken);
 
     // ---- Fault plan (kept in memory for this process).
     // The next `count` calls of `op` (only those naming `table`, when given) fail with `status`.

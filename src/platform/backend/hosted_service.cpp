@@ -75,6 +75,7 @@ Reply HostedService::Handle(const Request& req) {
             body["deviceTimeMs"] = deviceClock_();
         else if (req.deviceTimeMs != 0)
             body["deviceTimeMs"] = req.deviceTimeMs;
+        if (!req.token.empty()) session_ = req.token;
     }
     auto connection = pool_->Take();
     const auto sent = std::chrono::steady_clock::now();
@@ -99,7 +100,12 @@ Reply HostedService::Handle(const Request& req) {
         return Reply::Failure(
             got.status >= 500 ? "500" : "0", "BadReply",
             "the service's reply is not JSON (HTTP " + std::to_string(got.status) + ")");
-    return ReplyFromWire(wire);
+    Reply reply = ReplyFromWire(wire);
+    if (const auto& t = reply.SessionTokens(); t && !t->access.empty()) {
+        std::lock_guard lock(clockMutex_);
+        session_ = t->access;
+    }
+    return reply;
 }
 
 std::string HostedService::Operator(const std::vector<std::string>& words, int& exitCode) {
@@ -110,6 +116,7 @@ std::string HostedService::Operator(const std::vector<std::string>& words, int& 
     {
         std::lock_guard lock(clockMutex_);
         if (deviceClock_) body["deviceTimeMs"] = deviceClock_();
+        if (!session_.empty()) body["token"] = session_;
     }
     auto connection = pool_->Take();
     const http::Response got =
@@ -120,6 +127,8 @@ std::string HostedService::Operator(const std::vector<std::string>& words, int& 
     if (got.status == 0 || !wire.is_object())
         return "the hosted service did not answer: " +
                (got.error.empty() ? std::string("malformed reply") : got.error) + "\n";
+    if (got.status != 200)  // the key refused, or the command malformed
+        return "refused by the hosted service: " + TextOf(wire, "message") + "\n";
     exitCode = static_cast<int>(IntOf(wire, "exit", 2));
     return TextOf(wire, "printed");
 }

@@ -8,7 +8,10 @@
 //   The HTTP status is the reply's ("200", "400", ...). A connection that closes before the reply
 //   is a lost reply: the call may have been applied, so the client re-sends its write.
 // Operator commands (POST <url>/v1/admin, "Authorization: Bearer <operator key>"):
-//   request  {"words": ["clock", "+1d"], "deviceTimeMs": N}   reply {"printed": S, "exit": N}
+//   request  {"words": ["clock", "+1d"], "deviceTimeMs": N, "token": S}
+//   reply    {"printed": S, "exit": N}
+//   "token" is this device's latest access token: commands on "the signed-in player" act on
+//   this device's player.
 #pragma once
 
 #include <functional>
@@ -54,6 +57,7 @@ class HostedService : public Service {
     HostedOptions options_;
     std::unique_ptr<Pool> pool_;
     std::function<std::int64_t()> deviceClock_;
+    std::string session_;  // the access token of the latest call or sign-in
     std::mutex clockMutex_;
 };
 

@@ -82,9 +82,26 @@ std::optional<std::int64_t> EmbeddedService::Impl::TokenAccount(const std::strin
 
 std::string EmbeddedService::SignedInNickname() {
     std::lock_guard lock(impl_->mutex);
-    auto s = impl_->Q("SELECT account_id FROM tokens WHERE kind = 1 ORDER BY issued DESC LIMIT 1");
-    if (!s.Step()) return {};
-    return impl_->Nickname(s.Int(0)).value_or("");
+    auto player = impl_->OperatorPlayer();
+    if (!player) return {};
+    return impl_->Nickname(*player).value_or("");
+}
+
+void EmbeddedService::SetOperatorSession(const std::string& accessToken) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->operatorToken = accessToken.size() <= 512 ? accessToken : std::string();
+}
+
+std::optional<std::int64_t> EmbeddedService::Impl::OperatorPlayer() {
+    if (!operatorToken.empty()) {
+        const std::string h = HashToken(operatorToken);
+        auto s = Q("SELECT account_id FROM tokens WHERE hash = ? AND kind = 1");
+        s.BindBlob(1, h.data(), static_cast<int>(h.size()));
+        if (s.Step()) return s.Int(0);
+    }
+    auto s = Q("SELECT account_id FROM tokens WHERE kind = 1 ORDER BY issued DESC LIMIT 1");
+    if (!s.Step()) return std::nullopt;
+    return s.Int(0);
 }
 
 std::optional<std::string> EmbeddedService::Impl::Nickname(std::int64_t account) {

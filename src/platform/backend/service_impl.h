@@ -291,6 +291,10 @@ struct EmbeddedService::Impl {
     // The account of a valid token of `kind`, or nothing.
     std::optional<std::int64_t> TokenAccount(const std::string& token, int kind);
     std::optional<std::string> Nickname(std::int64_t account);
+    // The player operator commands act on (EmbeddedService::SetOperatorSession), or nothing
+    // when no one has signed in.
+    std::optional<std::int64_t> OperatorPlayer();
+    std::string operatorToken;
 
     // ---- Player tables (service_tables.cpp).
     struct RowStamp {

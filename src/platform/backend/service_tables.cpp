@@ -576,13 +576,11 @@ std::string EmbeddedService::SetCell(const std::string& table, const std::string
     if (!IsIdentifier(column) || column == "inDate")
         return "refused: bad column name \"" + column.substr(0, 64) + "\"";
     if (!IsUtf8(value) || value.size() > kMaxTextBytes) return "refused: bad value";
-    std::int64_t player = 0;
-    {
-        // The player whose session began last (also when another process signed them in).
-        auto s = d.Q("SELECT account_id FROM tokens WHERE kind = 1 ORDER BY issued DESC LIMIT 1");
-        if (!s.Step()) return "refused: no player has signed in";
-        player = s.Int(0);
-    }
+    // The operator session's player, else the one whose session began last (also when another
+    // process signed them in).
+    const auto signedIn = d.OperatorPlayer();
+    if (!signedIn) return "refused: no player has signed in";
+    const std::int64_t player = *signedIn;
     std::int64_t seq = 0;
     std::string inDate, text;
     {
