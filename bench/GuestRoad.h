@@ -15,6 +15,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "app/Scenes.h"
 #include "app/Terminal.h"
@@ -29,27 +30,37 @@ inline std::filesystem::path ContentFolder() {
     return c && *c ? c : "content";
 }
 
+// How the run holds its service: in memory on simulated time (a script's run); or in files of the
+// data folder, with calls that never hold a frame as the interactive program makes them, or with
+// each call waiting for its reply (what a frame pays for a commit).
+enum class Storage { InMemory, OnDisk, OnDiskWaiting };
+
 class GameRun {
   public:
-    GameRun() {
+    explicit GameRun(Storage storage = Storage::InMemory) {
+        const bool onDisk = storage != Storage::InMemory;
+        paced_ = onDisk;
         static int runs = 0;
         data_ = std::filesystem::temp_directory_path() /
                 ("bellu-bench-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
         std::filesystem::remove_all(data_);
         std::filesystem::create_directories(data_);
-        service_ =
-            std::make_unique<backend::EmbeddedService>(backend::ServiceOptions::ForTests(content_));
+        service_ = std::make_unique<backend::EmbeddedService>(
+            onDisk ? backend::ServiceOptions::ForDataFolder(data_, content_)
+                   : backend::ServiceOptions::ForTests(content_));
         client_ = std::make_unique<backend::Client>(*service_);
         current_ = std::make_unique<backend::ScopedCurrent>(*client_);
         standIns_ = std::make_unique<StartupStandIns>(data_, content_, service_->IdTokenSecret());
         standIns_->Games().SetSimulatedTime(true);
-        client_->SetSimulatedTime(true);
+        client_->SetSimulatedTime(!onDisk);
+        client_->SetWaitForReplies(storage != Storage::OnDisk);
 
         // 2026-12-26 10:00 in Korea; both clocks move with the simulated frames.
         using namespace std::chrono;
         const system_clock::time_point start = sys_days{year{2026} / December / 26} + hours{1};
         engine::EngineOptions eo;
         eo.contentFolder = content_;
+        if (onDisk) eo.dataFolder = data_;
         eo.logToStderr = false;
         eo.deviceClock = [this, start] {
             return start + duration_cast<system_clock::duration>(
@@ -64,7 +75,9 @@ class GameRun {
         engine::Engine* e = engine_.get();
         backend::Client* client = client_.get();
         StartupStandIns* standIns = standIns_.get();
-        client->SetClock([e] { return e->Time().RealTime(); });
+        // On disk the frames run faster than real time while a reply takes what the disk takes:
+        // time-outs run on the wall clock (the client's own), as in the program.
+        if (!onDisk) client->SetClock([e] { return e->Time().RealTime(); });
         engine_->AddDeliveryHook([this, e, client, standIns] {
             frameTime_ = e->Time().DeviceNow().time_since_epoch().count();
             client->DeliverDue();
@@ -149,8 +162,25 @@ class GameRun {
         Seconds(1);
     }
 
-    void Frame() { engine_->Step(app::Terminal::kFrame); }
-    void Seconds(double s) { engine_->Seconds(s, app::Terminal::kFrame); }
+    void Frame() {
+        Pace();
+        engine_->Step(app::Terminal::kFrame);
+    }
+    void Seconds(double s) {
+        if (!paced_) return engine_->Seconds(s, app::Terminal::kFrame);
+        for (double t = app::Terminal::kFrame / 2; t < s; t += app::Terminal::kFrame) Frame();
+    }
+    // On disk, while a reply is awaited, the next frame starts no sooner than the program's
+    // frame time after the last one: the game's waits in seconds mean what they mean in play.
+    void Pace() {
+        if (!paced_) return;
+        using Clock = std::chrono::steady_clock;
+        if (client_->PendingCallbacks() > 0)
+            std::this_thread::sleep_until(
+                lastFrame_ + std::chrono::duration_cast<Clock::duration>(
+                                 std::chrono::duration<double>(app::Terminal::kFrame)));
+        lastFrame_ = Clock::now();
+    }
     void Tap(const std::string& path) {
         if (!engine_->Tap(path)) throw std::runtime_error("cannot tap " + path);
         Frame();
@@ -172,6 +202,8 @@ class GameRun {
         }
     }
 
+    bool paced_ = false;
+    std::chrono::steady_clock::time_point lastFrame_;
     std::filesystem::path content_ = ContentFolder();
     std::filesystem::path data_;
     std::unique_ptr<backend::EmbeddedService> service_;

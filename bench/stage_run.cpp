@@ -4,7 +4,9 @@
 // which a member step begins (its acting model is loaded) are measured apart.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "GuestRoad.h"
 #include "stages/AlbumStageStartManager.h"
@@ -16,8 +18,10 @@ using bench_support::GameRun;
 struct StageRun {
     GameRun run;
     AlbumStageStartManager* start = nullptr;
+    int runsStarted = 0;
 
-    StageRun() {
+    explicit StageRun(bench_support::Storage storage = bench_support::Storage::InMemory)
+        : run(storage) {
         run.Road();
         engine::Engine& e = run.Engine();
         run.Prologue();
@@ -37,6 +41,7 @@ struct StageRun {
         store.SetInt("ActionPointCount", 24);
         store.SetInt("LastScheduleID", store.GetInt("LastStageID"));
         start->StageStartReady();
+        ++runsStarted;
         run.Frame();
         run.Frame();
     }
@@ -76,6 +81,48 @@ void BM_StageRunModelLoadFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StageRunModelLoadFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// A session of 20 stage runs on the service in files of the data folder, every frame timed on the
+// wall clock: the worst frame and the 99th percentile (ms). Frames are paced at the program's
+// frame rate only while a reply is awaited (GameRun::Pace).
+// Arg 0: calls in the background (the program); 1: each call waits for its reply.
+void BM_StageSessionOnDisk(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const auto storage = state.range(0) == 0 ? bench_support::Storage::OnDisk
+                                             : bench_support::Storage::OnDiskWaiting;
+    std::vector<double> all;
+    for (auto _ : state) {
+        StageRun s(storage);
+        std::vector<double> frames;
+        const auto session = Clock::now();
+        while (s.runsStarted < 20 || (s.start->Running() && !s.start->HandedOver())) {
+            if (!s.start->Running() || s.start->HandedOver()) {
+                engine::LocalStore& store = engine::Store();
+                store.SetInt("ActionPointCount", 24);
+                store.SetInt("LastScheduleID", store.GetInt("LastStageID"));
+                s.start->StageStartReady();
+                ++s.runsStarted;
+            }
+            s.run.Pace();
+            const auto t0 = Clock::now();
+            s.run.Engine().Step(app::Terminal::kFrame);
+            frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - session).count());
+        all.insert(all.end(), frames.begin(), frames.end());
+    }
+    std::sort(all.begin(), all.end());
+    state.counters["frames"] = static_cast<double>(all.size());
+    state.counters["worst_ms"] = all.empty() ? 0 : all.back();
+    state.counters["p99_ms"] =
+        all.empty() ? 0 : all[static_cast<std::size_t>(0.99 * static_cast<double>(all.size() - 1))];
+}
+BENCHMARK(BM_StageSessionOnDisk)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -144,6 +144,8 @@ void SetUpGame(engine::Engine& engine, Terminal& terminal, const ProgramOptions&
     // A script's sign-in results arrive in the same frame on every run.
     g.standIns->Games().SetSimulatedTime(!options.script.empty());
     g.client->SetSimulatedTime(!options.script.empty());
+    // Played in real time no frame waits for a commit; a script sees each reply at a set frame.
+    g.client->SetWaitForReplies(!options.script.empty());
 
     backend::Client* client = g.client.get();
     StartupStandIns* standIns = g.standIns.get();

@@ -1,11 +1,16 @@
 // Backend client: what game code calls to reach the game service.
 //
 // Threads and frames
-//   Everything here is called on the main thread. An asynchronous call returns at once; its
-//   callback runs on the main thread inside a later DeliverDue() (the engine's frame step calls it
-//   through a delivery hook), never inside the call itself and never in the same frame. A reply
-//   delay of N frames from the service's fault plan adds N more DeliverDue() passes.
-//   Synchronous calls (the *Sync names) block and return the reply.
+//   Everything here is called on the main thread. An asynchronous call is performed on the
+//   client's call worker, one call after another in call order; its callback runs on the main
+//   thread inside a later DeliverDue() (the engine's frame step calls it through a delivery hook),
+//   never inside the call itself and never in the same frame. A reply delay of N frames from the
+//   service's fault plan adds N more DeliverDue() passes. By default the call waits for the worker
+//   to answer before it returns, so a run on simulated time sees every reply at the same frame;
+//   with SetWaitForReplies(false) it returns at once and the reply is delivered in the first
+//   frame after it arrived, so no frame waits for the service (a commit to disk, a network).
+//   Synchronous calls (the *Sync names) block and return the reply; they first wait until the
+//   asynchronous calls made before them were performed.
 //
 // Owners
 //   Every asynchronous call takes an owner token as its FIRST parameter (a behaviour's Life()).
@@ -301,6 +306,9 @@ class Client {
     // Under simulated time every delivery first waits until the send queue has performed what
     // was queued before it, so a queued write answers in the same frame on every run.
     void SetSimulatedTime(bool on) { simulated_ = on; }
+    // Whether an asynchronous call waits for its reply before it returns (see the top of this
+    // file; on by default). Set before the first call.
+    void SetWaitForReplies(bool on) { waitForReplies_ = on; }
     double Timeout() const { return timeout_; }
 
     // Start-up. The callback runs before Initialize returns; calling it again is harmless.
@@ -410,9 +418,16 @@ class Client {
     Reply HandleWith(const std::string& op, const std::string& token, const Json& args);
     bool Renew(std::uint64_t seenGeneration);
     Reply CallSync(const std::string& op, Json args);
-    void Async(Owner owner, const std::string& op, Json args, Callback cb);
+    // `performed` runs on the call worker right after the reply (the session's tokens);
+    // `arrived` on the main thread when the reply is handed over, before any callback is due.
+    using Performed = std::function<void(const Reply&)>;
+    void Async(Owner owner, const std::string& op, Json args, Callback cb, Performed performed = {},
+               Performed arrived = {});
+    // Waits until the call worker has performed every call handed to it.
+    void WaitForCalls();
+    // Hands the completed jobs of `worker` to their waiting calls (main thread).
+    void TakeArrivals(QueueState& worker, double now);
     void Enqueue(Owner owner, const std::string& op, Json args, Callback cb);
-    void Schedule(Owner owner, Callback cb, Reply reply);
     double Now() const;
     // Keeps the tokens of a successful sign-in; `id` and `password` are what a custom sign-in
     // used (kept in memory to sign in again when the refresh token is refused), empty otherwise.
@@ -429,9 +444,11 @@ class Client {
     double timeout_ = 15.0;
     bool delivering_ = false;
     bool simulated_ = false;
+    bool waitForReplies_ = true;
     std::vector<std::unique_ptr<Pending>> pending_;
     std::vector<Chart> charts_;
     std::unique_ptr<QueueState> queue_;
+    std::unique_ptr<QueueState> calls_;  // the call worker (started by the first call)
 };
 
 // The process-wide client that game code uses. Throws std::logic_error when none is installed.

@@ -218,12 +218,20 @@ struct Client::Pending {
     std::uint64_t dueFrame = 0;
     double readyAt = 0;
     Reply reply;
+    // An asynchronous call's frame and time: its reply is due one frame later at the earliest,
+    // and a delay in seconds counts from when it was made. (A queued write's counts from when its
+    // reply arrives.)
+    bool call = false;
+    std::uint64_t callFrame = 0;
+    double callTime = 0;
+    Performed arrivedHook;
 };
 
 struct Client::QueueState {
     struct Job {
         std::uint64_t id = 0;
         Request request;
+        Performed performed;
     };
     struct Done {
         std::uint64_t id = 0;
@@ -259,6 +267,7 @@ struct Client::QueueState {
             std::string error;
             try {
                 reply = perform(job.request.op, job.request.args);
+                if (job.performed) job.performed(reply);
             } catch (const std::exception& e) {
                 error = e.what();
                 reply = Reply::Failure("500", "QueueException", error);
@@ -282,14 +291,26 @@ struct Client::QueueState {
 Client::Client(Service& service)
     : service_(service),
       session_(std::make_unique<Session>()),
-      queue_(std::make_unique<QueueState>()) {
+      queue_(std::make_unique<QueueState>()),
+      calls_(std::make_unique<QueueState>()) {
     const auto start = std::chrono::steady_clock::now();
     clock_ = [start] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
 }
 
-Client::~Client() { StopSendQueue(); }
+Client::~Client() {
+    StopSendQueue();
+    // What was asked is still performed: a write the game made reaches the service.
+    std::thread t;
+    {
+        std::lock_guard lock(calls_->mutex);
+        calls_->stopping = true;
+        t = std::move(calls_->thread);
+    }
+    calls_->wake.notify_all();
+    if (t.joinable()) t.join();
+}
 
 void Client::SetClock(std::function<double()> seconds) {
     if (seconds) clock_ = std::move(seconds);
@@ -303,29 +324,12 @@ double Client::Now() const { return clock_(); }
 
 // ---- Delivery ---------------------------------------------------------------------------------
 
-void Client::Schedule(Owner owner, Callback cb, Reply reply) {
-    auto p = std::make_unique<Pending>();
-    p->id = nextPending_++;
-    p->owned = HasOwner(owner);
-    p->owner = std::move(owner);
-    p->cb = std::move(cb);
-    const double now = Now();
-    p->deadline = now + timeout_;
-    p->arrived = true;
-    const int delay = reply.DelayFrames() > 0 ? reply.DelayFrames() : 0;
-    p->dueFrame = frame_ + 1 + static_cast<std::uint64_t>(delay);
-    p->readyAt = now + std::max(0.0, reply.DelaySeconds());
-    p->reply = std::move(reply);
-    pending_.push_back(std::move(p));
-}
-
 void Client::DeliverDue() {
     if (delivering_) return;  // a callback calling DeliverDue runs nothing more
     delivering_ = true;
     ++frame_;
     const double now = Now();
-    // Completed send-queue writes hand their replies to their waiting calls.
-    std::vector<QueueState::Done> done;
+    // Completed calls and send-queue writes hand their replies to their waiting calls.
     std::vector<std::string> exceptions;
     ExceptionHandler onException;
     std::uint64_t inFlight = 0;
@@ -333,23 +337,12 @@ void Client::DeliverDue() {
         std::unique_lock lock(queue_->mutex);
         if (simulated_ && queue_->thread.joinable())
             queue_->idle.wait(lock, [&] { return queue_->unprocessed == 0 || queue_->stopping; });
-        done.swap(queue_->done);
         exceptions.swap(queue_->exceptions);
         onException = queue_->onException;
         inFlight = queue_->inFlight;
     }
-    for (auto& d : done) {
-        auto it = std::find_if(pending_.begin(), pending_.end(),
-                               [&](const auto& p) { return p->id == d.id; });
-        if (it == pending_.end()) continue;  // timed out already: the late reply is dropped
-        Pending& p = **it;
-        if (p.deadline == kNever) p.deadline = now + timeout_;
-        p.arrived = true;
-        const int delay = d.reply.DelayFrames() > 0 ? d.reply.DelayFrames() : 0;
-        p.dueFrame = frame_ + static_cast<std::uint64_t>(delay);
-        p.readyAt = now + std::max(0.0, d.reply.DelaySeconds());
-        p.reply = std::move(d.reply);
-    }
+    TakeArrivals(*calls_, now);
+    TakeArrivals(*queue_, now);
     // A queued write's time-out runs from when the queue sends it.
     for (auto& p : pending_)
         if (p->id == inFlight && p->deadline == kNever) p->deadline = now + timeout_;
@@ -395,6 +388,36 @@ void Client::DeliverDue() {
         throw;
     }
     delivering_ = false;
+}
+
+void Client::TakeArrivals(QueueState& worker, double now) {
+    std::vector<QueueState::Done> done;
+    {
+        std::lock_guard lock(worker.mutex);
+        done.swap(worker.done);
+    }
+    for (auto& d : done) {
+        auto it = std::find_if(pending_.begin(), pending_.end(),
+                               [&](const auto& p) { return p->id == d.id; });
+        if (it == pending_.end()) continue;  // timed out already: the late reply is dropped
+        Pending& p = **it;
+        if (p.deadline == kNever) p.deadline = now + timeout_;
+        p.arrived = true;
+        const auto delay = static_cast<std::uint64_t>(std::max(0, d.reply.DelayFrames()));
+        const double seconds = std::max(0.0, d.reply.DelaySeconds());
+        if (p.call) {
+            p.dueFrame = std::max(frame_, p.callFrame + 1) + delay;
+            p.readyAt = p.callTime + seconds;
+        } else {
+            p.dueFrame = frame_ + delay;
+            p.readyAt = now + seconds;
+        }
+        p.reply = std::move(d.reply);
+        if (p.arrivedHook) {
+            Performed hook = std::move(p.arrivedHook);
+            hook(p.reply);
+        }
+    }
 }
 
 std::size_t Client::PendingCallbacks() const { return pending_.size(); }
@@ -464,14 +487,47 @@ Reply Client::Call(const std::string& op, Json args) {
 }
 
 Reply Client::CallSync(const std::string& op, Json args) {
+    WaitForCalls();
     Reply reply = Call(op, std::move(args));
     if (reply.DelaySeconds() >= timeout_) return TimedOut();
     return reply;
 }
 
-void Client::Async(Owner owner, const std::string& op, Json args, Callback cb) {
-    Reply reply = Call(op, std::move(args));
-    Schedule(std::move(owner), std::move(cb), std::move(reply));
+void Client::Async(Owner owner, const std::string& op, Json args, Callback cb, Performed performed,
+                   Performed arrived) {
+    auto p = std::make_unique<Pending>();
+    p->id = nextPending_++;
+    p->owned = HasOwner(owner);
+    p->owner = std::move(owner);
+    p->cb = std::move(cb);
+    p->call = true;
+    p->callFrame = frame_;
+    p->callTime = Now();
+    p->deadline = p->callTime + timeout_;
+    p->arrivedHook = std::move(arrived);
+    QueueState::Job job{p->id, Request{op, {}, std::move(args)}, std::move(performed)};
+    pending_.push_back(std::move(p));
+    {
+        std::lock_guard lock(calls_->mutex);
+        if (!calls_->thread.joinable()) {
+            calls_->stopping = false;
+            calls_->thread = std::thread([this] {
+                calls_->Run([this](const std::string& o, const Json& a) { return Call(o, a); });
+            });
+        }
+        ++calls_->unprocessed;
+        calls_->jobs.push_back(std::move(job));
+    }
+    calls_->wake.notify_one();
+    if (waitForReplies_) {
+        WaitForCalls();
+        TakeArrivals(*calls_, Now());
+    }
+}
+
+void Client::WaitForCalls() {
+    std::unique_lock lock(calls_->mutex);
+    calls_->idle.wait(lock, [&] { return calls_->unprocessed == 0; });
 }
 
 void Client::TakeTokens(const Reply& reply, std::string id, std::string password) {
@@ -492,6 +548,7 @@ bool Client::IsSignedIn() const {
 // ---- Start-up ---------------------------------------------------------------------------------
 
 void Client::Initialize(const Callback& done) {
+    WaitForCalls();
     Reply reply = Call("Initialize", Json::object());
     if (reply.IsSuccess()) initialized_ = true;
     if (done) done(reply);
@@ -512,24 +569,28 @@ void Client::GetPolicy(Owner owner, Callback cb) {
 
 void Client::SignUp(Owner owner, std::string id, std::string password, std::string extra,
                     Callback cb) {
-    Reply reply = Call("SignUp", {{"id", id}, {"password", password}, {"extra", std::move(extra)}});
-    TakeTokens(reply, std::move(id), std::move(password));
-    Schedule(std::move(owner), std::move(cb), std::move(reply));
+    Json args{{"id", id}, {"password", password}, {"extra", std::move(extra)}};
+    Async(std::move(owner), "SignUp", std::move(args), std::move(cb),
+          [this, id = std::move(id), password = std::move(password)](const Reply& reply) {
+              TakeTokens(reply, id, password);
+          });
 }
 
 void Client::Login(Owner owner, std::string id, std::string password, Callback cb) {
-    Reply reply = Call("Login", {{"id", id}, {"password", password}});
-    TakeTokens(reply, std::move(id), std::move(password));
-    Schedule(std::move(owner), std::move(cb), std::move(reply));
+    Json args{{"id", id}, {"password", password}};
+    Async(std::move(owner), "Login", std::move(args), std::move(cb),
+          [this, id = std::move(id), password = std::move(password)](const Reply& reply) {
+              TakeTokens(reply, id, password);
+          });
 }
 
 void Client::FederationSignIn(Owner owner, std::string idToken, std::string federationType,
                               std::string extra, Callback cb) {
-    Reply reply = Call("Federation", {{"idToken", std::move(idToken)},
-                                      {"federationType", std::move(federationType)},
-                                      {"extra", std::move(extra)}});
-    TakeTokens(reply);
-    Schedule(std::move(owner), std::move(cb), std::move(reply));
+    Async(std::move(owner), "Federation",
+          {{"idToken", std::move(idToken)},
+           {"federationType", std::move(federationType)},
+           {"extra", std::move(extra)}},
+          std::move(cb), [this](const Reply& reply) { TakeTokens(reply); });
 }
 
 Reply Client::SaveTokens(const Reply& signInReply) {
@@ -551,9 +612,10 @@ void Client::RefreshToken(Owner owner, Callback cb) {
         id = session_->id;
         password = session_->password;
     }
-    Reply reply = Call("RefreshToken", {{"refreshToken", refresh}});
-    TakeTokens(reply, std::move(id), std::move(password));
-    Schedule(std::move(owner), std::move(cb), std::move(reply));
+    Async(std::move(owner), "RefreshToken", {{"refreshToken", std::move(refresh)}}, std::move(cb),
+          [this, id = std::move(id), password = std::move(password)](const Reply& reply) {
+              TakeTokens(reply, id, password);
+          });
 }
 
 void Client::CheckToken(Owner owner, Callback cb) {
@@ -661,9 +723,8 @@ void Client::FillChartCache(const Reply& reply) {
 }
 
 void Client::LoadAllCharts(Owner owner, Callback cb) {
-    Reply reply = Call("Charts", Json::object());
-    FillChartCache(reply);
-    Schedule(std::move(owner), std::move(cb), std::move(reply));
+    Async(std::move(owner), "Charts", Json::object(), std::move(cb), {},
+          [this](const Reply& reply) { FillChartCache(reply); });
 }
 
 Reply Client::LoadAllChartsSync() {
@@ -736,7 +797,7 @@ void Client::Enqueue(Owner owner, const std::string& op, Json args, Callback cb)
     p->owned = HasOwner(owner);
     p->owner = std::move(owner);
     p->cb = std::move(cb);
-    QueueState::Job job{p->id, Request{op, {}, std::move(args)}};
+    QueueState::Job job{p->id, Request{op, {}, std::move(args)}, {}};
     pending_.push_back(std::move(p));
     {
         std::lock_guard lock(queue_->mutex);

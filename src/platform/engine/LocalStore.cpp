@@ -72,7 +72,27 @@ void LocalStore::Open(const LogSink& log) {
     Load(log);
 }
 
-LocalStore::~LocalStore() { sqlite3_close(db_); }
+LocalStore::~LocalStore() {
+    for (sqlite3_stmt* s : {begin_, commit_, clear_, put_, del_}) sqlite3_finalize(s);
+    sqlite3_close(db_);
+}
+
+sqlite3_stmt* LocalStore::Prepared(sqlite3_stmt*& slot, const char* sql) {
+    if (!slot && sqlite3_prepare_v2(db_, sql, -1, &slot, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(slot);
+        slot = nullptr;
+        throw std::runtime_error("local store " + file_ + ": " + sqlite3_errmsg(db_));
+    }
+    sqlite3_reset(slot);
+    return slot;
+}
+
+void LocalStore::Step(sqlite3_stmt* s) {
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw std::runtime_error("local store " + file_ + ": " + sqlite3_errmsg(db_));
+}
 
 void LocalStore::Exec(const char* sql) {
     char* err = nullptr;
@@ -209,16 +229,15 @@ void LocalStore::DeleteAll() {
 
 void LocalStore::Commit() {
     if (!Changed()) return;
-    Exec("BEGIN IMMEDIATE");
+    Step(Prepared(begin_, "BEGIN IMMEDIATE"));
     try {
-        if (clearAll_) Exec("DELETE FROM store");
-        Statement put(db_, file_,
-                      "INSERT OR REPLACE INTO store (key, type, value) VALUES (?, ?, ?)");
-        Statement del(db_, file_, "DELETE FROM store WHERE key = ?");
+        if (clearAll_) Step(Prepared(clear_, "DELETE FROM store"));
+        sqlite3_stmt* put =
+            Prepared(put_, "INSERT OR REPLACE INTO store (key, type, value) VALUES (?, ?, ?)");
+        sqlite3_stmt* del = Prepared(del_, "DELETE FROM store WHERE key = ?");
         for (auto& key : dirty_) {
             auto it = values_.find(key);
-            sqlite3_stmt* s = it == values_.end() ? del.s : put.s;
-            sqlite3_reset(s);
+            sqlite3_stmt* s = it == values_.end() ? del : put;
             sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
             if (it != values_.end()) {
                 const Value& v = it->second;
@@ -234,10 +253,9 @@ void LocalStore::Commit() {
                     sqlite3_bind_text(s, 3, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
                 }
             }
-            if (sqlite3_step(s) != SQLITE_DONE)
-                throw std::runtime_error("local store " + file_ + ": " + sqlite3_errmsg(db_));
+            Step(s);
         }
-        Exec("COMMIT");
+        Step(Prepared(commit_, "COMMIT"));
     } catch (...) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;

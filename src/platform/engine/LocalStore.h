@@ -11,6 +11,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace engine {
 
@@ -52,11 +53,19 @@ class LocalStore {
     void Exec(const char* sql);
     void Open(const LogSink& log);
     void Load(const LogSink& log);
+    // The commit's statements, prepared by the first commit and kept for the store's life.
+    sqlite3_stmt* Prepared(sqlite3_stmt*& slot, const char* sql);
+    void Step(sqlite3_stmt* s);
     std::string file_;
     std::map<std::string, Value> values_;
     std::set<std::string> dirty_;
     bool clearAll_ = false;
     sqlite3* db_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* clear_ = nullptr;
+    sqlite3_stmt* put_ = nullptr;
+    sqlite3_stmt* del_ = nullptr;
 };
 
 }  // namespace engine
