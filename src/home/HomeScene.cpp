@@ -4,12 +4,12 @@
 #include <memory>
 #include <string>
 
+#include "game/HomeCharacter.h"
+#include "game/MainLive2D.h"
 #include "game/rooms/ShopServices.h"
 #include "home/AlbumPackageOffer.h"
-#include "game/HomeCharacter.h"
 #include "home/MainInformManager.h"
 #include "home/MainInformRewards.h"
-#include "game/MainLive2D.h"
 #include "home/MainPointManage.h"
 #include "home/RewardPanels.h"
 #include "home/TopBar.h"
