@@ -4,6 +4,7 @@
 #include <ostream>
 #include <random>
 
+#include "game/SharedKeys.h"
 #include "platform/live2d.h"
 #include "ui/CSVReader.h"
 
@@ -52,7 +53,7 @@ std::string AnimationPath(const CSVTable& animations, const std::string& idOrPat
 std::vector<std::string> WornTextures(engine::Engine& engine, int member) {
     const CSVTable costumes =
         CSVReader::Parse(engine.Resources().LoadText("TableList/DT_CharacterCostume").value_or(""));
-    int set = engine.Store().GetInt("SetNum");
+    int set = keys::SetNum.Get();
     if (set == 0 || set == 3) set = 1;
     const std::string suffix = std::to_string(member) + std::to_string(set);
     std::vector<std::string> paths(3);

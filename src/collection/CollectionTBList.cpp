@@ -1,6 +1,8 @@
 #include "collection/CollectionTBList.h"
 
+#include "collection/CollectionKeys.h"
 #include "collection/PhotoCardUi.h"
+#include "game/SharedKeys.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/TextLookup.h"
 #include "ui/ToolTipManager.h"
@@ -31,12 +33,11 @@ void CollectionTBList::ReadEntries() {
         }
         const backend::Json& rows = r.Rows();
         if (!rows.is_array()) return;
-        engine::LocalStore& s = Store();
         for (const backend::Json& row : rows) {
             const std::string id = backend::TextOf(row, "CollID");
             if (id.empty()) continue;
-            if (backend::IntOf(row, "CollComplete") == 1) s.SetInt("CollectionComplete" + id, 1);
-            s.SetText("CollectionInDate" + id, backend::InDateOf(row));
+            if (backend::IntOf(row, "CollComplete") == 1) keys::CollectionComplete(id).Set(1);
+            keys::CollectionInDate(id).Set(backend::InDateOf(row));
         }
         LoadData();
     });
@@ -51,7 +52,7 @@ void CollectionTBList::LoadData() {
     if (engine::ScrollView* scroll = CachedScrollRect()) scroll->SetNormalizedPosition({0, 1});
     const CSVTable rows = CSVReader::Read("TableList/DT_Collection");
     engine::LocalStore& s = Store();
-    std::string tab = s.GetText("CollType");
+    std::string tab = keys::CollType.Get();
     if (tab.empty()) tab = "Normal";
     bool knownTab = false;
     for (std::size_t i = 0; i < 3; ++i)
@@ -59,7 +60,7 @@ void CollectionTBList::LoadData() {
             knownTab = true;
             if (tabImgs[i]) tabImgs[i]->sprite = kBlue;
         }
-    const std::string member = std::to_string(s.GetInt("CurrentCharacter"));
+    const std::string member = std::to_string(keys::CurrentCharacter.Get());
     const CSVTable rewards = CSVReader::Read("TableList/DT_Reward_Resource");
     int done = 0;
     for (const CSVRow& row : rows) {
@@ -80,13 +81,13 @@ void CollectionTBList::LoadData() {
             d.rewardKey1 = row.Text("Collection_Reward_1");
             d.rewardKey2 = row.Text("Collection_Reward_2");
             d.gemCount = row.Int("Collection_Gem");
-            done += s.GetInt("CollectionComplete" + d.collID) == 1;
+            done += keys::CollectionComplete(d.collID).Get() == 1;
             tableData.push_back(std::move(d));
         } else if (knownTab && badge && !badge->ActiveSelf()) {
             bool complete = true;
             for (int k = 1; k <= 5 && complete; ++k) {
                 const std::string id = row.Text("Collection_ID_" + std::to_string(k));
-                if (!id.empty()) complete = s.GetText("CostumeLock" + member + id) == "Y";
+                if (!id.empty()) complete = keys::CostumeLock(member + id).Get() == "Y";
             }
             if (complete) badge->SetActive(true);
         }
@@ -109,7 +110,7 @@ void CollectionTBList::RewardCheck(const std::string& collID, std::int32_t gems)
         return;
     }
     claiming_ = true;
-    const std::string inDate = Store().GetText("CollectionInDate" + collID);
+    const std::string inDate = keys::CollectionInDate(collID).Get();
     if (!inDate.empty()) {
         Build(collID, gems, inDate);
         return;
@@ -129,13 +130,13 @@ void CollectionTBList::RewardCheck(const std::string& collID, std::int32_t gems)
                     if (backend::TextOf(row, "CollID") == collID) {
                         found = backend::InDateOf(row);
                         if (backend::IntOf(row, "CollComplete") == 1) {
-                            Store().SetText("CollectionInDate" + collID, found);
+                            keys::CollectionInDate(collID).Set(found);
                             Taken(collID);
                             return;
                         }
                         break;
                     }
-            if (!found.empty()) Store().SetText("CollectionInDate" + collID, found);
+            if (!found.empty()) keys::CollectionInDate(collID).Set(found);
             Build(collID, gems, found);
         });
 }
@@ -177,12 +178,11 @@ void CollectionTBList::Send(Claim c) {
             return;
         }
         pending_.reset();
-        engine::LocalStore& s = Store();
-        s.SetInt("CollectionComplete" + c.collID, 1);
+        keys::CollectionComplete(c.collID).Set(1);
         const backend::Json& body = r.GetBody();
         if (c.inserts && body.contains("inDates") && body["inDates"].is_array() &&
             !body["inDates"].empty() && body["inDates"][0].is_string())
-            s.SetText("CollectionInDate" + c.collID, body["inDates"][0].get<std::string>());
+            keys::CollectionInDate(c.collID).Set(body["inDates"][0].get<std::string>());
         c.grant.Applied(r, 1);
         CollectionReView(c.gems);
         LoadData();
@@ -192,13 +192,13 @@ void CollectionTBList::Send(Claim c) {
 // Taken already (on another device): done, nothing paid, the gems as the service holds them.
 void CollectionTBList::Taken(const std::string& collID) {
     claiming_ = false;
-    Store().SetInt("CollectionComplete" + collID, 1);
+    keys::CollectionComplete(collID).Set(1);
     LoadData();
     backend::Current().GetRows(Life(), "ResourceInform", [](const backend::Reply& r) {
         if (!r.IsSuccess()) return;
         const backend::Json& rows = r.Rows();
         if (rows.is_array() && !rows.empty())
-            Store().SetInt("Gem", ui::Saturate(backend::IntOf(rows[0], "Gem")));
+            keys::Gem.Set(ui::Saturate(backend::IntOf(rows[0], "Gem")));
     });
 }
 
@@ -258,7 +258,7 @@ void CollectionView::UpdateContent(CollectionListData entry) {
         if (!locked) ++owned;
     }
     if (countTx) countTx->text = "(" + std::to_string(owned) + "/" + std::to_string(costumes) + ")";
-    const bool done = Store().GetInt("CollectionComplete" + entry.collID) == 1;
+    const bool done = keys::CollectionComplete(entry.collID).Get() == 1;
     const char* state = "보상받기";
     const char* sprite = CollectionTBList::kComplete;
     if (done) {
@@ -277,6 +277,6 @@ void CollectionView::UpdateContent(CollectionListData entry) {
 }
 
 void CollectionView::CollectoinComplete() {
-    if (owned < costumes || Store().GetInt("CollectionComplete" + collID) == 1 || !list) return;
+    if (owned < costumes || keys::CollectionComplete(collID).Get() == 1 || !list) return;
     list->RewardCheck(collID, gemCount);
 }

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 
+#include "collection/CollectionKeys.h"
 #include "collection/PhotoCardUi.h"
 #include "game/RewardGrant.h"
+#include "game/SharedKeys.h"
 #include "game/rooms/QuestServices.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/OptionManager.h"
 #include "ui/ToolTipManager.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 using photocards::Store;
@@ -20,15 +23,15 @@ constexpr const char* kParts[] = {"Body", "Skin", "Hair"};
 
 // "PartKey", empty counting as "Body" (stored).
 std::string PartKey() {
-    std::string part = Store().GetText("PartKey");
+    std::string part = keys::PartKey.Get();
     if (part.empty()) {
         part = "Body";
-        Store().SetText("PartKey", part);
+        keys::PartKey.Set(part);
     }
     return part;
 }
 
-int ShownSet() { return Store().GetInt("SetNum") == 2 ? 2 : 1; }
+int ShownSet() { return keys::SetNum.Get() == 2 ? 2 : 1; }
 
 std::string WornKey(const std::string& part, int member) {
     return part + std::to_string(member) + std::to_string(ShownSet());
@@ -61,10 +64,10 @@ void CostumeTBList::SetTicketText(std::int32_t count) {
 }
 
 void CostumeTBList::CostumeIni() {
-    SetTicketText(Store().GetInt(costumes::kTicket));
+    SetTicketText(keys::Item_CostumeTr_S.Get());
     const std::string part = PartKey();
-    const std::string set = costumes::ListedSet(Store().GetInt("SetNum"));
-    const int member = Store().GetInt("CurrentCharacter");
+    const std::string set = costumes::ListedSet(keys::SetNum.Get());
+    const int member = keys::CurrentCharacter.Get();
     listed_ = costumes::ListCostumes(CostumeTable(), part, set, member);
     UserCostumeChecking();
 }
@@ -103,17 +106,17 @@ engine::Task CostumeTBList::ReadAgain(double seconds) {
 
 void CostumeTBList::LoadDataSetting() {
     engine::LocalStore& s = Store();
-    const int member = s.GetInt("CurrentCharacter");
+    const int member = keys::CurrentCharacter.Get();
     if (costumes::IsMember(member) && popularityTitleTx)
         popularityTitleTx->text = std::string(kMemberNames[std::size_t(member - 1)]) + " 인기도";
 
-    std::string part = s.GetText("PartKey");
+    std::string part = keys::PartKey.Get();
     const bool known = part == "Body" || part == "Skin" || part == "Hair";
     if (!known) {
         part = "Body";
-        s.SetText("PartKey", part);
+        keys::PartKey.Set(part);
     }
-    s.SetText("CostumeSelKey", s.GetText(WornKey(part, member)));
+    keys::CostumeSelKey.Set(s.GetText(WornKey(part, member)));
     for (std::size_t i = 0; i < tabImgs.size(); ++i)
         if (tabImgs[i]) tabImgs[i]->sprite = part == kParts[i] ? blueSprite : graySprite;
 
@@ -122,7 +125,7 @@ void CostumeTBList::LoadDataSetting() {
         owned += s.GetText(costumes::LockKey(member, c.id)) == "Y";
     if (bonusTx)
         bonusTx->text =
-            "+" + std::to_string(s.GetInt("GradePercentCh" + std::to_string(member))) + "%";
+            "+" + std::to_string(keys::GradePercentCh(std::to_string(member)).Get()) + "%";
     if (ownedCountTx)
         ownedCountTx->text = std::to_string(owned) + "/" + std::to_string(listed_.size());
 
@@ -152,36 +155,36 @@ void CostumeTBList::LoadDataSetting() {
 
 void CostumeTBList::TabMenu1() {
     scrollTop_ = true;
-    Store().SetText("PartKey", "Body");
+    keys::PartKey.Set("Body");
     CostumeIni();
 }
 void CostumeTBList::TabMenu2() {
     scrollTop_ = true;
-    Store().SetText("PartKey", "Skin");
+    keys::PartKey.Set("Skin");
     CostumeIni();
 }
 void CostumeTBList::TabMenu3() {
     scrollTop_ = true;
-    Store().SetText("PartKey", "Hair");
+    keys::PartKey.Set("Hair");
     CostumeIni();
 }
 
 void CostumeTBList::FollowMember() {
     if (engine::ScrollView* scroll = CachedScrollRect()) scroll->SetNormalizedPosition({0, 1});
-    Store().SetText("SpeechType", "CostumeRoom");
-    Store().SetText("SpeechActionType", "Button_1");
+    keys::SpeechType.Set("CostumeRoom");
+    keys::SpeechActionType.Set("Button_1");
     CostumeIni();
 }
 
 void CostumeTBList::ChangeMember(int step) {
     if (engine::ScrollView* scroll = CachedScrollRect()) scroll->SetNormalizedPosition({0, 1});
     engine::LocalStore& s = Store();
-    s.SetText("SpeechType", "CostumeRoom");
-    s.SetText("SpeechActionType", "Button_1");
-    int member = s.GetInt("CurrentCharacter") + step;
+    keys::SpeechType.Set("CostumeRoom");
+    keys::SpeechActionType.Set("Button_1");
+    int member = keys::CurrentCharacter.Get() + step;
     if (member > 5) member = 1;
     if (member < 1) member = 5;
-    s.SetInt("CurrentCharacter", member);
+    keys::CurrentCharacter.Set(member);
     if (costumeChois) costumeChois(s.GetText(WornKey(PartKey(), member)));
     CostumeIni();
 }
@@ -203,8 +206,8 @@ void CostumeTBList::CostumeConfirmBu() {
         return;
     }
     engine::LocalStore& s = Store();
-    const std::string costType = s.GetText("CostType");
-    const int price = s.GetInt("CostPriceData");
+    const std::string costType = keys::CostType.Get();
+    const int price = keys::CostPriceData.Get();
     if (s.GetInt(costType) < price) {
         Headline(options, "System_MSS_5");
         return;
@@ -221,10 +224,9 @@ void CostumeTBList::CostumeConfirmBu() {
 
 // The chart's price and cost type are charged, against the balance the service holds.
 void CostumeTBList::Payment(const backend::Reply& reply) {
-    engine::LocalStore& s = Store();
     Purchase p;
-    p.costume = s.GetText("CostumeIDKey");
-    p.member = s.GetInt("CurrentCharacter");
+    p.costume = keys::CostumeIDKey.Get();
+    p.member = keys::CurrentCharacter.Get();
     if (!costumes::IsMember(p.member)) {
         engine::Log("costume room: member ", p.member, " buys nothing");
         return;
@@ -264,7 +266,7 @@ void CostumeTBList::Payment(const backend::Reply& reply) {
     const backend::Json& rows = reply.Rows();
     const backend::Json* first = rows.is_array() && !rows.empty() ? &rows[0] : nullptr;
     p.held = first ? ui::Saturate(backend::IntOf(*first, p.costType)) : 0;
-    p.resourceRow = first ? backend::InDateOf(*first) : s.GetText("ResourceIndate");
+    p.resourceRow = first ? backend::InDateOf(*first) : keys::ResourceIndate.Get();
     if (p.held < p.price) {
         Refused(p);
         return;
@@ -316,7 +318,7 @@ void CostumeTBList::UserCostumeUpdate(const backend::Reply& reply) {
             .IfAtLeast(p.costType, p.price));
     steps.push_back(*o.write);
     const int bonus = costumes::GradeBonus(p.grade);
-    const std::string chRow = Store().GetText("ChIndateCh" + std::to_string(p.member));
+    const std::string chRow = keys::ChIndateCh(std::to_string(p.member)).Get();
     if (bonus > 0) {
         if (chRow.empty()) {
             engine::Log("costume room: member ", p.member, " has no row for the bonus");
@@ -384,13 +386,13 @@ void CostumeTBList::Bought(const Pending& pend, const backend::Reply& reply) {
                                  [](const backend::Reply&) {});
     s.SetText(costumes::LockKey(p.member, p.costume), "Y");
     if (pend.inserts) {
-        const int count = s.GetInt("CostumeTotalCount");
-        s.SetText("CostumeID" + std::to_string(count), p.costume);
-        s.SetInt("CostumeTotalCount", count + 1);
+        const int count = keys::CostumeTotalCount.Get();
+        keys::CostumeID(std::to_string(count)).Set(p.costume);
+        keys::CostumeTotalCount.Set(count + 1);
         const backend::Json& body = reply.GetBody();
         if (body.contains("inDates") && body["inDates"].is_array() && body["inDates"].size() > 1 &&
             body["inDates"][1].is_string())
-            s.SetText("UserCostumeIndate" + p.costume, body["inDates"][1].get<std::string>());
+            keys::UserCostumeIndate(p.costume).Set(body["inDates"][1].get<std::string>());
         backend::Current().InsertLog(backend::NoOwner, "BuyInform",
                                      {{"Action", "Get"},
                                       {"Target", "UserCostumeList"},
@@ -403,10 +405,10 @@ void CostumeTBList::Bought(const Pending& pend, const backend::Reply& reply) {
                                      [](const backend::Reply&) {});
     }
     const int bonus = costumes::GradeBonus(p.grade);
-    const std::int32_t old = s.GetInt("ChTotalUpPopularityCh" + n);
-    s.SetInt("ChTotalUpPopularityCh" + n, ui::Saturate(std::int64_t{old} + bonus));
-    const std::int32_t percent = ui::Saturate(std::int64_t{s.GetInt("GradePercentCh" + n)} + bonus);
-    s.SetInt("GradePercentCh" + n, percent);
+    const std::int32_t old = keys::ChTotalUpPopularityCh(n).Get();
+    keys::ChTotalUpPopularityCh(n).Set(ui::Saturate(std::int64_t{old} + bonus));
+    const std::int32_t percent = ui::Saturate(std::int64_t{keys::GradePercentCh(n).Get()} + bonus);
+    keys::GradePercentCh(n).Set(percent);
     if (quests) quests->QuestUpdateSet("Achieve_CostumeCheck");
     RewardPopUp(p.costume);
     LoadDataSetting();
@@ -419,7 +421,7 @@ void CostumeTBList::RewardPopUp(const std::string& rewardNameKey) {
     const CSVTable rewards = CSVReader::Read("TableList/DT_Reward_Resource");
     const CSVRow* row = CSVReader::Find(rewards, "Reward_ID", rewardNameKey);
     if (!row) return;
-    Store().SetText("RewardNameKey", rewardNameKey);
+    keys::RewardNameKey.Set(rewardNameKey);
     Sound(sounds, "RewardPopUp");
     if (rewardPopUp) rewardPopUp->Destroy();
     rewardPopUp = ui::MakePopup(rewardPref, popupParent);
@@ -447,7 +449,7 @@ void CostumeTBList::ImmiCostume() {
     Sound(sounds, "QtCostumeConfirm");
     if (rewardPopUp) rewardPopUp->Destroy();
     rewardPopUp = nullptr;
-    const std::string costume = Store().GetText("RewardNameKey");
+    const std::string costume = keys::RewardNameKey.Get();
     if (shopChois && !costume.empty()) shopChois(costume);
     UserCostumeChecking();
 }
@@ -544,7 +546,7 @@ void CostumeView::UpdateContent(CostumeListData row) {
     Object().SetName("CostumeRow" + std::to_string(DataIndex + 1));
     engine::LocalStore& s = Store();
     const CSVTable& rewards = Rewards();
-    const int stage = s.GetInt("LastStageCount");
+    const int stage = keys::LastStageCount.Get();
     for (int k = 0; k < costumes::kSlots; ++k) {
         const std::size_t i = std::size_t(k);
         Slot& slot = slots[i];
@@ -554,8 +556,8 @@ void CostumeView::UpdateContent(CostumeListData row) {
         }
         ui::SetActive(slot.root, true);
         if (slot.icon) slot.icon->sprite = row.costumeIconPath[i];
-        if (s.HasKey("CostumeSelKey") && s.GetText("CostumeSelKey") == row.costumeIDKey[i]) {
-            s.DeleteKey("CostumeSelKey");
+        if (keys::CostumeSelKey.Has() && keys::CostumeSelKey.Get() == row.costumeIDKey[i]) {
+            keys::CostumeSelKey.Delete();
             Mark(k);
         } else {
             ui::SetActive(slot.mark, false);
@@ -607,7 +609,7 @@ void CostumeView::CostumeBuyCheck(int k) {
         if (list->shopChois) list->shopChois(id);
         return;
     }
-    if (s.GetInt("LastStageCount") < unlockCount[i]) {
+    if (keys::LastStageCount.Get() < unlockCount[i]) {
         Headline(list->options, "System_MSS_21");
         return;
     }
@@ -624,9 +626,9 @@ void CostumeView::CostumeBuyCheck(int k) {
         list->buyPriceTx->text = "x" + std::to_string(price[i]);
         list->buyPriceTx->color = held < price[i] ? photocards::kRed : photocards::kBlack;
     }
-    s.SetText("CostumeIDKey", id);
-    s.SetText("CostType", costType[i]);
-    s.SetInt("CostPriceData", price[i]);
+    keys::CostumeIDKey.Set(id);
+    keys::CostType.Set(costType[i]);
+    keys::CostPriceData.Set(price[i]);
     if (list->buyCostumeIcon) list->buyCostumeIcon->sprite = iconPath[i];
     if (list->buyFrame && !framePath[i].empty()) list->buyFrame->sprite = framePath[i];
 }

@@ -1,10 +1,13 @@
 // The album row cell, the card detail panel and the album popups.
+#include "collection/CollectionKeys.h"
 #include "collection/PhotoCardTBList.h"
 #include "collection/PhotoCardUi.h"
+#include "game/SharedKeys.h"
 #include "platform/culture.h"
 #include "ui/ContentNumber.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/TextLookup.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 using photocards::Store;
@@ -14,7 +17,7 @@ namespace {
 // Whether a card at this level shows its awakened picture; a grade without an awakening level
 // never does.
 bool Awakened(int level, const std::string& grade) {
-    const int w = Store().GetInt("Awaken_Level" + grade);
+    const int w = keys::Awaken_Level(grade).Get();
     return w > 0 && level >= w;
 }
 
@@ -31,7 +34,7 @@ void PhotoCardCell::UpdateContent(PhotoCardListData d) {
     for (Slot& s : slots) ui::SetActive(s.mark, false);
     if (albumImg) albumImg->sprite = d.albumImgPath;
     albumIDKey = d.albumIDKey;
-    const std::string awakeKey = Store().GetText("TargetAwakeKey");
+    const std::string awakeKey = keys::TargetAwakeKey.Get();
     for (int k = 0; k < 5; ++k) {
         Slot& s = slots[std::size_t(k)];
         const std::size_t i = std::size_t(k);
@@ -40,7 +43,7 @@ void PhotoCardCell::UpdateContent(PhotoCardListData d) {
         ui::SetActive(s.root, !photoID[i].empty());
         if (photoID[i].empty()) continue;
         const std::string& id = photoID[i];
-        const int level = Store().GetInt("PCLv" + id);
+        const int level = keys::PCLv(id).Get();
         photoLv[i] = std::to_string(level);
         photoName[i] = d.photoNameKey[i];
         photoChNum[i] = d.photoChNum[i];
@@ -55,7 +58,7 @@ void PhotoCardCell::UpdateContent(PhotoCardListData d) {
         if (level < 1) {
             ItemResourceCheck(id, k);
             ui::SetActive(s.levelBox, false);
-            ui::SetActive(s.noti, Store().GetInt("PhotoNoti" + id) == 1);
+            ui::SetActive(s.noti, keys::PhotoNoti(id).Get() == 1);
         } else {
             ui::SetActive(s.lock1, false);
             ui::SetActive(s.lock2, false);
@@ -66,7 +69,7 @@ void PhotoCardCell::UpdateContent(PhotoCardListData d) {
         if (const char* f = photocards::AlbumFrame(gradeKey[i]); f && s.frame) s.frame->sprite = f;
         if (!list) continue;
         if (list->DetailShown()) {
-            ui::SetActive(s.mark, Store().GetText("TargetPhotoID") == id);
+            ui::SetActive(s.mark, keys::TargetPhotoID.Get() == id);
         } else if (awakeKey.empty() || awakeKey == id) {
             PhotoDetailView(k);
             ui::SetActive(s.mark, true);
@@ -91,7 +94,7 @@ void PhotoCardCell::ItemResourceCheck(const std::string& idKey, int num) {
     ui::SetActive(s.lock2, true);
 }
 
-void PhotoCardCell::AlbumInfoPop() { Store().SetText("AlbumIDKey", albumIDKey); }
+void PhotoCardCell::AlbumInfoPop() { keys::AlbumIDKey.Set(albumIDKey); }
 
 // ---- The detail panel ---------------------------------------------------------------------
 
@@ -104,14 +107,14 @@ void PhotoCardTBList::PhotoDetailSet(const std::vector<std::string>& informList)
     const std::string& grade = informList[8];
     // the screen's state, not the panel's picture: a card without a picture is shown once
     detailShown_ = true;
-    if (s.GetText("TargetAwakeKey") == id) s.DeleteKey("TargetAwakeKey");
+    if (keys::TargetAwakeKey.Get() == id) keys::TargetAwakeKey.Delete();
     PhotoGetView(1);
-    s.SetText("PhotoNameKey", informList[2]);
-    s.SetText("AlbumNameKey", informList[5]);
-    s.SetText("AlbumStoryKey", informList[6]);
-    s.SetText("TargetPhotoID", id);
-    s.SetText("TargetPhotoChNum", informList[4]);
-    s.SetText("TargetPhotoViewPath", path);
+    keys::PhotoNameKey.Set(informList[2]);
+    keys::AlbumNameKey.Set(informList[5]);
+    keys::AlbumStoryKey.Set(informList[6]);
+    keys::TargetPhotoID.Set(id);
+    keys::TargetPhotoChNum.Set(informList[4]);
+    keys::TargetPhotoViewPath.Set(path);
 
     if (detailImg) detailImg->sprite = path;
     if (detailLvTx) detailLvTx->text = "Lv." + std::to_string(level);
@@ -144,28 +147,28 @@ void PhotoCardTBList::PhotoDetailSet(const std::vector<std::string>& informList)
         price = album ? album->consume : 0;
         owned = album ? s.GetInt(album->material) : 0;
         if (album) iconOf(album->material);
-        s.DeleteKey("PhotoSoundKey");
-        s.SetText("MaterialKey", "Material");
+        keys::PhotoSoundKey.Delete();
+        keys::MaterialKey.Set("Material");
     } else {
-        s.SetText("PhotoSoundKey", informList[7]);
+        keys::PhotoSoundKey.Set(informList[7]);
         std::string type;
         if (const auto i = charts.StepIndex(level)) {
             priceRow = true;
             price = photocards::PriceOf(charts.steps[*i], grade);
             type = charts.steps[*i].type;
         }
-        s.SetText("MaterialKey", type);
+        keys::MaterialKey.Set(type);
         if (type == "Material") {
             owned = album ? s.GetInt(album->material) : 0;
             if (album) iconOf(album->material);
         } else if (type == "Coin") {
-            owned = s.GetInt("Coin");
+            owned = keys::Coin.Get();
             if (costIcon) costIcon->sprite = kCoinIcon;
         }
         if (buttonTx) buttonTx->text = "레벨 증가";
-        if (GradeKnown(grade)) gainPerLevel = s.GetInt("LvValue" + grade);
+        if (GradeKnown(grade)) gainPerLevel = keys::LvValue(grade).Get();
     }
-    s.SetInt("RequireValue", price);
+    keys::RequireValue.Set(price);
     if (const char* f = photocards::CardFrame(grade); f && detailFrame) detailFrame->sprite = f;
     if (costTx) {
         costTx->text = std::to_string(owned) + "/" + std::to_string(price);
@@ -174,8 +177,8 @@ void PhotoCardTBList::PhotoDetailSet(const std::vector<std::string>& informList)
     const bool enabled = level > 0 && priceRow && owned >= price;
     if (levelBu1) levelBu1->sprite = enabled ? kLevelOn : kLevelOff;
     if (levelBu10) levelBu10->sprite = enabled ? kLevelOn2 : kLevelOff;
-    const int awakeValue = GradeKnown(grade) ? s.GetInt("AwakeValue" + grade) : 0;
-    const int awakenLevel = GradeKnown(grade) ? s.GetInt("Awaken_Level" + grade) : 0;
+    const int awakeValue = GradeKnown(grade) ? keys::AwakeValue(grade).Get() : 0;
+    const int awakenLevel = GradeKnown(grade) ? keys::Awaken_Level(grade).Get() : 0;
     if (popularityTx)
         popularityTx->text = std::to_string(
             photocards::CardPopularity(level, gainPerLevel, awakeValue, awakenLevel));
@@ -187,7 +190,7 @@ void PhotoCardTBList::PhotoDetailSet(const std::vector<std::string>& informList)
 }
 
 void PhotoCardTBList::photoVoiceBu() {
-    const std::string path = Store().GetText("PhotoSoundKey");
+    const std::string path = keys::PhotoSoundKey.Get();
     if (path.empty() || !voiceSource) return;
     voiceSource->Stop();
     voiceSource->clip = engine::LoadAudioClip(path);
@@ -199,7 +202,7 @@ void PhotoCardTBList::photoVoiceBu() {
 
 void PhotoCardTBList::AlbumInfoPopSet() {
     const CSVTable albums = CSVReader::Read("TableList/DT_Album");
-    const CSVRow* row = CSVReader::Find(albums, "Album_ID", Store().GetText("AlbumIDKey"));
+    const CSVRow* row = CSVReader::Find(albums, "Album_ID", keys::AlbumIDKey.Get());
     const std::string picture = row ? row->Text("AlbumInfo_Resource") : "";
     const std::string music = row ? row->Text("AlbumBGM_Resource") : "";
     const std::string material = row ? row->Text("Album_Material") : "";
@@ -207,10 +210,9 @@ void PhotoCardTBList::AlbumInfoPopSet() {
     for (int c = 1; row && c <= 5; ++c) {
         const std::string card = row->Text("Card_0" + std::to_string(c));
         if (card.empty()) continue;
-        const std::string grade = Store().GetText("PCGrade" + card);
+        const std::string grade = keys::PCGrade(card).Get();
         if (!GradeKnown(grade)) continue;
-        popularity +=
-            std::int64_t(Store().GetInt("PCLv" + card)) * Store().GetInt("LvValue" + grade);
+        popularity += std::int64_t(keys::PCLv(card).Get()) * keys::LvValue(grade).Get();
     }
     const CSVTable bgm = CSVReader::Read("TableList/DT_SoundBGM");
     const CSVRow* track = music.empty() ? nullptr : CSVReader::Find(bgm, "ID", music);
@@ -245,8 +247,7 @@ void PhotoCardTBList::AlbumInfoDown() {
     const CSVRow* track = CSVReader::Find(bgm, "ID", "BGM_Schedule_Map2");
     musicSource->clip = track ? engine::LoadAudioClip(track->Text("Skin_Texture")) : nullptr;
     musicSource->loop = true;
-    musicSource->volume =
-        Store().GetText("BgmMute") == "true" ? 0.001f : Store().GetFloat("BGMValue");
+    musicSource->volume = keys::BgmMute.Get() == "true" ? 0.001f : keys::BGMValue.Get();
     if (musicSource->clip) musicSource->Play();
 }
 
@@ -259,15 +260,15 @@ void PhotoCardTBList::AlbumPlayMove() {
 
 void PhotoCardTBList::PhotoStoryView() {
     const CSVTable albums = CSVReader::Read("TableList/DT_Album");
-    const CSVRow* row = CSVReader::Find(albums, "Album_ID", Store().GetText("AlbumNameKey"));
+    const CSVRow* row = CSVReader::Find(albums, "Album_ID", keys::AlbumNameKey.Get());
     const std::string story =
-        TextLookup::Breaks(TextLookup::Read(Store().GetText("AlbumStoryKey")).value_or(""));
+        TextLookup::Breaks(TextLookup::Read(keys::AlbumStoryKey.Get()).value_or(""));
     if (storyPopUp) storyPopUp->Destroy();
     storyPopUp = ui::MakePopup(storyPref, popupParent);
     if (!storyPopUp) return;
     photocards::SetSprite(storyPopUp, "BgImg", row ? row->Text("AlbumStage_Normal_BG") : "");
     photocards::SetText(storyPopUp, "AlbumNameTx", row ? row->Text("Name_Text") : "");
-    photocards::SetText(storyPopUp, "CardNameTx", Store().GetText("PhotoNameKey"));
+    photocards::SetText(storyPopUp, "CardNameTx", keys::PhotoNameKey.Get());
     photocards::SetText(storyPopUp, "StoryTx", story);
     photocards::OnTap(storyPopUp, "CloseButton", [this] { StoryDown(); });
     photocards::OnTap(storyPopUp, "OkButton", [this] { StoryDown(); });
@@ -279,7 +280,7 @@ void PhotoCardTBList::StoryDown() {
 }
 
 void PhotoCardTBList::PhotoViewBu() {
-    if (photoViewImg) photoViewImg->sprite = Store().GetText("TargetPhotoViewPath");
+    if (photoViewImg) photoViewImg->sprite = keys::TargetPhotoViewPath.Get();
     ui::SetActive(photoView, true);
 }
 

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <charconv>
 
+#include "collection/CollectionKeys.h"
 #include "collection/PhotoCardTBList.h"
 #include "collection/PhotoCardUi.h"
+#include "game/SharedKeys.h"
 #include "game/rooms/QuestServices.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/EffectSoundManager.h"
@@ -14,6 +16,7 @@
 #include "ui/OptionManager.h"
 #include "ui/TextLookup.h"
 #include "ui/ToolTipManager.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 using backend::WriteStep;
@@ -65,19 +68,19 @@ void PhotoCardTBList::LevelUpBu(int lvTypeCount) {
     }
     if (!tablesRead_) LoadDataSetting();
     engine::LocalStore& s = Store();
-    const std::string id = s.GetText("TargetPhotoID");
+    const std::string id = keys::TargetPhotoID.Get();
     if (id.empty()) return;
-    const std::string memberText = s.GetText("TargetPhotoChNum");
+    const std::string memberText = keys::TargetPhotoChNum.Get();
     const int member = MemberOf(memberText);
-    const int level = s.GetInt("PCLv" + id);
+    const int level = keys::PCLv(id).Get();
     const CSVRow* card = CardRowOf(id);
     const photocards::PhotoCharts& charts = Charts();
     const bool unlock = level <= 0;
     const std::string grade =
-        unlock ? (card ? card->Text("Card_Grade") : "") : s.GetText("PCGrade" + id);
+        unlock ? (card ? card->Text("Card_Grade") : "") : keys::PCGrade(id).Get();
     const std::string materialKey = photocards::MaterialKeyOf(id);
     const photocards::LevelUpPlan plan =
-        photocards::PlanLevelUp({id, level, lvTypeCount, confirmCheck_, grade, s.GetInt("Coin"),
+        photocards::PlanLevelUp({id, level, lvTypeCount, confirmCheck_, grade, keys::Coin.Get(),
                                  materialKey.empty() ? 0 : s.GetInt(materialKey)},
                                 charts);
     switch (plan.outcome) {
@@ -95,7 +98,7 @@ void PhotoCardTBList::LevelUpBu(int lvTypeCount) {
             break;
     }
     if (unlock || photocards::IsConfirmLevel(level)) confirmCheck_ = false;
-    if (unlock) s.SetText("PCGrade" + id, grade);
+    if (unlock) keys::PCGrade(id).Set(grade);
 
     Pending p;
     p.cardId = id;
@@ -119,7 +122,7 @@ void PhotoCardTBList::LevelUpBu(int lvTypeCount) {
                                                               {"PhotoCardGrade", Num(chartGrade)},
                                                               {"PhotoCardAwake", 0}}));
     } else {
-        const std::string row = s.GetText("PCIndate" + id);
+        const std::string row = keys::PCIndate(id).Get();
         if (row.empty()) {
             engine::Log("photo cards: \"", id, "\" has no row key; reading the cards again");
             PhotoGetView(0);
@@ -129,7 +132,7 @@ void PhotoCardTBList::LevelUpBu(int lvTypeCount) {
                             .IfEqual("PhotoCardLv", level));
     }
     if (plan.price > 0) {
-        const std::string resource = s.GetText("ResourceIndate");
+        const std::string resource = keys::ResourceIndate.Get();
         if (resource.empty() || plan.priceKey.empty()) {
             engine::Log("photo cards: no resource row to pay from");
             if (options) options->HeadLineSet("System_MSS_5");
@@ -142,7 +145,7 @@ void PhotoCardTBList::LevelUpBu(int lvTypeCount) {
     const photocards::GradeRow* gradeRow = charts.Grade(grade);
     const int awakeValue = gradeRow ? gradeRow->awakeValue : 0;
     const int awakenLevel = gradeRow ? gradeRow->awakenLevel : 0;
-    const std::int64_t gain = std::int64_t(s.GetInt("LvValue" + grade)) * (p.steps == 10 ? 10 : 1);
+    const std::int64_t gain = std::int64_t(keys::LvValue(grade).Get()) * (p.steps == 10 ? 10 : 1);
     const std::int64_t total = gain + (plan.to == awakenLevel ? awakeValue : 0);
 
     // the band's costume, except at the unlock and the awakening
@@ -150,9 +153,9 @@ void PhotoCardTBList::LevelUpBu(int lvTypeCount) {
         if (const auto band = photocards::BandOf(plan.to)) {
             const std::string costume = chartCard->costumes[std::size_t(band->slot - 1)];
             bool owned = false;
-            const int count = s.GetInt("CostumeTotalCount");
+            const int count = keys::CostumeTotalCount.Get();
             for (int i = 0; i < count && !owned; ++i)
-                owned = s.GetText("CostumeID" + std::to_string(i)) == costume;
+                owned = keys::CostumeID(std::to_string(i)).Get() == costume;
             if (costume.empty()) {
             } else if (owned) {
                 p.ownedBody = band->part == "Body";
@@ -175,14 +178,14 @@ void PhotoCardTBList::LevelUpBu(int lvTypeCount) {
     }
     if (member != 0) {
         const std::string n = std::to_string(member);
-        const std::string chRow = s.GetText("ChIndateCh" + n);
+        const std::string chRow = keys::ChIndateCh(n).Get();
         if (!chRow.empty()) {
             backend::Json add = {{"TotalPopularity", total},
                                  {"TotalUpPopularity", total + p.bonus}};
             if (p.bonus != 0) add["GradePercent"] = p.bonus;
             steps.push_back(WriteStep::Add("character", chRow, add));
         }
-        const std::string producer = s.GetText("PlayUserIndate");
+        const std::string producer = keys::PlayUserIndate.Get();
         if (!producer.empty())
             steps.push_back(WriteStep::Add("ProducerInform", producer,
                                            {{"PopularRankPoint", total + p.bonus}}));
@@ -199,14 +202,14 @@ void PhotoCardTBList::LevelUpBu(int lvTypeCount) {
 
     // the screen shows the result at once
     ui::SetActive(unlockBu, false);
-    s.SetInt("PCLv" + id, plan.to);
+    keys::PCLv(id).Set(plan.to);
     if (buttonTx) buttonTx->text = "레벨 증가";
     s.SetInt(plan.priceKey.empty() ? "Coin" : plan.priceKey, p.priceLeft);
     if (plan.to == 100) {
         // the next refresh shows this card again, awakened
         if (detailImg) detailImg->sprite.clear();
         detailShown_ = false;
-        s.SetText("TargetAwakeKey", id);
+        keys::TargetAwakeKey.Set(id);
     }
     if (member != 0) {
         const std::string n = std::to_string(member);
@@ -219,14 +222,14 @@ void PhotoCardTBList::LevelUpBu(int lvTypeCount) {
     if (detailLvTx) detailLvTx->text = "Lv." + std::to_string(plan.to);
     if (popularityTx)
         popularityTx->text = std::to_string(photocards::CardPopularity(
-            plan.to, s.GetInt("LvValue" + grade), awakeValue, awakenLevel));
+            plan.to, keys::LvValue(grade).Get(), awakeValue, awakenLevel));
     // the gain of the next level and the coins left, as the detail would show them
     if (gainTx)
         gainTx->text = "(+" +
-                       std::to_string(photocards::NextGain(plan.to, s.GetInt("LvValue" + grade),
+                       std::to_string(photocards::NextGain(plan.to, keys::LvValue(grade).Get(),
                                                            awakeValue, awakenLevel)) +
                        ")";
-    if (coinTx) coinTx->text = std::to_string(s.GetInt("Coin"));
+    if (coinTx) coinTx->text = std::to_string(keys::Coin.Get());
     if (noti) noti->CardUnlock();
     if (member != 0) {
         if (popularityPopUp) popularityPopUp->Destroy();
@@ -254,7 +257,7 @@ void PhotoCardTBList::Send(Pending p) {
                     s.SetInt("lvTypeCount", p.steps);
                 } else {
                     s.SetInt("lvUpPoint", p.to);
-                    s.SetText("indateKey", s.GetText("PCIndate" + p.cardId));
+                    s.SetText("indateKey", keys::PCIndate(p.cardId).Get());
                 }
             });
         }
@@ -279,7 +282,6 @@ void PhotoCardTBList::ResendHeld(const backend::Write* held) {
 }
 
 void PhotoCardTBList::Applied(const Pending& p, const backend::Reply& reply) {
-    engine::LocalStore& s = Store();
     ClearRetryCount(p.retryKey);
     pending_.reset();
     const int member = MemberOf(p.member);
@@ -288,33 +290,33 @@ void PhotoCardTBList::Applied(const Pending& p, const backend::Reply& reply) {
         // the new row's key at once, so the next press updates it
         const backend::Json& keys = reply.GetBody().value("inDates", backend::Json::array());
         if (keys.is_array() && !keys.empty() && keys[0].is_string())
-            s.SetText("PCIndate" + p.cardId, keys[0].get<std::string>());
-        if (s.GetText("PCLock" + p.cardId) != "Y") {
-            const int count = s.GetInt("PcTotalCount");
-            s.SetText("PCID" + std::to_string(count), p.cardId);
-            s.SetInt("PcTotalCount", count + 1);
+            keys::PCIndate(p.cardId).Set(keys[0].get<std::string>());
+        if (keys::PCLock(p.cardId).Get() != "Y") {
+            const int count = keys::PcTotalCount.Get();
+            keys::PCID(std::to_string(count)).Set(p.cardId);
+            keys::PcTotalCount.Set(count + 1);
         }
-        s.SetText("PCLock" + p.cardId, "Y");
+        keys::PCLock(p.cardId).Set("Y");
         Audit(p.cardId, 1);
     } else {
-        Audit(s.GetText("PCIndate" + p.cardId), p.to);
+        Audit(keys::PCIndate(p.cardId).Get(), p.to);
     }
     if (p.price > 0) Audit(p.priceKey, p.priceLeft);
     if (quests) quests->ReportsApplied(p.reports);
-    const photocards::GradeRow* gradeRow = Charts().Grade(s.GetText("PCGrade" + p.cardId));
+    const photocards::GradeRow* gradeRow = Charts().Grade(keys::PCGrade(p.cardId).Get());
     if (p.from <= 0) {
         PhotoGetViewSet(p.cardId, 1);
     } else if (gradeRow && p.to == gradeRow->awakenLevel) {
         PhotoGetViewSet(p.cardId, 100);
     }
     if (!p.costumePart.empty() && member != 0) {
-        const int count = s.GetInt("CostumeTotalCount");
-        s.SetText("CostumeID" + std::to_string(count), p.costume);
-        s.SetInt("CostumeTotalCount", count + 1);
-        s.SetText("CostumeLock" + n + p.costume, "Y");
-        s.SetText("PhotoGetCostumeType", p.costumePart);
-        s.SetText("PhotoGetCostumeID", p.costume);
-        s.SetText("PhotoGetCostumeNum", p.costumeSet);
+        const int count = keys::CostumeTotalCount.Get();
+        keys::CostumeID(std::to_string(count)).Set(p.costume);
+        keys::CostumeTotalCount.Set(count + 1);
+        keys::CostumeLock(n + p.costume).Set("Y");
+        keys::PhotoGetCostumeType.Set(p.costumePart);
+        keys::PhotoGetCostumeID.Set(p.costume);
+        keys::PhotoGetCostumeNum.Set(p.costumeSet);
         AddInt("GradePercentCh" + n, p.bonus);
         AddInt("ChTotalUpPopularityCh" + n, p.bonus);
         backend::Current().InsertLog(backend::NoOwner, "BuyInform",
@@ -346,10 +348,10 @@ void PhotoCardTBList::Refused(const Pending& p, const backend::Reply& reply) {
         for (const backend::Json& row : r.Rows()) {
             if (backend::TextOf(row, "PhotoCardID") != id) continue;
             found = true;
-            Store().SetInt("PCLv" + id, int(backend::IntOf(row, "PhotoCardLv")));
-            Store().SetText("PCIndate" + id, backend::InDateOf(row));
+            keys::PCLv(id).Set(int(backend::IntOf(row, "PhotoCardLv")));
+            keys::PCIndate(id).Set(backend::InDateOf(row));
         }
-        if (!found) Store().DeleteKey("PCLv" + id);
+        if (!found) keys::PCLv(id).Delete();
         detailShown_ = false;
         LoadDataSetting();
     });
@@ -358,7 +360,7 @@ void PhotoCardTBList::Refused(const Pending& p, const backend::Reply& reply) {
         c.GetRows(Life(), "ResourceInform", [this, key](const backend::Reply& r) {
             if (!r.IsSuccess() || r.Rows().empty()) return;
             Store().SetInt(key, int(backend::IntOf(r.Rows()[0], key)));
-            if (coinTx) coinTx->text = std::to_string(Store().GetInt("Coin"));
+            if (coinTx) coinTx->text = std::to_string(keys::Coin.Get());
         });
     const int member = MemberOf(p.member);
     if (member != 0)
@@ -366,12 +368,10 @@ void PhotoCardTBList::Refused(const Pending& p, const backend::Reply& reply) {
             if (!r.IsSuccess()) return;
             const std::string n = std::to_string(member);
             for (const backend::Json& row : r.Rows()) {
-                if (backend::InDateOf(row) != Store().GetText("ChIndateCh" + n)) continue;
-                Store().SetInt("ChTotalPopularityCh" + n,
-                               int(backend::IntOf(row, "TotalPopularity")));
-                Store().SetInt("ChTotalUpPopularityCh" + n,
-                               int(backend::IntOf(row, "TotalUpPopularity")));
-                Store().SetInt("GradePercentCh" + n, int(backend::IntOf(row, "GradePercent")));
+                if (backend::InDateOf(row) != keys::ChIndateCh(n).Get()) continue;
+                keys::ChTotalPopularityCh(n).Set(int(backend::IntOf(row, "TotalPopularity")));
+                keys::ChTotalUpPopularityCh(n).Set(int(backend::IntOf(row, "TotalUpPopularity")));
+                keys::GradePercentCh(n).Set(int(backend::IntOf(row, "GradePercent")));
             }
         });
 }
@@ -379,8 +379,8 @@ void PhotoCardTBList::Refused(const Pending& p, const backend::Reply& reply) {
 // The cost line of the next step: owned / price, the button sprites, the colour and the icon.
 void PhotoCardTBList::ShowNextStep(const std::string& key, const std::string& type, int price) {
     engine::LocalStore& s = Store();
-    s.SetText("MaterialKey", type);
-    s.SetInt("RequireValue", price);
+    keys::MaterialKey.Set(type);
+    keys::RequireValue.Set(price);
     const int owned = key.empty() ? 0 : s.GetInt(key);
     if (costTx) {
         costTx->text = std::to_string(owned) + "/" + std::to_string(price);
@@ -441,8 +441,7 @@ void PhotoCardTBList::PhotoGetViewSet(const std::string& photoKey, int checkKey)
     if (cardGetVoice) {
         const std::string path = row->Text("Card_Sound_VE");
         cardGetVoice->clip = path.empty() ? nullptr : engine::LoadAudioClip(path);
-        cardGetVoice->volume =
-            Store().GetText("VoiceMute") == "true" ? 0.001f : Store().GetFloat("VoiceValue");
+        cardGetVoice->volume = keys::VoiceMute.Get() == "true" ? 0.001f : keys::VoiceValue.Get();
         cardGetVoice->loop = false;
         if (cardGetVoice->clip) cardGetVoice->Play();
     }
@@ -467,7 +466,7 @@ engine::Task PhotoCardTBList::PopularityCor(int member, std::int32_t gain) {
         name = r->Text("Name_Text");
     std::int64_t total = 0;
     for (std::size_t i = 1; i <= characters.size(); ++i)
-        total += Store().GetInt("ChTotalUpPopularityCh" + std::to_string(i));
+        total += keys::ChTotalUpPopularityCh(std::to_string(i)).Get();
     popularityPopUp = ui::MakePopup(popularityPref, popupParent);
     if (!popularityPopUp) co_return;
     engine::SceneObject* popup = popularityPopUp;
@@ -524,7 +523,7 @@ void PhotoCardTBList::CostumeReset(const backend::Reply& reply, const std::strin
         std::vector<WriteStep> steps = {
             WriteStep::Update("UserCostumeList", backend::InDateOf(row), {{lock, "Y"}})
                 .IfEqual(lock, "N")};
-        const std::string chRow = Store().GetText("ChIndateCh" + std::to_string(member));
+        const std::string chRow = keys::ChIndateCh(std::to_string(member)).Get();
         if (const CSVRow* c = CostumeRow(costumeKey); c && !chRow.empty())
             steps.push_back(WriteStep::Add(
                 "character", chRow,
@@ -542,7 +541,7 @@ void PhotoCardTBList::SendCostumeUnlock(backend::Write write, std::string costum
             if (r.IsSuccess()) {
                 ClearRetryCount("PhotoUserCostumeCheck");
                 const std::string n = std::to_string(member);
-                Store().SetText("CostumeLock" + n + costumeKey, "Y");
+                keys::CostumeLock(n + costumeKey).Set("Y");
                 if (const CSVRow* c = CostumeRow(costumeKey))
                     AddInt("GradePercentCh" + n,
                            photocards::CostumeGradeBonus(c->Int("Costume_Grade")));
@@ -562,7 +561,7 @@ void PhotoCardTBList::RewardPopUp(const std::string& rewardNameKey) {
     if (rewardTable_.empty()) rewardTable_ = CSVReader::Read("TableList/DT_Reward_Resource");
     const CSVRow* row = CSVReader::Find(rewardTable_, "Reward_ID", rewardNameKey);
     if (!row) return;
-    Store().SetText("RewardNameKey", rewardNameKey);
+    keys::RewardNameKey.Set(rewardNameKey);
     if (rewardPopUp) rewardPopUp->Destroy();
     rewardPopUp = ui::MakePopup(rewardPref, popupParent);
     if (!rewardPopUp) return;
@@ -585,12 +584,12 @@ void PhotoCardTBList::RewardConfirmBu() {
 void PhotoCardTBList::CostumeSetImmBu() {
     RewardConfirmBu();
     engine::LocalStore& s = Store();
-    const std::string reward = s.GetText("RewardNameKey");
-    s.DeleteKey("RewardNameKey");
-    const std::string part = s.GetText("PhotoGetCostumeType");
-    const std::string costume = s.GetText("PhotoGetCostumeID");
-    std::string set = s.GetText("PhotoGetCostumeNum");
-    const int member = MemberOf(s.GetText("TargetPhotoChNum"));
+    const std::string reward = keys::RewardNameKey.Get();
+    keys::RewardNameKey.Delete();
+    const std::string part = keys::PhotoGetCostumeType.Get();
+    const std::string costume = keys::PhotoGetCostumeID.Get();
+    std::string set = keys::PhotoGetCostumeNum.Get();
+    const int member = MemberOf(keys::TargetPhotoChNum.Get());
     // a costume without a set to wear it in (no costume row) is granted; wearing waits
     if (set.empty() || member == 0) return;
     if (set == "0") set = "1";
@@ -605,11 +604,11 @@ void PhotoCardTBList::CostumeSetImmBu() {
         columns[part + "TxId"] = costume;
         s.SetText(part + n + set, costume);
     }
-    s.SetText("CostumeKey", reward);
-    s.SetInt("SetNum", Num(set));
-    s.SetText("PartKey", part);
-    s.SetInt("CurrentCharacter", member);
-    const std::string row = s.GetText("CostumeIndate" + n + set);
+    keys::CostumeKey.Set(reward);
+    keys::SetNum.Set(Num(set));
+    keys::PartKey.Set(part);
+    keys::CurrentCharacter.Set(member);
+    const std::string row = keys::CostumeIndate(n + set).Get();
     if (!row.empty() && !columns.empty())
         SendCostumeWear(backend::Write::Update("CostumeInform", row, columns));
     if (costumeListView) costumeListView();
@@ -625,10 +624,9 @@ void PhotoCardTBList::SendCostumeWear(backend::Write write) {
 }
 
 void PhotoCardTBList::RewardListView() {
-    engine::LocalStore& s = Store();
-    const std::string id = s.GetText("TargetPhotoID");
-    const int level = s.GetInt("PCLv" + id);
-    const photocards::GradeRow* g = Charts().Grade(s.GetText("PCGrade" + id));
+    const std::string id = keys::TargetPhotoID.Get();
+    const int level = keys::PCLv(id).Get();
+    const photocards::GradeRow* g = Charts().Grade(keys::PCGrade(id).Get());
     const int awaken = g ? g->awakenLevel : 0;
     if (rewardListPopUp) rewardListPopUp->Destroy();
     rewardListPopUp = ui::MakePopup(rewardListPref, popupParent);

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "collection/CollectionKeys.h"
 #include "collection/PhotoCardUi.h"
+#include "game/SharedKeys.h"
 #include "game/rooms/ProduceServices.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/TextLookup.h"
 #include "ui/ToolTipManager.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 using photocards::Store;
@@ -33,21 +36,20 @@ void PhotoCardTBList::LoadData() {
 void PhotoCardTBList::PhotoIni() {
     if (!albumTo || !albumTo->IsOn()) return;
     if (produce) produce->QuestSimpleDown();
-    engine::LocalStore& s = Store();
-    if (coinTx) coinTx->text = std::to_string(s.GetInt("Coin"));
-    if (gemTx) gemTx->text = std::to_string(s.GetInt("Gem"));
+    if (coinTx) coinTx->text = std::to_string(keys::Coin.Get());
+    if (gemTx) gemTx->text = std::to_string(keys::Gem.Get());
     if (!tablesRead_) {
         cardTable_ = CSVReader::Read("TableList/DT_PhotoCard");
         albumTable_ = CSVReader::Read("TableList/DT_Album");
         tablesRead_ = true;
     }
     // the cost line of the selected card
-    const std::string materialKey = s.GetText("MaterialKey");
-    const int require = s.GetInt("RequireValue");
+    const std::string materialKey = keys::MaterialKey.Get();
+    const int require = keys::RequireValue.Get();
     if (!materialKey.empty()) {
         const std::string key = materialKey != "Material"
                                     ? "Coin"
-                                    : photocards::MaterialKeyOf(s.GetText("TargetPhotoID"));
+                                    : photocards::MaterialKeyOf(keys::TargetPhotoID.Get());
         ShowNextStep(key, materialKey, require);
     }
     // a new opening shows a detail anew; an earlier read's failures no longer count
@@ -78,21 +80,21 @@ void PhotoCardTBList::PhotoGetView(int checkNum) {
                 engine::Log("photo cards: a row without a card ID skipped");
                 continue;
             }
-            s.SetText("PCLock" + id, "Y");
-            s.SetText("PCID" + std::to_string(i++), id);
+            keys::PCLock(id).Set("Y");
+            keys::PCID(std::to_string(i++)).Set(id);
             const int level = int(std::clamp<std::int64_t>(backend::IntOf(row, "PhotoCardLv"), 0,
                                                            photocards::kMaxLevel));
             // a level whose write is still queued stays ahead of the row
-            if (s.GetInt("PCLv" + id) < level) s.SetInt("PCLv" + id, level);
-            s.SetInt("PhotoAwake" + id, int(backend::IntOf(row, "PhotoCardAwake")));
-            s.SetText("PCIndate" + id, backend::InDateOf(row));
+            if (keys::PCLv(id).Get() < level) keys::PCLv(id).Set(level);
+            keys::PhotoAwake(id).Set(int(backend::IntOf(row, "PhotoCardAwake")));
+            keys::PCIndate(id).Set(backend::InDateOf(row));
             if (charts.Card(id) != nullptr) {
                 s.DeleteKey(id);
             } else {
                 engine::Log("photo cards: \"", id, "\" is no card of the chart; its key stays");
             }
         }
-        s.SetInt("PcTotalCount", i);
+        keys::PcTotalCount.Set(i);
         LoadDataSetting();
     });
 }

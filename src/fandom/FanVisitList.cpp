@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "fandom/FandomKeys.h"
+#include "game/SharedKeys.h"
 #include "game/rooms/FandomServices.h"
 #include "game/rooms/QuestServices.h"
 #include "game/rooms/ShopServices.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/CSVReader.h"
 #include "ui/EffectSoundManager.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 namespace {
@@ -108,7 +111,7 @@ void FanVisitList::BackedOffRead(bool power, int attempt) {
             }
             engine::Log("fan visits: ", power ? "the member rows" : "the producer row",
                         " could not be read (", r.Describe(), ")");
-            engine::Store().SetInt("VisitReady", 0);
+            keys::VisitReady.Set(0);
             return;
         }
         if (power) return FanListStart(r.Rows());
@@ -151,8 +154,8 @@ void FanVisitList::VisitSetting() {
     level = producerRow ? std::max(0, Cell(*producerRow, "FandomLv")) : 0;
     totalPoint = producerRow ? std::max(0, Cell(*producerRow, "FandomExp")) : 0;
     if (producerRow) {
-        engine::Store().SetInt("FandomLv", level);
-        engine::Store().SetInt("FandomExp", totalPoint);
+        keys::FandomLv.Set(level);
+        keys::FandomExp.Set(totalPoint);
         SetText(lvBonusTx, std::to_string(Saturate(std::int64_t(level) * 10)));
     }
     ShowLevel(level, totalPoint);
@@ -168,24 +171,23 @@ void FanVisitList::ResourceSetting(const Json& row) {
 }
 
 void FanVisitList::ContentSetting() {
-    engine::LocalStore& store = engine::Store();
     const Json row = contentRow ? *contentRow : Json::object();
     visitTotalPoint = Cell(row, "VisitTotalPoint");
     fandomTotalCount = Cell(row, "FandomPoint");
     fanStepPoint = Cell(row, "FandomStepPoint");
     fanTotalPoint = Cell(row, "FandomTotalPoint");
     if (contentRow) {
-        store.SetInt("FandomStepPoint", fanStepPoint);
-        store.SetInt("FandomTotalPoint", fanTotalPoint);
-        store.SetInt("FandomPoint", fandomTotalCount);
-        store.SetInt("VisitTotalPoint", visitTotalPoint);
+        keys::FandomStepPoint.Set(fanStepPoint);
+        keys::FandomTotalPoint.Set(fanTotalPoint);
+        keys::FandomPoint.Set(fandomTotalCount);
+        keys::VisitTotalPoint.Set(visitTotalPoint);
     }
     if (charge) charge->Take(row);  // the count is this screen's until it closes
     ShowBar();
 }
 
 void FanVisitList::ShowBar() {
-    const int maxPoint = engine::Store().GetInt("FandomMaxPoint");
+    const int maxPoint = keys::FandomMaxPoint.Get();
     if (eventBarImg) eventBarImg->fillAmount = fandom::FillOf(fanStepPoint, maxPoint);
     SetText(eventBarTx, std::to_string(fanStepPoint) + " / " + std::to_string(maxPoint));
     SetText(fanTotalTx,
@@ -204,43 +206,41 @@ void FanVisitList::ShowVisits() {
 void FanVisitList::CorStopSet() {
     if (!charge) return;
     charge->StopCountdown();
-    SetText(visitTx, std::to_string(engine::Store().GetInt("VisitCount")) + " / " +
-                         std::to_string(charge->Cap()));
+    SetText(visitTx,
+            std::to_string(keys::VisitCount.Get()) + " / " + std::to_string(charge->Cap()));
 }
 
 // ---- The visit --------------------------------------------------------------------------------
 
 void FanVisitList::FanListSet() {
     if (pending_) return;
-    engine::LocalStore& store = engine::Store();
-    if (store.GetInt("VisitCount") <= 0) {
+    if (keys::VisitCount.Get() <= 0) {
         if (shop) shop->ChargingSetBu("PdFandom");
         return;
     }
-    if (store.GetInt("VisitReady") != 0) return;
-    store.SetInt("VisitReady", 1);
+    if (keys::VisitReady.Get() != 0) return;
+    keys::VisitReady.Set(1);
     PowerCheck(0);
 }
 
 void FanVisitList::FanListStart(const Json& characterRows) {
-    engine::LocalStore& store = engine::Store();
     const auto now = charge::ServerNow();
-    const std::string contentKey = store.GetText("ContentIndate");
-    const std::string producerKey = store.GetText("PlayUserIndate");
+    const std::string contentKey = keys::ContentIndate.Get();
+    const std::string producerKey = keys::PlayUserIndate.Get();
     if (!charge || charge->count <= 0 || !producerRow || !contentRow || !now ||
         contentKey.empty() || producerKey.empty()) {
         // nothing to spend, or the screen has not read what the visit writes on condition
         engine::Log("fan visits: no visit (count ", charge ? charge->count : 0, ")");
-        store.SetInt("VisitReady", 0);
+        keys::VisitReady.Set(0);
         return;
     }
     fandom::VisitInput in;
-    in.grade = store.GetInt("FandomGrade");
+    in.grade = keys::FandomGrade.Get();
     in.level = level;
     in.exp = totalPoint;
     in.levels = levels_;
     in.stepPoint = fanStepPoint;
-    in.maxPoint = store.GetInt("FandomMaxPoint");
+    in.maxPoint = keys::FandomMaxPoint.Get();
     const CSVTable characters = CSVReader::Read("TableList/DT_Character");
     for (const CSVRow& chat : CSVReader::Read("TableList/DT_FandomChat")) {
         int member = 0;
@@ -272,7 +272,7 @@ void FanVisitList::FanListStart(const Json& characterRows) {
     ChargeCount::Spend spend =
         charge->SpendUnits(1, charge->Parameters(), culture::FormatStamp(*now));
     if (!spend.ok) {
-        store.SetInt("VisitReady", 0);
+        keys::VisitReady.Set(0);
         return;
     }
     std::vector<WriteStep> steps = std::move(spend.steps);
@@ -291,7 +291,7 @@ void FanVisitList::FanListStart(const Json& characterRows) {
     if (out.levelsGained > 0) {
         const int plus = Saturate(std::int64_t(out.levelsGained) * 10);
         for (int n = 1; n <= kMembers; ++n) {
-            const std::string key = store.GetText("ChIndateCh" + std::to_string(n));
+            const std::string key = keys::ChIndateCh(std::to_string(n)).Get();
             if (key.empty()) continue;
             steps.push_back(WriteStep::Add(
                 "character", key, {{"TotalPopularity", plus}, {"TotalUpPopularity", plus}}));
@@ -303,7 +303,7 @@ void FanVisitList::FanListStart(const Json& characterRows) {
     if (out.completion) {
         std::vector<RewardItem> items;
         for (int i = 1; i <= 5; ++i) {
-            const std::string id = store.GetText("FanReward" + std::to_string(i));
+            const std::string id = keys::FanReward(std::to_string(i)).Get();
             if (!id.empty()) items.push_back({id, "Normal", 1});
         }
         RewardGrant grant = RewardGrant::Plan(items);
@@ -346,7 +346,7 @@ void FanVisitList::Answered(const backend::Reply& reply) {
         // refused (the row changed since it was read) or busy: nothing was applied
         engine::Log("fan visits: the visit was not applied (", reply.Describe(), ")");
         pending_.reset();
-        engine::Store().SetInt("VisitReady", 0);
+        keys::VisitReady.Set(0);
         if (kind == backend::ReplyKind::Busy && net) net->DelaySet();
         VisitCheck();
         return;
@@ -356,7 +356,6 @@ void FanVisitList::Answered(const backend::Reply& reply) {
 }
 
 void FanVisitList::Succeeded(const Pending& p) {
-    engine::LocalStore& store = engine::Store();
     const fandom::VisitOutcome& out = p.outcome;
     visitTotalPoint = Saturate(std::int64_t(visitTotalPoint) + 1);
     fandomTotalCount = Saturate(std::int64_t(fandomTotalCount) + 1);
@@ -368,29 +367,29 @@ void FanVisitList::Succeeded(const Pending& p) {
         (*producerRow)["FandomLv"] = Json{{"N", std::to_string(level)}};
         (*producerRow)["FandomExp"] = Json{{"N", std::to_string(totalPoint)}};
     }
-    store.SetInt("VisitTotalPoint", visitTotalPoint);
-    store.SetInt("FandomPoint", fandomTotalCount);
-    store.SetInt("FandomTotalPoint", fanTotalPoint);
-    store.SetInt("FandomStepPoint", fanStepPoint);
-    store.SetInt("FandomLv", level);
-    store.SetInt("FandomExp", totalPoint);
+    keys::VisitTotalPoint.Set(visitTotalPoint);
+    keys::FandomPoint.Set(fandomTotalCount);
+    keys::FandomTotalPoint.Set(fanTotalPoint);
+    keys::FandomStepPoint.Set(fanStepPoint);
+    keys::FandomLv.Set(level);
+    keys::FandomExp.Set(totalPoint);
     if (out.completion) {
-        store.SetInt("FandomEventKey", out.completion->id);
+        keys::FandomEventKey.Set(out.completion->id);
         for (int i = 0; i < 5; ++i)
-            store.SetText("FanReward" + std::to_string(i + 1), out.completion->rewards[i]);
+            keys::FanReward(std::to_string(i + 1)).Set(out.completion->rewards[i]);
     }
     int base = 0;
     if (out.levelsGained > 0) {
-        store.SetInt("FandomGrade", out.grade);
+        keys::FandomGrade.Set(out.grade);
         const int plus = Saturate(std::int64_t(out.levelsGained) * 10);
         std::int64_t sum = 0;
         for (int n = 1; n <= kMembers; ++n) {
             const std::string num = std::to_string(n);
-            const int up = store.GetInt("ChTotalUpPopularityCh" + num);
+            const int up = keys::ChTotalUpPopularityCh(num).Get();
             sum += up;
-            store.SetInt("ChTotalPopularityCh" + num,
-                         Saturate(std::int64_t(store.GetInt("ChTotalPopularityCh" + num)) + plus));
-            store.SetInt("ChTotalUpPopularityCh" + num, Saturate(std::int64_t(up) + plus));
+            keys::ChTotalPopularityCh(num).Set(
+                Saturate(std::int64_t(keys::ChTotalPopularityCh(num).Get()) + plus));
+            keys::ChTotalUpPopularityCh(num).Set(Saturate(std::int64_t(up) + plus));
         }
         base = Saturate(sum);
         SetText(lvBonusTx, std::to_string(Saturate(std::int64_t(level) * 10)));

@@ -4,14 +4,17 @@
 #include <cstdint>
 #include <limits>
 
+#include "fandom/FandomKeys.h"
 #include "fandom/FandomManager.h"
 #include "game/CharacterView.h"
+#include "game/SharedKeys.h"
 #include "game/rooms/QuestServices.h"
 #include "game/rooms/ShopServices.h"
 #include "game/rooms/StoryServices.h"
 #include "ui/CollectingEffectController.h"
 #include "ui/OptionManager.h"
 #include "ui/TextLookup.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 namespace {
@@ -68,10 +71,9 @@ void FandomManager::FandomStartBu() {
         if (shop) shop->ChargingSetBu("PdFandom");
         return;
     }
-    engine::LocalStore& store = engine::Store();
     const int k = engine::Random().Range(1, 5);
     const int member = engine::Random().Range(1, 6);
-    const std::string chIndate = store.GetText("ChIndateCh" + std::to_string(member));
+    const std::string chIndate = keys::ChIndateCh(std::to_string(member)).Get();
     const std::string stamp = StampNow();
     if (chIndate.empty() || stamp.empty()) {
         engine::Log("fandom: no member row or no server time; the meeting does not start");
@@ -93,15 +95,14 @@ void FandomManager::FandomStartBu() {
 }
 
 void FandomManager::ShowMeeting(const Pending& p) {
-    engine::LocalStore& store = engine::Store();
     randomSu = p.member;
     ui::SetActive(meetingBg, true);
     for (engine::SceneObject* o : uiGroupList) ui::SetActive(o, false);
-    store.SetInt("SetNum", 2);
+    keys::SetNum.Set(2);
     ui::SetActive(dialBox, true);
-    store.SetText("SpeechType", "PdFandom");
+    keys::SpeechType.Set("PdFandom");
     if (mainLive2D) mainLive2D->FandomIniSetting(randomSu);
-    store.SetText("CameraKey", "PdFandom");
+    keys::CameraKey.Set("PdFandom");
     if (mainLive2D) mainLive2D->CharacterChange(randomSu);
     startCheck = true;
     endCheck = false;
@@ -127,7 +128,7 @@ void FandomManager::ItemPop() {
 void FandomManager::RewardDown() {
     Destroy(reward2Obj);
     if (randomSu < 1 || randomSu > kMembers) return;
-    const int m = engine::Store().GetInt("MeetCountCh" + std::to_string(randomSu));
+    const int m = keys::MeetCountCh(std::to_string(randomSu)).Get();
     const CSVTable stories = CSVReader::Read("TableList/DT_Story");
     const std::string member = std::to_string(randomSu), level = std::to_string(m);
     for (const CSVRow& row : stories) {
@@ -136,7 +137,7 @@ void FandomManager::RewardDown() {
             continue;
         const std::string key = row.Text("DialogueKey");
         if (key.empty()) return;
-        engine::Store().SetText("MiniStoryKey", key);
+        keys::MiniStoryKey.Set(key);
         Destroy(miniStoryObj);
         miniStoryObj = ui::MakePopup(miniStoryPref, popupParent);
         ui::SetNthText(miniStoryObj, 1, row.Text("Title"));
@@ -147,9 +148,8 @@ void FandomManager::RewardDown() {
 
 void FandomManager::MiniStoryBu() {
     Destroy(miniStoryObj);
-    engine::LocalStore& store = engine::Store();
-    const std::string key = store.GetText("MiniStoryKey");
-    store.DeleteKey("MiniStoryKey");
+    const std::string key = keys::MiniStoryKey.Get();
+    keys::MiniStoryKey.Delete();
     if (story && !key.empty()) story->SubStoryMini(key);
 }
 
@@ -171,7 +171,7 @@ void FandomManager::FandomPromotionStart() {
     }
     touchCheck = false;
     rewardCheck = false;
-    const fandom::DrawBand band = fandom::DrawBandOf(engine::Store().GetInt("FandomLv"));
+    const fandom::DrawBand band = fandom::DrawBandOf(keys::FandomLv.Get());
     const std::array<int, 4> grades =
         fandom::DrawGrades(band, [] { return engine::Random().Range(1, 1001); });
     const int tickets = engine::Random().Range(1, 4);
@@ -270,7 +270,7 @@ engine::Task FandomManager::ExitSet() {
         if (fanEffGroup && fanEffParentGroup[k])
             effect = &engine::Instantiate(fanEffGroup, fanEffParentGroup[k]);
         engine::Handle<engine::Rect> effectLife(effect ? effect->Get<engine::Rect>() : nullptr);
-        const int total = store.GetInt("Item_Fandom_" + std::to_string(k + 1));
+        const int total = keys::Item_Fandom_(std::to_string(k + 1)).Get();
         engine::Text* text = itemCountTxList[k];
         double elapsed = 0;
         while (elapsed < 1) {
@@ -321,17 +321,16 @@ void FandomManager::PromotionDown() {
 
 void FandomManager::ItemSelBu(int kind) {
     if (kind < 1 || kind > 4 || pending_) return;
-    engine::LocalStore& store = engine::Store();
-    if (store.GetInt("FandomDoubleCheck") == 1) return;
-    store.SetInt("FandomDoubleCheck", 1);
+    if (keys::FandomDoubleCheck.Get() == 1) return;
+    keys::FandomDoubleCheck.Set(1);
     const int exp = IntCell(producerRow, "FandomExp");
     const int level = IntCell(producerRow, "FandomLv");
     const std::string column = "Item_Fandom_" + std::to_string(kind);
     const int count = IntCell(resourceRow, column);
-    const std::string resIndate = store.GetText("ResourceIndate");
-    const std::string playIndate = store.GetText("PlayUserIndate");
+    const std::string resIndate = keys::ResourceIndate.Get();
+    const std::string playIndate = keys::PlayUserIndate.Get();
     if (count <= 0 || resIndate.empty() || playIndate.empty()) {
-        store.DeleteKey("FandomDoubleCheck");
+        keys::FandomDoubleCheck.Delete();
         if (optionManager) optionManager->HeadLineSet("System_MSS_5");
         return;
     }
@@ -339,7 +338,7 @@ void FandomManager::ItemSelBu(int kind) {
         effControllers[static_cast<std::size_t>(kind - 1)]->CollectItem();
     const int gained = Saturate(std::int64_t(count) * fandom::ExpPerItem(kind));
     const int total = Saturate(std::int64_t(exp) + gained);
-    store.SetInt("OriFandomExp", total);
+    keys::OriFandomExp.Set(total);
     ReadLevels();
     const fandom::LevelUp up = fandom::LevelLoop(levelJson, level, total);
 
@@ -355,7 +354,7 @@ void FandomManager::ItemSelBu(int kind) {
     if (up.levels > 0) {
         const int plus = Saturate(std::int64_t(up.levels) * 10);
         for (int n = 1; n <= kMembers; ++n) {
-            const std::string key = store.GetText("ChIndateCh" + std::to_string(n));
+            const std::string key = keys::ChIndateCh(std::to_string(n)).Get();
             if (key.empty()) continue;
             steps.push_back(WriteStep::Add(
                 "character", key, {{"TotalPopularity", plus}, {"TotalUpPopularity", plus}}));
@@ -385,10 +384,10 @@ void FandomManager::AfterItems(const Pending& p) {
         std::int64_t sum = 0;
         for (int n = 1; n <= kMembers; ++n) {
             const std::string num = std::to_string(n);
-            const int q = store.GetInt("ChTotalUpPopularityCh" + num);
-            store.SetInt("ChTotalPopularityCh" + num,
-                         Saturate(std::int64_t(store.GetInt("ChTotalPopularityCh" + num)) + plus));
-            store.SetInt("ChTotalUpPopularityCh" + num, Saturate(std::int64_t(q) + plus));
+            const int q = keys::ChTotalUpPopularityCh(num).Get();
+            keys::ChTotalPopularityCh(num).Set(
+                Saturate(std::int64_t(keys::ChTotalPopularityCh(num).Get()) + plus));
+            keys::ChTotalUpPopularityCh(num).Set(Saturate(std::int64_t(q) + plus));
             sum += q;
         }
         for (int i = 0; i < p.levels; ++i)
@@ -398,7 +397,7 @@ void FandomManager::AfterItems(const Pending& p) {
     }
     if (progressCor_) StopTask(progressCor_);
     progressCor_ = StartTask(
-        ProgressCor(p.newExp, p.gained, p.fromLevel + p.levels, store.GetInt("OriFandomExp")));
+        ProgressCor(p.newExp, p.gained, p.fromLevel + p.levels, keys::OriFandomExp.Get()));
     FandomSet();
 }
 

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 
+#include "fandom/FandomKeys.h"
 #include "fandom/RankTBList.h"
 #include "game/CharacterView.h"
+#include "game/SharedKeys.h"
 #include "game/rooms/ProduceServices.h"
 #include "game/rooms/QuestServices.h"
 #include "game/rooms/ShopServices.h"
@@ -46,7 +48,7 @@ void FandomManager::RegisterRetry(NetworkReconnectManager& retry) {
 // ---- The reads ---------------------------------------------------------------------------------
 
 void FandomManager::FandomSet() {
-    engine::Store().DeleteKey("FandomDoubleCheck");
+    keys::FandomDoubleCheck.Delete();
     promotionCheck = false;
     ui::SetActive(meetingBg, false);
     ui::SetActive(dialBox, false);
@@ -126,7 +128,7 @@ void FandomManager::FandomInformSet() {
             std::clamp<std::int64_t>(backend::IntOf(*producerRow, "FandomExp"), 0, INT32_MAX));
         level = static_cast<int>(
             std::clamp<std::int64_t>(backend::IntOf(*producerRow, "FandomLv"), 0, INT32_MAX));
-        engine::Store().SetInt("FandomLv", level);
+        keys::FandomLv.Set(level);
     }
     ReadLevels();
     const fandom::LevelBar bar = fandom::LevelBarOf(levelJson, level, exp);
@@ -149,8 +151,8 @@ void FandomManager::ResourceSet() {
     }
     SetText(sandGlassTx, backend::TextOf(row, "SandGlassR"));
     if (!resourceRow) return;
-    store.SetInt("Item_CostumeTr_P", static_cast<int>(backend::IntOf(row, "Item_CostumeTr_P")));
-    store.SetInt("SandGlassR", static_cast<int>(backend::IntOf(row, "SandGlassR")));
+    keys::Item_CostumeTr_P.Set(static_cast<int>(backend::IntOf(row, "Item_CostumeTr_P")));
+    keys::SandGlassR.Set(static_cast<int>(backend::IntOf(row, "SandGlassR")));
 }
 
 std::string FandomManager::StampNow() {

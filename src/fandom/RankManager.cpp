@@ -4,10 +4,12 @@
 #include "game/ChargeCount.h"
 #include "game/DailyResetRules.h"
 #include "game/LoadingResetPlans.h"
+#include "game/SharedKeys.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/CSVReader.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/TextLookup.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 namespace {
@@ -80,8 +82,8 @@ void RankManager::RankGroupSet() {
     if (!backend::HasCurrent()) return;
     const std::int32_t score = charge::TotalPopularity();
     backend::Current().Update(
-        Life(), "ProducerInform", engine::Store().GetText("PlayUserIndate"),
-        Json{{"PopularRankPoint", score}}, [this, score](const backend::Reply& reply) {
+        Life(), "ProducerInform", keys::PlayUserIndate.Get(), Json{{"PopularRankPoint", score}},
+        [this, score](const backend::Reply& reply) {
             if (!reply.IsSuccess()) return Reported(reply, "RankGroupSet", 2);
             retry::ResetConnectCount();
             backend::Current().InsertLog(
@@ -194,7 +196,7 @@ void RankManager::RankingGiftBu() {
     if (claim_) return;
     ShowGift(false);  // hidden at the tap
     const auto now = charge::ServerNow();
-    const std::string key = engine::Store().GetText("PlayUserIndate");
+    const std::string key = keys::PlayUserIndate.Get();
     if (!now || key.empty()) {
         engine::Log("ranking: no server time or no producer row; the gift waits");
         ProducerSet();
@@ -220,8 +222,8 @@ void RankManager::SendClaim() {
             const Claim c = std::move(*claim_);
             claim_.reset();
             c.grant.Applied(reply, c.grantStep);
-            engine::Store().SetInt("RankGiftCheck", 1);
-            SetText(gemTx, culture::FormatCount(engine::Store().GetInt("Gem")));
+            keys::RankGiftCheck.Set(1);
+            SetText(gemTx, culture::FormatCount(keys::Gem.Get()));
             RewardPop();
             return;
         }

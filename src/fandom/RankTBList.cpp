@@ -1,5 +1,6 @@
 #include "fandom/RankTBList.h"
 
+#include "fandom/FandomKeys.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/UiKit.h"
 
@@ -123,7 +124,7 @@ void RankTBList::RankingSet() {
 }
 
 void RankTBList::LoadData(const backend::Reply& reply) {
-    tableData = ServerRows(reply, engine::Store().GetText("ServerInform"), false);
+    tableData = ServerRows(reply, keys::ServerInform.Get(), false);
     UpdateContents();
 }
 
@@ -147,6 +148,6 @@ void CharacterRankTBList::RankingListSet() {
 }
 
 void CharacterRankTBList::LoadData(const backend::Reply& reply) {
-    tableData = ServerRows(reply, engine::Store().GetText("ChServerInform"), true);
+    tableData = ServerRows(reply, keys::ChServerInform.Get(), true);
     UpdateContents();
 }

@@ -4,15 +4,15 @@
 #include <charconv>
 
 #include "game/MainLive2D.h"
+#include "game/SharedKeys.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 namespace {
 
-engine::LocalStore& Store() { return engine::Store(); }
-
 // The favor level stored as text; a missing or non-integer value counts as 0.
 int FavorLevel(int member) {
-    const std::string text = ui::TrimCopy(Store().GetText("ChFavorLvCh" + std::to_string(member)));
+    const std::string text = ui::TrimCopy(keys::ChFavorLvCh(std::to_string(member)).Get());
     int value = 0;
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
@@ -57,31 +57,31 @@ void CharacterDialogue::Pick(Picker picker, int chNum) {
     const Rule& rule = picker == Picker::Home     ? kHome
                        : picker == Picker::Result ? kResult
                                                   : kFandom;
-    const std::string type = Store().GetText("SpeechType");
+    const std::string type = keys::SpeechType.Get();
     if (type.empty()) return;
 
     int member = chNum;
     if (picker == Picker::Home) {
         if (Shown(trainingObj)) {
-            member = Store().GetInt("TrainingSelNum");
+            member = keys::TrainingSelNum.Get();
             if (member == 0) {
                 member = 1;
-                Store().SetInt("TrainingSelNum", 1);
+                keys::TrainingSelNum.Set(1);
             }
         } else if (Shown(scheduleObj)) {
-            member = Store().GetInt("PdTvChNum");
+            member = keys::PdTvChNum.Get();
         } else {
-            member = Store().GetInt("CurrentCharacter");
+            member = keys::CurrentCharacter.Get();
         }
         if (member == 0) member = 1;
     } else if (picker == Picker::Result) {
-        member = Store().GetInt("CurrentCharacter");
+        member = keys::CurrentCharacter.Get();
     }
     const std::string memberText = std::to_string(member);
     const int favor = rule.favor ? FavorLevel(member) : 0;
-    const std::string action = rule.fixedAction ? "Button_1" : Store().GetText("SpeechActionType");
-    const std::string lastVoice = Store().GetText("VoiceKey");
-    const std::string timeOfDay = Store().GetText("LoginTimeData");
+    const std::string action = rule.fixedAction ? "Button_1" : keys::SpeechActionType.Get();
+    const std::string lastVoice = keys::VoiceKey.Get();
+    const std::string timeOfDay = keys::LoginTimeData.Get();
 
     chTxData.clear();
     faceAniData.clear();
@@ -152,10 +152,10 @@ void CharacterDialogue::Pick(Picker picker, int chNum) {
         if (const CSVRow* row = CSVReader::Find(animSetData, "ID", faceAniData[c]))
             faceKey = row->Text("Path");
     }
-    Store().SetText("BodyKey", bodyKey);
-    Store().SetText("FaceKey", faceKey);
-    Store().SetText("VoiceKey", voiceKey);
-    if (rule.setsStartCheck) Store().SetInt("MainStartCheck", 1);
+    keys::BodyKey.Set(bodyKey);
+    keys::FaceKey.Set(faceKey);
+    keys::VoiceKey.Set(voiceKey);
+    if (rule.setsStartCheck) keys::MainStartCheck.Set(1);
 }
 
 void CharacterDialogue::SpeechTargetSetting() {
@@ -163,8 +163,8 @@ void CharacterDialogue::SpeechTargetSetting() {
     timeVal = 0;
     coolCheck = true;
     StartTask(CoolTime());
-    Store().SetText("SpeechType", "Main");
-    Store().SetText("SpeechActionType", "Touch");
+    keys::SpeechType.Set("Main");
+    keys::SpeechActionType.Set("Touch");
     if (mainLive2D) mainLive2D->LiveInformSetting();
 }
 
@@ -173,7 +173,7 @@ void CharacterDialogue::ShopGiftSpeech() {
     timeVal = 0;
     coolCheck = true;
     StartTask(CoolTime());
-    Store().SetText("SpeechActionType", "Button_2");
+    keys::SpeechActionType.Set("Button_2");
     if (mainLive2D) mainLive2D->LiveInformSetting();
 }
 

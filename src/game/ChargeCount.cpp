@@ -4,8 +4,10 @@
 #include <limits>
 #include <map>
 
+#include "game/SharedKeys.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/ContentNumber.h"
+#include "ui/UiKeys.h"
 
 namespace {
 
@@ -88,8 +90,7 @@ int PopularityInterval(std::int64_t total) {
 
 std::int32_t TotalPopularity() {
     std::int64_t sum = 0;
-    for (int n = 1; n <= 5; ++n)
-        sum += engine::Store().GetInt("ChTotalUpPopularityCh" + std::to_string(n));
+    for (int n = 1; n <= 5; ++n) sum += keys::ChTotalUpPopularityCh(std::to_string(n)).Get();
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(
         sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
@@ -228,7 +229,7 @@ ChargeParams ChargeCount::Parameters() {
     if (!rule) return {};
     const backend::Chart* chart =
         backend::HasCurrent() ? backend::Current().GetChart("ContentTime") : nullptr;
-    const bool premium = engine::Store().GetText("PremiumActive") == "Y";
+    const bool premium = keys::PremiumActive.Get() == "Y";
     ChargeParams p = charge::ChargeParamsOf(*rule, chart, premium, charge::TotalPopularity());
     if (!p.refusal.empty() && !refusalLogged_) {
         refusalLogged_ = true;
@@ -238,7 +239,7 @@ ChargeParams ChargeCount::Parameters() {
     return p;
 }
 
-std::string ChargeCount::RowKey() const { return engine::Store().GetText("ContentIndate"); }
+std::string ChargeCount::RowKey() const { return keys::ContentIndate.Get(); }
 
 int ChargeCount::CatchUp(const Json& row, const culture::DateTime& now) {
     if (!rule) return 0;

@@ -3,6 +3,7 @@
 // smoothed over 0.1 s.
 #include <array>
 
+#include "game/SharedKeys.h"
 #include "platform/engine.h"
 #include "platform/live2d.h"
 
@@ -17,8 +18,8 @@ struct LipSync {
         if (!voice || !voice->IsPlaying()) return false;
         std::array<float, 256> samples{};
         voice->GetOutputData(samples.data(), int(samples.size()));
-        const float target = live2d::LipSyncTarget(samples, engine::Store().GetFloat("VoiceValue"),
-                                                   model.GetParamFloat(kMouth));
+        const float target =
+            live2d::LipSyncTarget(samples, keys::VoiceValue.Get(), model.GetParamFloat(kMouth));
         value = live2d::SmoothDamp(last, target, velocity, 0.1f, float(engine::Time().DeltaTime()));
         last = value;
         return true;

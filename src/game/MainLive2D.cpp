@@ -6,10 +6,12 @@
 #include "game/CharacterAssets.h"
 #include "game/CharacterDialogue.h"
 #include "game/RewardGrant.h"
+#include "game/SharedKeys.h"
 #include "platform/backend.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/CostumeTextures.h"
 #include "ui/OptionManager.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 namespace {
@@ -18,19 +20,17 @@ constexpr const char* kBreathPath = "Character/Motion/Auto_Breath.mtn";
 constexpr const char* kNormalFace = "Character/Motion/Face/Normal.exp";
 constexpr const char* kMouth = "PARAM_MOUTH_OPEN_Y";
 
-engine::LocalStore& Store() { return engine::Store(); }
-
 // "SetNum" as the view reads it: 0 and 3 count as 1.
 int ShownSet() {
-    int set = Store().GetInt("SetNum");
+    int set = keys::SetNum.Get();
     return set == 2 ? 2 : 1;
 }
 
 // Normalises "SetNum" for a rebuild: 0 and 3 are stored as 1.
 int StoreShownSet() {
-    int set = Store().GetInt("SetNum");
+    int set = keys::SetNum.Get();
     if (set == 0 || set == 3) {
-        Store().SetInt("SetNum", 1);
+        keys::SetNum.Set(1);
         set = 1;
     }
     return set == 2 ? 2 : 1;
@@ -77,9 +77,9 @@ void MainLive2D::ViewSetting() {
     bodyKeyList.clear();
     for (int member = 1; member <= kMembers; ++member) {
         for (int set = 1; set <= kSets; ++set) {
-            skinKeyList.push_back(Store().GetText("Skin" + Suffix(member, set)));
-            hairKeyList.push_back(Store().GetText("Hair" + Suffix(member, set)));
-            bodyKeyList.push_back(Store().GetText("Body" + Suffix(member, set)));
+            skinKeyList.push_back(keys::Skin(Suffix(member, set)).Get());
+            hairKeyList.push_back(keys::Hair(Suffix(member, set)).Get());
+            bodyKeyList.push_back(keys::Body(Suffix(member, set)).Get());
         }
     }
     characterDialogue = Object().Get<CharacterDialogue>();
@@ -110,10 +110,9 @@ void MainLive2D::ViewSetting() {
         chTxAssetList.push_back(path.empty() ? std::string() : engine::LoadText(path).value_or(""));
     }
 
-    if (Store().GetFloat("VoiceValue") == 0.0f) Store().SetFloat("VoiceValue", 0.001f);
+    if (keys::VoiceValue.Get() == 0.0f) keys::VoiceValue.Set(0.001f);
     if (auSource) {
-        auSource->volume =
-            Store().GetText("VoiceMute") == "true" ? 0.001f : Store().GetFloat("VoiceValue");
+        auSource->volume = keys::VoiceMute.Get() == "true" ? 0.001f : keys::VoiceValue.Get();
     }
 
     breathMotion = LoadMotion(kBreathPath);
@@ -125,35 +124,33 @@ void MainLive2D::ViewSetting() {
 }
 
 void MainLive2D::CharacterChange(int chNum) {
-    if (giftNotiIcon) giftNotiIcon->SetActive(Store().GetInt("GiftTotalCount") > 0);
+    if (giftNotiIcon) giftNotiIcon->SetActive(keys::GiftTotalCount.Get() > 0);
     if (costumeCountCheck) return;
     if (chNum < 1 || chNum > kMembers) {
         engine::Log("home character: no member ", chNum);
         return;
     }
-    if (chNum != Store().GetInt("CurrentCharacter") || currentCharacter == 0) {
+    if (chNum != keys::CurrentCharacter.Get() || currentCharacter == 0) {
         costumeCountCheck = true;
         currentCharacter = chNum;
-        Store().SetInt("CurrentCharacter", chNum);
+        keys::CurrentCharacter.Set(chNum);
         CostumeSetting();
         return;
     }
     const std::string suffix = Suffix(chNum, StoreShownSet());
-    TextureSetting(Store().GetText("Skin" + suffix), Store().GetText("Hair" + suffix),
-                   Store().GetText("Body" + suffix));
+    TextureSetting(keys::Skin(suffix).Get(), keys::Hair(suffix).Get(), keys::Body(suffix).Get());
 }
 
 void MainLive2D::CostumeSetting() {
-    const int member = MemberOr1(Store().GetInt("CurrentCharacter"));
+    const int member = MemberOr1(keys::CurrentCharacter.Get());
     const std::string suffix = Suffix(member, StoreShownSet());
-    TextureSetting(Store().GetText("Skin" + suffix), Store().GetText("Hair" + suffix),
-                   Store().GetText("Body" + suffix));
+    TextureSetting(keys::Skin(suffix).Get(), keys::Hair(suffix).Get(), keys::Body(suffix).Get());
     costumeCountCheck = false;
 }
 
 void MainLive2D::TextureSetting(std::string skin, std::string hair, std::string body) {
     const int set = ShownSet();
-    const int member = MemberOr1(Store().GetInt("CurrentCharacter"));
+    const int member = MemberOr1(keys::CurrentCharacter.Get());
     if (exerciseToggle) exerciseToggle->SetIsOnWithoutNotify(set == 1);
     if (dailyToggle) dailyToggle->SetIsOnWithoutNotify(set == 2);
     if (stageToggle) stageToggle->SetIsOnWithoutNotify(false);
@@ -180,7 +177,7 @@ void MainLive2D::TextureSetting(std::string skin, std::string hair, std::string 
         live2DModel->SetTexture(slot, LoadTexture(paths[static_cast<std::size_t>(slot)]).path);
     SetModelMatrix();
 
-    if (Store().GetText("DiffTypeCheck") == "Training") {
+    if (keys::DiffTypeCheck.Get() == "Training") {
         GiftLiveInformSetting();
         typeCheck = true;
     } else {
@@ -212,7 +209,7 @@ void MainLive2D::LiveInformSetting() {
     motionMgr.StopAllMotions();
     faceMotionMgr.StopAllMotions();
     if (auSource) auSource->Stop();
-    if (!Store().GetText("StoryKey").empty()) Store().DeleteKey("StoryKey");
+    if (!keys::StoryKey.Get().empty()) keys::StoryKey.Delete();
 
     if (!FandomShown()) {
         if (characterDialogue) characterDialogue->IniSetting();
@@ -220,9 +217,9 @@ void MainLive2D::LiveInformSetting() {
         StoryKeyBonus();
     }
 
-    std::string face = Store().GetText("FaceKey");
+    std::string face = keys::FaceKey.Get();
     if (face.empty()) face = kNormalFace;
-    std::string body = Store().GetText("BodyKey");
+    std::string body = keys::BodyKey.Get();
     if (body.empty()) body = IdlePath();
     characterMotion = LoadMotion(body);
     expressionMotionA = LoadExpression(face);
@@ -247,7 +244,7 @@ void MainLive2D::SetupHair() {
 }
 
 void MainLive2D::CameraSetting() {
-    std::string key = Store().GetText("CameraKey");
+    std::string key = keys::CameraKey.Get();
     if (key.empty()) key = "Main_Tab";
     const CSVRow* row = CSVReader::Find(cameraData, "ContentType", key);
     if (!row || !liveCamera) return;
@@ -270,7 +267,7 @@ void MainLive2D::PlayMotion() {
     eyeBlink.reset();
     StopTask(faceTask_);
     faceTask_ = 0;
-    if (Store().GetInt("MainStartCheck") == 0 && Store().GetText("SpeechActionType") == "Start") {
+    if (keys::MainStartCheck.Get() == 0 && keys::SpeechActionType.Get() == "Start") {
         ShowStatus();
         return;
     }
@@ -285,10 +282,10 @@ void MainLive2D::PlayMotion() {
 engine::Task MainLive2D::FaceMotionStart() {
     if (faceMotionMgr.IsFinished() && expressionMotionA)
         faceMotionMgr.StartMotion(expressionMotionA);
-    if (!Store().GetText("SpeechType").empty() && !Store().GetText("SpeechActionType").empty() &&
-        Store().GetInt("FirstLogin") != 1 && auSource) {
+    if (!keys::SpeechType.Get().empty() && !keys::SpeechActionType.Get().empty() &&
+        keys::FirstLogin.Get() != 1 && auSource) {
         auSource->Stop();
-        const std::string voice = Store().GetText("VoiceKey");
+        const std::string voice = keys::VoiceKey.Get();
         auSource->clip = voice.empty() ? nullptr : engine::LoadAudioClip(voice);
         auSource->Play();
     }
@@ -305,17 +302,17 @@ void MainLive2D::GiftLiveInformSetting() {
 }
 
 void MainLive2D::MainPlayMotion() {
-    const std::string body = Store().GetText("BodyKey");
-    const std::string face = Store().GetText("FaceKey");
+    const std::string body = keys::BodyKey.Get();
+    const std::string face = keys::FaceKey.Get();
     characterMotion = LoadMotion(body);
     expressionMotionA = LoadExpression(face);
     playingBody_ = characterMotion ? body : std::string();
     playingFace_ = expressionMotionA ? face : std::string();
 
-    const std::string type = Store().GetText("SpeechType");
-    const std::string action = Store().GetText("SpeechActionType");
+    const std::string type = keys::SpeechType.Get();
+    const std::string action = keys::SpeechActionType.Get();
     const bool waiting =
-        Store().GetInt("MainStartCheck") == 0 && (action == "Start" || type == "GiveGift");
+        keys::MainStartCheck.Get() == 0 && (action == "Start" || type == "GiveGift");
     if (!waiting) {
         if (motionMgr.IsFinished() && characterMotion) {
             characterMotion->SetLoop(false);
@@ -325,7 +322,7 @@ void MainLive2D::MainPlayMotion() {
             faceMotionMgr.StartMotion(expressionMotionA);
         if (!type.empty() && !action.empty() && auSource) {
             auSource->Stop();
-            const std::string voice = Store().GetText("VoiceKey");
+            const std::string voice = keys::VoiceKey.Get();
             auSource->clip = voice.empty() ? nullptr : engine::LoadAudioClip(voice);
             auSource->Play();
         }
@@ -336,7 +333,7 @@ void MainLive2D::MainPlayMotion() {
     }
     if (bigDialObj) bigDialObj->SetActive(true);
     if (engine::Random().Range(1, 101) <= 30) StoryKeyBonus();
-    const std::string diff = Store().GetText("DiffTypeCheck");
+    const std::string diff = keys::DiffTypeCheck.Get();
     if (diff == "Training" || diff == "Task" || diff == "GiftCheck") typeCheck = true;
     ShowStatus();
 }
@@ -346,7 +343,7 @@ void MainLive2D::StoryKeyBonus() {
         engine::Log("story key bonus: one is still on its way");
         return;
     }
-    if (Store().GetText("ContentIndate").empty() || !backend::HasCurrent()) return;
+    if (keys::ContentIndate.Get().empty() || !backend::HasCurrent()) return;
     const RewardGrant grant = RewardGrant::Plan(RewardItem{"StoryKey", "StoryKey", 1});
     if (grant.Empty()) return;
     storyKeyBonus_ = grant.ToWrite();
@@ -370,7 +367,7 @@ void MainLive2D::SendStoryKeyBonus() {
             netReconnectManager->HoldWrite(write);
         if (retry::Failed(netReconnectManager, r, "StoryKeyBonus", 3)) return;
         storyKeyBonus_.reset();
-        Store().SetInt("StoryKeyCount", Store().GetInt("StoryKeyCount") + 1);
+        keys::StoryKeyCount.Set(keys::StoryKeyCount.Get() + 1);
         if (optionManager) optionManager->KeyHeadLineSet();
     });
 }
@@ -392,8 +389,8 @@ void MainLive2D::LibSetting() {
     if (!auSource || !auSource->IsPlaying() || !live2DModel) return;
     std::array<float, 256> samples{};
     auSource->GetOutputData(samples.data(), static_cast<int>(samples.size()));
-    const float value = live2d::LipSyncTarget(samples, Store().GetFloat("VoiceValue"),
-                                              live2DModel->GetParamFloat(kMouth));
+    const float value =
+        live2d::LipSyncTarget(samples, keys::VoiceValue.Get(), live2DModel->GetParamFloat(kMouth));
     libValue = live2d::SmoothDamp(lastLipValue, value, refValue, 0.1f,
                                   static_cast<float>(engine::Time().DeltaTime()));
     lastLipValue = libValue;
@@ -432,7 +429,7 @@ void MainLive2D::ShowStatus() {
     if (!statusTx) return;
     std::string name = "없음";
     if (live2DModel) {
-        const int member = MemberOr1(Store().GetInt("CurrentCharacter"));
+        const int member = MemberOr1(keys::CurrentCharacter.Get());
         const CSVRow* row = CSVReader::Find(characterData, "CharacterID", std::to_string(member));
         name = row ? ui::TrimCopy(row->Text("Name_Text")) : std::to_string(member);
     }

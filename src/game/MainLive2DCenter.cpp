@@ -7,11 +7,13 @@
 #include "game/ChargeCount.h"
 #include "game/MainLive2D.h"
 #include "game/MainLive2DParts.h"
+#include "game/SharedKeys.h"
 #include "game/rooms/HomeInform.h"
 #include "platform/culture.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/TextLookup.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 using game::parts::IsMember;
@@ -39,7 +41,7 @@ void MainLive2D::SetSystemHeadLine(const std::string& text) {
 }
 
 void MainLive2D::CenterChBu() {
-    const std::string stamp = Store().GetText("CenterCoolTime");
+    const std::string stamp = keys::CenterCoolTime.Get();
     if (culture::CodePointLength(stamp) >= 3) {
         // An unreadable stamp allows the change; a failed server-time read changes nothing.
         if (const auto last = culture::ParseDate(stamp)) {
@@ -105,7 +107,7 @@ void MainLive2D::ConfirmBu() {
         engine::Log("centre: a change is still on its way");
         return;
     }
-    const int newCenter = Store().GetInt("CurrentCharacter");
+    const int newCenter = keys::CurrentCharacter.Get();
     if (!IsMember(newCenter)) {
         engine::Log("centre: no member ", newCenter);
         return;
@@ -113,23 +115,23 @@ void MainLive2D::ConfirmBu() {
     // The time first: without it nothing changes.
     const auto now = charge::ServerNow();
     if (!now) return;
-    const std::string playUser = Store().GetText("PlayUserIndate");
+    const std::string playUser = keys::PlayUserIndate.Get();
     if (playUser.empty() || !backend::HasCurrent()) {
         engine::Log("centre: no producer row, nothing changed");
         return;
     }
     CenterChange c;
     c.newCenter = newCenter;
-    c.oldCenter = Store().GetInt("CenterCh");
+    c.oldCenter = keys::CenterCh.Get();
     c.stamp = culture::FormatStamp(*now);
-    c.tutorial = Store().GetInt("TutoStep") <= 1;
+    c.tutorial = keys::TutoStep.Get() <= 1;
 
     // The transfer, the centre and the ranking score are one transaction of additions, so the two
     // members and the score never disagree on the service; the screen follows once it landed.
     std::vector<backend::WriteStep> steps;
     std::int64_t rankDelta = 0;
     auto move = [&steps, &rankDelta](int member, int amount) {
-        const std::string indate = Store().GetText("ChIndateCh" + std::to_string(member));
+        const std::string indate = keys::ChIndateCh(std::to_string(member)).Get();
         if (indate.empty()) {
             engine::Log("centre: no character row of member ", member);
             return;
@@ -186,22 +188,20 @@ void MainLive2D::SendCenterChange() {
 void MainLive2D::CenterChanged(const CenterChange& c) {
     auto move = [](int member, int amount) {
         const std::string m = std::to_string(member);
-        const int total =
-            Saturate(std::int64_t(Store().GetInt("ChTotalPopularityCh" + m)) + amount);
-        Store().SetInt("ChTotalPopularityCh" + m, total);
-        Store().SetInt("ChTotalUpPopularityCh" + m,
-                       Saturate(std::int64_t(Store().GetInt("GradePercentCh" + m)) + total));
+        const int total = Saturate(std::int64_t(keys::ChTotalPopularityCh(m).Get()) + amount);
+        keys::ChTotalPopularityCh(m).Set(total);
+        keys::ChTotalUpPopularityCh(m).Set(
+            Saturate(std::int64_t(keys::GradePercentCh(m).Get()) + total));
     };
     if (IsMember(c.oldCenter)) move(c.oldCenter, -kTransfer);
     move(c.newCenter, kTransfer);
-    Store().SetInt("PopularRankPoint",
-                   Saturate(std::int64_t(Store().GetInt("PopularRankPoint")) + c.rankDelta));
-    Store().SetInt("CenterCh", c.newCenter);
-    Store().SetText("CenterCoolTime", c.stamp);
+    keys::PopularRankPoint.Set(Saturate(std::int64_t(keys::PopularRankPoint.Get()) + c.rankDelta));
+    keys::CenterCh.Set(c.newCenter);
+    keys::CenterCoolTime.Set(c.stamp);
     if (centerBuImg) centerBuImg->sprite = "Character/Btn_CharacterUI_Center2";
     if (inform) inform->ChInformUI(c.newCenter);
     if (!c.tutorial) return;
-    Store().SetInt("TutoStep", 1);
+    keys::TutoStep.Set(1);
     if (inform) {
         inform->ProfilDown();
         inform->TutoSetting();

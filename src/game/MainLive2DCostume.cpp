@@ -4,6 +4,7 @@
 #include "game/CharacterDialogue.h"
 #include "game/MainLive2D.h"
 #include "game/MainLive2DParts.h"
+#include "game/SharedKeys.h"
 #include "game/rooms/CollectionServices.h"
 #include "game/rooms/HomeInform.h"
 #include "game/rooms/ProduceServices.h"
@@ -38,10 +39,10 @@ void ListTop(engine::SceneObject* content) {
 
 // "PartKey", empty counting as "Body" (stored).
 std::string PartKey() {
-    std::string part = Store().GetText("PartKey");
+    std::string part = keys::PartKey.Get();
     if (part.empty()) {
         part = "Body";
-        Store().SetText("PartKey", part);
+        keys::PartKey.Set(part);
     }
     return part;
 }
@@ -51,8 +52,8 @@ std::string PartKey() {
 void MainLive2D::CostumeListView() {
     if (produceServices) produceServices->QuestSimpleDown();
     PlayMusic("BGM_Event_1");
-    Store().SetText("SpeechType", "CostumeRoom");
-    Store().SetText("SpeechActionType", "Button_1");
+    keys::SpeechType.Set("CostumeRoom");
+    keys::SpeechActionType.Set("Button_1");
     if (collectionServices) collectionServices->CostumeIni();
     PlaceY(dialogueBackground, -180);
     Show(dialogueBackground, false);
@@ -67,8 +68,8 @@ void MainLive2D::CostumeListView() {
 void MainLive2D::CostumeBack() {
     PlayMusic("BGM_Story_Bright1");
     PlaceY(dialogueBackground, -245);
-    Store().SetText("SpeechType", "Main");
-    Store().SetText("SpeechActionType", "Start");
+    keys::SpeechType.Set("Main");
+    keys::SpeechActionType.Set("Start");
     for (engine::SceneObject* o : {dialogueBackground, tabBarGroup, speechTarget, toggleMenuBar})
         Show(o, true);
     for (engine::SceneObject* o :
@@ -94,8 +95,8 @@ void MainLive2D::CostumeFullViewOff() {
 void MainLive2D::BrowseCostumeMember(int step) {
     if (auSource) auSource->Stop();
     Show(dialogueBackground, false);
-    const int next = game::parts::Step(Store().GetInt("CurrentCharacter"), step);
-    Store().SetInt("CurrentCharacter", next);
+    const int next = game::parts::Step(keys::CurrentCharacter.Get(), step);
+    keys::CurrentCharacter.Set(next);
     if (inform) {
         inform->ChInformUI(next);
         inform->ProfilView(next);
@@ -107,9 +108,9 @@ void MainLive2D::CostumeRightBu() { BrowseCostumeMember(1); }
 void MainLive2D::CostumeLeftBu() { BrowseCostumeMember(-1); }
 
 void MainLive2D::SetSet(int set) {
-    Store().SetInt("SetNum", set);
+    keys::SetNum.Set(set);
     if (collectionServices) collectionServices->CostumeIni();
-    CharacterChange(Store().GetInt("CurrentCharacter"));
+    CharacterChange(keys::CurrentCharacter.Get());
 }
 
 void MainLive2D::ExerciseToggle() {
@@ -137,18 +138,18 @@ void MainLive2D::StageToggle() {
 }
 
 void MainLive2D::CostumeChois(const std::string& costumeKey) {
-    if (Store().GetText("SpeechType").empty() || Store().GetText("SpeechActionType").empty()) {
+    if (keys::SpeechType.Get().empty() || keys::SpeechActionType.Get().empty()) {
         Show(dialogueBackground, false);
         return;
     }
     if (costumeCountCheck) return;
     costumeCountCheck = true;
-    const int member = MemberOr1(Store().GetInt("CurrentCharacter"));
+    const int member = MemberOr1(keys::CurrentCharacter.Get());
     currentCharacter = member;
     const std::string suffix = Suffix(member, ShownSet());
-    std::string skin = Store().GetText("Skin" + suffix);
-    std::string hair = Store().GetText("Hair" + suffix);
-    std::string body = Store().GetText("Body" + suffix);
+    std::string skin = keys::Skin(suffix).Get();
+    std::string hair = keys::Hair(suffix).Get();
+    std::string body = keys::Body(suffix).Get();
     const std::string part = PartKey();
     if (part == "Skin") skin = costumeKey;
     if (part == "Hair") hair = costumeKey;
@@ -159,9 +160,9 @@ void MainLive2D::CostumeChois(const std::string& costumeKey) {
 
 void MainLive2D::ShopChois(const std::string& costumeKey) {
     Show(dialogueBackground, false);
-    const int member = Store().GetInt("CurrentCharacter");
+    const int member = keys::CurrentCharacter.Get();
     const int set = ShownSet();
-    std::string part = Store().GetText("PartKey");
+    std::string part = keys::PartKey.Get();
 
     if (IsMember(member) && (part == "Body" || part == "Skin" || part == "Hair")) {
         if (const CSVRow* row = CSVReader::Find(costumeData, "CostumeID", costumeKey)) {
@@ -173,7 +174,7 @@ void MainLive2D::ShopChois(const std::string& costumeKey) {
     }
     if (part.empty()) {
         part = "Body";
-        Store().SetText("PartKey", part);
+        keys::PartKey.Set(part);
     }
     if (!IsMember(member)) {
         engine::Log("home costume: no member ", member);
@@ -184,16 +185,15 @@ void MainLive2D::ShopChois(const std::string& costumeKey) {
     const bool known = part == "Body" || part == "Skin" || part == "Hair";
     if (known && Store().GetText(part + suffix) == costumeKey) return;
 
-    Store().SetText("CostumeKey", costumeKey);
+    keys::CostumeKey.Set(costumeKey);
     if (known) {
         Store().SetText(part + suffix, costumeKey);
-        const std::string indate = Store().GetText("CostumeIndate" + suffix);
+        const std::string indate = keys::CostumeIndate(suffix).Get();
         if (!indate.empty() && backend::HasCurrent())
             SendCostumeWear(
                 backend::Write::Update("CostumeInform", indate, {{part + "TxId", costumeKey}}));
     }
-    TextureSetting(Store().GetText("Skin" + suffix), Store().GetText("Hair" + suffix),
-                   Store().GetText("Body" + suffix));
+    TextureSetting(keys::Skin(suffix).Get(), keys::Hair(suffix).Get(), keys::Body(suffix).Get());
 }
 
 // The costume worn is kept on the service; a failure re-sends this write as it was.
@@ -207,13 +207,13 @@ void MainLive2D::SendCostumeWear(backend::Write write) {
 
 void MainLive2D::ShopRightBu() {
     currentCharacter = currentCharacter + 1 > kMembers ? 1 : currentCharacter + 1;
-    Store().SetText("SelCostume", "");
+    keys::SelCostume.Set("");
     CharacterChange(currentCharacter);
 }
 
 void MainLive2D::ShopLeftBu() {
     currentCharacter = currentCharacter - 1 < 1 ? kMembers : currentCharacter - 1;
-    Store().SetText("SelCostume", "");
+    keys::SelCostume.Set("");
     CharacterChange(currentCharacter);
 }
 

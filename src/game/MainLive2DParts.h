@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/MainLive2D.h"
+#include "game/SharedKeys.h"
 #include "platform/engine.h"
 
 namespace game::parts {
@@ -17,7 +18,7 @@ inline int MemberOr1(int member) {
 inline bool IsMember(int member) { return member >= 1 && member <= MainLive2D::kMembers; }
 
 // "SetNum" as shown: 0 and 3 count as 1.
-inline int ShownSet() { return Store().GetInt("SetNum") == 2 ? 2 : 1; }
+inline int ShownSet() { return keys::SetNum.Get() == 2 ? 2 : 1; }
 
 inline std::string Suffix(int member, int set) {
     return std::to_string(member) + std::to_string(set);

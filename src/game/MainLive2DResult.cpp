@@ -8,6 +8,7 @@
 #include "game/FavorCurve.h"
 #include "game/MainLive2D.h"
 #include "game/MainLive2DParts.h"
+#include "game/SharedKeys.h"
 #include "game/WhiteFade.h"
 #include "game/rooms/GiftServices.h"
 #include "game/rooms/ProduceServices.h"
@@ -15,6 +16,7 @@
 #include "platform/culture.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/TextLookup.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 using game::parts::Show;
@@ -30,9 +32,9 @@ std::string Replace(std::string text, std::string_view tag, const std::string& v
 
 // The member a result speaks of.
 int ResultMember(const std::string& kind) {
-    if (kind == "Training") return Store().GetInt("ChargingChNum");
-    if (kind == "Task") return Store().GetInt("TaskChNum");
-    return Store().GetInt("CurrentCharacter");
+    if (kind == "Training") return keys::ChargingChNum.Get();
+    if (kind == "Task") return keys::TaskChNum.Get();
+    return keys::CurrentCharacter.Get();
 }
 
 // Fractions kept to two decimals, a half going to the even digit.
@@ -96,7 +98,7 @@ void MainLive2D::ResultTap() {
 }
 
 void MainLive2D::PointUpAlarm() {
-    const std::string kind = Store().GetText("DiffTypeCheck");
+    const std::string kind = keys::DiffTypeCheck.Get();
     if (kind != "Training" && kind != "Task" && kind != "GiftCheck") return;
     const int member = ResultMember(kind);
     chNameData = MemberName(member);
@@ -110,16 +112,16 @@ void MainLive2D::PointUpAlarm() {
         static const char* ids[] = {
             "System_Dialogue_PdTraining_01_01_Text", "System_Dialogue_PdTraining_01_02_Text",
             "System_Dialogue_PdTraining_01_03_Text", "System_Dialogue_PdTraining_01_04_Text"};
-        const int step = Store().GetInt("PowerStepCh" + std::to_string(member));
+        const int step = keys::PowerStepCh(std::to_string(member)).Get();
         if (step >= -1 && step <= 2) id = ids[step + 1];
     } else if (kind == "Task") {
         static const char* ids[] = {"System_Dialogue_PdTask_01_01_Text",
                                     "System_Dialogue_PdTask_01_02_Text",
                                     "System_Dialogue_PdTask_01_03_Text"};
-        const int step = Store().GetInt("PowerStepCh" + std::to_string(member));
+        const int step = keys::PowerStepCh(std::to_string(member)).Get();
         if (step >= 0 && step <= 2) id = ids[step];
     } else {
-        const std::string grade = Store().GetText("GiftGradeKey");
+        const std::string grade = keys::GiftGradeKey.Get();
         if (grade == "1") id = "System_Dialogue_PdGift_01_01_Text";
         if (grade == "2") id = "System_Dialogue_PdGift_01_02_Text";
         if (grade == "3") id = "System_Dialogue_PdGift_01_03_Text";
@@ -135,23 +137,21 @@ void MainLive2D::PointUpAlarm() {
 }
 
 void MainLive2D::StepType2() {
-    const std::string kind = Store().GetText("DiffTypeCheck");
+    const std::string kind = keys::DiffTypeCheck.Get();
     std::optional<std::string> text;
     if (kind == "Training") {
         text = UiText("System_Dialogue_PdTraining_02_01_Text");
-        if (text)
-            text = Replace(*text, "<ChExp>", std::to_string(Store().GetInt("TrainingUpExp") * 30));
+        if (text) text = Replace(*text, "<ChExp>", std::to_string(keys::TrainingUpExp.Get() * 30));
     } else if (kind == "Task") {
         static const char* ids[] = {"System_Dialogue_PdTask_02_01_Text",
                                     "System_Dialogue_PdTask_02_02_Text",
                                     "System_Dialogue_PdTask_02_03_Text"};
-        const int step =
-            Store().GetInt("PowerStepCh" + std::to_string(Store().GetInt("TaskChNum")));
+        const int step = keys::PowerStepCh(std::to_string(keys::TaskChNum.Get())).Get();
         if (step >= 0 && step <= 2) text = UiText(ids[step]);
         if (text) text = TextLookup::Breaks(*text);
     } else if (kind == "GiftCheck") {
-        const std::string member = std::to_string(Store().GetInt("CurrentCharacter"));
-        if (Store().GetText("ChValueKey").find(member) == std::string::npos) return;
+        const std::string member = std::to_string(keys::CurrentCharacter.Get());
+        if (keys::ChValueKey.Get().find(member) == std::string::npos) return;
         text = UiText("System_Dialogue_PdGift_02_01_Text");
     }
     if (!text) return;
@@ -160,13 +160,13 @@ void MainLive2D::StepType2() {
 }
 
 void MainLive2D::StepType3() {
-    const std::string kind = Store().GetText("DiffTypeCheck");
+    const std::string kind = keys::DiffTypeCheck.Get();
     if (kind == "Training") {
-        if (Store().GetInt("ChLvUpCheck") != 1) {
+        if (keys::ChLvUpCheck.Get() != 1) {
             StartTask(PointUpCor());
             return;
         }
-        Store().DeleteKey("ChLvUpCheck");
+        keys::ChLvUpCheck.Delete();
         if (auto text = UiText("System_Dialogue_PdTraining_03_01_Text")) {
             ShowResultText(TextLookup::Breaks(*text));
             typeCheck4 = true;
@@ -178,7 +178,7 @@ void MainLive2D::StepType3() {
         const auto text = UiText("System_Dialogue_PdGift_03_01_Text");
         if (!text) return;
         ShowResultText(*text);
-        if (Store().GetInt("FavorLvUpCheck") == 1)
+        if (keys::FavorLvUpCheck.Get() == 1)
             typeCheck4 = true;
         else
             typeCheck5 = true;
@@ -186,7 +186,7 @@ void MainLive2D::StepType3() {
 }
 
 void MainLive2D::StepType4() {
-    const std::string kind = Store().GetText("DiffTypeCheck");
+    const std::string kind = keys::DiffTypeCheck.Get();
     if (kind == "Training") {
         StartTask(PointUpCor());
     } else if (kind == "GiftCheck") {
@@ -202,7 +202,7 @@ void MainLive2D::ChLvUpPopUp() {
     engine::SceneObject* popup = ui::MakePopup(chLvUpPref, popupParent);
     if (!popup) return;
     chUpObjView = popup;
-    const int level = Store().GetInt("ChLvCh" + std::to_string(Store().GetInt("ChargingChNum")));
+    const int level = keys::ChLvCh(std::to_string(keys::ChargingChNum.Get())).Get();
     ui::SetNthText(popup, 0, std::to_string(level));
     ui::SetNthText(popup, 1, std::to_string(level - 1));
     ui::SetNthText(popup, 2, std::to_string(level));
@@ -241,11 +241,11 @@ void MainLive2D::FavorLvUpPopUp(int levelBefore, int levelReached) {
 
 engine::Task MainLive2D::FavorUpUISetting() {
     Show(favorUpPointObject, true);
-    const int member = Store().GetInt("CurrentCharacter");
+    const int member = keys::CurrentCharacter.Get();
     const std::string m = std::to_string(member);
-    const double gain = Store().GetFloat("FavorUpExp") != 0.0f
-                            ? double(Store().GetFloat("FavorUpExp"))
-                            : double(Store().GetInt("FavorUpExp"));
+    const double gain = Store().GetFloat(keys::FavorUpExp.Name()) != 0.0f
+                            ? double(Store().GetFloat(keys::FavorUpExp.Name()))
+                            : double(keys::FavorUpExp.Get());
     const int levelBefore = TextInt("TempChFavorLvCh" + m);
     int level = levelBefore;
     const double old = TextFloat("TempChFavorExpCh" + m);
@@ -265,7 +265,7 @@ engine::Task MainLive2D::FavorUpUISetting() {
     if (favorPercentTx) favorPercentTx->text = Decimal(start * 100) + "%";
     if (favorLvTx) favorLvTx->text = "Lv." + std::to_string(level);
     if (levelled) {
-        Store().SetInt("FavorLvCheck", 1);
+        keys::FavorLvCheck.Set(1);
         if (auto text = UiText("System_Dialogue_PdGift_04_01_Text")) {
             chNameData = MemberName(member);
             ShowResultText(TextLookup::Breaks(*text));
@@ -313,8 +313,8 @@ engine::Task MainLive2D::FavorUpUISetting() {
 }
 
 void MainLive2D::FavorTextRefresh() {
-    const std::string m = std::to_string(Store().GetInt("CurrentCharacter"));
-    const std::string level = ui::TrimCopy(Store().GetText("ChFavorLvCh" + m));
+    const std::string m = std::to_string(keys::CurrentCharacter.Get());
+    const std::string level = ui::TrimCopy(keys::ChFavorLvCh(m).Get());
     const double exp = TextFloat("ChFavorExpCh" + m);
     std::optional<double> need;
     if (const backend::Chart* chart = LevelGrowth()) {
@@ -339,7 +339,7 @@ engine::Task MainLive2D::PointUpCor() {
     if (characterDialogue) ui::SetActive(characterDialogue->bigDialBgObj, false);
     if (characterDialogue) ui::SetActive(characterDialogue->dialogueBackground, false);
     Show(bigDialObj, false);
-    const std::string kind = Store().GetText("DiffTypeCheck");
+    const std::string kind = keys::DiffTypeCheck.Get();
     if (kind == "Training") {
         ScheduleModelSet();
         Show(trainingGroup, true);
@@ -369,7 +369,7 @@ void MainLive2D::MakeStoryOffer(const CSVRow& row, bool favor) {
 
 void MainLive2D::StorySet() {
     if (storyData.empty()) storyData = CSVReader::Read("TableList/DT_Story");
-    const std::string kind = Store().GetText("DiffTypeCheck");
+    const std::string kind = keys::DiffTypeCheck.Get();
     auto find = [this](const std::string& condition, const std::string* id,
                        const std::string& level) -> const CSVRow* {
         for (const CSVRow& row : storyData)
@@ -379,28 +379,28 @@ void MainLive2D::StorySet() {
         return nullptr;
     };
     if (kind == "Training") {
-        const std::string member = std::to_string(Store().GetInt("ChargingChNum"));
-        const std::string count = std::to_string(Store().GetInt("MeetCountCh" + member));
+        const std::string member = std::to_string(keys::ChargingChNum.Get());
+        const std::string count = std::to_string(keys::MeetCountCh(member).Get());
         if (const CSVRow* row = find("Meet", &member, count)) {
-            Store().SetText("MiniStoryKey", row->Text("DialogueKey"));
+            keys::MiniStoryKey.Set(row->Text("DialogueKey"));
             MakeStoryOffer(*row, false);
         }
     } else if (kind == "Task") {
         if (const CSVRow* row =
-                find("PdTask", nullptr, std::to_string(Store().GetInt("TaskTotalPoint")))) {
-            Store().SetText("MiniStoryKey", row->Text("DialogueKey"));
+                find("PdTask", nullptr, std::to_string(keys::TaskTotalPoint.Get()))) {
+            keys::MiniStoryKey.Set(row->Text("DialogueKey"));
             MakeStoryOffer(*row, false);
         }
     } else if (kind == "GiftCheck") {
-        if (Store().GetInt("FavorLvCheck") != 1) {
-            Store().DeleteKey("EndDragCheck");
+        if (keys::FavorLvCheck.Get() != 1) {
+            keys::EndDragCheck.Delete();
             return;
         }
-        Store().DeleteKey("FavorLvCheck");
-        const std::string member = std::to_string(Store().GetInt("CurrentCharacter"));
+        keys::FavorLvCheck.Delete();
+        const std::string member = std::to_string(keys::CurrentCharacter.Get());
         const int level = TextInt("TempChFavorLvCh" + member) + 1;
         if (const CSVRow* row = find("Favor", &member, std::to_string(level))) {
-            Store().SetText("StoryKey", row->Text("DialogueKey"));
+            keys::StoryKey.Set(row->Text("DialogueKey"));
             MakeStoryOffer(*row, true);
         }
     }
@@ -409,18 +409,18 @@ void MainLive2D::StorySet() {
 void MainLive2D::MiniStoryBu() {
     if (engine::SceneObject* popup = miniStoryObj.Get()) popup->Destroy();
     miniStoryObj.Reset();
-    const std::string key = Store().GetText("MiniStoryKey");
-    Store().DeleteKey("MiniStoryKey");
+    const std::string key = keys::MiniStoryKey.Get();
+    keys::MiniStoryKey.Delete();
     if (storyServices) storyServices->SubStoryMini(key);
 }
 
 void MainLive2D::FavorStoryBu() {
     if (engine::SceneObject* popup = favorMiniStoryObj.Get()) popup->Destroy();
     favorMiniStoryObj.Reset();
-    Store().SetText("StoryTableKey", "TableList/DT_Dialogue_FavorStory");
-    Store().SetInt("SkipCheck", 1);
-    Store().SetText("ReCallCheck", "Favor");
-    Store().DeleteKey("EndDragCheck");
+    keys::StoryTableKey.Set("TableList/DT_Dialogue_FavorStory");
+    keys::SkipCheck.Set(1);
+    keys::ReCallCheck.Set("Favor");
+    keys::EndDragCheck.Delete();
     Show(storyGroup, true);
     if (storyServices) storyServices->StartSet();
 }

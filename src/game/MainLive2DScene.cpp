@@ -6,6 +6,7 @@
 #include "game/ChargeCount.h"
 #include "game/MainLive2D.h"
 #include "game/MainLive2DParts.h"
+#include "game/SharedKeys.h"
 #include "game/rooms/CollectionServices.h"
 #include "game/rooms/HomeInform.h"
 #include "game/rooms/QuestServices.h"
@@ -16,6 +17,7 @@
 #include "ui/ContentsLockManager.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/NotiManager.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 using game::parts::MemberOr1;
@@ -41,24 +43,24 @@ void PlaceY(engine::SceneObject* o, float y) {
 }  // namespace
 
 void MainLive2D::SceneStart() {
-    Store().SetText("CameraKey", "Main_Tab");
-    Store().SetText("SpeechType", "Main");
-    Store().SetText("SpeechActionType", "Start");
-    Store().SetInt("MainStartCheck", 0);
+    keys::CameraKey.Set("Main_Tab");
+    keys::SpeechType.Set("Main");
+    keys::SpeechActionType.Set("Start");
+    keys::MainStartCheck.Set(0);
     ViewSetting();
     // The prologue brings its own music.
-    if (Store().GetInt("FirstLogin") != 1) PlayMusic("BGM_Schedule_Map2");
+    if (keys::FirstLogin.Get() != 1) PlayMusic("BGM_Schedule_Map2");
     Show(buttonPanel, true);
     Show(questObj, true);
     Show(bgObj, false);
 
-    int center = Store().GetInt("CenterCh");
+    int center = keys::CenterCh.Get();
     if (center == 0) center = 1;
-    Store().SetInt("CurrentCharacter", center);
+    keys::CurrentCharacter.Set(center);
     CharacterChange(center);
 
     // Tutorial hand-off; while the prologue plays, its end starts the tutorial.
-    const int tutoStep = Store().GetInt("TutoStep");
+    const int tutoStep = keys::TutoStep.Get();
     if (tutoStep > 3 || Shown(storyGroup)) return;
     StartTask(TutorialHandOff(tutoStep));
 }
@@ -161,8 +163,7 @@ void MainLive2D::PlayMusic(const std::string& id) {
     const std::string path = row ? row->Text("Skin_Texture") : std::string();
     mainBackAuSource->clip = path.empty() ? nullptr : engine::LoadAudioClip(path);
     mainBackAuSource->loop = true;
-    mainBackAuSource->volume =
-        Store().GetText("BgmMute") == "true" ? 0.001f : Store().GetFloat("BGMValue") / 3.0f;
+    mainBackAuSource->volume = keys::BgmMute.Get() == "true" ? 0.001f : keys::BGMValue.Get() / 3.0f;
     mainBackAuSource->Play();
 }
 
@@ -176,10 +177,10 @@ const char* MainLive2D::TimeOfDay(int hour) {
 // ---- Member switching and tabs ----------------------------------------------------------------
 
 void MainLive2D::BrowseMember(int step) {
-    Store().SetText("SpeechType", "Main");
-    Store().SetText("SpeechActionType", "Start");
-    const int next = game::parts::Step(Store().GetInt("CurrentCharacter"), step);
-    Store().SetInt("CurrentCharacter", next);
+    keys::SpeechType.Set("Main");
+    keys::SpeechActionType.Set("Start");
+    const int next = game::parts::Step(keys::CurrentCharacter.Get(), step);
+    keys::CurrentCharacter.Set(next);
     CharacterChange(next);
 }
 
@@ -187,12 +188,12 @@ void MainLive2D::ChChangeRightBu() { BrowseMember(1); }
 void MainLive2D::ChChangeLeftBu() { BrowseMember(-1); }
 
 void MainLive2D::HomeToggleSetting() {
-    if (!IsOn(homeTo) || Store().GetInt("FirstLogin") == 1) return;
+    if (!IsOn(homeTo) || keys::FirstLogin.Get() == 1) return;
     Show(questObj, true);
     PlayMusic("BGM_Schedule_Map2");
-    Store().SetText("CameraKey", "Main_Tab");
-    Store().SetText("SpeechActionType", "Start");
-    Store().SetText("SpeechType", "Main");
+    keys::CameraKey.Set("Main_Tab");
+    keys::SpeechActionType.Set("Start");
+    keys::SpeechType.Set("Main");
     if (auSource) auSource->Stop();
     PlaceY(dialogueBackground, -170);
     Show(dialogueBackground, false);
@@ -200,10 +201,10 @@ void MainLive2D::HomeToggleSetting() {
     if (inform) inform->ResourcesSetting();
     // Before a first centre is chosen member 1 is shown, and stored, so that gifts and costumes
     // act on the member on screen.
-    CharacterChange(MemberOr1(Store().GetInt("CenterCh")));
+    CharacterChange(MemberOr1(keys::CenterCh.Get()));
     if (questServices) questServices->QuestCountReset();
     if (locks) locks->ContentLockSet("PdTap");
-    if (auto now = charge::ServerNow()) Store().SetText("LoginTimeData", TimeOfDay(now->hour));
+    if (auto now = charge::ServerNow()) keys::LoginTimeData.Set(TimeOfDay(now->hour));
 }
 
 void MainLive2D::TabOn(engine::Toggle* on) {
@@ -243,12 +244,12 @@ void MainLive2D::CostumeToggleSetting() {
     Show(questObj, false);
     TabOn(homeTo);
     Play(toGroupAnimator, "Home");
-    Store().SetText("SpeechActionType", "Start");
-    Store().SetText("SpeechType", "Main");
+    keys::SpeechActionType.Set("Start");
+    keys::SpeechType.Set("Main");
     Show(choisInformPanel, false);
     Show(speechTarget, false);
 
-    if (Store().GetInt("GiftTotalCount") > 0) {
+    if (keys::GiftTotalCount.Get() > 0) {
         Show(chTabNoti, true);
         for (engine::SceneObject* dot : chNotiList) Show(dot, true);
         return;
@@ -256,10 +257,10 @@ void MainLive2D::CostumeToggleSetting() {
     bool any = false;
     for (int member = 1; member <= kMembers; ++member) {
         const auto i = static_cast<std::size_t>(member - 1);
-        const std::string id = Store().GetText("ChID" + std::to_string(member));
+        const std::string id = keys::ChID(std::to_string(member)).Get();
         if (i < chLvTxList.size() && chLvTxList[i])
-            chLvTxList[i]->text = std::to_string(Store().GetInt("ChLv" + id));
-        const bool dot = Store().GetInt("ChNoti" + std::to_string(member)) == 1;
+            chLvTxList[i]->text = std::to_string(keys::ChLv(id).Get());
+        const bool dot = keys::ChNoti(std::to_string(member)).Get() == 1;
         if (i < chNotiList.size()) Show(chNotiList[i], dot);
         any = any || dot;
     }
@@ -359,22 +360,22 @@ void MainLive2D::CollectionViewBu() {
     static constexpr const char* kTitles[] = {"미드라의 의상 도감", "토벨의 의상 도감",
                                               "페이라의 의상 도감", "오스쿠의 의상 도감",
                                               "라보의 의상 도감"};
-    const int member = Store().GetInt("CurrentCharacter");
+    const int member = keys::CurrentCharacter.Get();
     if (game::parts::IsMember(member) && collTitleTx)
         collTitleTx->text = kTitles[static_cast<std::size_t>(member - 1)];
     if (collectionServices) collectionServices->LoadData();
 }
 
 void MainLive2D::NormalCollBu() {
-    Store().SetText("CollType", "Normal");
+    keys::CollType.Set("Normal");
     if (collectionServices) collectionServices->LoadData();
 }
 void MainLive2D::AlbumCollBu() {
-    Store().SetText("CollType", "Album");
+    keys::CollType.Set("Album");
     if (collectionServices) collectionServices->LoadData();
 }
 void MainLive2D::EventCollBu() {
-    Store().SetText("CollType", "Event");
+    keys::CollType.Set("Event");
     if (collectionServices) collectionServices->LoadData();
 }
 void MainLive2D::CollectionExit() { Show(collListObj, false); }
@@ -384,8 +385,8 @@ const backend::Chart* MainLive2D::LevelGrowth() const {
 }
 
 void MainLive2D::FavorBarsForGift() {
-    const int member = MemberOr1(Store().GetInt("CurrentCharacter"));
-    const std::string level = ui::TrimCopy(Store().GetText("ChFavorLvCh" + std::to_string(member)));
+    const int member = MemberOr1(keys::CurrentCharacter.Get());
+    const std::string level = ui::TrimCopy(keys::ChFavorLvCh(std::to_string(member)).Get());
     float maxExp = 0, nextMaxExp = 0;
     if (const backend::Chart* chart = LevelGrowth()) {
         for (std::size_t i = 0; i < chart->rows.size(); ++i) {
@@ -400,10 +401,10 @@ void MainLive2D::FavorBarsForGift() {
             break;
         }
     }
-    Store().SetFloat("FavorMaxExp", maxExp);
-    Store().SetFloat("NextFavorMaxExp", nextMaxExp);
+    keys::FavorMaxExp.Set(maxExp);
+    keys::NextFavorMaxExp.Set(nextMaxExp);
     const float exp =
-        CSVValue::FromField(Store().GetText("ChFavorExpCh" + std::to_string(member))).AsFloat();
+        CSVValue::FromField(keys::ChFavorExpCh(std::to_string(member)).Get()).AsFloat();
     // No row for the level: an empty bar rather than a division by zero.
     const float fill =
         maxExp > 0 ? static_cast<float>(culture::RoundHalfEven(double(exp) / maxExp, 2)) : 0.0f;
@@ -468,10 +469,9 @@ void MainLive2D::ShopInformCheck() {
             retry::ResetConnectCount();
             for (const backend::Json& row : reply.Rows()) {
                 const std::string id = backend::TextOf(row, "ShopID");
-                Store().SetText("ShopIndate" + id, backend::InDateOf(row));
-                Store().SetInt("BuyCount" + id, static_cast<int>(backend::IntOf(row, "BuyCount")));
-                Store().SetInt("BuyMaxCount" + id,
-                               static_cast<int>(backend::IntOf(row, "BuyMaxCount")));
+                keys::ShopIndate(id).Set(backend::InDateOf(row));
+                keys::BuyCount(id).Set(static_cast<int>(backend::IntOf(row, "BuyCount")));
+                keys::BuyMaxCount(id).Set(static_cast<int>(backend::IntOf(row, "BuyMaxCount")));
             }
             return;
         }

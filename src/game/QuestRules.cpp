@@ -4,8 +4,10 @@
 #include <limits>
 #include <utility>
 
+#include "game/SharedKeys.h"
 #include "platform/engine.h"
 #include "ui/ContentNumber.h"
+#include "ui/UiKeys.h"
 
 namespace quests {
 
@@ -175,20 +177,19 @@ Jump JumpOf(std::string_view t) {
 }
 
 Counters MirrorCounters(const std::string& questId) {
-    engine::LocalStore& s = engine::Store();
     Counters c;
-    const int cards = s.GetInt("PcTotalCount");
+    const int cards = keys::PcTotalCount.Get();
     for (int i = 0; i < cards; ++i)
-        c.cardLevels.push_back(s.GetInt("PCLv" + s.GetText("PCID" + std::to_string(i))));
-    c.lastStageCount = s.GetInt("LastStageCount");
+        c.cardLevels.push_back(keys::PCLv(keys::PCID(std::to_string(i)).Get()).Get());
+    c.lastStageCount = keys::LastStageCount.Get();
     for (int n = 1; n <= 5; ++n) {
         const std::string num = std::to_string(n);
-        c.popularity[n - 1] = s.GetInt("ChTotalUpPopularityCh" + num);
-        c.level[n - 1] = s.GetInt("ChLvCh" + num);
-        c.favorLevel[n - 1] = ui::ContentNumber<int>(s.GetText("ChFavorLvCh" + num)).value_or(0);
+        c.popularity[n - 1] = keys::ChTotalUpPopularityCh(num).Get();
+        c.level[n - 1] = keys::ChLvCh(num).Get();
+        c.favorLevel[n - 1] = ui::ContentNumber<int>(keys::ChFavorLvCh(num).Get()).value_or(0);
     }
-    c.fandomLevel = s.GetInt("FandomLv");
-    c.questCount = s.GetInt("QuestCount" + questId);
+    c.fandomLevel = keys::FandomLv.Get();
+    c.questCount = keys::QuestCount(questId).Get();
     return c;
 }
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "game/PlayerTables.h"
+#include "game/SharedKeys.h"
 #include "platform/engine.h"
 #include "ui/CSVReader.h"
 #include "ui/UiKit.h"
@@ -55,8 +56,8 @@ RewardGrant RewardGrant::Plan(const std::vector<RewardItem>& items, const backen
     const CSVTable rewards = CSVReader::Read("TableList/DT_Reward_Resource");
     CSVTable gifts;
     bool giftsRead = false;
-    const std::string resourceRow = engine::Store().GetText("ResourceIndate");
-    const std::string contentRow = engine::Store().GetText("ContentIndate");
+    const std::string resourceRow = keys::ResourceIndate.Get();
+    const std::string contentRow = keys::ContentIndate.Get();
 
     for (const RewardItem& item : items) {
         GrantTarget t;
@@ -165,9 +166,9 @@ void RewardGrant::Applied(const backend::Reply& reply, std::size_t firstStep) co
                 }
                 total = t.count;
                 if (!key.empty()) {
-                    const int n = store.GetInt("GiftTotalCount");
-                    store.SetText("GiftID" + std::to_string(n), t.id);
-                    store.SetInt("GiftTotalCount", n + 1);
+                    const int n = keys::GiftTotalCount.Get();
+                    keys::GiftID(std::to_string(n)).Set(t.id);
+                    keys::GiftTotalCount.Set(n + 1);
                     store.SetText(t.id + "Indate", key);
                 }
             } else if (store.HasKey(t.localKey)) {

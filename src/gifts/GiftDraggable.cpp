@@ -3,21 +3,22 @@
 #include <algorithm>
 
 #include "game/FavorCurve.h"
+#include "game/SharedKeys.h"
 #include "game/rooms/QuestServices.h"
 #include "gifts/GiftCharts.h"
+#include "gifts/GiftKeys.h"
 #include "gifts/GiftLive2D.h"
 #include "gifts/GiftTBList.h"
 #include "gifts/MainGiftDraggable.h"
 #include "platform/culture.h"
 #include "ui/ContentNumber.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 namespace {
 
 using backend::Json;
 using backend::WriteStep;
-
-engine::LocalStore& Store() { return engine::Store(); }
 
 double Two(double v) { return culture::RoundHalfEven(v, 2); }
 float Fill(double v) { return std::clamp(static_cast<float>(v), 0.0f, 1.0f); }
@@ -37,34 +38,33 @@ void GiftDraggable::GiftSelecting() {
     if (!cell) return;
     if (giftNameTx) giftNameTx->text = cell->giftNameData;
     giftKey = cell->giftKeyData;
-    valueKey = Store().GetText("ChValueKey");
+    valueKey = keys::ChValueKey.Get();
     double gain = 0;
     if (const backend::ChartRow* row = gifts::GiftRow(giftKey))
         gain = CSVValue::FromField(row->Get("Favorable_Exp")).AsFloat() *
                (valueKey.empty() ? 0 : CSVValue::FromField(row->Get(valueKey)).AsFloat());
     favorUpExp = cell->giftNum == -1 || gain == 0 ? 100 : gain;
     if (favorUpTx) favorUpTx->text = std::to_string(ui::Saturated<int>(favorUpExp)) + "xp";
-    const int m = Store().GetInt("CurrentCharacter");
-    const double exp =
-        CSVValue::FromField(Store().GetText("ChFavorExpCh" + std::to_string(m))).AsFloat();
-    const double max = Store().GetFloat("FavorMaxExp");
+    const int m = keys::CurrentCharacter.Get();
+    const double exp = CSVValue::FromField(keys::ChFavorExpCh(std::to_string(m)).Get()).AsFloat();
+    const double max = keys::FavorMaxExp.Get();
     if (favorBackBar) favorBackBar->fillAmount = Fill(max > 0 ? Two((exp + favorUpExp) / max) : 0);
 }
 
 void GiftDraggable::Give() {
-    const int m = Store().GetInt("CurrentCharacter");
+    const int m = keys::CurrentCharacter.Get();
     const std::string n = std::to_string(m);
     if (!giver || !backend::HasCurrent() || giftKey.empty()) return;
-    Store().SetInt("GiftGiveCh" + n, 1);
-    Store().SetInt("GiftNameCheck", 0);
+    keys::GiftGiveCh(n).Set(1);
+    keys::GiftNameCheck.Set(0);
     backend::Current().GetRows(Life(), "QuestList", 100, [this](const backend::Reply& r) {
         if (!r.IsSuccess()) return;
         questRows_ = r.Rows();
         questReply_ = true;
     });
 
-    const std::string level = Store().GetText("ChFavorLvCh" + n);
-    const int exp = CSVValue::FromField(Store().GetText("ChFavorExpCh" + n)).AsInt();
+    const std::string level = keys::ChFavorLvCh(n).Get();
+    const int exp = CSVValue::FromField(keys::ChFavorExpCh(n).Get()).AsInt();
     const backend::Chart* growth = gifts::ChartOf("LevelGrowth");
     const double need = gifts::FavorNeedAt(growth, level);
     // the bar shows the state before the gift
@@ -81,7 +81,7 @@ void GiftDraggable::Give() {
     const gifts::FavorStep step =
         gifts::FavorCurveTwoLevels(growth, gifts::CellInt(level), exp, gain);
 
-    const std::string memberKey = Store().GetText("ChIndateCh" + n);
+    const std::string memberKey = keys::ChIndateCh(n).Get();
     std::vector<WriteStep> steps{WriteStep::Update("character", memberKey,
                                                    Json{{"ChFavorLv", step.level},
                                                         {"ChFavorExp", step.exp},
@@ -95,8 +95,8 @@ void GiftDraggable::Give() {
                                 .DeleteAtZero("GiftCount"));
         giver->SendOtherGive(steps, rowKey, newCount, id, nullptr, [this, m, step] {
             const std::string k = std::to_string(m);
-            Store().SetText("ChFavorLvCh" + k, std::to_string(step.level));
-            Store().SetText("ChFavorExpCh" + k, std::to_string(step.exp));
+            keys::ChFavorLvCh(k).Set(std::to_string(step.level));
+            keys::ChFavorExpCh(k).Set(std::to_string(step.exp));
             for (int i = 0; i < step.levelUps; ++i)
                 if (quests) quests->QuestUpdateSet(gifts::FavorQuestKey(m));
             if (view) view->PlayMotion();
@@ -131,8 +131,8 @@ void GiftDraggable::Update() {
 void GiftDraggable::QuestStep() {
     int member = 0;
     for (int n = 1; n <= 5; ++n)
-        if (Store().GetInt("GiftGiveCh" + std::to_string(n)) == 1) {
-            Store().SetInt("GiftGiveCh" + std::to_string(n), 0);
+        if (keys::GiftGiveCh(std::to_string(n)).Get() == 1) {
+            keys::GiftGiveCh(std::to_string(n)).Set(0);
             member = n;
             break;
         }
@@ -171,7 +171,7 @@ void GiftDraggable::QuestStep() {
                 backend::NoOwner,
                 backend::Write::Update("QuestList", backend::InDateOf(*found), columns),
                 [](const backend::Reply&) {});
-        Store().SetText("QuestComplete" + questId, std::to_string(complete));
-        Store().SetInt("QuestCount" + questId, count);
+        keys::QuestComplete(questId).Set(std::to_string(complete));
+        keys::QuestCount(questId).Set(count);
     }
 }

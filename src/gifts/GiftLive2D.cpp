@@ -7,6 +7,7 @@
 
 #include "game/CharacterAssets.h"
 #include "game/CharacterView.h"
+#include "game/SharedKeys.h"
 #include "game/WhiteFade.h"
 #include "game/rooms/ProduceServices.h"
 #include "game/rooms/StoryServices.h"
@@ -14,13 +15,12 @@
 #include "platform/culture.h"
 #include "ui/CostumeTextures.h"
 #include "ui/TextLookup.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 namespace {
 
 constexpr const char* kMouth = "PARAM_MOUTH_OPEN_Y";
-
-engine::LocalStore& Store() { return engine::Store(); }
 
 std::int64_t NowMs() { return std::llround(engine::Time().GameTime() * 1000.0); }
 
@@ -49,12 +49,12 @@ void GiftLive2D::TableSetting() {
     eyeBlink = std::make_unique<live2d::EyeBlink>();
     drawModel = true;
     ReadTables();
-    if (Store().GetText("DiffTypeCheck") != "Task") Live2DSetting();
+    if (keys::DiffTypeCheck.Get() != "Task") Live2DSetting();
 }
 
 void GiftLive2D::FavorViewBu() {
     if (voiceSource) voiceSource->Stop();
-    Store().DeleteKey("DiffTypeCheck");
+    keys::DiffTypeCheck.Delete();
     ui::SetActive(taskPanel, false);
     TableSetting();
 }
@@ -107,8 +107,8 @@ bool GiftLive2D::LoadMoc(const std::string& moc, int member, int set) {
     }
     const std::string suffix = std::to_string(member) + std::to_string(set);
     const std::array<std::string, 3> paths =
-        ui::WornTextures(costumeData_, member, Store().GetText("Skin" + suffix),
-                         Store().GetText("Hair" + suffix), Store().GetText("Body" + suffix));
+        ui::WornTextures(costumeData_, member, keys::Skin(suffix).Get(), keys::Hair(suffix).Get(),
+                         keys::Body(suffix).Get());
     for (int slot = 0; slot < 3; ++slot)
         model->SetTexture(slot, game::LoadTexture(paths[std::size_t(slot)]).path);
     const float w = model->CanvasWidth();
@@ -122,18 +122,18 @@ bool GiftLive2D::LoadMoc(const std::string& moc, int member, int set) {
 void GiftLive2D::Live2DSet() {
     if (!tablesRead_) TableSetting();
     closing_ = false;
-    const int member = Store().GetInt("TaskChNum");
-    LoadModel(member, Store().GetInt("SetNum"));
-    bodyMotion = game::LoadMotion(Store().GetText("BodyKey"));
-    expressionMotion = game::LoadExpression(Store().GetText("FaceKey"));
-    const std::string type = Store().GetText("SpeechType");
-    const std::string action = Store().GetText("SpeechActionType");
-    if (Store().GetInt("MainStartCheck") != 0 || (action != "Start" && type != "GiveGift")) {
+    const int member = keys::TaskChNum.Get();
+    LoadModel(member, keys::SetNum.Get());
+    bodyMotion = game::LoadMotion(keys::BodyKey.Get());
+    expressionMotion = game::LoadExpression(keys::FaceKey.Get());
+    const std::string type = keys::SpeechType.Get();
+    const std::string action = keys::SpeechActionType.Get();
+    if (keys::MainStartCheck.Get() != 0 || (action != "Start" && type != "GiveGift")) {
         if (bodyQueue.IsFinished() && bodyMotion) bodyQueue.StartMotion(bodyMotion);
         if (faceQueue.IsFinished() && expressionMotion) faceQueue.StartMotion(expressionMotion);
         if (!type.empty() && !action.empty() && voiceSource) {
             voiceSource->Stop();
-            voiceSource->clip = engine::LoadAudioClip(Store().GetText("VoiceKey"));
+            voiceSource->clip = engine::LoadAudioClip(keys::VoiceKey.Get());
             voiceSource->loop = false;
             voiceSource->Play();
         }
@@ -159,7 +159,7 @@ void GiftLive2D::PlayMotion() {
         breathQueue.StartMotion(breathMotion);
     }
     eyeBlink.reset();
-    bodyMotion = game::LoadMotion(Store().GetText("BodyKey"));
+    bodyMotion = game::LoadMotion(keys::BodyKey.Get());
     if (bodyQueue.IsFinished() && bodyMotion) bodyQueue.StartMotion(bodyMotion);
     if (faceTask_ != 0) StopTask(faceTask_);
     faceTask_ = StartTask(FaceMotionStart());
@@ -167,12 +167,11 @@ void GiftLive2D::PlayMotion() {
 
 engine::Task GiftLive2D::FaceMotionStart() {
     co_await engine::WaitSeconds(1.1);
-    expressionMotion = game::LoadExpression(Store().GetText("FaceKey"));
+    expressionMotion = game::LoadExpression(keys::FaceKey.Get());
     if (faceQueue.IsFinished() && expressionMotion) faceQueue.StartMotion(expressionMotion);
-    if (!Store().GetText("SpeechType").empty() && !Store().GetText("SpeechActionType").empty() &&
-        voiceSource) {
+    if (!keys::SpeechType.Get().empty() && !keys::SpeechActionType.Get().empty() && voiceSource) {
         voiceSource->Stop();
-        voiceSource->clip = engine::LoadAudioClip(Store().GetText("VoiceKey"));
+        voiceSource->clip = engine::LoadAudioClip(keys::VoiceKey.Get());
         voiceSource->loop = false;
         voiceSource->Play();
     }
@@ -188,7 +187,7 @@ void GiftLive2D::Live2DSetting() {
     bodyQueue.StopAllMotions();
     faceQueue.StopAllMotions();
     if (voiceSource) voiceSource->Stop();
-    const int m = Store().GetInt("CurrentCharacter");
+    const int m = keys::CurrentCharacter.Get();
     const std::string k = std::to_string(m);
     const backend::Chart* growth =
         backend::HasCurrent() ? backend::Current().GetChart("LevelGrowth") : nullptr;
@@ -203,13 +202,13 @@ void GiftLive2D::Live2DSetting() {
         }
         return 0;
     };
-    const int favorLevel = CSVValue::FromField(Store().GetText("ChFavorLvCh" + k)).AsInt();
-    const double favorExp = CSVValue::FromField(Store().GetText("ChFavorExpCh" + k)).AsFloat();
+    const int favorLevel = CSVValue::FromField(keys::ChFavorLvCh(k).Get()).AsInt();
+    const double favorExp = CSVValue::FromField(keys::ChFavorExpCh(k).Get()).AsFloat();
     // the member's level and experience are kept as integers
-    const int level = Store().GetInt("ChLvCh" + k);
-    const double exp = Store().GetInt("ChExpCh" + k);
+    const int level = keys::ChLvCh(k).Get();
+    const double exp = keys::ChExpCh(k).Get();
     const double need = valueAt(favorLevel, "FavorableExp");
-    Store().SetFloat("FavorMaxExp", float(need));
+    keys::FavorMaxExp.Set(float(need));
     auto fillOf = [](double v, double size) {
         return size > 0 ? culture::RoundHalfEven(v / size, 2) : 0.0;
     };
@@ -244,10 +243,10 @@ void GiftLive2D::Live2DSetting() {
         if (const CSVRow* texture =
                 CSVReader::Find(storyTextureData_, "ID", acting->Text("Character_Texture_ID")))
             moc = texture->Text("Moc_Path");
-    int set = Store().GetInt("SetNum");
+    int set = keys::SetNum.Get();
     if (set == 0 || set == 3) {
         set = 1;
-        Store().SetInt("SetNum", 1);
+        keys::SetNum.Set(1);
     }
     if (m >= 1 && m <= 5 && LoadMoc(moc, m, set)) PlayMotion();
 }
@@ -255,16 +254,16 @@ void GiftLive2D::Live2DSetting() {
 void GiftLive2D::FavorRightBu() {
     if (voiceSource) voiceSource->Stop();
     if (view) view->HideDialogue();
-    const int m = Store().GetInt("CurrentCharacter");
-    Store().SetInt("CurrentCharacter", m >= 5 ? 1 : m + 1);
+    const int m = keys::CurrentCharacter.Get();
+    keys::CurrentCharacter.Set(m >= 5 ? 1 : m + 1);
     Live2DSetting();
 }
 
 void GiftLive2D::FavorLeftBu() {
     if (voiceSource) voiceSource->Stop();
     if (view) view->HideDialogue();
-    const int m = Store().GetInt("CurrentCharacter");
-    Store().SetInt("CurrentCharacter", m <= 1 ? 5 : m - 1);
+    const int m = keys::CurrentCharacter.Get();
+    keys::CurrentCharacter.Set(m <= 1 ? 5 : m - 1);
     Live2DSetting();
 }
 
@@ -279,10 +278,10 @@ std::string GiftLive2D::Text(const std::string& id) const {
 }
 
 void GiftLive2D::PointUpAlarm() {
-    const int member = Store().GetInt("TaskChNum");
-    const std::string id = StepText(kStep1, Store().GetInt("PowerStepCh" + std::to_string(member)));
+    const int member = keys::TaskChNum.Get();
+    const std::string id = StepText(kStep1, keys::PowerStepCh(std::to_string(member)).Get());
     // no text to tell: the closing brings the task panel back
-    if (Store().GetText("DiffTypeCheck") != "Task" || !HasText(id)) {
+    if (keys::DiffTypeCheck.Get() != "Task" || !HasText(id)) {
         StartTask(PointUpCor());
         return;
     }
@@ -296,8 +295,8 @@ void GiftLive2D::PointUpAlarm() {
 }
 
 void GiftLive2D::StepType2() {
-    const int member = Store().GetInt("TaskChNum");
-    const std::string id = StepText(kStep2, Store().GetInt("PowerStepCh" + std::to_string(member)));
+    const int member = keys::TaskChNum.Get();
+    const std::string id = StepText(kStep2, keys::PowerStepCh(std::to_string(member)).Get());
     if (!HasText(id)) {
         StartTask(PointUpCor());
         return;
@@ -326,10 +325,10 @@ engine::Task GiftLive2D::PointUpCor() {
 
 void GiftLive2D::StorySet() {
     if (storyData_.empty()) storyData_ = CSVReader::Read("TableList/DT_Story");
-    const std::string total = std::to_string(Store().GetInt("TaskTotalPoint"));
+    const std::string total = std::to_string(keys::TaskTotalPoint.Get());
     for (const CSVRow& row : storyData_) {
         if (row.Text("UnlockCondition") != "PdTask" || row.Text("UnlockLevel") != total) continue;
-        Store().SetText("MiniStoryKey", row.Text("DialogueKey"));
+        keys::MiniStoryKey.Set(row.Text("DialogueKey"));
         engine::SceneObject* popup = ui::MakePopup(miniStoryPref, popupParent);
         if (!popup) return;
         miniStory_ = popup;
@@ -342,8 +341,8 @@ void GiftLive2D::StorySet() {
 void GiftLive2D::MiniStoryBu() {
     if (engine::SceneObject* popup = miniStory_.Get()) popup->Destroy();
     miniStory_.Reset();
-    const std::string key = Store().GetText("MiniStoryKey");
-    Store().DeleteKey("MiniStoryKey");
+    const std::string key = keys::MiniStoryKey.Get();
+    keys::MiniStoryKey.Delete();
     if (story) story->SubStoryMini(key);
 }
 

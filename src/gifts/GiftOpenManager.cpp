@@ -4,12 +4,15 @@
 #include <charconv>
 
 #include "game/RewardGrant.h"
+#include "game/SharedKeys.h"
 #include "game/rooms/QuestServices.h"
+#include "gifts/GiftKeys.h"
 #include "gifts/GiftTBList.h"
 #include "platform/culture.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/NotiManager.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 namespace {
@@ -119,7 +122,7 @@ void GiftOpenManager::GiftOpenPopUp() {
             if (id.empty() && backend::HasColumn(row, "selectedProbabilityFileId"))
                 id = std::to_string(backend::IntOf(row, "selectedProbabilityFileId"));
         }
-        if (!id.empty()) Store().SetText("ProbUuid", id);
+        if (!id.empty()) keys::ProbUuid.Set(id);
     });
     rewardListCount = 0;
     if (giftData_.empty()) giftData_ = CSVReader::Read("TableList/DT_GiftList");
@@ -130,14 +133,14 @@ void GiftOpenManager::GiftOpenPopUp() {
         if (Failed(r, "GiftOpenPopUp")) return;
         if (r.Rows().empty()) return;
         const Json& row = r.Rows()[0];
-        Store().SetInt("Gift_Ticket", ui::Saturate(backend::IntOf(row, "Gift_Ticket")));
-        Store().SetInt("Gem", ui::Saturate(backend::IntOf(row, "Gem")));
+        keys::Gift_Ticket.Set(ui::Saturate(backend::IntOf(row, "Gift_Ticket")));
+        keys::Gem.Set(ui::Saturate(backend::IntOf(row, "Gem")));
         ShowBalances();
     });
 }
 
 void GiftOpenManager::ShowBalances() {
-    const std::int64_t tickets = Store().GetInt("Gift_Ticket"), gems = Store().GetInt("Gem");
+    const std::int64_t tickets = keys::Gift_Ticket.Get(), gems = keys::Gem.Get();
     if (ticketTx) ticketTx->text = culture::FormatCount(tickets);
     if (gemTx) gemTx->text = culture::FormatCount(gems);
     ShowPrice(oneIcon, onePriceTx, 1, tickets, gems);
@@ -170,9 +173,9 @@ void GiftOpenManager::Buy(int boxes) {
         engine::Log("gift box: a run is still on its way");
         return;
     }
-    if (!gifts::PriceOf(boxes, Store().GetInt("Gift_Ticket"), Store().GetInt("Gem")).column) return;
-    const bool fixedGift = boxes == 1 && !Store().GetText("GiftKeyData").empty();
-    if (!fixedGift && Store().GetText("ProbUuid").empty()) {
+    if (!gifts::PriceOf(boxes, keys::Gift_Ticket.Get(), keys::Gem.Get()).column) return;
+    const bool fixedGift = boxes == 1 && !keys::GiftKeyData.Get().empty();
+    if (!fixedGift && keys::ProbUuid.Get().empty()) {
         engine::Log("gift box: no draw file yet, nothing bought");
         return;
     }
@@ -210,7 +213,7 @@ void GiftOpenManager::SendCharge() {
         }
         if (Failed(r, c.boxes == 10 ? "TenOpenBu" : "OneOpenBu")) return;
         charge_.reset();
-        Store().SetInt("GiftBoxCount", c.boxes);
+        keys::GiftBoxCount.Set(c.boxes);
         boxes_ = c.boxes;
         ClearRun();
         RefreshBalances();
@@ -230,8 +233,8 @@ void GiftOpenManager::RefreshBalances() {
         const Json& row = r.Rows()[0];
         const int tickets = ui::Saturate(backend::IntOf(row, "Gift_Ticket"));
         const int gems = ui::Saturate(backend::IntOf(row, "Gem"));
-        Store().SetInt("Gift_Ticket", tickets);
-        Store().SetInt("Gem", gems);
+        keys::Gift_Ticket.Set(tickets);
+        keys::Gem.Set(gems);
         backend::Current().InsertLog(backend::NoOwner, "ResourceInform",
                                      Json{{"Action", "Get"},
                                           {"Target", "Gift_Ticket = " + std::to_string(tickets)},
@@ -248,15 +251,15 @@ void GiftOpenManager::GiftListOneSet() {
         engine::Log("gift box: no paid box to draw");
         return;
     }
-    const std::string fixed = Store().GetText("GiftKeyData");
+    const std::string fixed = keys::GiftKeyData.Get();
     if (!fixed.empty()) {
-        Store().DeleteKey("GiftKeyData");
+        keys::GiftKeyData.Delete();
         backend::Json body{
             {"element", {{"Reward_ID", fixed}, {"Reward_Type", "Gift"}, {"Reward_Count", "1"}}}};
         Drawn(0, backend::Reply::Success(body));
         return;
     }
-    backend::Current().DrawProbability(Life(), Store().GetText("ProbUuid"),
+    backend::Current().DrawProbability(Life(), keys::ProbUuid.Get(),
                                        [this](const backend::Reply& r) {
                                            if (Failed(r, "GiftListOneSet")) return;
                                            Drawn(0, r);
@@ -270,7 +273,7 @@ void GiftOpenManager::GiftListTenSet(int num) {
     }
     ui::SetActive(skipBu, false);
     ui::SetActive(revealBG, true);
-    backend::Current().DrawProbability(Life(), Store().GetText("ProbUuid"),
+    backend::Current().DrawProbability(Life(), keys::ProbUuid.Get(),
                                        [this, num](const backend::Reply& r) {
                                            if (!r.IsSuccess()) Store().SetInt("num", num);
                                            if (Failed(r, "GiftListTenSet")) return;
@@ -316,7 +319,7 @@ void GiftOpenManager::StoreNext() {
     }
     storing_ = true;
     Store1& s = stores_.front();
-    if (s.type == "Gift") Store().SetInt("NotiStateGiftOn", 1);
+    if (s.type == "Gift") keys::NotiStateGiftOn.Set(1);
     GiftDBSet(s.id, s.num);
 }
 
@@ -426,7 +429,7 @@ void GiftOpenManager::GiftListView(int countNum) {
 }
 
 void GiftOpenManager::ConfirmCancel() {
-    if (Store().GetInt("GiftBoxCount") == 10) {
+    if (keys::GiftBoxCount.Get() == 10) {
         if (!rewardQueue.empty()) rewardQueue.pop_front();
         ++rewardListCount;
         if (!rewardQueue.empty()) {
@@ -444,7 +447,7 @@ void GiftOpenManager::ConfirmCancel() {
 }
 
 void GiftOpenManager::EndRun() {
-    Store().DeleteKey("GiftBoxCount");
+    keys::GiftBoxCount.Delete();
     boxes_ = 0;
     ui::SetActive(revealBG, false);
     if (engine::SceneObject* card = card_.Get()) card->Destroy();
@@ -452,7 +455,7 @@ void GiftOpenManager::EndRun() {
 }
 
 void GiftOpenManager::GiftSkipBu() {
-    const int run = Store().GetInt("GiftBoxCount");
+    const int run = keys::GiftBoxCount.Get();
     if (run == 10 && rewardIds.size() < 10) {
         // draws still arriving: the last one opens the reveal again
         ui::SetActive(revealBG, false);
@@ -481,7 +484,7 @@ void GiftOpenManager::AllViewManager() {
         SetSprite(grid, slot + "/Icon", icon);
         SetLabel(grid, slot + "/NameTx", ui::TrimCopy(name));
     }
-    const std::int64_t tickets = Store().GetInt("Gift_Ticket"), gems = Store().GetInt("Gem");
+    const std::int64_t tickets = keys::Gift_Ticket.Get(), gems = keys::Gem.Get();
     ShowPrice(Part<engine::Image>(grid, "OneOpenBu/Icon"),
               Part<engine::Text>(grid, "OneOpenBu/PriceTx"), 1, tickets, gems);
     ShowPrice(Part<engine::Image>(grid, "TenOpenBu/Icon"),

@@ -8,19 +8,20 @@
 #include "game/DailyResetRules.h"
 #include "game/FavorCurve.h"
 #include "game/LoadingResetPlans.h"
+#include "game/SharedKeys.h"
 #include "gifts/GiftCharts.h"
+#include "gifts/GiftKeys.h"
 #include "gifts/MainGiftDraggable.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/ContentTimeManager.h"
 #include "ui/OptionManager.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 namespace {
 
 using backend::Json;
 using backend::WriteStep;
-
-engine::LocalStore& Store() { return engine::Store(); }
 
 using gifts::CellInt;
 using gifts::ChartOf;
@@ -97,12 +98,12 @@ void GiftView::UpdateContent(GiftListData record) {
     if (bonusBadge) bonusBadge->SetActive(record.giftValue >= 2);
     if (bonusTx && record.giftValue >= 2)
         bonusTx->text = std::to_string(ui::Saturate(std::int64_t(record.giftValue) * 100)) + "%";
-    if (Store().GetInt("GiftNameCheck") == 0) {
-        Store().SetInt("GiftNameCheck", 1);
+    if (keys::GiftNameCheck.Get() == 0) {
+        keys::GiftNameCheck.Set(1);
         if (nameTx) nameTx->text = record.giftName;
     }
     if (icon) icon->sprite = record.giftPath;
-    ui::SetActive(selectMarker, Store().GetText("GiftSelKey") == record.giftKey);
+    ui::SetActive(selectMarker, keys::GiftSelKey.Get() == record.giftKey);
     const std::string frameSprite = gifts::GradeFrame(record.giftGrade);
     if (frame && !frameSprite.empty()) frame->sprite = frameSprite;
     if (countTx) countTx->text = std::to_string(record.giftCount);
@@ -139,8 +140,8 @@ void GiftTBList::BuildList(const backend::Reply& reply) {
         giftDataRead_ = true;
     }
     const Json& rows = reply.Rows();
-    Store().SetInt("GiftTotalCount", int(rows.size()));
-    const int member = Store().GetInt("CurrentCharacter");
+    keys::GiftTotalCount.Set(int(rows.size()));
+    const int member = keys::CurrentCharacter.Get();
     const std::string column = gifts::BonusColumn(member);
     std::vector<GiftListData> entries;
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -161,28 +162,28 @@ void GiftTBList::BuildList(const backend::Reply& reply) {
     }
     if (!rows.empty()) {
         gifts::SortGiftList(entries);
-        if (Store().GetText("GiftSelKey").empty() && !entries.empty())
-            Store().SetText("GiftSelKey", entries.front().giftKey);
+        if (keys::GiftSelKey.Get().empty() && !entries.empty())
+            keys::GiftSelKey.Set(entries.front().giftKey);
     }
     ui::SetActive(giftCheckObj, rows.empty());
     tableData = entries;
     UpdateContents();
-    if (Store().GetInt("GiftChoisCheck") == 1) {
-        Store().DeleteKey("GiftChoisCheck");
+    if (keys::GiftChoisCheck.Get() == 1) {
+        keys::GiftChoisCheck.Delete();
         return;
     }
-    Store().SetText("SpeechType", "GiveGift");
-    Store().SetText("ChValueKey", column);
+    keys::SpeechType.Set("GiveGift");
+    keys::ChValueKey.Set(column);
     const std::string m = std::to_string(member);
-    if (favorLvTx) favorLvTx->text = "Lv." + Store().GetText("ChFavorLvCh" + m);
+    if (favorLvTx) favorLvTx->text = "Lv." + keys::ChFavorLvCh(m).Get();
     if (entries.empty()) return;
     const GiftListData& first = entries.front();
-    const double exp = CSVValue::FromField(Store().GetText("ChFavorExpCh" + m)).AsFloat();
-    const double fill = Two(exp, Store().GetFloat("FavorMaxExp"));
+    const double exp = CSVValue::FromField(keys::ChFavorExpCh(m).Get()).AsFloat();
+    const double fill = Two(exp, keys::FavorMaxExp.Get());
     if (favorBar) favorBar->fillAmount = std::clamp(float(fill), 0.0f, 1.0f);
     if (favorPercentTx) favorPercentTx->text = Percent(fill);
-    Store().SetText("SpeechActionType", first.giftValue > 1 ? "Button_2" : "Button_1");
-    Store().SetText("GiftGradeKey", std::to_string(first.giftGrade));
+    keys::SpeechActionType.Set(first.giftValue > 1 ? "Button_2" : "Button_1");
+    keys::GiftGradeKey.Set(std::to_string(first.giftGrade));
     if (giver)
         giver->DefaultGiftSelecting(first.giftListNum, first.giftKey, first.giftName,
                                     first.giftValue);
@@ -246,16 +247,16 @@ void GiftTBList::CountSetData() {
 
 void GiftTBList::ShowCount(const Json& rows, const culture::DateTime&) {
     const int limit =
-        gifts::DailyGiveLimit(ChartOf("ContentTime"), Store().GetText("PremiumActive") == "Y");
-    const std::string id = "Ch" + std::to_string(Store().GetInt("CurrentCharacter"));
+        gifts::DailyGiveLimit(ChartOf("ContentTime"), keys::PremiumActive.Get() == "Y");
+    const std::string id = "Ch" + std::to_string(keys::CurrentCharacter.Get());
     int given = 0;
     for (const Json& row : rows)
         if (backend::TextOf(row, "ChID") == id) {
             given = ui::Saturate(backend::IntOf(row, "GiftGiveCount"));
             break;
         }
-    Store().SetInt("ChGiveCount", given);
-    Store().SetInt("GiveMaxCount", limit);
+    keys::ChGiveCount.Set(given);
+    keys::GiveMaxCount.Set(limit);
     ShowLimit(given, limit);
 }
 
@@ -277,21 +278,21 @@ void GiftTBList::MessageSet() {
 // ---- Member switch -----------------------------------------------------------------------------
 
 void GiftTBList::GiftRightBu() {
-    const int now = Store().GetInt("CurrentCharacter");
+    const int now = keys::CurrentCharacter.Get();
     SwitchMember(now >= 5 ? 1 : now + 1);
 }
 
 void GiftTBList::GiftLeftBu() {
-    const int now = Store().GetInt("CurrentCharacter");
+    const int now = keys::CurrentCharacter.Get();
     SwitchMember(now <= 1 ? 5 : now - 1);
 }
 
 void GiftTBList::SwitchMember(int member) {
-    Store().SetText("SpeechActionType", "Start");
-    Store().SetText("SpeechType", "Main");
-    Store().SetInt("CurrentCharacter", member);
-    const std::string level = Store().GetText("ChFavorLvCh" + std::to_string(member));
-    Store().SetFloat("FavorMaxExp", float(gifts::FavorNeedAt(ChartOf("LevelGrowth"), level)));
+    keys::SpeechActionType.Set("Start");
+    keys::SpeechType.Set("Main");
+    keys::CurrentCharacter.Set(member);
+    const std::string level = keys::ChFavorLvCh(std::to_string(member)).Get();
+    keys::FavorMaxExp.Set(float(gifts::FavorNeedAt(ChartOf("LevelGrowth"), level)));
     if (view) view->IniSetting();
     LoadData();
     if (view) view->CharacterChange(member);

@@ -5,22 +5,23 @@
 
 #include "game/CharacterView.h"
 #include "game/RewardGrant.h"
+#include "game/SharedKeys.h"
 #include "game/rooms/QuestServices.h"
 #include "gifts/GiftCharts.h"
+#include "gifts/GiftKeys.h"
 #include "gifts/GiftTBList.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/CSVReader.h"
 #include "ui/DBListManager.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/TextLookup.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 namespace {
 
 using backend::Json;
 using backend::WriteStep;
-
-engine::LocalStore& Store() { return engine::Store(); }
 
 using gifts::CellInt;
 using gifts::ChartOf;
@@ -38,7 +39,7 @@ std::string Decimal(double v) {
 }
 
 double MemberExp(int member) {
-    return CSVValue::FromField(Store().GetText("ChFavorExpCh" + std::to_string(member))).AsFloat();
+    return CSVValue::FromField(keys::ChFavorExpCh(std::to_string(member)).Get()).AsFloat();
 }
 
 int FavorCap() {
@@ -67,15 +68,15 @@ void MainGiftDraggable::RegisterRetries(NetworkReconnectManager& retry) {
 // ---- Previews ----------------------------------------------------------------------------------
 
 void MainGiftDraggable::GiftSelecting(const GiftView& cell) {
-    Store().SetInt("GiftChoisCheck", 1);
+    keys::GiftChoisCheck.Set(1);
     ui::SetActive(selectedGift, true);
-    Store().SetText("GiftSelKey", cell.giftKeyData);
+    keys::GiftSelKey.Set(cell.giftKeyData);
     if (panel) panel->LoadData();
     if (giftNameTx) giftNameTx->text = cell.giftNameData;
 
-    const int member = Store().GetInt("CurrentCharacter");
+    const int member = keys::CurrentCharacter.Get();
     const std::string column = gifts::BonusColumn(member);
-    const double maxExp = Store().GetFloat("FavorMaxExp");
+    const double maxExp = keys::FavorMaxExp.Get();
     double gain = 0;
     int factor = 0;
     bool found = false;
@@ -83,11 +84,11 @@ void MainGiftDraggable::GiftSelecting(const GiftView& cell) {
         found = true;
         gain = CellFloat(row->Get("Favorable_Exp"));
         factor = column.empty() ? 0 : CellInt(row->Get(column));
-        Store().SetText("GiftGradeKey", row->Get("Gift_Grade"));
-        Store().SetText("ChValueKey", column);
+        keys::GiftGradeKey.Set(row->Get("Gift_Grade"));
+        keys::ChValueKey.Set(column);
     }
-    Store().SetText("SpeechType", "GiveGift");
-    Store().SetText("SpeechActionType", !found || factor < 2 ? "Button_1" : "Button_2");
+    keys::SpeechType.Set("GiveGift");
+    keys::SpeechActionType.Set(!found || factor < 2 ? "Button_1" : "Button_2");
     favorUpExp_ = gifts::PreviewGain(gain, cell.giftPointUp);
     if (favorUpTx) favorUpTx->text = Decimal(favorUpExp_) + "xp";
     const double exp = MemberExp(member);
@@ -123,8 +124,8 @@ void MainGiftDraggable::DefaultGiftSelecting(int giftNum, const std::string& gif
     ui::SetActive(selectedGift, true);
     if (giftNameTx) giftNameTx->text = giftNameData;
     if (favorUpTx) favorUpTx->text = Decimal(favorUpExp_) + "xp";
-    const double maxExp = Store().GetFloat("FavorMaxExp");
-    const int member = Store().GetInt("CurrentCharacter");
+    const double maxExp = keys::FavorMaxExp.Get();
+    const int member = keys::CurrentCharacter.Get();
     if (favorBackBar)
         favorBackBar->fillAmount =
             Fill(maxExp > 0 ? Two((MemberExp(member) + favorUpExp_) / maxExp) : 0);
@@ -138,34 +139,34 @@ void MainGiftDraggable::EndEffect() {
 }
 
 void MainGiftDraggable::GiftGiveBu() {
-    if (Store().GetInt("EndDragCheck") != 0) return;
-    Store().SetInt("EndDragCheck", 1);
+    if (keys::EndDragCheck.Get() != 0) return;
+    keys::EndDragCheck.Set(1);
     EndDragSet();
 }
 
 void MainGiftDraggable::EndDragSet() {
-    if (Store().GetInt("GiftTotalCount") <= 0) {
-        Store().DeleteKey("EndDragCheck");
+    if (keys::GiftTotalCount.Get() <= 0) {
+        keys::EndDragCheck.Delete();
         return;
     }
-    if (Store().GetInt("ChGiveCount") >= Store().GetInt("GiveMaxCount")) {
+    if (keys::ChGiveCount.Get() >= keys::GiveMaxCount.Get()) {
         if (panel) panel->MessageSet();
-        Store().DeleteKey("EndDragCheck");
+        keys::EndDragCheck.Delete();
         return;
     }
     if (give_) {
         engine::Log("gift: a give is still on its way, the drop gives nothing");
         return;
     }
-    const int n = Store().GetInt("CurrentCharacter");
+    const int n = keys::CurrentCharacter.Get();
     const std::string m = std::to_string(n);
     EndEffect();
     if (engine::SceneObject* e = ui::MakePopup(effectPref, popupParent)) effect_ = e;
-    Store().DeleteKey("FavorLvUpCheck");
+    keys::FavorLvUpCheck.Delete();
     ui::SetActive(favorGroup, false);
     if (favorBackBar) favorBackBar->fillAmount = 0;
     if (conditionIcon) {
-        const int step = Store().GetInt("PowerStepCh" + m);
+        const int step = keys::PowerStepCh(m).Get();
         engine::Image* image = conditionIcon->Get<engine::Image>();
         if ((step == 1 || step == 2) && image)
             image->sprite = step == 1 ? "ScheduleMap/Icon_Schedule_Condition_2"
@@ -173,7 +174,7 @@ void MainGiftDraggable::EndDragSet() {
         conditionIcon->SetActive(step == 1 || step == 2);
     }
 
-    const std::string giftKey = Store().GetText("GiftSelKey");
+    const std::string giftKey = keys::GiftSelKey.Get();
     std::string costume;
     std::int64_t gain = 0;
     if (const backend::ChartRow* row = GiftRow(giftKey)) {
@@ -183,17 +184,17 @@ void MainGiftDraggable::EndDragSet() {
                                 column.empty() ? 0 : CellInt(row->Get(column)));
         const std::string group = row->Get("Gift_Group");
         if (group == "1" || group == "2" || group == "3")
-            Store().SetText("SpeechActionType", "Button_" + group);
+            keys::SpeechActionType.Set("Button_" + group);
     }
     // The cap comes first: a member at the cap neither spends the gift nor opens the popup.
-    const int level = CellInt(Store().GetText("ChFavorLvCh" + m));
+    const int level = CellInt(keys::ChFavorLvCh(m).Get());
     if (level >= FavorCap()) return;
 
-    const int unlockCheck = Store().GetInt("UnlockCheck");
-    Store().DeleteKey("UnlockCheck");
+    const int unlockCheck = keys::UnlockCheck.Get();
+    keys::UnlockCheck.Delete();
     bool unlock = false;
     if (costume.size() >= 2) {
-        if (unlockCheck == 0 && Store().GetText("CostumeLock" + m + costume) == "Y") {
+        if (unlockCheck == 0 && keys::CostumeLock(m + costume).Get() == "Y") {
             popup_ = ui::MakePopup(confirmPref, popupParent);
             if (engine::SceneObject* p = popup_.Get()) {
                 const char* ids[] = {"ConfirmPopUp_Common_Title_Text", "System_MSS_12",
@@ -207,15 +208,15 @@ void MainGiftDraggable::EndDragSet() {
             }
             return;
         }
-        Store().SetText("CostumeIDKey", costume);
+        keys::CostumeIDKey.Set(costume);
         unlock = true;
     }
 
-    const std::string exp = Store().GetText("ChFavorExpCh" + m);
-    Store().SetText("TempChFavorLvCh" + m, Store().GetText("ChFavorLvCh" + m));
-    Store().SetText("TempChFavorExpCh" + m, exp);
+    const std::string exp = keys::ChFavorExpCh(m).Get();
+    keys::TempChFavorLvCh(m).Set(keys::ChFavorLvCh(m).Get());
+    keys::TempChFavorExpCh(m).Set(exp);
     if (gain == 0) gain = gifts::FavorGain(0, 0);
-    Store().SetInt("FavorUpExp", int(gain));
+    keys::FavorUpExp.Set(int(gain));
 
     Give g;
     g.member = n;
@@ -223,13 +224,13 @@ void MainGiftDraggable::EndDragSet() {
     g.defaultGift = giftKey == "DefaultGift";
     g.unlock = unlock;
     g.favor = gifts::FavorCurve(ChartOf("LevelGrowth"), level, CellInt(exp), gain);
-    Store().DeleteKey("GiftSelKey");
+    keys::GiftSelKey.Delete();
     if (g.defaultGift) {
         give_ = std::move(g);
         SendGive();
         return;
     }
-    Store().SetInt("GiftTotalCount", Store().GetInt("GiftTotalCount") - 1);
+    keys::GiftTotalCount.Set(keys::GiftTotalCount.Get() - 1);
     ReadGiftRow(std::move(g));
 }
 
@@ -269,8 +270,8 @@ void MainGiftDraggable::ReadGiftRow(Give g) {
 void MainGiftDraggable::SendGive() {
     Give& g = *give_;
     if (g.write.operationId.empty()) {
-        const std::string memberKey = Store().GetText("ChIndateCh" + std::to_string(g.member));
-        const int limit = Store().GetInt("GiveMaxCount");
+        const std::string memberKey = keys::ChIndateCh(std::to_string(g.member)).Get();
+        const int limit = keys::GiveMaxCount.Get();
         // One write: the day's count (below the limit), the favor and the gift itself.
         std::vector<WriteStep> steps;
         steps.push_back(WriteStep::Add("character", memberKey, Json{{"GiftGiveCount", 1}})
@@ -283,7 +284,7 @@ void MainGiftDraggable::SendGive() {
                                 .IfAtLeast("GiftCount", 1)
                                 .DeleteAtZero("GiftCount"));
             // the day's total of gifts given rises with the gift, never without it
-            steps.push_back(WriteStep::Add("ContentInform", Store().GetText("ContentIndate"),
+            steps.push_back(WriteStep::Add("ContentInform", keys::ContentIndate.Get(),
                                            Json{{"GiftGiveCount", 1}}));
             g.reports = {{"Main_Gift", 1}, {"Daily_Mission_04", 1}};
         }
@@ -323,7 +324,7 @@ void MainGiftDraggable::GiveAnswered(const backend::Reply& r) {
         EndEffect();
         ui::SetActive(favorGroup, true);
         if (limit && panel) panel->MessageSet();
-        Store().DeleteKey("EndDragCheck");
+        keys::EndDragCheck.Delete();
         if (panel) panel->LoadData();
         return;
     }
@@ -335,15 +336,15 @@ void MainGiftDraggable::GiveAnswered(const backend::Reply& r) {
     const Give done = g;
     give_.reset();
     const std::string m = std::to_string(done.member);
-    Store().SetText("ChFavorLvCh" + m, std::to_string(done.favor.level));
-    Store().SetText("ChFavorExpCh" + m, std::to_string(done.favor.exp));
-    Store().SetInt("ChGiveCount", Store().GetInt("ChGiveCount") + 1);
-    if (done.favor.need > 0) Store().SetFloat("FavorMaxExp", float(done.favor.need));
+    keys::ChFavorLvCh(m).Set(std::to_string(done.favor.level));
+    keys::ChFavorExpCh(m).Set(std::to_string(done.favor.exp));
+    keys::ChGiveCount.Set(keys::ChGiveCount.Get() + 1);
+    if (done.favor.need > 0) keys::FavorMaxExp.Set(float(done.favor.need));
     if (favorBar) favorBar->fillAmount = done.favor.fill;
     if (favorPercentTx) favorPercentTx->text = Decimal(double(done.favor.fill) * 100) + "%";
     if (favorLvTx) favorLvTx->text = "Lv." + std::to_string(done.favor.level);
-    if (done.favor.levelUps > 0) Store().SetInt("FavorLvUpCheck", 1);
-    if (!done.defaultGift) Store().SetInt("GiftGiveCount", Store().GetInt("GiftGiveCount") + 1);
+    if (done.favor.levelUps > 0) keys::FavorLvUpCheck.Set(1);
+    if (!done.defaultGift) keys::GiftGiveCount.Set(keys::GiftGiveCount.Get() + 1);
     if (quests) quests->ReportsApplied(done.reports);
     EndEffect();
     if (done.defaultGift) return;
@@ -376,7 +377,7 @@ void MainGiftDraggable::SendOtherGive(std::vector<backend::WriteStep> steps,
 }
 
 void MainGiftDraggable::GiftReset() {
-    Store().SetText("DiffTypeCheck", "GiftCheck");
+    keys::DiffTypeCheck.Set("GiftCheck");
     if (view) view->GiftLiveInformSetting();
 }
 
@@ -406,7 +407,7 @@ void MainGiftDraggable::PopUpConfirm() {
     if (engine::SceneObject* p = popup_.Get()) p->Destroy();
     popup_.Reset();
     if (sounds) sounds->SoundCheck("ConfirmPopUp");
-    Store().SetInt("UnlockCheck", 1);
+    keys::UnlockCheck.Set(1);
     EndDragSet();
 }
 
@@ -425,17 +426,17 @@ void MainGiftDraggable::CostumeLockSet() {
             if (!unlockWrite_ || unlockWrite_->operationId != write.operationId) return;
             if (retry::Failed(net, r, "CostumeLockSet", 3)) return;
             unlockWrite_.reset();
-            const int n = Store().GetInt("CurrentCharacter");
-            const std::string id = Store().GetText("CostumeIDKey");
-            Store().SetText("CostumeLock" + std::to_string(n) + id, "Y");
+            const int n = keys::CurrentCharacter.Get();
+            const std::string id = keys::CostumeIDKey.Get();
+            keys::CostumeLock(std::to_string(n) + id).Set("Y");
             if (quests) quests->QuestUpdateSet("Achieve_CostumeCheck");
         });
         return;
     }
     backend::Current().GetRows(Life(), "UserCostumeList", 100, [this](const backend::Reply& r) {
         if (retry::Failed(net, r, "CostumeLockSet", 3)) return;
-        const std::string id = Store().GetText("CostumeIDKey");
-        const int n = Store().GetInt("CurrentCharacter");
+        const std::string id = keys::CostumeIDKey.Get();
+        const int n = keys::CurrentCharacter.Get();
         const std::string m = std::to_string(n);
         const CSVTable costumes = CSVReader::Read("TableList/DT_CharacterCostume");
         const CSVRow* data = CSVReader::Find(costumes, "CostumeID", id);
@@ -456,7 +457,7 @@ void MainGiftDraggable::CostumeLockSet() {
         if (dbList)
             dbList->InsertDBManager("UserCostumeList", columns,
                                     DerivedOperationId("costume-gift", m + id));
-        Store().SetText("CostumeLock" + m + id, "Y");
+        keys::CostumeLock(m + id).Set("Y");
         if (quests) quests->QuestUpdateSet("Achieve_CostumeCheck");
         if (panel) panel->LoadData();
         GradeBonus(n, grade);
@@ -466,12 +467,12 @@ void MainGiftDraggable::CostumeLockSet() {
 void MainGiftDraggable::GradeBonus(int member, const std::string& grade) {
     const int bonus = grade == "1" ? 10 : grade == "2" ? 20 : grade == "3" ? 50 : 0;
     const std::string m = std::to_string(member);
-    const int p = ui::Saturate(std::int64_t(Store().GetInt("GradePercentCh" + m)) + bonus);
-    const int total = ui::Saturate(std::int64_t(p) + Store().GetInt("ChTotalPopularityCh" + m));
-    Store().SetInt("GradePercentCh" + m, p);
-    Store().SetInt("ChTotalUpPopularityCh" + m, total);
+    const int p = ui::Saturate(std::int64_t(keys::GradePercentCh(m).Get()) + bonus);
+    const int total = ui::Saturate(std::int64_t(p) + keys::ChTotalPopularityCh(m).Get());
+    keys::GradePercentCh(m).Set(p);
+    keys::ChTotalUpPopularityCh(m).Set(total);
     if (bonus == 0) return;
-    const std::string key = Store().GetText("ChIndateCh" + m);
+    const std::string key = keys::ChIndateCh(m).Get();
     SendGradeBonus(backend::Write::UpdateAdd(
         "character", key, Json{{"GradePercent", bonus}, {"TotalUpPopularity", bonus}}));
 }

@@ -5,6 +5,7 @@
 
 #include "game/PlayerTables.h"
 #include "game/rooms/ShopServices.h"
+#include "home/HomeKeys.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/ContentNumber.h"
 #include "ui/DBListManager.h"
@@ -12,6 +13,7 @@
 #include "ui/OptionManager.h"
 #include "ui/TextLookup.h"
 #include "ui/ToolTipManager.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 namespace {
@@ -68,7 +70,7 @@ void AlbumPackageOffer::ReadShopInform(bool exactFirstCount) {
 
 void AlbumPackageOffer::OpenOffer(bool exactFirstCount) {
     if (shopGroupListData.empty()) shopGroupListData = CSVReader::Read("TableList/DT_ShopGroup");
-    const int s = Store().GetInt("LastStageCount");
+    const int s = keys::LastStageCount.Get();
     const CSVRow* group = nullptr;
     for (const CSVRow& row : shopGroupListData) {
         if (row.Text("ShopType") != "Album") continue;
@@ -109,10 +111,10 @@ void AlbumPackageOffer::AlbumPackageManager(const std::string& groupId) {
     if (item == nullptr || shopAlbumObj == nullptr) return;
     engine::SceneObject* popup = shopAlbumObj;
     for (int n = 1; n <= 3; ++n) {
-        Store().SetText("ShopRewardKey" + std::to_string(n),
-                        item->Text("Reward_" + std::to_string(n) + "_ID"));
+        keys::ShopRewardKey(std::to_string(n))
+            .Set(item->Text("Reward_" + std::to_string(n) + "_ID"));
     }
-    Store().SetText("ShopAlbumID", item->Text("ShopID"));
+    keys::ShopAlbumID.Set(item->Text("ShopID"));
     const std::string id = Lower(item->Text("ShopID"));
     const int price = item->Int("Item_Price");
 
@@ -155,7 +157,7 @@ void AlbumPackageOffer::ShopAlbumDown() {
 }
 
 void AlbumPackageOffer::ShopBuyCheck() {
-    if (Bought(Lower(Store().GetText("ShopAlbumID")))) {
+    if (Bought(Lower(keys::ShopAlbumID.Get()))) {
         if (optionManager != nullptr) optionManager->HeadLineSet("System_MSS_31");
         return;
     }
@@ -195,7 +197,7 @@ void AlbumPackageOffer::PopUpConfirm() {
             }
         }
     }
-    const std::string albumId = Store().GetText("ShopAlbumID");
+    const std::string albumId = keys::ShopAlbumID.Get();
     const auto item = std::find_if(shopData.begin(), shopData.end(),
                                    [&](const ShopItem& i) { return i.shopId == albumId; });
     if (item == shopData.end() || item->price < 0) {
@@ -220,7 +222,7 @@ void AlbumPackageOffer::PopUpConfirm() {
 
 void AlbumPackageOffer::ToolTip(int n) {
     if (toolTipManager != nullptr)
-        toolTipManager->ToolTipSet(Store().GetText("ShopRewardKey" + std::to_string(n)));
+        toolTipManager->ToolTipSet(keys::ShopRewardKey(std::to_string(n)).Get());
 }
 
 void AlbumPackageOffer::ShopInformSet() {
@@ -252,7 +254,7 @@ void AlbumPackageOffer::ShopInformSet() {
 }
 
 void AlbumPackageOffer::ShopInformCheck(const backend::Reply& reply) {
-    const std::string id = Store().GetText("ShopAlbumID");
+    const std::string id = keys::ShopAlbumID.Get();
     for (const auto& row : reply.Rows()) {
         if (backend::TextOf(row, "ShopID") != id) continue;
         // one more purchase, added on the service

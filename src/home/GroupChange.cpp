@@ -5,6 +5,8 @@
 #include <set>
 
 #include "game/RewardGrant.h"
+#include "game/SharedKeys.h"
+#include "home/HomeKeys.h"
 #include "home/MainInformRewards.h"
 #include "home/NoticeTBList.h"
 #include "platform/culture.h"
@@ -14,6 +16,7 @@
 #include "ui/EffectSoundManager.h"
 #include "ui/OptionManager.h"
 #include "ui/TextLookup.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 namespace {
@@ -40,9 +43,8 @@ void GroupChange::OptionBu() {
     if (optionGroup == nullptr) return;
 
     // the opening positions store nothing: the actions are bound after them
-    const float positions[] = {AtMostOne(5 * Store().GetFloat("BGMValue")),
-                               AtMostOne(5 * Store().GetFloat("EffectValue")),
-                               Store().GetFloat("VoiceValue")};
+    const float positions[] = {AtMostOne(5 * keys::BGMValue.Get()),
+                               AtMostOne(5 * keys::EffectValue.Get()), keys::VoiceValue.Get()};
     for (std::size_t i = 1; i <= 3; ++i)
         if (auto* s = Nth<engine::Slider>(optionGroup, i))
             s->SetValueWithoutNotify(positions[i - 1]);
@@ -74,9 +76,9 @@ void GroupChange::OptionBu() {
     if (auto* t = Nth<engine::Text>(optionGroup, 6))
         t->text = ui::TrimCopy(engine::AppVersion(), ui::Spaces::Unicode);
     if (auto* t = Nth<engine::Text>(optionGroup, 8))
-        t->text = ui::TrimCopy(Store().GetText("MetaIndate"), ui::Spaces::Unicode);
+        t->text = ui::TrimCopy(keys::MetaIndate.Get(), ui::Spaces::Unicode);
     if (auto* t = Nth<engine::Text>(optionGroup, 15))
-        t->text = "서버 : " + std::to_string(Store().GetInt("RankingNumber"));
+        t->text = "서버 : " + std::to_string(keys::RankingNumber.Get());
 
     struct Mute {
         const char* flag;
@@ -110,19 +112,19 @@ void GroupChange::OptionBu() {
 
 void GroupChange::BGMSetting(float v) {
     const float w = AtLeastMinimum(v / 3);
-    Store().SetFloat("BGMValue", w);
+    keys::BGMValue.Set(w);
     if (bgmAu != nullptr) bgmAu->volume = w;
 }
 
 void GroupChange::EffectSetting(float v) {
     const float w = AtLeastMinimum(v);
-    Store().SetFloat("EffectValue", w);
+    keys::EffectValue.Set(w);
     if (effAu != nullptr) effAu->volume = w;
 }
 
 void GroupChange::VoiceSetting(float v) {
     const float w = AtLeastMinimum(v);
-    Store().SetFloat("VoiceValue", w);
+    keys::VoiceValue.Set(w);
     if (voiceAu != nullptr) voiceAu->volume = w;
 }
 
@@ -137,13 +139,13 @@ void GroupChange::BGMSoundZero(bool on) {
             bgmAu->mute = true;
             bgmAu->volume = 0.001f;
         }
-        Store().SetText("BgmMute", "true");
+        keys::BgmMute.Set("true");
         SetSlider(1, 0.001f);
         BGMSetting(0.001f);
         return;
     }
-    Store().SetText("BgmMute", "false");
-    const float s = Store().GetFloat("BGMValue");
+    keys::BgmMute.Set("false");
+    const float s = keys::BGMValue.Get();
     if (bgmAu != nullptr) {
         bgmAu->mute = false;
         bgmAu->volume = s / 3;
@@ -158,13 +160,13 @@ void GroupChange::EffectSoundZero(bool on) {
             effAu->mute = true;
             effAu->volume = 0.001f;
         }
-        Store().SetText("EffectMute", "true");
+        keys::EffectMute.Set("true");
         SetSlider(2, 0.001f);
         EffectSetting(0.001f);
         return;
     }
-    Store().SetText("EffectMute", "false");
-    const float e = Store().GetFloat("EffectValue");
+    keys::EffectMute.Set("false");
+    const float e = keys::EffectValue.Get();
     if (effAu != nullptr) {
         effAu->mute = false;
         effAu->volume = e;
@@ -179,13 +181,13 @@ void GroupChange::VoiceSoundZero(bool on) {
             voiceAu->mute = true;
             voiceAu->volume = 0.001f;
         }
-        Store().SetText("VoiceMute", "true");
+        keys::VoiceMute.Set("true");
         SetSlider(3, 0.001f);
         VoiceSetting(0.001f);
         return;
     }
-    Store().SetText("VoiceMute", "false");
-    const float v = Store().GetFloat("VoiceValue");
+    keys::VoiceMute.Set("false");
+    const float v = keys::VoiceValue.Get();
     if (voiceAu != nullptr) {
         voiceAu->mute = false;
         voiceAu->volume = v;
@@ -250,8 +252,7 @@ void GroupChange::CouponConfirm() {
          {"ItemTime", culture::FormatStamp(culture::AddDuration(*now, std::chrono::hours(72)))},
          {"Content", "쿠폰 보상"}});
     // one redeem per player and code, however often it is sent
-    write.operationId =
-        DerivedOperationId("coupon", Store().GetText("PlayUserIndate") + "\n" + code);
+    write.operationId = DerivedOperationId("coupon", keys::PlayUserIndate.Get() + "\n" + code);
     coupon_ = PendingCoupon{code, std::move(write)};
     SendCoupon();
 }
@@ -380,7 +381,7 @@ void GroupChange::DeleteConfirm() {
             optionManager->HeadLineSet("OptionPopUp_UserDelete_Fail_Text");
         return;
     }
-    const std::string account = Store().GetText("LoginIDKey");
+    const std::string account = keys::LoginIDKey.Get();
     if (!account.empty() && startup_platform::HasCurrent()) {
         if (CredentialStore* credentials = startup_platform::Current().credentials)
             credentials->Remove(account);
@@ -439,16 +440,16 @@ void GroupChange::Update() {
 // ---- Developer panel -------------------------------------------------------------------------
 
 namespace {
-std::string Member() { return std::to_string(Store().GetInt("ChTestNum")); }
+std::string Member() { return std::to_string(keys::ChTestNum.Get()); }
 void Show(engine::Text* t, const std::string& text) {
     if (t != nullptr) t->text = text;
 }
 }  // namespace
 
 void GroupChange::UserChange() {
-    Show(userLvTx, std::to_string(Store().GetInt("PlayUserLevel")));
-    Show(rankLvTx, std::to_string(Store().GetInt("ScRankLv")));
-    if (Store().GetInt("ChTestNum") == 0) Store().SetInt("ChTestNum", 1);
+    Show(userLvTx, std::to_string(keys::PlayUserLevel.Get()));
+    Show(rankLvTx, std::to_string(keys::ScRankLv.Get()));
+    if (keys::ChTestNum.Get() == 0) keys::ChTestNum.Set(1);
     ChSetting();
     ui::SetActive(loginPanel, true);
 }
@@ -456,13 +457,13 @@ void GroupChange::UserChange() {
 void GroupChange::SettingDown() { ui::SetActive(loginPanel, false); }
 
 void GroupChange::ChBu(int member) {
-    Store().SetInt("ChTestNum", member);
+    keys::ChTestNum.Set(member);
     ChSetting();
 }
 
 void GroupChange::ChSetting() {
-    Show(chLvTx, std::to_string(Store().GetInt("ChLvCh" + Member())));
-    Show(chFavorTx, Store().GetText("ChFavorLvCh" + Member()));
+    Show(chLvTx, std::to_string(keys::ChLvCh(Member()).Get()));
+    Show(chFavorTx, keys::ChFavorLvCh(Member()).Get());
 }
 
 void GroupChange::EnterSubMit() {
@@ -476,37 +477,37 @@ void GroupChange::EnterSubMit() {
     } catch (const std::exception&) {
         return;  // not a whole number: nothing changes
     }
-    const int which = Store().GetInt("SettingValue");
+    const int which = keys::SettingValue.Get();
     // at least 1, and never past the 32-bit range
     auto level = [d](int current) {
         return int(std::clamp<long long>(static_cast<long long>(current) + d, 1, INT32_MAX));
     };
     auto log = [](const backend::Reply& r) { engine::Log("dev panel: ", r.Describe()); };
     if (which == 1) {
-        const int l = level(Store().GetInt("PlayUserLevel"));
-        Store().SetInt("PlayUserLevel", l);
-        Store().SetFloat("PlayUserExp", 0.0f);
-        log(backend::Current().UpdateSync("ProducerInform", Store().GetText("PlayUserIndate"),
+        const int l = level(keys::PlayUserLevel.Get());
+        keys::PlayUserLevel.Set(l);
+        keys::PlayUserExp.Set(0.0f);
+        log(backend::Current().UpdateSync("ProducerInform", keys::PlayUserIndate.Get(),
                                           {{"Account_Lv", l}, {"Account_Exp", 0}}));
         Show(userLvTx, std::to_string(l));
     } else if (which == 3) {
-        const int l = level(Store().GetInt("ChLvCh" + Member()));
-        Store().SetInt("ChLvCh" + Member(), l);
-        Store().SetInt("ChExpCh" + Member(), 0);
-        log(backend::Current().UpdateSync("character", Store().GetText("ChIndateCh" + Member()),
+        const int l = level(keys::ChLvCh(Member()).Get());
+        keys::ChLvCh(Member()).Set(l);
+        keys::ChExpCh(Member()).Set(0);
+        log(backend::Current().UpdateSync("character", keys::ChIndateCh(Member()).Get(),
                                           {{"ChLv", l}, {"ChExp", 0}}));
         Show(chLvTx, std::to_string(l));
     } else if (which == 4) {
         // the favor level is mirrored as text
         int current = 0;
         try {
-            current = std::stoi(Store().GetText("ChFavorLvCh" + Member()));
+            current = std::stoi(keys::ChFavorLvCh(Member()).Get());
         } catch (const std::exception&) {
         }
         const int l = level(current);
-        Store().SetText("ChFavorLvCh" + Member(), std::to_string(l));
-        Store().SetText("ChFavorExpCh" + Member(), "0");
-        log(backend::Current().UpdateSync("character", Store().GetText("ChIndateCh" + Member()),
+        keys::ChFavorLvCh(Member()).Set(std::to_string(l));
+        keys::ChFavorExpCh(Member()).Set("0");
+        log(backend::Current().UpdateSync("character", keys::ChIndateCh(Member()).Get(),
                                           {{"ChFavorLv", l}, {"ChFavorExp", 0}}));
         Show(chFavorTx, std::to_string(l));
     }
@@ -514,7 +515,7 @@ void GroupChange::EnterSubMit() {
 
 void GroupChange::AddCurrency(const char* column, engine::Text* shown) {
     const backend::Reply r = backend::Current().UpdateAddSync(
-        "ResourceInform", Store().GetText("ResourceIndate"), {{column, 1000}});
+        "ResourceInform", keys::ResourceIndate.Get(), {{column, 1000}});
     engine::Log("dev panel: ", r.Describe());
     if (!r.IsSuccess()) return;
     const int c = Store().GetInt(column) + 1000;
@@ -527,13 +528,13 @@ void GroupChange::GemUp() { AddCurrency("Gem", gemTx); }
 
 void GroupChange::LogOutBu() {
     ui::SetActive(loginPanel, true);
-    Store().SetInt("UserID", 0);
+    keys::UserID.Set(0);
     for (const char* name : {"Midra", "Tovel", "Peyra", "Osku", "Fenfen"}) {
         Store().SetInt(std::string("currentLv") + name, 1);
         Store().SetInt(std::string("currentExp") + name, 0);
     }
-    Store().SetInt("PlayUserLevel", 1);
-    Store().SetFloat("PlayUserExp", 0.0f);
+    keys::PlayUserLevel.Set(1);
+    keys::PlayUserExp.Set(0.0f);
 }
 
 void GroupChange::QuestSetting() {
@@ -543,16 +544,16 @@ void GroupChange::QuestSetting() {
         backend::Current().Update(Life(), "QuestList", backend::InDateOf(row),
                                   {{"QuestCount", 0}, {"QuestComplete", 1}},
                                   [](const backend::Reply&) {});
-        Store().SetText("QuestComplete" + id, "1");
-        Store().SetText("QuestIndate" + id, backend::InDateOf(row));
-        Store().SetInt("QuestCount" + id, 0);
+        keys::QuestComplete(id).Set("1");
+        keys::QuestIndate(id).Set(backend::InDateOf(row));
+        keys::QuestCount(id).Set(0);
     }
 }
 
 void GroupChange::SkillSetting() {
     const backend::Reply r = backend::Current().GetRowsSync("SkillInform");
     for (const auto& row : r.Rows()) {
-        Store().SetText("SkillIndate", backend::InDateOf(row));
+        keys::SkillIndate.Set(backend::InDateOf(row));
         for (int i = 1; i <= 5; ++i) {
             const std::string ch = "Ch" + std::to_string(i);
             backend::Current().Update(Life(), "SkillInform", backend::InDateOf(row),
@@ -573,8 +574,8 @@ void GroupChange::AlbumSetting() {
     std::size_t k = 0;
     for (const auto& row : r.Rows()) {
         const std::string id = backend::TextOf(row, "PhotoCard_ID");
-        Store().DeleteKey("PCLv" + id);
-        Store().DeleteKey("PCStack" + id);
+        keys::PCLv(id).Delete();
+        keys::PCStack(id).Delete();
         Store().DeleteKey(backend::TextOf(row, "Album_Name") + "PCID" + std::to_string(k++));
         backend::Current().DeleteSync("PhotoCardInform", backend::InDateOf(row));
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "home/HomeKeys.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
 
@@ -86,10 +87,10 @@ class GroupChange : public engine::Behaviour {
     void SettingDown();
     void ChBu(int member);
     void ChSetting();
-    void UserLvSetting() { engine::Store().SetInt("SettingValue", 1); }
-    void RankLvSetting() { engine::Store().SetInt("SettingValue", 2); }
-    void ChLvSetting() { engine::Store().SetInt("SettingValue", 3); }
-    void ChFavorSetting() { engine::Store().SetInt("SettingValue", 4); }
+    void UserLvSetting() { keys::SettingValue.Set(1); }
+    void RankLvSetting() { keys::SettingValue.Set(2); }
+    void ChLvSetting() { keys::SettingValue.Set(3); }
+    void ChFavorSetting() { keys::SettingValue.Set(4); }
     void EnterSubMit();
     void GoldUp();
     void GemUp();

@@ -7,16 +7,19 @@
 #include "game/ChargeCount.h"
 #include "game/MainLive2D.h"
 #include "game/RewardGrant.h"
+#include "game/SharedKeys.h"
 #include "game/rooms/FandomServices.h"
 #include "game/rooms/ProduceServices.h"
 #include "game/rooms/QuestServices.h"
 #include "game/rooms/ShopServices.h"
 #include "game/rooms/StoryServices.h"
+#include "home/HomeKeys.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/CollectingEffectController.h"
 #include "ui/ContentNumber.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/OptionManager.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 namespace {
@@ -61,8 +64,6 @@ float SmoothStep(float from, float to, float t) {
     return from + (to - from) * (3 * t * t - 2 * t * t * t);
 }
 
-std::string Key(const char* prefix, int n) { return prefix + std::to_string(n); }
-
 }  // namespace
 
 void MainInformManager::Awake() {
@@ -94,7 +95,7 @@ void MainInformManager::Start() {
     QueueIni();
     if (storyServices) storyServices->UlmoNoteSet();
     // The device's push token, once a push layer has given one; its result is not looked at.
-    const std::string token = Store().GetText("PushToken");
+    const std::string token = keys::PushToken.Get();
     if (!token.empty() && backend::HasCurrent()) backend::Current().RegisterPushToken(token);
 }
 
@@ -152,37 +153,37 @@ int MainInformManager::Cap(const std::string& contentKey) const {
     const ChargeRule* rule = charge::FindChargeRule(contentKey);
     if (!rule || !backend::HasCurrent()) return 0;
     return charge::ChargeParamsOf(*rule, backend::Current().GetChart("ContentTime"),
-                                  Store().GetText("PremiumActive") == "Y",
-                                  charge::TotalPopularity())
+                                  keys::PremiumActive.Get() == "Y", charge::TotalPopularity())
         .cap;
 }
 
 void MainInformManager::CharacterInformUIManager() {
     for (int n = 1; n <= kMembers; ++n) {
         const auto i = static_cast<std::size_t>(n - 1);
-        chLv[i] = Store().GetInt(Key("ChLvCh", n));
-        chExp[i] = static_cast<float>(Store().GetInt(Key("ChExpCh", n)));
-        chPopularity[i] = Store().GetInt(Key("ChTotalUpPopularityCh", n));
+        chLv[i] = keys::ChLvCh(std::to_string(n)).Get();
+        chExp[i] = static_cast<float>(keys::ChExpCh(std::to_string(n)).Get());
+        chPopularity[i] = keys::ChTotalUpPopularityCh(std::to_string(n)).Get();
     }
 }
 
 void MainInformManager::UserInformUIManager() {
-    SetText(nicknameTx, Trim(Store().GetText("UserNickName")));
-    playUserLevel = Store().GetInt("PlayUserLevel");
-    playUserExp = Store().GetFloat("PlayUserExp");
-    if (Store().GetInt("CurrentCharacter") == 0) {
+    SetText(nicknameTx, Trim(keys::UserNickName.Get()));
+    playUserLevel = keys::PlayUserLevel.Get();
+    playUserExp = keys::PlayUserExp.Get();
+    if (keys::CurrentCharacter.Get() == 0) {
         // None chosen yet: the member the home view shows, member 1 when it shows none.
         int shown = mainLive2D ? mainLive2D->currentCharacter : 0;
-        Store().SetInt("CurrentCharacter", shown >= 1 && shown <= kMembers ? shown : 1);
+        keys::CurrentCharacter.Set(shown >= 1 && shown <= kMembers ? shown : 1);
     }
     for (int n = 1; n <= kMembers; ++n) {
         const auto i = static_cast<std::size_t>(n - 1);
         if (i < chLvList.size())
-            SetText(chLvList[i], Trim("Lv." + std::to_string(Store().GetInt(Key("ChLvCh", n)))));
+            SetText(chLvList[i],
+                    Trim("Lv." + std::to_string(keys::ChLvCh(std::to_string(n)).Get())));
     }
     SetText(pdTotalPopularTx, culture::FormatCount(charge::TotalPopularity()));
-    SetText(coinTx, culture::FormatCount(Store().GetInt("Coin")));
-    SetText(gemTx, culture::FormatCount(Store().GetInt("Gem")));
+    SetText(coinTx, culture::FormatCount(keys::Coin.Get()));
+    SetText(gemTx, culture::FormatCount(keys::Gem.Get()));
 
     if (const backend::Chart* chart = LevelGrowth()) {
         const std::string level = std::to_string(playUserLevel);
@@ -199,9 +200,9 @@ void MainInformManager::UserInformUIManager() {
     SetText(expProgressTx, std::to_string(static_cast<int>(fill * 100)) + "%");
 
     const int actionCap = Cap("ActionPoint");
-    SetText(actionCountTx, "(" + Trim(std::to_string(Store().GetInt("ActionPointCount"))) + "/" +
+    SetText(actionCountTx, "(" + Trim(std::to_string(keys::ActionPointCount.Get())) + "/" +
                                std::to_string(actionCap) + ")");
-    SetText(coinTimeCountTx, "(" + Trim(std::to_string(Store().GetInt("CoinCountCheck"))) + "/" +
+    SetText(coinTimeCountTx, "(" + Trim(std::to_string(keys::CoinCountCheck.Get())) + "/" +
                                  std::to_string(Cap("CoinCalculate")) + ")");
 }
 
@@ -216,8 +217,8 @@ void MainInformManager::ChInformUI(int num) {
     const auto i = static_cast<std::size_t>(num - 1);
     const int level = chLv[i];
     const float exp = chExp[i];
-    const int favorLevel = ChartInt(Store().GetText(Key("ChFavorLvCh", num)));
-    const float favorExp = ChartFloat(Store().GetText(Key("ChFavorExpCh", num)));
+    const int favorLevel = ChartInt(keys::ChFavorLvCh(std::to_string(num)).Get());
+    const float favorExp = ChartFloat(keys::ChFavorExpCh(std::to_string(num)).Get());
 
     std::int64_t stack = 0;
     float maxExp = 0, favorable = 0;
@@ -257,21 +258,21 @@ void MainInformManager::ChInformUI(int num) {
     }
     if (i < nameData.size()) SetText(chNameTx, Trim(nameData[i]));
     SetText(chFanValueTx,
-            culture::FormatGrouped(static_cast<std::int64_t>(Store().GetInt("FandomLv")) * 10));
-    const int album = Store().GetInt(Key("ChAlbumPoint", num));
+            culture::FormatGrouped(static_cast<std::int64_t>(keys::FandomLv.Get()) * 10));
+    const int album = keys::ChAlbumPoint(std::to_string(num)).Get();
     SetText(chAlbumValueTx, album <= 0 ? "0" : culture::FormatGrouped(std::int64_t{album}));
-    SetText(chCostumeValueTx, std::to_string(Store().GetInt(Key("GradePercentCh", num))));
+    SetText(chCostumeValueTx, std::to_string(keys::GradePercentCh(std::to_string(num)).Get()));
 
     const std::int64_t base = i < baseValueData.size() ? baseValueData[i] : 0;
     const std::int64_t growth = i < growthValueData.size() ? growthValueData[i] : 0;
     const std::int64_t levelPopularity = SaturatedAdd(base, growth * level);
-    const bool centre = Store().GetInt("CenterCh") == num;
+    const bool centre = keys::CenterCh.Get() == num;
     SetText(chLvPopuValueTx, culture::FormatGrouped(levelPopularity) + (centre ? "(+50)" : ""));
     if (centerSelImg)
         centerSelImg->sprite =
             centre ? "Character/Btn_CharacterUI_Center2" : "Character/Btn_CharacterUI_Center";
 
-    const std::string coolTime = Store().GetText("CenterCoolTime");
+    const std::string coolTime = keys::CenterCoolTime.Get();
     if (coolTime.size() < 3) return;
     const auto stamp = culture::ParseDate(coolTime);
     const auto now = charge::ServerNow();
@@ -292,7 +293,7 @@ void MainInformManager::ChProfilBu() {
     if (chProfilBuImg) chProfilBuImg->sprite = chBlueSprite;
     ui::SetActive(chInformGroup, false);
     ui::SetActive(chProfilGroup, true);
-    ProfilView(Store().GetInt("CurrentCharacter"));
+    ProfilView(keys::CurrentCharacter.Get());
 }
 
 void MainInformManager::ProfilView(int num) {
@@ -335,12 +336,11 @@ void MainInformManager::PhotoGetView() {
         int i = 0;
         for (const Json& row : r.Rows()) {
             const std::string id = backend::TextOf(row, "PhotoCardID");
-            Store().SetText("PCLock" + id, "Y");
-            Store().SetText("PCID" + std::to_string(i), id);
-            Store().SetInt("PCLv" + id, static_cast<int>(backend::IntOf(row, "PhotoCardLv")));
-            Store().SetInt("PhotoAwake" + id,
-                           static_cast<int>(backend::IntOf(row, "PhotoCardAwake")));
-            Store().SetText("PCIndate" + id, backend::InDateOf(row));
+            keys::PCLock(id).Set("Y");
+            keys::PCID(std::to_string(i)).Set(id);
+            keys::PCLv(id).Set(static_cast<int>(backend::IntOf(row, "PhotoCardLv")));
+            keys::PhotoAwake(id).Set(static_cast<int>(backend::IntOf(row, "PhotoCardAwake")));
+            keys::PCIndate(id).Set(backend::InDateOf(row));
             // The key named by the card itself is a card's old flag; a name that is no card
             // could be any key of the store.
             if (known(id))
@@ -418,7 +418,7 @@ engine::Task MainInformManager::TouchBurst(float x, float y) {
 
 void MainInformManager::PointIniCheck() {
     // No player's rows were mirrored (the scene opened on its own): nothing to count from.
-    if (!backend::HasCurrent() || engine::Store().GetText("ContentIndate").empty()) return;
+    if (!backend::HasCurrent() || keys::ContentIndate.Get().empty()) return;
     backend::Current().GetRows(Life(), "ContentInform", [this](const backend::Reply& r) {
         if (!r.IsSuccess()) {
             retry::Fail(netReconnectManager, r, "MainInformPointIniCheck", 2);
@@ -446,7 +446,7 @@ void MainInformManager::CoinTimeUpdate(int maxCount) {
 
 void MainInformManager::CorStopSet() {
     coinCharge->StopCountdown();
-    coinCharge->count = Store().GetInt("CoinCountCheck");
+    coinCharge->count = keys::CoinCountCheck.Get();
     ShowCoinCounters();
 }
 
@@ -477,8 +477,8 @@ void MainInformManager::GoldPopUp() {
     auto text = [&texts](std::size_t i) { return i < texts.size() ? texts[i] : nullptr; };
     SetText(text(2), culture::FormatCount(total));
     SetText(text(4), "+" + culture::FormatCount(total));
-    SetText(text(8), culture::FormatCount(Store().GetInt("SandGlassC")));
-    coinCharge->count = Store().GetInt("CoinCountCheck");
+    SetText(text(8), culture::FormatCount(keys::SandGlassC.Get()));
+    coinCharge->count = keys::CoinCountCheck.Get();
     goldUpCountTx = text(6);
     SetText(goldUpCountTx, std::to_string(coinCharge->count) + "/" + std::to_string(params.cap));
     std::vector<engine::Button*> buttons = ui::ButtonsOf(goldObj);
@@ -502,7 +502,7 @@ void MainInformManager::AudioSetManager(engine::AudioSource* source) {
 
 void MainInformManager::GoldUp() {
     AudioSetManager(readySource);
-    coinCharge->count = Store().GetInt("CoinCountCheck");
+    coinCharge->count = keys::CoinCountCheck.Get();
     if (coinCharge->count < 1) {
         if (shopServices) shopServices->ChargingSetBu("CoinCalculate");
         return;
@@ -512,7 +512,7 @@ void MainInformManager::GoldUp() {
     if (collectingEffect) collectingEffect->CollectItem();
 
     const ChargeParams params = coinCharge->Parameters();
-    const std::int64_t coin = Store().GetInt("Coin");
+    const std::int64_t coin = keys::Coin.Get();
     const std::int64_t total = std::max<std::int64_t>(0, charge::TotalPopularity());
     ui::SetActive(goldUpObj, true);
     SetText(goldUpTx, "+" + culture::FormatCount(total));
@@ -533,7 +533,7 @@ void MainInformManager::GoldUp() {
             steps.push_back(std::move(s));
     Collect c{backend::Write::Transaction(steps), total, after};
 
-    Store().SetInt("Coin", static_cast<int>(after));
+    keys::Coin.Set(static_cast<int>(after));
     SetText(coinTx, culture::FormatGrouped(after));
     if (coinCharge->count < 1) {
         // Counted again once this collect has reached the service.
@@ -585,9 +585,8 @@ void MainInformManager::SendCollect(const Collect& c) {
             // The service held no charge: nothing was paid, so the local payout is taken back.
             done();
             engine::Log("MainInformManager: collect refused (", r.Describe(), ")");
-            Store().SetInt("Coin",
-                           static_cast<int>(SaturatedAdd(Store().GetInt("Coin"), -c.coinUp)));
-            SetText(coinTx, culture::FormatCount(Store().GetInt("Coin")));
+            keys::Coin.Set(static_cast<int>(SaturatedAdd(keys::Coin.Get(), -c.coinUp)));
+            SetText(coinTx, culture::FormatCount(keys::Coin.Get()));
             catchUpAfterCollect_ = true;
             catchUp();
             return;
@@ -651,14 +650,14 @@ void MainInformManager::ResultAds(ShowResult result) {
     if (result != ShowResult::Finished) return;
     const auto now = charge::ServerNow();
     if (!now || !backend::HasCurrent()) return;
-    const std::string key = Store().GetText("ContentIndate");
-    coinCharge->count = Store().GetInt("CoinCountCheck");
+    const std::string key = keys::ContentIndate.Get();
+    coinCharge->count = keys::CoinCountCheck.Get();
     std::vector<WriteStep> steps = coinCharge->RaiseTo(5, culture::FormatStamp(*now));
     if (!steps.empty())
         steps.push_back(WriteStep::Update("ContentInform", key,
                                           {{"CoinTimeMinute", 0}, {"CoinTimeSecond", 0}}));
     steps.push_back(WriteStep::Add("ContentInform", key, {{"AdsCount", 1}}));
-    Store().SetInt("AdsCount", Store().GetInt("AdsCount") + 1);
+    keys::AdsCount.Set(keys::AdsCount.Get() + 1);
     ShowCoinCounters();
     backend::Current().QueueSend(
         Life(), backend::Write::Transaction(steps), [](const backend::Reply& r) {

@@ -1,11 +1,14 @@
 #include "home/MainInformRewards.h"
 
+#include "game/SharedKeys.h"
+#include "home/HomeKeys.h"
 #include "home/PostTBList.h"
 #include "platform/culture.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/TextLookup.h"
 #include "ui/ToolTipManager.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 namespace {
@@ -188,20 +191,20 @@ void MainInformRewards::QuestClose() {
         SendQuestEntry();
         return;
     }
-    const int total = Store().GetInt("RewardTotalCount");
-    const int n = Store().GetInt("QtRewardNum") + 1;
-    const std::string type = Store().GetText("RewardTypeList" + std::to_string(n));
+    const int total = keys::RewardTotalCount.Get();
+    const int n = keys::QtRewardNum.Get() + 1;
+    const std::string type = keys::RewardTypeList(std::to_string(n)).Get();
     if (n >= total || type.empty()) {
         QuestQueueDone(total);
         return;
     }
-    const std::string id = Store().GetText("RewardIDList" + std::to_string(n));
-    const int count = Store().GetInt("RewardCountList" + std::to_string(n));
-    if (type == "Gift") Store().SetInt("NotiStateGiftOn", 1);
+    const std::string id = keys::RewardIDList(std::to_string(n)).Get();
+    const int count = keys::RewardCountList(std::to_string(n)).Get();
+    if (type == "Gift") keys::NotiStateGiftOn.Set(1);
     RewardGrant grant = RewardGrant::Plan(RewardItem{id, type, count});
     if (grant.Empty()) {
         // nothing to grant for this entry (logged): the queue goes on
-        Store().SetInt("QtRewardNum", n);
+        keys::QtRewardNum.Set(n);
         QuestClose();
         return;
     }
@@ -220,15 +223,15 @@ void MainInformRewards::SendQuestEntry() {
 }
 
 void MainInformRewards::QuestQueueDone(int total) {
-    if (Store().GetInt("GiftTotalCount") > 0) ui::SetActive(tabChNotiObj, true);
+    if (keys::GiftTotalCount.Get() > 0) ui::SetActive(tabChNotiObj, true);
     // a done queue is emptied, so the next claim cannot start over at entry 0
-    for (int i = 0; i < total || Store().HasKey("RewardTypeList" + std::to_string(i)); ++i) {
-        Store().DeleteKey("RewardTypeList" + std::to_string(i));
-        Store().DeleteKey("RewardIDList" + std::to_string(i));
-        Store().DeleteKey("RewardCountList" + std::to_string(i));
+    for (int i = 0; i < total || keys::RewardTypeList(std::to_string(i)).Has(); ++i) {
+        keys::RewardTypeList(std::to_string(i)).Delete();
+        keys::RewardIDList(std::to_string(i)).Delete();
+        keys::RewardCountList(std::to_string(i)).Delete();
     }
-    Store().DeleteKey("RewardTotalCount");
-    Store().SetInt("QtRewardNum", -1);
+    keys::RewardTotalCount.Delete();
+    keys::QtRewardNum.Set(-1);
 }
 
 void MainInformRewards::GiftListSet() {
@@ -530,7 +533,7 @@ void MainInformRewards::Update() {
         if (rewardReply_.IsSuccess()) {
             retry::ResetConnectCount();
             questEntry_->grant.Applied(rewardReply_);
-            Store().SetInt("QtRewardNum", questEntry_->index);
+            keys::QtRewardNum.Set(questEntry_->index);
             questEntry_.reset();
             questInFlight_ = false;
             QuestClose();
@@ -555,10 +558,10 @@ void MainInformRewards::Update() {
         giftCheck = false;
         if (statusKey.starts_with("2")) {
             giftAttempts_ = 0;
-            Store().SetInt("GiftTotalCount", int(giftRows_.size()));
+            keys::GiftTotalCount.Set(int(giftRows_.size()));
             for (std::size_t i = 0; i < giftRows_.size(); ++i) {
                 const std::string id = backend::TextOf(giftRows_[i], "GiftID");
-                Store().SetText("GiftID" + std::to_string(i), id);
+                keys::GiftID(std::to_string(i)).Set(id);
                 Store().SetText(id + "Indate", backend::InDateOf(giftRows_[i]));
                 Store().SetInt(id + "Count", int(backend::IntOf(giftRows_[i], "GiftCount")));
             }

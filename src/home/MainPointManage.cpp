@@ -2,6 +2,7 @@
 
 #include "game/ChargeCount.h"
 #include "game/MainLive2D.h"
+#include "game/SharedKeys.h"
 #include "game/rooms/ProduceServices.h"
 #include "game/rooms/StageServices.h"
 #include "startup/retry/NetworkReconnectManager.h"
@@ -33,7 +34,7 @@ void MainPointManage::OnFocus(bool focused) {
 
 void MainPointManage::PointIniCheck() {
     // No player's rows were mirrored (the scene opened on its own): nothing to count from.
-    if (!backend::HasCurrent() || engine::Store().GetText("ContentIndate").empty()) return;
+    if (!backend::HasCurrent() || keys::ContentIndate.Get().empty()) return;
     backend::Current().GetRows(Life(), "ContentInform", [this](const backend::Reply& r) {
         if (!r.IsSuccess()) {
             retry::Fail(netReconnectManager, r, "MainPointIniCheck", 2);
@@ -56,7 +57,7 @@ void MainPointManage::PointIniSetting(const backend::Reply& reply) {
 void MainPointManage::ProduceTimeUpdate(int cap) { actionCharge->PlusOne(cap); }
 
 void MainPointManage::ResourcesSetting() {
-    gemPoint = engine::Store().GetInt("Gem");
+    gemPoint = keys::Gem.Get();
     if (gemTx) gemTx->text = culture::FormatCount(gemPoint);
 }
 
@@ -67,11 +68,10 @@ void MainPointManage::Show() {
 void MainPointManage::ScheduleMapSceneMove() {
     if (produceEventManager) produceEventManager->QuestSimpleDown();
     actionCharge->StopCountdown();
-    engine::LocalStore& store = engine::Store();
-    store.DeleteKey("ConcertCheckNum");
+    keys::ConcertCheckNum.Delete();
     // Nothing reopens the infinity list on entry: the key is cleared with the concert marker.
-    store.DeleteKey("InfinityCheck");
-    if (store.GetInt("ScTutoCheck") == 1 && store.GetInt("TutoStep") <= 7) {
+    keys::InfinityCheck.Delete();
+    if (keys::ScTutoCheck.Get() == 1 && keys::TutoStep.Get() <= 7) {
         if (!backend::HasCurrent()) return;
         backend::Current().GetRows(Life(), "ProducerInform", [this](const backend::Reply& r) {
             if (!r.IsSuccess()) {

@@ -1,6 +1,7 @@
 #include "home/TopBar.h"
 
 #include "game/MainLive2D.h"
+#include "game/SharedKeys.h"
 #include "game/rooms/FandomServices.h"
 #include "game/rooms/ProduceServices.h"
 #include "game/rooms/QuestServices.h"
@@ -165,7 +166,7 @@ TopBar AddTopBar(engine::Scene& scene, ui::SceneWiring& wiring) {
         if (!inform.profilGroup) return;
         inform.profilGroup->SetActive(true);
         if (inform.speechTarget) inform.speechTarget->SetActive(false);
-        int num = engine::Store().GetInt("CurrentCharacter");
+        int num = keys::CurrentCharacter.Get();
         inform.ChInformUI(num >= 1 && num <= 5 ? num : 1);
         inform.ChInformBu();
     });

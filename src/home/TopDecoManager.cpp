@@ -1,7 +1,9 @@
 #include "home/TopDecoManager.h"
 
+#include "game/SharedKeys.h"
+
 void TopDecoManager::ChatSet() {
-    int s = engine::Store().GetInt("StoryCount");
+    int s = keys::StoryCount.Get();
     if (s == 0) s = 1;
     chatData = CSVReader::Read("TableList/DT_ScheduleChat");
     chatTextData.clear();

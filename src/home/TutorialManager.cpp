@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "game/MainLive2D.h"
+#include "game/SharedKeys.h"
 #include "game/rooms/CollectionServices.h"
 #include "game/rooms/GiftServices.h"
 #include "game/rooms/ProduceServices.h"
 #include "game/rooms/StageServices.h"
+#include "home/HomeKeys.h"
 #include "home/MainInformManager.h"
 #include "home/MainPointManage.h"
 #include "startup/retry/NetworkReconnectManager.h"
@@ -69,7 +71,7 @@ void TutorialManager::ReadRows() {
 }
 
 void TutorialManager::TutoSetting() {
-    const int saved = engine::Store().GetInt("TutoStep");
+    const int saved = keys::TutoStep.Get();
     tutoNum = 0;
     tutoCheck = false;
     ReadRows();
@@ -127,9 +129,8 @@ void TutorialManager::TouchBu() {
         TutoBuSetting();
     } else if (cond == "Key") {
         ui::SetActive(tutoCanvas, false);
-        auto& store = engine::Store();
-        if (store.GetInt("TutoKey") == 1) {
-            store.DeleteKey("TutoKey");
+        if (keys::TutoKey.Get() == 1) {
+            keys::TutoKey.Delete();
             ui::SetActive(tutoCanvas, true);
             ++tutoNum;
             TouchBu();
@@ -288,7 +289,7 @@ void TutorialManager::StepAction(std::string id, bool& moveOn) {
     } else if (id == "Main_6_6") {
         if (gift) gift->GiftOpenPopUp();
     } else if (id == "Main_6_7") {
-        engine::Store().SetText("GiftKeyData", "Item_Gift_Body_Shop_01");
+        keys::GiftKeyData.Set("Item_Gift_Body_Shop_01");
         if (gift) gift->OneOpenBu();
     } else if (id == "Main_6_11") {
         if (gift) gift->ConfirmCancel();
@@ -310,7 +311,7 @@ void TutorialManager::TutoStepUpdate() {
     const int sv = saveData[tutoNum];
     if (gp >= g && sv <= g) return;
     const int value = std::max(g, sv);
-    SendSave(backend::Write::Update("ProducerInform", engine::Store().GetText("PlayUserIndate"),
+    SendSave(backend::Write::Update("ProducerInform", keys::PlayUserIndate.Get(),
                                     Json{{"TutoStep", value}}),
              value);
 }
@@ -318,12 +319,11 @@ void TutorialManager::TutoStepUpdate() {
 void TutorialManager::SendSave(backend::Write write, int value) {
     sentValue_[write.operationId] = value;
     backend::Current().Send(Life(), write, [this, write, value](const backend::Reply& r) {
-        auto& store = engine::Store();
         if (r.IsSuccess()) {
             sentValue_.erase(write.operationId);
             retry::ResetConnectCount();
             // the value sent, not the group shown by now
-            store.SetInt("TutoStep", value);
+            keys::TutoStep.Set(value);
             return;
         }
         if (netReconnectManager) retry::Fail(netReconnectManager, r, "TutoStepUpdate", 1, &write);

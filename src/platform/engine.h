@@ -8,5 +8,6 @@
 #include "platform/engine/LocalStore.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Resources.h"
+#include "platform/engine/StoreKey.h"
 #include "platform/engine/Task.h"
 #include "platform/engine/Ui.h"

@@ -2,12 +2,15 @@
 
 #include "game/ChargeCount.h"
 #include "game/QuestRules.h"
+#include "game/SharedKeys.h"
 #include "game/rooms/QuestServices.h"
 #include "platform/culture.h"
+#include "produce/ProduceKeys.h"
 #include "produce/ProduceKit.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/ContentNumber.h"
 #include "ui/EffectSoundManager.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 namespace {
@@ -56,8 +59,8 @@ bool DormitoryManager::Failed(const backend::Reply& r, const char* key) {
 // ---- Windows -------------------------------------------------------------------------------
 
 void DormitoryManager::VisitView() {
-    if (Store().GetInt("NotiStateDormitoryOn") == 1) {
-        Store().DeleteKey("NotiStateDormitoryOn");
+    if (keys::NotiStateDormitoryOn.Get() == 1) {
+        keys::NotiStateDormitoryOn.Delete();
         ui::SetActive(notiCheckObj, false);
     }
     VisitIniCheck();
@@ -96,15 +99,15 @@ void DormitoryManager::VisitSetting(const backend::Reply& reply) {
     if (!last || dayOf(*last) < dayOf(*now)) {
         dormitoryStartCheck = 0;
         dormitoryEndCheck = 0;
-        const std::string key = Store().GetText("ContentIndate");
+        const std::string key = keys::ContentIndate.Get();
         if (!key.empty())
             backend::Current().Update(Life(), "ContentInform", key,
                                       Json{{"DormitoryStartCheck", 0},
                                            {"DormitoryEndCheck", 0},
                                            {"DormitoryTime", culture::FormatStamp(*now)}},
                                       [](const backend::Reply&) {});
-        Store().DeleteKey("DormitoryStartCheck");
-        Store().DeleteKey("DormitoryEndCheck");
+        keys::DormitoryStartCheck.Delete();
+        keys::DormitoryEndCheck.Delete();
     }
     if (!window.night) {
         ui::SetActive(lockObj2, true);
@@ -140,18 +143,18 @@ void DormitoryManager::VisitSetting(const backend::Reply& reply) {
 void DormitoryManager::VisitBu() {
     if (visit_) {
         // a visit still unconfirmed: its own write again
-        if (Store().GetInt("VisitDoubleCheck") != 0) return;
-        Store().SetInt("VisitDoubleCheck", 1);
+        if (keys::VisitDoubleCheck.Get() != 0) return;
+        keys::VisitDoubleCheck.Set(1);
         ui::SetActive(visitBu, false);
         SendVisit();
         return;
     }
-    if (Store().GetInt("VisitDoubleCheck") != 0) return;
+    if (keys::VisitDoubleCheck.Get() != 0) return;
     // the shown press is the gate: a stale re-run after a paid visit pays nothing
     if (visitBu && !visitBu->ActiveSelf()) return;
     if (!hasContent_ || !backend::HasCurrent()) return;
-    const std::string contentKey = Store().GetText("ContentIndate");
-    const std::string resourceKey = Store().GetText("ResourceIndate");
+    const std::string contentKey = keys::ContentIndate.Get();
+    const std::string resourceKey = keys::ResourceIndate.Get();
     if (contentKey.empty() || resourceKey.empty()) {
         engine::Log("dormitory: no row keys, no visit");
         return;
@@ -162,7 +165,7 @@ void DormitoryManager::VisitBu() {
         return;
     }
     ui::SetActive(visitBu, false);
-    Store().SetInt("VisitDoubleCheck", 1);
+    keys::VisitDoubleCheck.Set(1);
     PlayVoice();
 
     Visit v;
@@ -171,7 +174,7 @@ void DormitoryManager::VisitBu() {
     v.count = int(backend::IntOf(contentBro_, "DormitoryTotalCount")) + 1;
     v.storyKey = backend::IntOf(contentBro_, "StoryKey") + 5;
     const char* check = v.night ? "DormitoryEndCheck" : "DormitoryStartCheck";
-    Store().SetText("DormitoryTime", v.time);
+    keys::DormitoryTime.Set(v.time);
     Store().SetInt(check, 1);
     // Counts change by addition: other writes to the same row are kept.
     v.write = backend::Write::Transaction({
@@ -189,7 +192,7 @@ void DormitoryManager::SendVisit() {
     backend::Current().Send(Life(), v.write, [this, v](const backend::Reply& r) {
         if (!r.IsSuccess()) {
             // the re-run passes the lock; the press stays hidden until the windows are drawn
-            Store().DeleteKey("VisitDoubleCheck");
+            keys::VisitDoubleCheck.Delete();
             Failed(r, "DormitoryVisitBu");
             return;
         }
@@ -203,13 +206,13 @@ void DormitoryManager::SendVisit() {
                      {"Target", "DormitoryTotalCount = " + std::to_string(v.count)},
                      {"Target2", "StoryKey = " + std::to_string(v.storyKey)}},
                 [](const backend::Reply&) {});
-        Store().SetInt("DormitoryTotalCount", v.count);
-        Store().SetInt("StoryKeyCount", int(v.storyKey));
+        keys::DormitoryTotalCount.Set(v.count);
+        keys::StoryKeyCount.Set(int(v.storyKey));
         if (fade_ != 0) StopTask(fade_);
         fade_ = StartTask(VisitCor());
         VisitIniCheck();
         if (quests) quests->QuestUpdateSet("Daily_Mission_09");
-        Store().SetInt("SandGlass", Store().GetInt("SandGlass") + 12);
+        keys::SandGlass.Set(keys::SandGlass.Get() + 12);
         Drop(item1PopObj);
         Drop(item2PopObj);
         item1PopObj = RewardPopup("SandGlass", "12", [this] { NextReward(); });
@@ -246,7 +249,7 @@ engine::Task DormitoryManager::VisitCor() {
         t += dt;
         if (!decoImgList.empty() && decoImgList.front()) decoImgList.front()->color.a -= dt;
     }
-    Store().DeleteKey("VisitDoubleCheck");
+    keys::VisitDoubleCheck.Delete();
     fade_ = 0;
 }
 
@@ -294,7 +297,7 @@ bool DormitoryManager::BackStep() {
 }
 
 void DormitoryManager::ExitBu() {
-    Store().DeleteKey("VisitDoubleCheck");
+    keys::VisitDoubleCheck.Delete();
     if (!decoImgList.empty() && decoImgList.front())
         decoImgList.front()->color = engine::Color::White();
 }

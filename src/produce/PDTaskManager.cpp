@@ -4,13 +4,16 @@
 
 #include "game/CharacterView.h"
 #include "game/QuestRules.h"
+#include "game/SharedKeys.h"
 #include "game/WhiteFade.h"
 #include "game/rooms/GiftServices.h"
 #include "game/rooms/QuestServices.h"
 #include "game/rooms/ShopServices.h"
+#include "produce/ProduceKeys.h"
 #include "produce/ProduceKit.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/EffectSoundManager.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 namespace {
@@ -121,7 +124,7 @@ void PDTaskManager::ResourceCheck() {
         if (Failed(r, "TaskResourceCheck")) return;
         if (r.Rows().empty()) return;
         resourceRow_ = r.Rows().front();
-        Store().SetInt("SandGlassS", int(backend::IntOf(resourceRow_, "SandGlassS")));
+        keys::SandGlassS.Set(int(backend::IntOf(resourceRow_, "SandGlassS")));
         ShowCount();
     });
 }
@@ -145,12 +148,12 @@ void PDTaskManager::TaskSetting(const backend::Reply& reply) {
     std::string id1 = backend::TextOf(contentRow_, "TaskID1");
     std::string id2 = backend::TextOf(contentRow_, "TaskID2");
     taskTotalPoint = int(backend::IntOf(contentRow_, "TaskTotalPoint"));
-    Store().SetInt("TaskTotalPoint", taskTotalPoint);
-    Store().SetText("TaskCountTime", backend::TextOf(contentRow_, "TaskCountTime"));
+    keys::TaskTotalPoint.Set(taskTotalPoint);
+    keys::TaskCountTime.Set(backend::TextOf(contentRow_, "TaskCountTime"));
 
-    std::string action = Store().GetText("TaskActionTypeKey");
+    std::string action = keys::TaskActionTypeKey.Get();
     if (action.size() < 2) action = "Button_1";
-    if (action == "Button_2") Store().DeleteKey("TaskActionTypeKey");
+    if (action == "Button_2") keys::TaskActionTypeKey.Delete();
     ShowLine(action);
 
     TaskDown();
@@ -169,7 +172,7 @@ void PDTaskManager::TaskSetting(const backend::Reply& reply) {
                 events_, userLv, [](int n) { return engine::Random().Range(0, n); });
             id1 = pair.size() > 0 ? pair[0] : "0";
             id2 = pair.size() > 1 ? pair[1] : "0";
-            const std::string key = Store().GetText("ContentIndate");
+            const std::string key = keys::ContentIndate.Get();
             // Nothing to keep when nothing was drawn; the pair is kept on the service, so the
             // next start offers it again, and a failure re-sends this write as it was.
             if (!pair.empty() && !key.empty())
@@ -197,7 +200,7 @@ void PDTaskManager::SendPair(backend::Write write) {
 void PDTaskManager::ShowCount() {
     if (countTx && charge) countTx->text = ui::TrimCopy(charge->Label(false));
     if (sandGlassTx) {
-        const int sand = Store().GetInt("SandGlassS");
+        const int sand = keys::SandGlassS.Get();
         sandGlassTx->text = sand == 0 ? "0" : culture::FormatGrouped(std::int64_t{sand});
     }
 }
@@ -250,7 +253,7 @@ void PDTaskManager::MakeCards(const std::string& id1, const std::string& id2) {
 engine::SceneObject* PDTaskManager::MakeCard(int num, const produce::TaskEventRow& row) {
     Card& c = cards_[num - 1];
     c = {row.id, row.rewardId, row.rewardType, row.rewardCount, row.exp};
-    Store().SetInt(num == 1 ? "TaskExp1" : "TaskExp2", row.exp);
+    keys::TaskExp(std::to_string(num == 1 ? 1 : 2)).Set(row.exp);
     if (!taskCardPref || !cardParent) return nullptr;
     if (rewards_.empty()) rewards_ = CSVReader::Read("TableList/DT_Reward_Resource");
     if (taskTexts_.empty()) taskTexts_ = CSVReader::Read("TableList/DT_TaskEvent");
@@ -359,9 +362,8 @@ void PDTaskManager::ComputeChoice() {
         return;
     }
     Choice& c = *choice_;
-    engine::LocalStore& s = Store();
-    const std::string producerKey = s.GetText("PlayUserIndate");
-    const std::string contentKey = s.GetText("ContentIndate");
+    const std::string producerKey = keys::PlayUserIndate.Get();
+    const std::string contentKey = keys::ContentIndate.Get();
     if (producerKey.empty() || contentKey.empty()) {
         engine::Log("task panel: no producer or content row key, nothing chosen");
         ChoiceRefused();
@@ -369,7 +371,7 @@ void PDTaskManager::ComputeChoice() {
     }
     const int rank = int(std::max<std::int64_t>(1, backend::IntOf(producerRow_, "Account_Lv")));
     const std::int64_t exp = backend::IntOf(producerRow_, "Account_Exp");
-    const std::int64_t gain = s.GetInt(c.num == 1 ? "TaskExp1" : "TaskExp2");
+    const std::int64_t gain = keys::TaskExp(std::to_string(c.num == 1 ? 1 : 2)).Get();
     c.step = produce::StepRank(rank, exp, gain, produce::RankNeedOf(ChartOf("LevelGrowth"), rank));
 
     const ChargeParams params = charge->Parameters();
@@ -480,14 +482,14 @@ void PDTaskManager::ChoiceApplied(const Choice& c, const backend::Reply& r) {
                                  {"Target", "Account_Lv = " + std::to_string(step.rank)},
                                  {"Target2", "Account_Exp = " + std::to_string(step.exp)}});
     // The list's locks read the mirror: it follows the rank at once.
-    s.SetInt("PlayUserLevel", step.rank);
-    s.SetInt("PlayUserExp", int(step.exp));
+    keys::PlayUserLevel.Set(step.rank);
+    s.SetInt(keys::PlayUserExp.Name(), int(step.exp));
     producerRow_["Account_Lv"] = Json{{"N", std::to_string(step.rank)}};
     producerRow_["Account_Exp"] = Json{{"N", std::to_string(step.exp)}};
     userLv = step.rank;
     c.plan.Applied(r, c.grantStep);
     if (c.reward.type == "Gift") {
-        s.SetInt("NotiStateGiftOn", 1);
+        keys::NotiStateGiftOn.Set(1);
         backend::Current().GetRows(Life(), "GiftList", 100, [this](const backend::Reply& g) {
             if (g.IsSuccess()) giftRows_ = g.Rows();
         });
@@ -496,9 +498,9 @@ void PDTaskManager::ChoiceApplied(const Choice& c, const backend::Reply& r) {
                                 {"Target", "TaskCount = " + std::to_string(c.countAfter)},
                                 {"Target2", "TaskTotalPoint = " + std::to_string(c.totalAfter)}});
     taskTotalPoint = c.totalAfter;
-    s.SetInt("TaskTotalPoint", c.totalAfter);
-    s.SetInt("TaskCount", c.countAfter);
-    s.SetText("TaskActionTypeKey", "Button_2");
+    keys::TaskTotalPoint.Set(c.totalAfter);
+    keys::TaskCount.Set(c.countAfter);
+    keys::TaskActionTypeKey.Set("Button_2");
     if (quests) quests->ReportsApplied(c.reports);
     ProducerCheck();
     ContentCheck();
@@ -518,13 +520,13 @@ void PDTaskManager::TaskStartBu() {
     if (!spend.ok) return;
     ui::SetActive(taskPanel, false);
     taskTotalPoint += 1;
-    Store().SetInt("TaskTotalPoint", taskTotalPoint);
+    keys::TaskTotalPoint.Set(taskTotalPoint);
     // The reaction reads its member from here: the one the home view shows.
-    const int member = produce::MemberOr1(Store().GetInt("CurrentCharacter"));
-    Store().SetInt("TaskChNum", member);
-    Store().SetInt("CurrentCharacter", member);
+    const int member = produce::MemberOr1(keys::CurrentCharacter.Get());
+    keys::TaskChNum.Set(member);
+    keys::CurrentCharacter.Set(member);
 
-    const int stepShown = std::min(2, Store().GetInt("PowerStepCh" + std::to_string(member)) + 1);
+    const int stepShown = std::min(2, keys::PowerStepCh(std::to_string(member)).Get() + 1);
     if (conditionIcon) {
         engine::Image* image = conditionIcon->Get<engine::Image>();
         if (stepShown == 1 || stepShown == 2) {
@@ -538,7 +540,7 @@ void PDTaskManager::TaskStartBu() {
     }
     std::vector<WriteStep> steps = std::move(spend.steps);
     steps.push_back(
-        WriteStep::Add("ContentInform", Store().GetText("ContentIndate"), {{"TaskTotalPoint", 1}}));
+        WriteStep::Add("ContentInform", keys::ContentIndate.Get(), {{"TaskTotalPoint", 1}}));
     if (quests)
         for (WriteStep& q : quests->ReportSteps(kStartReports)) steps.push_back(std::move(q));
     countWrite_ = backend::Write::Transaction(steps);
@@ -548,9 +550,9 @@ void PDTaskManager::TaskStartBu() {
     ShowCount();
     StartTask(game::WhiteFade(whiteOverlay, {.startNow = true}));
 
-    Store().SetText("SpeechType", "Main");
-    Store().SetText("SpeechActionType", "Start");
-    Store().SetText("DiffTypeCheck", "Task");
+    keys::SpeechType.Set("Main");
+    keys::SpeechActionType.Set("Start");
+    keys::DiffTypeCheck.Set("Task");
     if (view) view->IniSetting2();
     if (gifts) gifts->Live2DSet();
 }
@@ -579,7 +581,7 @@ void PDTaskManager::SendCount(backend::Write write) {
         Audit("ContentInform", Json{{"Action", "Get"},
                                     {"Target", "TaskCount = " + std::to_string(count)},
                                     {"Target2", "TaskTotalPoint = " + std::to_string(total)}});
-        Store().SetInt("TaskCount", count);
+        keys::TaskCount.Set(count);
     });
 }
 
@@ -625,8 +627,8 @@ void PDTaskManager::ChSetting(int member) {
         const int step = int(std::min<std::int64_t>(2, backend::IntOf(row, "PowerStep") + 1));
         const auto now = charge::ServerNow();
         const std::string stamp = now ? culture::FormatStamp(*now) : std::string();
-        Store().SetInt("PowerStepCh" + suffix, step);
-        Store().SetText("PowerTimeCh" + suffix, stamp);
+        keys::PowerStepCh(suffix).Set(step);
+        keys::PowerTimeCh(suffix).Set(stamp);
         backend::Current().Update(Life(), "character", backend::InDateOf(row),
                                   Json{{"PowerStep", step}, {"PowerTime", stamp}},
                                   [this, member](const backend::Reply& r) {

@@ -1,5 +1,6 @@
 #include "produce/PdTaskTBList.h"
 
+#include "game/SharedKeys.h"
 #include "ui/UiKit.h"
 
 void PdTaskView::UpdateContent(TaskListData itemData) {
@@ -10,7 +11,7 @@ void PdTaskView::UpdateContent(TaskListData itemData) {
         rewardImg->Object().SetActive(!itemData.pdTaskRewardPath.empty());
     }
     if (rewardCountTx) rewardCountTx->text = itemData.pdTaskRewardCount;
-    const bool locked = engine::Store().GetInt("PlayUserLevel") < itemData.produceLockData;
+    const bool locked = keys::PlayUserLevel.Get() < itemData.produceLockData;
     ui::SetActive(lockObj, locked);
     if (locked && lockTx) lockTx->text = itemData.produceLockTxData;
 }

@@ -2,12 +2,14 @@
 
 #include "game/CharacterView.h"
 #include "game/ProduceRules.h"
+#include "game/SharedKeys.h"
 #include "game/rooms/FandomServices.h"
 #include "game/rooms/GiftServices.h"
 #include "game/rooms/QuestServices.h"
 #include "produce/DormitoryManager.h"
 #include "produce/PDTaskManager.h"
 #include "produce/PdTaskTBList.h"
+#include "produce/ProduceKeys.h"
 #include "produce/ProduceLive2DManager.h"
 #include "produce/ProduceTVManager.h"
 #include "produce/ProduceTrainingManager.h"
@@ -17,6 +19,7 @@
 #include "ui/EffectSoundManager.h"
 #include "ui/NotiManager.h"
 #include "ui/TextLookup.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 namespace {
@@ -109,8 +112,8 @@ void ProduceEventManager::PdTrainingBu() {
     ui::SetActive(tabBar, false);
     ui::SetActive(speechBubble, false);
     CameraByRow("PdTraining");
-    Store().SetText("SpeechType", "TrainingRoom");
-    Store().SetText("SpeechActionType", "Button_1");
+    keys::SpeechType.Set("TrainingRoom");
+    keys::SpeechActionType.Set("Button_1");
     // the training room's member choice
     if (trainingRoom)
         trainingRoom->ChSelBu(1);
@@ -124,18 +127,18 @@ void ProduceEventManager::PdTrainingExitBu() {
     ui::SetActive(tabBar, true);
     HomeFraming();
     BackToTab();
-    Store().DeleteKey("DiffTypeCheck");
+    keys::DiffTypeCheck.Delete();
     if (live2d) live2d->Live2DDown();
     if (noti) noti->NotiTotalCheck();
 }
 
 void ProduceEventManager::PdTvBu() {
     QuestSimpleDown();
-    Store().SetText("SpeechType", "PdSchedule");
-    Store().SetText("SpeechActionType", "Start");
-    Store().SetInt("TvStartCheck", 1);
-    Store().DeleteKey("NotiStateTVCount");
-    Store().DeleteKey("PdTvChNum");
+    keys::SpeechType.Set("PdSchedule");
+    keys::SpeechActionType.Set("Start");
+    keys::TvStartCheck.Set(1);
+    keys::NotiStateTVCount.Delete();
+    keys::PdTvChNum.Delete();
     // the TV schedule reads its data and calls TvDelaySet back
     if (tv)
         tv->TvDBSet();
@@ -173,8 +176,8 @@ void ProduceEventManager::DormitoryVisitBu() {
     ui::SetActive(speechBubble, false);
     ui::SetActive(giftBadge, false);
     // The favor bar's size at the member's level: 1 for a row without it, 0 for no row.
-    const std::string level = Store().GetText(
-        "ChFavorLvCh" + std::to_string(produce::MemberOr1(Store().GetInt("CurrentCharacter"))));
+    const std::string level =
+        keys::ChFavorLvCh(std::to_string(produce::MemberOr1(keys::CurrentCharacter.Get()))).Get();
     float maxExp = 0;
     if (const backend::Chart* chart = ChartOf("LevelGrowth")) {
         for (const backend::ChartRow& row : chart->rows) {
@@ -185,14 +188,14 @@ void ProduceEventManager::DormitoryVisitBu() {
             break;
         }
     }
-    Store().SetFloat("FavorMaxExp", maxExp);
+    keys::FavorMaxExp.Set(maxExp);
     CameraByRow("PdGift");
     if (gifts) gifts->LoadData();
 }
 
 void ProduceEventManager::LodgingBu() {
     QuestSimpleDown();
-    Store().DeleteKey("VisitDoubleCheck");
+    keys::VisitDoubleCheck.Delete();
     ui::SetActive(lodgingPanel, true);
     ui::SetActive(tabBar, false);
     if (dormitory)
@@ -203,15 +206,15 @@ void ProduceEventManager::LodgingBu() {
 
 void ProduceEventManager::FanVisitBu() {
     QuestSimpleDown();
-    Store().DeleteKey("VisitReady");
+    keys::VisitReady.Delete();
     if (background) {
         background->sprite = fandomSprite;
         background->Object().SetActive(true);
     }
     ui::SetActive(fanGroup, true);
     ui::SetActive(tabBar, false);
-    const int eventKey = Store().GetInt("FandomEventKey");
-    const int stepPoint = Store().GetInt("FandomStepPoint");
+    const int eventKey = keys::FandomEventKey.Get();
+    const int stepPoint = keys::FandomStepPoint.Get();
     std::vector<int> weights;
     const std::vector<produce::FanEvent> events =
         produce::ReadFanEvents(ChartOf("FandomEventInform"), &weights);
@@ -222,13 +225,12 @@ void ProduceEventManager::FanVisitBu() {
         if (eventKey == 0) {
             index = produce::DrawFanEvent(weights, engine::Random().Range(1, 1001)).value_or(0);
             const produce::FanEvent& e = events[index];
-            for (int i = 0; i < 5; ++i)
-                Store().SetText("FanReward" + std::to_string(i + 1), e.rewards[i]);
-            const std::string key = Store().GetText("ContentIndate");
+            for (int i = 0; i < 5; ++i) keys::FanReward(std::to_string(i + 1)).Set(e.rewards[i]);
+            const std::string key = keys::ContentIndate.Get();
             if (!key.empty() && backend::HasCurrent())
                 SendFanEvent(
                     backend::Write::Update("ContentInform", key, Json{{"FandomEventKey", e.id}}));
-            Store().SetInt("FandomEventKey", e.id);
+            keys::FandomEventKey.Set(e.id);
         } else {
             for (std::size_t i = 0; i < events.size(); ++i)
                 if (events[i].id == eventKey) {
@@ -239,8 +241,8 @@ void ProduceEventManager::FanVisitBu() {
         const produce::FanEvent& e = events[index];
         if (fanProgressTx)
             fanProgressTx->text = std::to_string(stepPoint) + "/" + std::to_string(e.point);
-        Store().SetInt("FandomGrade", e.grade);
-        Store().SetInt("FandomMaxPoint", e.point);
+        keys::FandomGrade.Set(e.grade);
+        keys::FandomMaxPoint.Set(e.point);
     }
     if (fandom) fandom->FandomSet();
 }
@@ -290,7 +292,7 @@ void ProduceEventManager::QuestListDown() {
 
 void ProduceEventManager::QuestNotiCheck(std::string questTypeKey) {
     engine::LocalStore& s = Store();
-    s.SetText("QuestListType", questTypeKey);
+    keys::QuestListType.Set(questTypeKey);
     for (const char* key :
          {"NotiStateMainOn", "NotiStateDailyOn", "NotiStateAchievementOn", "QuestTypeDoubleKey"})
         s.DeleteKey(key);
@@ -300,28 +302,28 @@ void ProduceEventManager::QuestNotiCheck(std::string questTypeKey) {
         questDefs_ = quests::ReadQuestChart(ChartOf("QuestInform"));
         questDefsRead_ = true;
     }
-    const std::string mainId = s.GetText("MainQuestIDKey");
+    const std::string mainId = keys::MainQuestIDKey.Get();
     if (const quests::QuestDef* def = quests::FindQuest(questDefs_, mainId)) {
         const int target =
-            quests::Target(quests::QuestKind::Main, def, s.GetInt("QuestRepeatCount" + mainId));
+            quests::Target(quests::QuestKind::Main, def, keys::QuestRepeatCount(mainId).Get());
         const int progress =
             quests::Progress(quests::QuestKind::Main, *def, quests::MirrorCounters(mainId));
-        if (target > 0 && progress >= target) s.SetInt("NotiStateMainOn", 1);
+        if (target > 0 && progress >= target) keys::NotiStateMainOn.Set(1);
     }
 
-    s.DeleteKey("DailyQtNoti");
-    s.DeleteKey("AchieQtNoti");
+    keys::DailyQtNoti.Delete();
+    keys::AchieQtNoti.Delete();
     if (questRows_.empty()) questRows_ = CSVReader::Read("TableList/DT_QuestList");
     bool daily = false, achievement = false;
     for (const CSVRow& row : questRows_) {
-        if (s.GetText("QuestComplete" + row.Text("QuestID")) != "0") continue;
+        if (keys::QuestComplete(row.Text("QuestID")).Get() != "0") continue;
         const std::string type = row.Text("QuestType");
         if (type == "Daily") daily = true;
         if (type == "Achievement") achievement = true;
         if (daily && achievement) break;
     }
-    if (daily) s.SetInt("NotiStateDailyOn", 1);
-    if (achievement) s.SetInt("NotiStateAchievementOn", 1);
+    if (daily) keys::NotiStateDailyOn.Set(1);
+    if (achievement) keys::NotiStateAchievementOn.Set(1);
     // The panel answers at once from the mirror; the rows read next refresh it.
     ShowQuestBadges();
     ui::SetActive(questPanel, true);
@@ -349,20 +351,19 @@ void ProduceEventManager::QuestListBu(std::string typeKey) {
         for (const Json& row : r.Rows()) {
             const std::string id = backend::TextOf(row, "QuestID");
             if (id.empty()) continue;
-            s.SetInt("QuestCount" + id, int(backend::IntOf(row, "QuestCount")));
-            s.SetText("QuestIndate" + id, backend::InDateOf(row));
-            s.SetText("QuestComplete" + id, std::to_string(backend::IntOf(row, "QuestComplete")));
-            s.SetInt("QuestRepeatCount" + id, int(backend::IntOf(row, "QuestRepeatCount")));
+            keys::QuestCount(id).Set(int(backend::IntOf(row, "QuestCount")));
+            keys::QuestIndate(id).Set(backend::InDateOf(row));
+            keys::QuestComplete(id).Set(std::to_string(backend::IntOf(row, "QuestComplete")));
+            keys::QuestRepeatCount(id).Set(int(backend::IntOf(row, "QuestRepeatCount")));
         }
         QuestView();
     });
 }
 
 void ProduceEventManager::ShowQuestBadges() {
-    engine::LocalStore& s = Store();
-    const bool main = s.GetInt("NotiStateMainOn") != 0;
-    const bool daily = s.GetInt("NotiStateDailyOn") != 0;
-    const bool achievement = s.GetInt("NotiStateAchievementOn") != 0;
+    const bool main = keys::NotiStateMainOn.Get() != 0;
+    const bool daily = keys::NotiStateDailyOn.Get() != 0;
+    const bool achievement = keys::NotiStateAchievementOn.Get() != 0;
     ui::SetActive(mainTabBadge, main);
     ui::SetActive(dailyTabBadge, daily);
     ui::SetActive(achievementTabBadge, achievement);
@@ -373,7 +374,7 @@ void ProduceEventManager::QuestView() {
     ShowQuestBadges();
     // The lists read their own rows; the main view is drawn again from the fresh mirror (on the
     // tab shown now: one pressed meanwhile wins over the one asked for).
-    const std::string tab = Store().GetText("QuestListType");
+    const std::string tab = keys::QuestListType.Get();
     if (Shown(questPanel) && (tab.empty() || tab == "Main") && quests) quests->MainQuestView();
 }
 
@@ -387,23 +388,23 @@ void ProduceEventManager::SelectTab(const std::string& tab) {
 }
 
 void ProduceEventManager::MainQtBu() {
-    if (Store().GetInt("QuestTypeDoubleKey") != 0) return;
+    if (keys::QuestTypeDoubleKey.Get() != 0) return;
     SelectTab("Main");
     if (quests) quests->OpenTab("Main");
-    Store().DeleteKey("QuestTypeDoubleKey");
+    keys::QuestTypeDoubleKey.Delete();
 }
 
 void ProduceEventManager::DailyQtBu() {
     // One list build at a time: the list clears the guard when it is built.
-    if (Store().GetInt("QuestTypeDoubleKey") != 0) return;
-    Store().SetInt("QuestTypeDoubleKey", 1);
+    if (keys::QuestTypeDoubleKey.Get() != 0) return;
+    keys::QuestTypeDoubleKey.Set(1);
     SelectTab("Daily");
     if (quests) quests->OpenTab("Daily");
 }
 
 void ProduceEventManager::AchiQtBu() {
-    if (Store().GetInt("QuestTypeDoubleKey") != 0) return;
-    Store().SetInt("QuestTypeDoubleKey", 1);
+    if (keys::QuestTypeDoubleKey.Get() != 0) return;
+    keys::QuestTypeDoubleKey.Set(1);
     SelectTab("Achievement");
     if (quests) quests->OpenTab("Achievement");
 }

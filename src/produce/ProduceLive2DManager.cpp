@@ -6,6 +6,7 @@
 #include "game/CharacterAssets.h"
 #include "game/CharacterView.h"
 #include "game/LipSync.h"
+#include "game/SharedKeys.h"
 #include "ui/CostumeTextures.h"
 #include "ui/UiKit.h"
 
@@ -13,8 +14,6 @@ namespace {
 
 constexpr const char* kNormalFace = "Character/Motion/Face/Normal.exp";
 constexpr const char* kMouth = "PARAM_MOUTH_OPEN_Y";
-
-engine::LocalStore& Store() { return engine::Store(); }
 
 using game::LoadExpression;
 using game::LoadMotion;
@@ -36,15 +35,15 @@ void ProduceLive2DManager::TextureSet(int chNum) {
         return;
     }
     ReadTables();
-    int set = Store().GetInt("SetNum");
+    int set = keys::SetNum.Get();
     if (set == 0 || set == 3) {
         set = 1;
-        Store().SetInt("SetNum", 1);
+        keys::SetNum.Set(1);
     }
     const std::string suffix = std::to_string(chNum) + std::to_string(set);
-    const std::string skinKey = Store().GetText("Skin" + suffix);
-    const std::string hairKey = Store().GetText("Hair" + suffix);
-    const std::string bodyKey = Store().GetText("Body" + suffix);
+    const std::string skinKey = keys::Skin(suffix).Get();
+    const std::string hairKey = keys::Hair(suffix).Get();
+    const std::string bodyKey = keys::Body(suffix).Get();
     const std::array<std::string, 3> paths =
         ui::WornTextures(costumeData_, chNum, skinKey, hairKey, bodyKey);
     const std::size_t row = std::size_t(chNum - 1);
@@ -65,10 +64,10 @@ void ProduceLive2DManager::Reaction() {
     bodyQueue.StopAllMotions();
     faceQueue.StopAllMotions();
     if (!(fandomGroup && fandomGroup->ActiveInHierarchy()) && view) view->IniSetting();
-    std::string bodyPath = Store().GetText("BodyKey");
+    std::string bodyPath = keys::BodyKey.Get();
     if (bodyPath.empty() && !characterData_.empty())
         bodyPath = characterData_.front().Text("Character_Idle_Ani");
-    std::string facePath = Store().GetText("FaceKey");
+    std::string facePath = keys::FaceKey.Get();
     if (facePath.empty()) facePath = kNormalFace;
     bodyMotion = LoadMotion(bodyPath);
     expressionMotion = LoadExpression(facePath);
@@ -87,8 +86,7 @@ void ProduceLive2DManager::Reaction() {
     }
     if (faceTask_ != 0) StopTask(faceTask_);
     faceTask_ = 0;
-    if (Store().GetInt("MainStartCheck") == 0 && Store().GetText("SpeechActionType") == "Start")
-        return;
+    if (keys::MainStartCheck.Get() == 0 && keys::SpeechActionType.Get() == "Start") return;
     if (bodyQueue.IsFinished() && bodyMotion) bodyQueue.StartMotion(bodyMotion);
     faceTask_ = StartTask(FaceStart());
 }
@@ -96,10 +94,9 @@ void ProduceLive2DManager::Reaction() {
 engine::Task ProduceLive2DManager::FaceStart() {
     co_await engine::WaitSeconds(1.1);
     if (faceQueue.IsFinished() && expressionMotion) faceQueue.StartMotion(expressionMotion);
-    if (!Store().GetText("SpeechType").empty() && !Store().GetText("SpeechActionType").empty() &&
-        voiceSource) {
+    if (!keys::SpeechType.Get().empty() && !keys::SpeechActionType.Get().empty() && voiceSource) {
         voiceSource->Stop();
-        voiceSource->clip = engine::LoadAudioClip(Store().GetText("VoiceKey"));
+        voiceSource->clip = engine::LoadAudioClip(keys::VoiceKey.Get());
         voiceSource->loop = false;
         voiceSource->Play();
     }

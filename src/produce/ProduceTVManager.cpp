@@ -7,9 +7,11 @@
 #include "game/CharacterView.h"
 #include "game/ChargeCount.h"
 #include "game/ProduceRules.h"
+#include "game/SharedKeys.h"
 #include "game/rooms/QuestServices.h"
 #include "game/rooms/StoryServices.h"
 #include "produce/ProduceEventManager.h"
+#include "produce/ProduceKeys.h"
 #include "produce/ProduceKit.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/CollectingEffectController.h"
@@ -17,6 +19,7 @@
 #include "ui/ContentTimeManager.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/OptionManager.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 namespace {
@@ -24,8 +27,6 @@ namespace {
 using backend::Json;
 using backend::WriteStep;
 using produce::Drop;
-
-engine::LocalStore& Store() { return engine::Store(); }
 
 // The first object of that name in the subtree, depth first (popups keep theirs in a window).
 engine::SceneObject* Named(engine::SceneObject* root, std::string_view name) {
@@ -69,7 +70,7 @@ std::string GradeIcon(const std::string& grade) {
 
 // A stored factor as shown: 0 reads 1.
 float ShownBonus(int member) {
-    const float f = Store().GetFloat("SchPopBonusNum" + std::to_string(member));
+    const float f = keys::SchPopBonusNum(std::to_string(member)).Get();
     return f == 0 ? 1.0f : f;
 }
 
@@ -216,7 +217,7 @@ void ProduceTVManager::ShowMember(int n, int lv, int gain, int ap) {
 // ---- Reading and the refresh -----------------------------------------------------------------
 
 void ProduceTVManager::TvDBSet() {
-    Store().DeleteKey("TvConfirmCheck");
+    keys::TvConfirmCheck.Delete();
     if (!backend::HasCurrent()) return;
     backend::Current().GetRows(Life(), "ContentInform", [this](const backend::Reply& r) {
         if (Failed(r, "TvDBSet", 2)) return;
@@ -243,7 +244,7 @@ void ProduceTVManager::TvInformManager() {
     schPopProgress = backend::IntOf(pdBro_, "SchPopProgress");
     hearts = Clamp32(backend::IntOf(pdBro_, "Heart"));
     SetText(heartTx, std::to_string(hearts));
-    Store().SetInt("StoryKeyCount", Clamp32(backend::IntOf(pdBro_, "StoryKey")));
+    keys::StoryKeyCount.Set(Clamp32(backend::IntOf(pdBro_, "StoryKey")));
 
     std::int64_t total = 0;
     for (const Json& row : chBro_) {
@@ -253,7 +254,7 @@ void ProduceTVManager::TvInformManager() {
         if (bonus == 0) bonus = 1;
         const std::int64_t up = backend::IntOf(row, "TotalUpPopularity");
         total = ui::Saturate(total + up);
-        Store().SetFloat("SchPopBonusNum" + std::to_string(n), bonus);
+        keys::SchPopBonusNum(std::to_string(n)).Set(bonus);
         ShowMember(n, int(backend::IntOf(row, "ChLv")), produce::TvGain(bonus, up),
                    Clamp32(backend::IntOf(row, "SchAp")));
     }
@@ -262,7 +263,7 @@ void ProduceTVManager::TvInformManager() {
     const std::string nextReset = now ? produce::NextResetStamp(*now) : std::string();
     const auto stamp = culture::ParseDate(resetTime);
     if (now && (!stamp || *stamp < *now)) {
-        const std::string key = Store().GetText("ContentIndate");
+        const std::string key = keys::ContentIndate.Get();
         if (!key.empty())
             backend::Current().Update(
                 Life(), "ContentInform", key,
@@ -287,7 +288,7 @@ void ProduceTVManager::TvInformManager() {
         rate_ = row->Float("Sch_PopRate");
         bgPath_ = row->Text("Sch_BG_Resource");
         schGradeCount_ = row->Int("Sch_Grade");
-        Store().SetInt("SetNum", row->Int("Character_Costume_Set"));
+        keys::SetNum.Set(row->Int("Character_Costume_Set"));
         schIdKey = std::to_string(schId);
         LoadBackground();
         totalPopuPoint = produce::TvTarget(rate_, total, baseValue_);
@@ -318,8 +319,8 @@ void ProduceTVManager::DrawSchedule(std::int64_t total, const std::string& reset
     if (drawnStep != step) engine::Log("tv: day step ", step, " has no rows, drawing ", drawnStep);
     const int g = engine::Random().Range(0, int(candidates.size()));
     const CSVRow& row = *candidates[std::size_t(g)];
-    Store().SetText("BonusName", row.Text("Sch_Bonus_Text"));
-    Store().SetText("BonusDesc", row.Text("Sch_Bonus_Sub_Text"));
+    keys::BonusName.Set(row.Text("Sch_Bonus_Text"));
+    keys::BonusDesc.Set(row.Text("Sch_Bonus_Sub_Text"));
     bgPath_ = row.Text("Sch_BG_Resource");
     LoadBackground();
     schName_ = row.Text("Sch_Text");
@@ -327,13 +328,13 @@ void ProduceTVManager::DrawSchedule(std::int64_t total, const std::string& reset
     schGradeCount_ = row.Int("Sch_Grade");
     baseValue_ = row.Int("Sch_PopBase");
     rate_ = row.Float("Sch_PopRate");
-    Store().SetInt("SetNum", row.Int("Character_Costume_Set"));
+    keys::SetNum.Set(row.Int("Character_Costume_Set"));
     totalPopuPoint = produce::TvTarget(rate_, total, baseValue_);
     // The panel's schedule is the drawn one from here on, with nothing gathered yet.
     schId = row.Int("Sch_ID");
     schPopProgress = 0;
     schDayCount = drawnStep;
-    const std::string key = Store().GetText("ContentIndate");
+    const std::string key = keys::ContentIndate.Get();
     if (!key.empty()) {
         Json columns{{"SchID", schId},
                      {"SchPopMax", totalPopuPoint},
@@ -347,13 +348,13 @@ void ProduceTVManager::DrawSchedule(std::int64_t total, const std::string& reset
         // The first schedule of the game day restores every member.
         for (int w = 1; w <= 5; ++w) {
             const std::string n = std::to_string(w);
-            const std::string rowKey = Store().GetText("ChIndateCh" + n);
+            const std::string rowKey = keys::ChIndateCh(n).Get();
             if (!rowKey.empty())
                 backend::Current().Update(Life(), "character", rowKey,
                                           Json{{"SchAp", 5}, {"SchPopBonus", "1"}},
                                           [](const backend::Reply&) {});
-            Store().SetInt("SchApCh" + n, 5);
-            Store().SetFloat("SchPopBonusNum" + n, 1);
+            keys::SchApCh(n).Set(5);
+            keys::SchPopBonusNum(n).Set(1);
         }
         for (Json& r : chBro_) {
             const int n = produce::MemberOfRow(r);
@@ -457,8 +458,8 @@ void ProduceTVManager::SchStateSet(const std::string& schID) {
         Drop(bonusPopObj);
         Sound("SchBonusPopUp");
         bonusPopObj = ui::MakePopup(bonusPopPref, popupParent);
-        ui::SetNthText(bonusPopObj, 0, Store().GetText("BonusName"));
-        ui::SetNthText(bonusPopObj, 1, Store().GetText("BonusDesc"));
+        ui::SetNthText(bonusPopObj, 0, keys::BonusName.Get());
+        ui::SetNthText(bonusPopObj, 1, keys::BonusDesc.Get());
     }
     if (schGradeCount_ >= 1 && schGradeCount_ <= int(gradeIconList.size()))
         if (engine::Image* img = ImageAt(stateObj, "GradeImg"))
@@ -473,13 +474,13 @@ void ProduceTVManager::SchStateSet(const std::string& schID) {
                                            backend::IntOf(row, "TotalUpPopularity"))});
     }
     const int m = produce::DefaultMember(members, defaultNum);
-    StartPreview(produce::TvGain(ShownBonus(m),
-                                 Store().GetInt("ChTotalUpPopularityCh" + std::to_string(m))));
+    StartPreview(
+        produce::TvGain(ShownBonus(m), keys::ChTotalUpPopularityCh(std::to_string(m)).Get()));
     if (engine::Image* bar = ImageAt(stateObj, "ProgressBar"))
         bar->fillAmount = produce::Fill(double(schPopProgress), double(totalPopuPoint));
 
-    const int prev = Store().GetInt("PdTvChNum");
-    Store().SetInt("PdTvChNum", m);
+    const int prev = keys::PdTvChNum.Get();
+    keys::PdTvChNum.Set(m);
     if (prev == 0) {
         ChSelBu(m);
     } else if (prev == m) {
@@ -499,7 +500,7 @@ void ProduceTVManager::SchStateSet(const std::string& schID) {
 }
 
 void ProduceTVManager::ChSelBu(int chNum) {
-    if (Store().GetInt("TvConfirmCheck") == 1) return;
+    if (keys::TvConfirmCheck.Get() == 1) return;
     chNum = produce::MemberOr1(chNum);
     for (int k = 1; k <= 5; ++k) {
         const std::size_t i = std::size_t(k - 1);
@@ -515,9 +516,9 @@ void ProduceTVManager::ChSelBu(int chNum) {
         if (border) border->Object().SetActive(k == chNum);
     }
     StartPreview(produce::TvGain(ShownBonus(chNum),
-                                 Store().GetInt("ChTotalUpPopularityCh" + std::to_string(chNum))));
-    Store().SetInt("PdTvChNum", chNum);
-    Store().SetText("CameraKey", "PdTv");
+                                 keys::ChTotalUpPopularityCh(std::to_string(chNum)).Get()));
+    keys::PdTvChNum.Set(chNum);
+    keys::CameraKey.Set("PdTv");
 }
 
 void ProduceTVManager::StartPreview(int up) {
@@ -547,21 +548,21 @@ void ProduceTVManager::TvConfirmBu() {
         // a failed read leaves the press without effect
         if (!r.IsSuccess()) return;
         chBro_ = r.Rows();
-        if (Store().GetInt("TvConfirmCheck") != 0) return;
-        Store().SetInt("TvConfirmCheck", 1);
+        if (keys::TvConfirmCheck.Get() != 0) return;
+        keys::TvConfirmCheck.Set(1);
         if (schId == 0 || !ScheduleRow(schId)) {
             // no schedule pays nothing
             engine::Log("tv: no schedule on show, no appearance");
-            Store().DeleteKey("TvConfirmCheck");
+            keys::TvConfirmCheck.Delete();
             return;
         }
         if (schPopProgress >= totalPopuPoint) {
             BonusInformSet();
             return;
         }
-        const int m = produce::MemberOr1(Store().GetInt("PdTvChNum"));
+        const int m = produce::MemberOr1(keys::PdTvChNum.Get());
         if (mainLive2D) mainLive2D->CharacterChange(m);
-        Store().SetText("StoryTvChNum", std::to_string(m));
+        keys::StoryTvChNum.Set(std::to_string(m));
         const Json* row = nullptr;
         for (const Json& c : chBro_)
             if (produce::MemberOfRow(c) == m) {
@@ -570,7 +571,7 @@ void ProduceTVManager::TvConfirmBu() {
             }
         const int ap = row ? Clamp32(backend::IntOf(*row, "SchAp")) : 0;
         if (ap < 1 || !row) {
-            Store().DeleteKey("TvConfirmCheck");
+            keys::TvConfirmCheck.Delete();
             if (hearts < 1) {
                 if (optionManager) optionManager->HeadLineSet("System_MSS_5");
             } else {
@@ -582,7 +583,7 @@ void ProduceTVManager::TvConfirmBu() {
                     if (engine::Image* icon = ImageAt(heartPopObj, "IconImg"))
                         icon->sprite = heart->Text("Reward_Icon");
                 }
-                Store().DeleteKey("TempHeart");
+                keys::TempHeart.Delete();
                 tempHeart_ = 0;
                 if (engine::SceneObject* s = Named(heartPopObj, "HeartSlider"))
                     if (auto* slider = s->Get<engine::Slider>()) {
@@ -608,7 +609,7 @@ void ProduceTVManager::TvConfirmBu() {
         a.storyKey = engine::Random().Range(1, 101) <= 30;
         a.reached = schPopProgress + a.gain >= totalPopuPoint;
         a.schKey = std::to_string(schId);
-        const std::string contentKey = Store().GetText("ContentIndate");
+        const std::string contentKey = keys::ContentIndate.Get();
         Json content{{"SchPopProgress", a.gain}, {"SchCount", 1}};
         if (a.storyKey) content["StoryKey"] = 1;
         std::vector<WriteStep> steps = {
@@ -651,14 +652,14 @@ void ProduceTVManager::SendAppearance() {
         if (Failed(r, "TvConfirmSet", 2) || !mine) return;
         appearance_.reset();
         const std::string n = std::to_string(a.member);
-        Store().SetInt("MeetCountCh" + n, a.meet + 1);
-        Store().SetInt("SchApCh" + n, a.ap - 1);
-        Store().SetInt("SchCount", Store().GetInt("SchCount") + 1);
+        keys::MeetCountCh(n).Set(a.meet + 1);
+        keys::SchApCh(n).Set(a.ap - 1);
+        keys::SchCount.Set(keys::SchCount.Get() + 1);
         const std::size_t i = std::size_t(a.member - 1);
         if (i < chApTxList.size()) SetText(chApTxList[i], std::to_string(a.ap - 1) + "/5");
         if (quests) quests->QuestUpdateSet("Daily_Mission_07");
         if (a.storyKey) {
-            Store().SetInt("StoryKeyCount", Store().GetInt("StoryKeyCount") + 1);
+            keys::StoryKeyCount.Set(keys::StoryKeyCount.Get() + 1);
             if (optionManager) optionManager->KeyHeadLineSet();
         }
         schPopProgress += a.gain;
@@ -747,8 +748,8 @@ void ProduceTVManager::RewardDown() {
 }
 
 void ProduceTVManager::MiniStoryCheck() {
-    const std::string m = Store().GetText("StoryTvChNum");
-    const std::string level = std::to_string(Store().GetInt("MeetCountCh" + m));
+    const std::string m = keys::StoryTvChNum.Get();
+    const std::string level = std::to_string(keys::MeetCountCh(m).Get());
     const CSVTable stories = CSVReader::Read("TableList/DT_Story");
     for (const CSVRow& row : stories) {
         if (row.Text("UnlockCondition") != "Meet" || row.Text("UnlockID") != m ||
@@ -756,7 +757,7 @@ void ProduceTVManager::MiniStoryCheck() {
             continue;
         const std::string key = row.Text("DialogueKey");
         if (key.empty()) return;
-        Store().SetText("MiniStoryKey", key);
+        keys::MiniStoryKey.Set(key);
         Drop(miniStoryObj);
         miniStoryObj = ui::MakePopup(miniStoryPopPref, popupParent);
         ui::SetNthText(miniStoryObj, 1, row.Text("Title"));
@@ -767,8 +768,8 @@ void ProduceTVManager::MiniStoryCheck() {
 
 void ProduceTVManager::MiniStoryBu() {
     Drop(miniStoryObj);
-    const std::string key = Store().GetText("MiniStoryKey");
-    Store().DeleteKey("MiniStoryKey");
+    const std::string key = keys::MiniStoryKey.Get();
+    keys::MiniStoryKey.Delete();
     if (story && !key.empty()) story->SubStoryMini(key);
 }
 
@@ -782,14 +783,12 @@ void ProduceTVManager::HeartSet(float heartValue) {
     std::snprintf(buf, sizeof buf, "%g", double(v));
     SetText(TextAt(heartPopObj, "HeartCountTx"), std::string(buf) + " / " + std::to_string(hearts));
     tempHeart_ = v;
-    Store().SetFloat("TempHeart", v);
+    keys::TempHeart.Set(v);
 }
 
-void ProduceTVManager::HeartMinus() { HeartSet(std::max(Store().GetFloat("TempHeart") - 1, 0.0f)); }
+void ProduceTVManager::HeartMinus() { HeartSet(std::max(keys::TempHeart.Get() - 1, 0.0f)); }
 
-void ProduceTVManager::HeartPlus() {
-    HeartSet(std::min(Store().GetFloat("TempHeart") + 1, float(hearts)));
-}
+void ProduceTVManager::HeartPlus() { HeartSet(std::min(keys::TempHeart.Get() + 1, float(hearts))); }
 
 void ProduceTVManager::PointResetDown() { Drop(heartPopObj); }
 
@@ -799,19 +798,19 @@ void ProduceTVManager::PointResetConfirm() {
         SendRefill();
         return;
     }
-    const int k = static_cast<int>(Store().GetFloat("TempHeart"));
+    const int k = static_cast<int>(keys::TempHeart.Get());
     if (k < 1 || !backend::HasCurrent()) return;
     backend::Current().GetRows(Life(), "character", [this, k](const backend::Reply& r) {
         if (Failed(r, "PointResetConfirm", 3)) return;
         chBro_ = r.Rows();
-        const int m = produce::MemberOr1(Store().GetInt("PdTvChNum"));
+        const int m = produce::MemberOr1(keys::PdTvChNum.Get());
         std::string rowKey;
         for (const Json& c : chBro_)
             if (produce::MemberOfRow(c) == m) {
                 rowKey = backend::InDateOf(c);
                 break;
             }
-        const std::string contentKey = Store().GetText("ContentIndate");
+        const std::string contentKey = keys::ContentIndate.Get();
         if (rowKey.empty() || contentKey.empty()) {
             engine::Log("tv: no rows for the refill");
             return;
@@ -849,8 +848,8 @@ void ProduceTVManager::SendRefill() {
         if (Failed(r, "ProduceReUpdate", 3) || !mine) return;
         refill_.reset();
         const std::string n = std::to_string(f.member);
-        Store().SetInt("SchApCh" + n, Store().GetInt("SchApCh" + n) + f.hearts);
-        Store().SetInt("Heart", std::max(0, Store().GetInt("Heart") - f.hearts));
+        keys::SchApCh(n).Set(keys::SchApCh(n).Get() + f.hearts);
+        keys::Heart.Set(std::max(0, keys::Heart.Get() - f.hearts));
         TvDBSet();
     });
 }
@@ -873,7 +872,7 @@ void ProduceTVManager::SchBonusSet(const Json& rows) {
     const CSVRow* row = CSVReader::Find(scheduleData_, "Sch_ID", schIdKey);
     const std::string type = row ? row->Text("Sch_Bonus_Type") : std::string();
     const float a = row ? row->Float("Sch_Bonus_Value") : 0.0f;
-    const int m = produce::MemberOr1(Store().GetInt("PdTvChNum"));
+    const int m = produce::MemberOr1(keys::PdTvChNum.Get());
     Bonus b;
     b.shares = produce::PlanBonus(type, a, rows, m);
     std::vector<WriteStep> steps;
@@ -885,7 +884,7 @@ void ProduceTVManager::SchBonusSet(const Json& rows) {
             steps.push_back(
                 WriteStep::Update("character", s.inDate, {{"SchPopBonus", s.bonusText}}));
     }
-    const std::string key = Store().GetText("ContentIndate");
+    const std::string key = keys::ContentIndate.Get();
     steps.push_back(WriteStep::Update("ContentInform", key, {{"SchID", 0}, {"SchPopProgress", 0}}));
     b.write = backend::Write::Transaction(steps);
     bonus_ = std::move(b);
@@ -916,19 +915,19 @@ void ProduceTVManager::SendBonus() {
         if (!(bonus_ && bonus_->write.operationId == b.write.operationId)) return;
         bonus_.reset();
         const bool all = b.shares.size() > 1;
-        const int m = produce::MemberOr1(Store().GetInt("PdTvChNum"));
+        const int m = produce::MemberOr1(keys::PdTvChNum.Get());
         StartTask(EffListSet(all, m));
         std::string last;
         for (const produce::BonusShare& s : b.shares) {
             const std::string n = std::to_string(s.member);
             if (s.points) {
-                Store().SetInt("SchApCh" + n, s.countUpTo);
+                keys::SchApCh(n).Set(s.countUpTo);
                 last = std::to_string(s.countUpTo);
             } else {
-                Store().SetFloat("SchPopBonusNum" + n, s.bonusValue);
+                keys::SchPopBonusNum(n).Set(s.bonusValue);
                 last = s.bonusText;
             }
-            Store().SetInt("PopPointCheck", s.points ? 0 : 1);
+            keys::PopPointCheck.Set(s.points ? 0 : 1);
             StartTask(PopPointUp(s.member, s));
         }
         if (backend::HasCurrent()) {

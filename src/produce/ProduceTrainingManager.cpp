@@ -5,9 +5,11 @@
 
 #include "game/ChargeCount.h"
 #include "game/ProduceRules.h"
+#include "game/SharedKeys.h"
 #include "game/rooms/QuestServices.h"
 #include "platform/culture.h"
 #include "produce/ProduceEventManager.h"
+#include "produce/ProduceKeys.h"
 #include "produce/ProduceKit.h"
 #include "produce/ProduceLive2DManager.h"
 #include "produce/TrainingManager.h"
@@ -24,8 +26,6 @@ using backend::Json;
 using backend::WriteStep;
 using produce::ChartOf;
 using produce::Drop;
-
-engine::LocalStore& Store() { return engine::Store(); }
 
 // A chart's count: 32 bits, as the local store keeps the values worked out from it.
 int Number(const std::string& text) { return ui::ContentNumber<int>(text).value_or(0); }
@@ -109,7 +109,7 @@ const CSVRow* ProduceTrainingManager::LevelRow(int level) const {
 // ---- The load ------------------------------------------------------------------------------
 
 void ProduceTrainingManager::TrainingReport() {
-    Store().SetInt("TrainingReportCheck", 1);
+    keys::TrainingReportCheck.Set(1);
     TrainingDBSet();
 }
 
@@ -140,8 +140,8 @@ void ProduceTrainingManager::OnFocus(bool focused) {
 
 void ProduceTrainingManager::Draw() {
     hasLoad_ = true;
-    if (Store().GetInt("TrainingReportCheck") == 1) {
-        Store().DeleteKey("TrainingReportCheck");
+    if (keys::TrainingReportCheck.Get() == 1) {
+        keys::TrainingReportCheck.Delete();
         ReportPopup();
     }
     if (sandGlassTx) sandGlassTx->text = std::to_string(backend::IntOf(resourceBro_, "SandGlassG"));
@@ -152,8 +152,8 @@ void ProduceTrainingManager::Draw() {
         if (n < 1 || n > 5) continue;
         const int level = int(backend::IntOf(row, "ChLv"));
         const std::int64_t exp = backend::IntOf(row, "ChExp");
-        Store().SetInt("OriChExp" + std::to_string(n), int(ui::Saturate(exp)));
-        Store().SetInt("OriChLv" + std::to_string(n), level);
+        keys::OriChExp(std::to_string(n)).Set(int(ui::Saturate(exp)));
+        keys::OriChLv(std::to_string(n)).Set(level);
         const std::size_t i = std::size_t(n - 1);
         if (i < chLvTxList.size() && chLvTxList[i])
             chLvTxList[i]->text = "Lv." + std::to_string(level);
@@ -249,7 +249,7 @@ void ProduceTrainingManager::TrainingInformCheck() {
         m.chId = id;
         m.total = backend::IntOf(r, "TotalPopularity");
         m.totalUp = backend::IntOf(r, "TotalUpPopularity");
-        Store().SetInt("OriChTotalUpPopularity" + id, int(ui::Saturate(m.total)));
+        keys::OriChTotalUpPopularity(id).Set(int(ui::Saturate(m.total)));
         const int l = int(backend::IntOf(r, "ChLv"));
         // nothing for a member at the maximum, nor for a span that gave nothing
         if (l >= maxLevel || c.gain <= 0) continue;
@@ -270,8 +270,8 @@ void ProduceTrainingManager::TrainingInformCheck() {
         m.totalUp += 5 * m.gained;
         c.members.push_back(std::move(m));
     }
-    if (rankDelta > 0 && !Store().GetText("PlayUserIndate").empty())
-        steps.push_back(WriteStep::Add("ProducerInform", Store().GetText("PlayUserIndate"),
+    if (rankDelta > 0 && !keys::PlayUserIndate.Get().empty())
+        steps.push_back(WriteStep::Add("ProducerInform", keys::PlayUserIndate.Get(),
                                        {{"PopularRankPoint", rankDelta}}));
     c.write = backend::Write::Transaction(steps);
     collection_ = std::move(c);
@@ -295,11 +295,11 @@ void ProduceTrainingManager::SendCollection() {
             "Achieve_LvCheck_Midra", "Achieve_LvCheck_Tovel", "Achieve_LvCheck_Peyra",
             "Achieve_LvCheck_Osku", "Achieve_LvCheck_Lavo"};
         for (const Collection::Member& m : c.members) {
-            Store().SetInt("ChLv" + m.chId, m.level);
-            Store().SetInt("ChExp" + m.chId, int(ui::Saturate(m.exp)));
-            Store().SetInt("ChTotalPopularity" + m.chId, int(ui::Saturate(m.total)));
-            Store().SetInt("ChTotalUpPopularity" + m.chId, int(ui::Saturate(m.totalUp)));
-            Store().SetInt("LvUpCheck" + m.chId, m.gained);
+            keys::ChLv(m.chId).Set(m.level);
+            keys::ChExp(m.chId).Set(int(ui::Saturate(m.exp)));
+            keys::ChTotalPopularity(m.chId).Set(int(ui::Saturate(m.total)));
+            keys::ChTotalUpPopularity(m.chId).Set(int(ui::Saturate(m.totalUp)));
+            keys::LvUpCheck(m.chId).Set(m.gained);
             const int n = m.chId.empty() ? 0 : m.chId.back() - '0';
             if (n < 1 || n > 5) continue;
             if (std::size_t(n - 1) < chLvTxList.size() && chLvTxList[std::size_t(n - 1)])
@@ -316,9 +316,9 @@ void ProduceTrainingManager::SendCollection() {
 engine::Task ProduceTrainingManager::ProgressSet(int member, std::int64_t gain) {
     co_await engine::WaitSeconds(1.0);
     const std::string n = std::to_string(member);
-    const std::int64_t a = Store().GetInt("OriChExp" + n);
-    const int l = Store().GetInt("OriChLv" + n);
-    const int j = Store().GetInt("LvUpCheckCh" + n);
+    const std::int64_t a = keys::OriChExp(n).Get();
+    const int l = keys::OriChLv(n).Get();
+    const int j = keys::LvUpCheckCh(n).Get();
     const backend::Chart* growth = ChartOf("LevelGrowth");
     const double d = double(produce::MaxExpOf(growth, l));
     const double next = j > 0 ? double(produce::MaxExpOf(growth, l + j)) : d;
@@ -338,7 +338,7 @@ engine::Task ProduceTrainingManager::ProgressSet(int member, std::int64_t gain) 
         }
         phase(start, 1, 1);
         // the levels taken leave what is over the last need
-        const std::int64_t rest = Store().GetInt("ChExpCh" + n);
+        const std::int64_t rest = keys::ChExpCh(n).Get();
         t = 0;
         while (t < 1) {
             phase(0, produce::Fill(double(rest), next), t);
@@ -359,7 +359,7 @@ engine::Task ProduceTrainingManager::ProgressSet(int member, std::int64_t gain) 
 
 void ProduceTrainingManager::LvIncreaseCheck() {
     for (int n = 1; n <= 5; ++n)
-        if (Store().GetInt("LvUpCheckCh" + std::to_string(n)) > 0) {
+        if (keys::LvUpCheckCh(std::to_string(n)).Get() > 0) {
             StartTask(PopIncreaseCor(n));
             return;
         }
@@ -369,17 +369,15 @@ engine::Task ProduceTrainingManager::PopIncreaseCor(int member) {
     co_await engine::NextFrame{};
     Sound("PopIncreasePopUp");
     const std::string n = std::to_string(member);
-    const int up = Store().GetInt("LvUpCheckCh" + n) *
-                   produce::GrowthValue(ChartOf("CharacterInform"), member);
-    Store().DeleteKey("LvUpCheckCh" + n);
+    const int up =
+        keys::LvUpCheckCh(n).Get() * produce::GrowthValue(ChartOf("CharacterInform"), member);
+    keys::LvUpCheckCh(n).Delete();
     Drop(popIncreaseObj);
     popIncreaseObj = ui::MakePopup(popIncreasePref, popupParent);
     std::int64_t total = 0;
-    for (int k = 1; k <= 5; ++k)
-        total += Store().GetInt("OriChTotalUpPopularityCh" + std::to_string(k));
-    Store().SetInt(
-        "OriChTotalUpPopularityCh" + n,
-        int(ui::Saturate(std::int64_t{Store().GetInt("OriChTotalUpPopularityCh" + n)} + up)));
+    for (int k = 1; k <= 5; ++k) total += keys::OriChTotalUpPopularityCh(std::to_string(k)).Get();
+    keys::OriChTotalUpPopularityCh(n).Set(
+        int(ui::Saturate(std::int64_t{keys::OriChTotalUpPopularityCh(n).Get()} + up)));
     ui::SetNthText(popIncreaseObj, 1, std::to_string(total));
     ui::SetNthText(popIncreaseObj, 2, kNames[member - 1]);
     ui::SetNthText(popIncreaseObj, 3, "+" + std::to_string(up));
@@ -409,8 +407,8 @@ void ProduceTrainingManager::ChSelBu(int chNum) {
     for (int k = 1; k <= 5; ++k)
         if (std::size_t(k - 1) < chSelBorderList.size())
             ui::SetActive(chSelBorderList[std::size_t(k - 1)], k == chNum);
-    Store().SetInt("TrainingSelNum", chNum);
-    Store().SetText("SpeechActionType", "Button_1");
+    keys::TrainingSelNum.Set(chNum);
+    keys::SpeechActionType.Set("Button_1");
     if (live2d) live2d->TextureSet(chNum);
 }
 
@@ -419,7 +417,7 @@ void ProduceTrainingManager::TrainerBu() {
     trainerPopObj = ui::MakePopup(trainerPopPref, popupParent);
     if (!trainerPopObj) return;
     trainingData_ = CSVReader::Read("TableList/DT_Training");
-    const int level = Store().GetInt("TrainingLv");
+    const int level = keys::TrainingLv.Get();
     const CSVRow* row = LevelRow(level);
     const CSVRow* next = LevelRow(level + 1);
     const std::vector<engine::Image*> images = ui::ImagesOf(trainerPopObj);
@@ -438,7 +436,7 @@ void ProduceTrainingManager::TrainerBu() {
     ui::SetNthText(trainerPopObj, 7,
                    std::to_string(next ? next->Int("Training_Time") / 60 : 0) + "H");
     ui::SetNthText(trainerPopObj, 9,
-                   std::to_string(Store().GetInt("Gem")) + "/" +
+                   std::to_string(keys::Gem.Get()) + "/" +
                        (row ? row->Text("Training_Coin") : std::string("0")));
     ui::AddNthButtonAction(trainerPopObj, 0, [this] { TrainerPopDown(); });
     ui::AddNthButtonAction(trainerPopObj, 1, [this] { TrainerUpBu(); });
@@ -517,8 +515,8 @@ void ProduceTrainingManager::SendUpgrade() {
         }
         if (Failed(r, "TrainerUpBu") || !mine) return;
         upgrade_.reset();
-        Store().SetInt("TrainingLv", u.level + 1);
-        Store().SetInt("Gem", int(ui::Saturate(u.balance)));
+        keys::TrainingLv.Set(u.level + 1);
+        keys::Gem.Set(int(ui::Saturate(u.balance)));
         contentBro_["TrainingLv"] = Json{{"N", std::to_string(u.level + 1)}};
         TrainerBu();
     });

@@ -5,14 +5,17 @@
 
 #include "game/CharacterView.h"
 #include "game/ProduceRules.h"
+#include "game/SharedKeys.h"
 #include "game/WhiteFade.h"
 #include "game/rooms/QuestServices.h"
 #include "game/rooms/ShopServices.h"
+#include "produce/ProduceKeys.h"
 #include "produce/ProduceKit.h"
 #include "produce/ProduceTrainingManager.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/CSVReader.h"
 #include "ui/EffectSoundManager.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 namespace {
@@ -61,7 +64,7 @@ void TrainingManager::ShowCount() {
 
 void TrainingManager::ShowCondition(int member) {
     if (!conditionIcon) return;
-    const int step = Store().GetInt("PowerStepCh" + std::to_string(member));
+    const int step = keys::PowerStepCh(std::to_string(member)).Get();
     if (step == 1 || step == 2) {
         conditionIcon->sprite = step == 1 ? "ScheduleMap/Icon_Schedule_Condition_2"
                                           : "ScheduleMap/Icon_Schedule_Condition_3";
@@ -74,17 +77,17 @@ void TrainingManager::ShowCondition(int member) {
 // ---- The panel's refresh -------------------------------------------------------------------
 
 void TrainingManager::TrainingCheck() {
-    if (Store().GetInt("ChTrainingUpCheck") > 0) {
-        const int member = Store().GetInt("ChTrainingUpCheck");
-        const int gain = Store().GetInt("ChTrainingUpPoint");
-        Store().DeleteKey("ChTrainingUpCheck");
-        Store().DeleteKey("ChTrainingUpPoint");
+    if (keys::ChTrainingUpCheck.Get() > 0) {
+        const int member = keys::ChTrainingUpCheck.Get();
+        const int gain = keys::ChTrainingUpPoint.Get();
+        keys::ChTrainingUpCheck.Delete();
+        keys::ChTrainingUpPoint.Delete();
         if (fanUpCor_ != 0) StopTask(fanUpCor_);
         Drop(fanUpObj);
         fanUpCor_ = StartTask(FanUpCor(member, gain));
     }
-    ShowCondition(produce::MemberOr1(Store().GetInt("TrainingSelNum")));
-    Store().DeleteKey("ChargingDoubleCheck");
+    ShowCondition(produce::MemberOr1(keys::TrainingSelNum.Get()));
+    keys::ChargingDoubleCheck.Delete();
     if (!backend::HasCurrent()) return;
     backend::Current().GetRows(Life(), "ContentInform", [this](const backend::Reply& r) {
         if (Failed(r, "TrainingCheck") || r.Rows().empty()) return;
@@ -106,7 +109,7 @@ void TrainingManager::SandCheck() {
 // ---- One training --------------------------------------------------------------------------
 
 void TrainingManager::ChargingStartBu() {
-    if (Store().GetInt("ChargingDoubleCheck") != 0) return;
+    if (keys::ChargingDoubleCheck.Get() != 0) return;
     if (training_) {
         Send();
         return;
@@ -121,31 +124,31 @@ void TrainingManager::ChargingStartBu() {
     ChargeCount::Spend spend = charge->SpendUnits(1, params, stamp);
     if (!spend.ok) return;
     ui::SetActive(panelRoot, false);
-    Store().SetInt("ChargingDoubleCheck", 1);
-    const int n = produce::MemberOr1(Store().GetInt("TrainingSelNum"));
+    keys::ChargingDoubleCheck.Set(1);
+    const int n = produce::MemberOr1(keys::TrainingSelNum.Get());
     ShowCondition(n);
-    Store().SetInt("ChargingChNum", n);
-    Store().SetInt("CurrentCharacter", n);
+    keys::ChargingChNum.Set(n);
+    keys::CurrentCharacter.Set(n);
 
     // The growth, from the member's mirrors.
     const std::string m = std::to_string(n);
     Training t;
     t.member = n;
     t.cap = params.cap;
-    t.level = Store().GetInt("ChLvCh" + m);
-    t.exp = Store().GetInt("ChExpCh" + m);
-    t.meet = Store().GetInt("MeetCountCh" + m);
-    t.total = Store().GetInt("ChTotalPopularityCh" + m);
-    const int oldUp = Store().GetInt("ChTotalUpPopularityCh" + m);
+    t.level = keys::ChLvCh(m).Get();
+    t.exp = keys::ChExpCh(m).Get();
+    t.meet = keys::MeetCountCh(m).Get();
+    t.total = keys::ChTotalPopularityCh(m).Get();
+    const int oldUp = keys::ChTotalUpPopularityCh(m).Get();
     t.totalUp = oldUp;
     const CSVTable rooms = CSVReader::Read("TableList/DT_Training");
     const CSVRow* room =
-        CSVReader::Find(rooms, "Training_Level", std::to_string(Store().GetInt("TrainingLv")));
+        CSVReader::Find(rooms, "Training_Level", std::to_string(keys::TrainingLv.Get()));
     const int rate = room ? room->Int("Training_EXP") : 0;
     if (room) t.trainingExp = rate;
     t.growth = produce::GrowthValue(ChartOf("CharacterInform"), n);
     const int maxLevel = produce::MaxLevel(ChartOf("LvMaxList"));
-    const std::string key = Store().GetText("ChIndateCh" + m);
+    const std::string key = keys::ChIndateCh(m).Get();
     Json columns = Json::object();
     if (t.level < maxLevel) {
         t.ran = true;
@@ -156,7 +159,7 @@ void TrainingManager::ChargingStartBu() {
         t.level = g.level;
         t.exp = int(ui::Saturate(g.exp));
         t.total = int(ui::Saturate(std::int64_t{t.total} + 10 * std::int64_t{g.levelsGained}));
-        t.totalUp = int(ui::Saturate(std::int64_t{Store().GetInt("GradePercentCh" + m)} + t.total));
+        t.totalUp = int(ui::Saturate(std::int64_t{keys::GradePercentCh(m).Get()} + t.total));
         columns["TotalUpPopularity"] = t.totalUp;
     }
     t.meet += 1;
@@ -166,8 +169,8 @@ void TrainingManager::ChargingStartBu() {
     std::vector<WriteStep> steps = std::move(spend.steps);
     steps.push_back(WriteStep::Update("character", key, columns));
     steps.push_back(WriteStep::Add("character", key, {{"MeetCount", 1}}));
-    if (t.totalUp != oldUp && !Store().GetText("PlayUserIndate").empty())
-        steps.push_back(WriteStep::Add("ProducerInform", Store().GetText("PlayUserIndate"),
+    if (t.totalUp != oldUp && !keys::PlayUserIndate.Get().empty())
+        steps.push_back(WriteStep::Add("ProducerInform", keys::PlayUserIndate.Get(),
                                        {{"PopularRankPoint", t.totalUp - oldUp}}));
     t.write = backend::Write::Transaction(steps);
     training_ = std::move(t);
@@ -209,20 +212,20 @@ void TrainingManager::Send() {
         if (Failed(r, "TrainingChUpdate") || !mine) return;
         training_.reset();
         const std::string m = std::to_string(t.member);
-        Store().SetInt("TrainingCount", charge->count);
-        if (t.trainingExp >= 0) Store().SetInt("TrainingUpExp", t.trainingExp);
+        keys::TrainingCount.Set(charge->count);
+        if (t.trainingExp >= 0) keys::TrainingUpExp.Set(t.trainingExp);
         if (t.ran) {
-            Store().SetInt("ChLvCh" + m, t.level);
-            Store().SetInt("ChExpCh" + m, t.exp);
-            Store().SetInt("ChTotalUpPopularityCh" + m, t.totalUp);
+            keys::ChLvCh(m).Set(t.level);
+            keys::ChExpCh(m).Set(t.exp);
+            keys::ChTotalUpPopularityCh(m).Set(t.totalUp);
             if (t.growth > 0) {
-                Store().SetInt("ChTrainingUpCheck", t.member);
-                Store().SetInt("ChTrainingUpPoint", t.growth);
+                keys::ChTrainingUpCheck.Set(t.member);
+                keys::ChTrainingUpPoint.Set(t.growth);
             }
         }
-        Store().SetInt("ChTotalPopularityCh" + m, t.total);
-        if (t.levelUp) Store().SetInt("ChLvUpCheck", 1);
-        Store().SetInt("MeetCountCh" + m, t.meet);
+        keys::ChTotalPopularityCh(m).Set(t.total);
+        if (t.levelUp) keys::ChLvUpCheck.Set(1);
+        keys::MeetCountCh(m).Set(t.meet);
         static const char* const kAchievements[] = {
             "Achieve_LvCheck_Midra", "Achieve_LvCheck_Tovel", "Achieve_LvCheck_Peyra",
             "Achieve_LvCheck_Osku", "Achieve_LvCheck_Lavo"};
@@ -243,9 +246,9 @@ void TrainingManager::Send() {
                      {"Count4", "meetCount = " + std::to_string(t.meet)}},
                 [](const backend::Reply&) {});
         // the home view plays the result and then reloads the room
-        Store().SetText("SpeechType", "TrainingRoom");
-        Store().SetText("SpeechActionType", "Button_2");
-        Store().SetText("DiffTypeCheck", "Training");
+        keys::SpeechType.Set("TrainingRoom");
+        keys::SpeechActionType.Set("Button_2");
+        keys::DiffTypeCheck.Set("Training");
         if (mainLive2D) mainLive2D->CharacterChange(t.member);
         if (quests) {
             for (int k = 0; k < t.levelsGained; ++k)
@@ -258,9 +261,9 @@ void TrainingManager::Send() {
 
 void TrainingManager::CorStopSet() {
     charge->StopCountdown();
-    charge->count = Store().GetInt("TrainingCount");
+    charge->count = keys::TrainingCount.Get();
     ShowCount();
-    if (sandGlassTx) sandGlassTx->text = std::to_string(Store().GetInt("SandGlassG"));
+    if (sandGlassTx) sandGlassTx->text = std::to_string(keys::SandGlassG.Get());
 }
 
 // ---- Effects -------------------------------------------------------------------------------
@@ -269,7 +272,7 @@ engine::Task TrainingManager::FanUpCor(int member, int gain) {
     const CSVTable characters = CSVReader::Read("TableList/DT_Character");
     std::int64_t total = 0;
     for (std::size_t k = 1; k <= characters.size(); ++k)
-        total += Store().GetInt("ChTotalUpPopularityCh" + std::to_string(k));
+        total += keys::ChTotalUpPopularityCh(std::to_string(k)).Get();
     const CSVRow* row = CSVReader::Find(characters, "CharacterID", std::to_string(member));
     if (effectSoundManager) effectSoundManager->SoundCheck("PopIncreasePopUp");
     fanUpObj = ui::MakePopup(fanUpPref, popupParent);
@@ -287,6 +290,6 @@ engine::Task TrainingManager::FanUpCor(int member, int gain) {
         co_await engine::NextFrame{};
     }
     Drop(fanUpObj);
-    Store().DeleteKey("ChargingDoubleCheck");
+    keys::ChargingDoubleCheck.Delete();
     fanUpCor_ = 0;
 }

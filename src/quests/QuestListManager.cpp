@@ -3,14 +3,17 @@
 #include <array>
 #include <cstdlib>
 
+#include "game/SharedKeys.h"
 #include "game/rooms/CollectionServices.h"
 #include "game/rooms/ProduceServices.h"
 #include "platform/culture.h"
+#include "quests/QuestKeys.h"
 #include "quests/QuestTBList.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/ContentNumber.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/ToolTipManager.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 using quests::Counters;
@@ -35,10 +38,10 @@ const std::array<const char*, 4> kPopupFrames = {
 // The count a re-read mirrors for a row: the fandom level, a member's favor level or the row's
 // own count.
 int RowMeasure(const std::string& id, int rowCount) {
-    if (id == "Achieve_FandomCheck") return Store().GetInt("FandomLv");
+    if (id == "Achieve_FandomCheck") return keys::FandomLv.Get();
     for (int m = 0; m < 5; ++m)
         if (id == std::string("Achieve_FavorCheck_") + kMemberNames[m])
-            return TextInt(Store().GetText("ChFavorLvCh" + std::to_string(m + 1)));
+            return TextInt(keys::ChFavorLvCh(std::to_string(m + 1)).Get());
     return rowCount;
 }
 
@@ -84,7 +87,7 @@ void QuestListManager::RegisterRetry(NetworkReconnectManager& retry) {
     auto report = [this](const char* key, int addend, bool reread) {
         return [this, key, addend, reread](const RetryArgs& a) {
             if (const backend::Write* held = a.HeldWrite()) {
-                int count = Store().GetInt("QuestCount" + a.Text(0));
+                int count = keys::QuestCount(a.Text(0)).Get();
                 for (const HeldReport& h : heldReports_)
                     if (h.operationId == held->operationId) count = h.count;
                 SendReport(*held, a.Text(0), count, reread, key);
@@ -129,12 +132,12 @@ void QuestListManager::QuestUpdateSet10(std::string questIDKey) {
 
 void QuestListManager::Report(const std::string& questId, int addend, bool reread,
                               const std::string& key) {
-    const std::string inDate = Store().GetText("QuestIndate" + questId);
+    const std::string inDate = keys::QuestIndate(questId).Get();
     if (inDate.empty()) {
         engine::Log("quest: no row for \"", questId, "\", report skipped");
         return;
     }
-    const int count = Store().GetInt("QuestCount" + questId);
+    const int count = keys::QuestCount(questId).Get();
     SendReport(backend::Write::UpdateAdd("QuestList", inDate, {{"QuestCount", addend}}), questId,
                quests::AddCounts(count, addend), reread, key);
 }
@@ -143,7 +146,7 @@ std::vector<backend::WriteStep> QuestListManager::ReportSteps(
     const std::vector<QuestReport>& reports) {
     std::vector<backend::WriteStep> steps;
     for (const QuestReport& r : reports) {
-        const std::string inDate = Store().GetText("QuestIndate" + r.questId);
+        const std::string inDate = keys::QuestIndate(r.questId).Get();
         if (inDate.empty()) {
             engine::Log("quest: no row for \"", r.questId, "\", report skipped");
             continue;
@@ -156,9 +159,9 @@ std::vector<backend::WriteStep> QuestListManager::ReportSteps(
 void QuestListManager::ReportsApplied(const std::vector<QuestReport>& reports) {
     bool any = false;
     for (const QuestReport& r : reports) {
-        if (Store().GetText("QuestIndate" + r.questId).empty()) continue;
+        if (keys::QuestIndate(r.questId).Get().empty()) continue;
         any = true;
-        const int count = quests::AddCounts(Store().GetInt("QuestCount" + r.questId), r.addend);
+        const int count = quests::AddCounts(keys::QuestCount(r.questId).Get(), r.addend);
         backend::Current().InsertLog(backend::NoOwner, "QuestList",
                                      {{"Action", "Get"}, {"Target", r.questId}, {"Count", count}},
                                      [](const backend::Reply&) {});
@@ -200,7 +203,6 @@ void QuestListManager::QuestSubCountReset() {
             return;
         }
         retry::ClearRetryCount("QuestSubCountReset");
-        engine::LocalStore& s = Store();
         for (const auto& row : reply.Rows()) {
             const std::string id = backend::TextOf(row, "QuestID");
             if (id.empty()) continue;
@@ -215,17 +217,17 @@ void QuestListManager::QuestSubCountReset() {
                 Counters c = MirrorCounters(id);
                 c.questCount = count;
                 const int measured = quests::Progress(kind, *def, c);
-                s.SetInt("QuestMaxCount" + id, target);
+                keys::QuestMaxCount(id).Set(target);
                 if (target >= 1 && measured >= target && state == "1") {
-                    s.SetInt("NotiStateMainOn", 1);
+                    keys::NotiStateMainOn.Set(1);
                     Mark(id, backend::InDateOf(row), measured);
                     state = "0";
                 }
             }
-            s.SetText("QuestComplete" + id, state);
-            s.SetInt("QuestRepeatCount" + id, tier);
-            s.SetInt("QuestCount" + id, count);
-            s.SetText("QuestIndate" + id, backend::InDateOf(row));
+            keys::QuestComplete(id).Set(state);
+            keys::QuestRepeatCount(id).Set(tier);
+            keys::QuestCount(id).Set(count);
+            keys::QuestIndate(id).Set(backend::InDateOf(row));
         }
         QuestCountReset();
     });
@@ -263,15 +265,13 @@ void QuestListManager::QuestListReady() {
             return;
         }
         retry::ClearRetryCount("QuestListReady");
-        engine::LocalStore& s = Store();
         for (const auto& row : reply.Rows()) {
             const std::string id = backend::TextOf(row, "QuestID");
             if (id.empty()) continue;
-            s.SetText("QuestComplete" + id,
-                      std::to_string(backend::IntOf(row, "QuestComplete", 1)));
-            s.SetInt("QuestRepeatCount" + id, int(backend::IntOf(row, "QuestRepeatCount", 1)));
-            s.SetInt("QuestCount" + id, RowMeasure(id, int(backend::IntOf(row, "QuestCount"))));
-            s.SetText("QuestIndate" + id, backend::InDateOf(row));
+            keys::QuestComplete(id).Set(std::to_string(backend::IntOf(row, "QuestComplete", 1)));
+            keys::QuestRepeatCount(id).Set(int(backend::IntOf(row, "QuestRepeatCount", 1)));
+            keys::QuestCount(id).Set(RowMeasure(id, int(backend::IntOf(row, "QuestCount"))));
+            keys::QuestIndate(id).Set(backend::InDateOf(row));
         }
     });
 }
@@ -287,13 +287,12 @@ void QuestListManager::MainQuestView() {
 }
 
 void QuestListManager::QuestCountReset() {
-    engine::LocalStore& s = Store();
-    const std::string id = s.GetText("MainQuestIDKey");
+    const std::string id = keys::MainQuestIDKey.Get();
     if (mainTexts_.empty()) mainTexts_ = CSVReader::Read("TableList/DT_QuestList_Main");
     const CSVRow* text = CSVReader::Find(mainTexts_, "QuestID", id);
     const std::string name = text ? text->Text("QuestName") : std::string();
     const QuestDef* def = quests::FindQuest(QuestInformData(), id);
-    const int target = quests::Target(QuestKind::Main, def, s.GetInt("QuestRepeatCount" + id));
+    const int target = quests::Target(QuestKind::Main, def, keys::QuestRepeatCount(id).Get());
     // The banner measures what the claim measures, so "(완료)" means a claim passes; the end of
     // the chain reads done and offers nothing to claim.
     const bool chainEnd = def == nullptr;
@@ -301,17 +300,17 @@ void QuestListManager::QuestCountReset() {
         chainEnd ||
         (target >= 1 && quests::Progress(QuestKind::Main, *def, MirrorCounters(id)) >= target);
     if (!reached) {
-        const bool any = s.GetInt("NotiStateMainOn") == 1 || s.GetInt("NotiStateDailyOn") == 1 ||
-                         s.GetInt("NotiStateAchievementOn") == 1;
+        const bool any = keys::NotiStateMainOn.Get() == 1 || keys::NotiStateDailyOn.Get() == 1 ||
+                         keys::NotiStateAchievementOn.Get() == 1;
         ui::SetActive(homeQuestNoti, any);
         if (any) ui::SetActive(mainNoti, true);
-        s.DeleteKey("NotiStateMainOn");
+        keys::NotiStateMainOn.Delete();
         if (bannerImg) bannerImg->sprite = "MainMenu/TextBox_MainQuest_Processing";
         if (bannerTx) bannerTx->text = name + " (진행중)";
         return;
     }
     if (!chainEnd) {
-        s.SetInt("NotiStateMainOn", 1);
+        keys::NotiStateMainOn.Set(1);
         ui::SetActive(homeQuestNoti, true);
         ui::SetActive(mainNoti, true);
     }
@@ -322,25 +321,24 @@ void QuestListManager::QuestCountReset() {
 // ---- The claim -----------------------------------------------------------------------------
 
 void QuestListManager::ConfirmBu() {
-    engine::LocalStore& s = Store();
     if (claim_) {
         engine::Log("quest: a claim is under way, tap ignored");
         return;
     }
     itemCheck = false;
     Claim c;
-    c.listType = s.GetText("QuestListType");
+    c.listType = keys::QuestListType.Get();
     c.kind = quests::KindOf(c.listType);
-    c.questId = c.kind == QuestKind::Main ? s.GetText("MainQuestIDKey") : s.GetText("QuestIDKey");
+    c.questId = c.kind == QuestKind::Main ? keys::MainQuestIDKey.Get() : keys::QuestIDKey.Get();
     const QuestDef* def = quests::FindQuest(
         c.kind == QuestKind::Main ? QuestInformData() : MissionQuestData(), c.questId);
-    const int tier = s.GetInt("QuestRepeatCount" + c.questId);
+    const int tier = keys::QuestRepeatCount(c.questId).Get();
     const int target = quests::Target(c.kind, def, tier);
     // Nothing to claim: an unknown quest, the end of the chain, or a quest already claimed.
     if (def == nullptr || target <= 0 ||
-        (c.kind != QuestKind::Main && s.GetText("QuestComplete" + c.questId) == "2")) {
+        (c.kind != QuestKind::Main && keys::QuestComplete(c.questId).Get() == "2")) {
         engine::Log("quest: nothing to claim for \"", c.questId, "\"");
-        s.DeleteKey("QuestDoubleCheck");
+        keys::QuestDoubleCheck.Delete();
         return;
     }
     if (quests::Progress(c.kind, *def, MirrorCounters(c.questId)) < target) {
@@ -354,17 +352,17 @@ void QuestListManager::ConfirmBu() {
     resultKey2.clear();
     resultValue1 = resultValue2 = 0;
     resultWritten1 = resultWritten2 = false;
-    s.DeleteKey("NotiStateMainOn");
+    keys::NotiStateMainOn.Delete();
     ItemPopCheck(def->reward1.id, def->reward1.count, def->reward2.id, def->reward2.count);
     const bool mainCard = claim_->kind == QuestKind::Main && def->conditionType == "CardLevel";
-    s.SetText("ConditionKey", mainCard                           ? "CardLevel"
-                              : def->conditionType == "PopCheck" ? "PopCheck"
-                                                                 : "Common");
+    keys::ConditionKey.Set(mainCard                           ? "CardLevel"
+                           : def->conditionType == "PopCheck" ? "PopCheck"
+                                                              : "Common");
     QuestCheckCor();
 }
 
 void QuestListManager::Jump(const QuestDef& def) {
-    Store().DeleteKey("QuestDoubleCheck");
+    keys::QuestDoubleCheck.Delete();
     if (produce) produce->QuestSimpleDown();
     using quests::Jump;
     auto run = [](const std::function<void()>& f) {
@@ -414,7 +412,7 @@ void QuestListManager::Jump(const QuestDef& def) {
             if (produce) produce->LodgingBu();
             break;
         case Jump::Story:
-            Store().SetText("StoryType", "Main");
+            keys::StoryType.Set("Main");
             ui::SetActive(homeQuestObj, false);
             run(storyListOpen);
             break;
@@ -486,7 +484,7 @@ void QuestListManager::QuestCheckCorCards() {
         }
         claim_->photoFailures = 0;
         retry::ClearRetryCount("QuestCheckCor");
-        Store().SetInt("PcTotalCount", int(reply.Rows().size()));
+        keys::PcTotalCount.Set(int(reply.Rows().size()));
         Counters c = MirrorCounters(claim_->questId);
         c.cardLevels = CardLevels(reply.Rows());
         MeasureFresh(c);
@@ -507,8 +505,8 @@ void QuestListManager::CardLevelSet() {
             return;
         }
         retry::ClearRetryCount("QuestCardLevelSet");
-        Store().SetInt("PcTotalCount", int(reply.Rows().size()));
-        Store().SetText("AcCardLevelID", claim_->questId);
+        keys::PcTotalCount.Set(int(reply.Rows().size()));
+        keys::AcCardLevelID.Set(claim_->questId);
         Counters c = MirrorCounters(claim_->questId);
         c.cardLevels = CardLevels(reply.Rows());
         MeasureFresh(c);
@@ -538,10 +536,10 @@ void QuestListManager::PopCheckCor() {
 void QuestListManager::ClaimRefused(const std::string& why) {
     engine::Log("quest: claim of \"", claim_ ? claim_->questId : std::string(),
                 "\" writes nothing (", why, ")");
-    const std::string tab = claim_ ? claim_->listType : Store().GetText("QuestListType");
+    const std::string tab = claim_ ? claim_->listType : keys::QuestListType.Get();
     claim_.reset();
-    Store().DeleteKey("QuestDoubleCheck");
-    Store().DeleteKey("ConditionKey");
+    keys::QuestDoubleCheck.Delete();
+    keys::ConditionKey.Delete();
     if (rewardPopup) {
         rewardPopup->Destroy();
         rewardPopup = nullptr;
@@ -594,17 +592,15 @@ void QuestListManager::MeasureFresh(const Counters& fresh) {
         const std::string claimed = c.questId;
         const int newTier = c.writtenTier;
         c.nextMain = quests::NextMainQuest(
-            QuestInformData(), claimed, Store().GetInt("LastStageCount"),
-            [&](const std::string& q) {
-                return q == claimed ? newTier : Store().GetInt("QuestRepeatCount" + q);
+            QuestInformData(), claimed, keys::LastStageCount.Get(), [&](const std::string& q) {
+                return q == claimed ? newTier : keys::QuestRepeatCount(q).Get();
             });
         backend::Json producer = {{"MainQuestIDKey", c.nextMain}};
-        if (Store().GetText("ConditionKey") == "Common")
-            producer["MainQuestCount"] = c.def.mainQuestCount;
-        steps.push_back(backend::WriteStep::Update("ProducerInform",
-                                                   Store().GetText("PlayUserIndate"), producer));
+        if (keys::ConditionKey.Get() == "Common") producer["MainQuestCount"] = c.def.mainQuestCount;
+        steps.push_back(
+            backend::WriteStep::Update("ProducerInform", keys::PlayUserIndate.Get(), producer));
     } else if (c.kind == QuestKind::Daily) {
-        const std::string counter = Store().GetText("QuestIndateDaily_Mission_00");
+        const std::string counter = keys::QuestIndateDaily_Mission_00.Get();
         if (!counter.empty())
             steps.push_back(backend::WriteStep::Add("QuestList", counter, {{"QuestCount", 1}}));
     }
@@ -631,13 +627,12 @@ void QuestListManager::SendClaim() {
 
 void QuestListManager::ClaimApplied(const backend::Reply& reply) {
     Claim& c = *claim_;
-    engine::LocalStore& s = Store();
     retry::ClearRetryCount("QuestCheckCor");
-    s.DeleteKey("QuestDoubleCheck");
-    s.DeleteKey("ConditionKey");
-    s.SetText("QuestComplete" + c.questId, std::to_string(c.writtenState));
-    s.SetInt("QuestRepeatCount" + c.questId, c.writtenTier);
-    s.SetInt("QuestCount" + c.questId, RowMeasure(c.questId, c.rowCount));
+    keys::QuestDoubleCheck.Delete();
+    keys::ConditionKey.Delete();
+    keys::QuestComplete(c.questId).Set(std::to_string(c.writtenState));
+    keys::QuestRepeatCount(c.questId).Set(c.writtenTier);
+    keys::QuestCount(c.questId).Set(RowMeasure(c.questId, c.rowCount));
     backend::Current().InsertLog(
         backend::NoOwner, "QuestList",
         {{"Action", "Get"},
@@ -646,9 +641,9 @@ void QuestListManager::ClaimApplied(const backend::Reply& reply) {
         [](const backend::Reply&) {});
     c.grant.Applied(reply, c.grantStep);
     if (c.kind == QuestKind::Main) {
-        s.SetText("MainQuestIDKey", c.nextMain);
+        keys::MainQuestIDKey.Set(c.nextMain);
         if (c.def.conditionType != "CardLevel" && c.def.conditionType != "PopCheck")
-            s.SetInt("MainQuestCount", c.def.mainQuestCount);
+            keys::MainQuestCount.Set(c.def.mainQuestCount);
         backend::Current().InsertLog(
             backend::NoOwner, "ProducerInform",
             {{"Action", "Get"}, {"Target", "MainQuestIDKey"}, {"Count", c.nextMain}},
@@ -754,7 +749,7 @@ void QuestListManager::Update() {
         if (key == "Coin" && coinTx) coinTx->text = culture::FormatCount(value);
         if (key == "Gem" && gemTx) gemTx->text = culture::FormatCount(value);
     }
-    const std::string tab = claim_ ? claim_->listType : s.GetText("QuestListType");
+    const std::string tab = claim_ ? claim_->listType : keys::QuestListType.Get();
     claim_.reset();
     if (produce) produce->QuestNotiCheck(tab);
 }

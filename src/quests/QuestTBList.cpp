@@ -3,10 +3,13 @@
 #include <algorithm>
 
 #include "game/QuestRules.h"
+#include "game/SharedKeys.h"
 #include "game/rooms/ProduceServices.h"
+#include "quests/QuestKeys.h"
 #include "quests/QuestListManager.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/ToolTipManager.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 using quests::QuestDef;
@@ -41,7 +44,7 @@ const engine::Color kClaimedGauge{0.54f, 0.54f, 0.54f, 1};
 void QuestView::UpdateContent(QuestListData r) {
     // named after its quest, so a player's or a script's tap finds it
     Object().SetName("Quest_" + r.questKey);
-    const bool locked = Store().GetInt("LastStageCount") < r.unlockStageCount;
+    const bool locked = keys::LastStageCount.Get() < r.unlockStageCount;
     ui::SetActive(lockObj, locked);
     if (lockTx) lockTx->text = r.unlockTx;
     if (questNameTx) questNameTx->text = "<b><size=25>" + r.questName + "</size></b>";
@@ -83,10 +86,10 @@ void QuestView::UpdateContent(QuestListData r) {
 
 void QuestView::QuestCompleteBu() {
     // A claimed quest, or one whose claim is under way, starts nothing.
-    if (questState == 2 || Store().GetInt("QuestDoubleCheck") == 1) return;
+    if (questState == 2 || keys::QuestDoubleCheck.Get() == 1) return;
     if (questListManager && questListManager->Claiming()) return;
-    Store().SetText("QuestIDKey", questKey);
-    Store().SetInt("QuestDoubleCheck", 1);
+    keys::QuestIDKey.Set(questKey);
+    keys::QuestDoubleCheck.Set(1);
     if (questListManager) questListManager->ConfirmBu();
 }
 
@@ -105,7 +108,7 @@ void QuestTBList::RegisterRetry(NetworkReconnectManager& retry) {
 }
 
 void QuestTBList::OpenTab(const std::string& tab) {
-    Store().SetText("QuestListType", tab);
+    keys::QuestListType.Set(tab);
     ui::SetActive(questPanel, true);
     const bool main = tab == "Main";
     ui::SetActive(mainView, main);
@@ -135,7 +138,6 @@ void QuestTBList::LoadData(std::string typeKey) {
 
 void QuestTBList::Fill(const std::string& typeKey, const backend::Reply& reply) {
     if (!questListManager) return;
-    engine::LocalStore& s = Store();
     const std::vector<QuestDef>& chart = questListManager->MissionQuestData();
     bool due = false;
     tableData.clear();
@@ -153,7 +155,7 @@ void QuestTBList::Fill(const std::string& typeKey, const backend::Reply& reply) 
             inDate = backend::InDateOf(row);
         }
         quests::Counters c = QuestListManager::MirrorCounters(def.id);
-        c.questCount = def.id == "Achieve_FandomCheck" ? s.GetInt("FandomLv") : count;
+        c.questCount = def.id == "Achieve_FandomCheck" ? keys::FandomLv.Get() : count;
         const int measured = quests::Progress(kind, def, c);
         const int target = quests::Target(kind, &def, tier);
         if (target >= 1 && measured >= target && state == 1 && !inDate.empty()) {
@@ -166,8 +168,8 @@ void QuestTBList::Fill(const std::string& typeKey, const backend::Reply& reply) 
             state = 0;
         }
         if (!inDate.empty()) {
-            s.SetText("QuestComplete" + def.id, std::to_string(state));
-            s.SetInt("QuestCount" + def.id, c.questCount);
+            keys::QuestComplete(def.id).Set(std::to_string(state));
+            keys::QuestCount(def.id).Set(c.questCount);
         }
         if (state == 0) due = true;
 
@@ -206,8 +208,8 @@ void QuestTBList::Fill(const std::string& typeKey, const backend::Reply& reply) 
                      });
     UpdateContents();
     if (produce) produce->NotiReCheck(typeKey, due);
-    s.DeleteKey("QuestDoubleCheck");
-    s.DeleteKey("QuestTypeDoubleKey");
+    keys::QuestDoubleCheck.Delete();
+    keys::QuestTypeDoubleKey.Delete();
 }
 
 void QuestTBList::MainQuestView() {
@@ -215,10 +217,9 @@ void QuestTBList::MainQuestView() {
     UpdateContents();
     ui::SetActive(mainView, true);
     if (!questListManager) return;
-    engine::LocalStore& s = Store();
-    const std::string id = s.GetText("MainQuestIDKey");
+    const std::string id = keys::MainQuestIDKey.Get();
     const QuestDef* def = quests::FindQuest(questListManager->QuestInformData(), id);
-    const int target = quests::Target(QuestKind::Main, def, s.GetInt("QuestRepeatCount" + id));
+    const int target = quests::Target(QuestKind::Main, def, keys::QuestRepeatCount(id).Get());
     if (mainTexts_.empty()) mainTexts_ = CSVReader::Read("TableList/DT_QuestList_Main");
     if (stages_.empty()) stages_ = CSVReader::Read("TableList/DT_AlbumStage");
     if (rewards_.empty()) rewards_ = CSVReader::Read("TableList/DT_Reward_Resource");
@@ -259,7 +260,7 @@ void QuestTBList::MainQuestView() {
     if (mainSubTx) mainSubTx->text = sub;
     if (mainGauge) mainGauge->fillAmount = FillOf(progress, target);
     if (mainCountTx) mainCountTx->text = std::to_string(progress) + "/" + std::to_string(target);
-    s.DeleteKey("QuestDoubleCheck");
+    keys::QuestDoubleCheck.Delete();
 }
 
 void QuestTBList::ToolTipCheck1() {

@@ -1,9 +1,11 @@
 #include "shop/ItemShopTBList.h"
 
 #include "game/RewardGrant.h"
+#include "game/SharedKeys.h"
 #include "platform/culture.h"
 #include "shop/ShopGrantManager.h"
 #include "shop/ShopGroupManager.h"
+#include "shop/ShopKeys.h"
 #include "shop/ShopRules.h"
 #include "ui/TextLookup.h"
 #include "ui/UiKit.h"
@@ -72,7 +74,7 @@ void ItemShopTBList::Balances() { shop::ShowBalances(gemTx, coinTx); }
 
 void ItemShopTBList::DefaultLoadData() {
     Balances();
-    Store().SetText("ItemListType", "Gem");
+    keys::ItemListType.Set("Gem");
     LoadData();
     if (gemToggle && !gemToggle->IsOn()) {
         gemToggle->SetIsOnWithoutNotify(true);
@@ -90,10 +92,10 @@ void ItemShopTBList::LoadData() {
 }
 
 void ItemShopTBList::Rebuild() {
-    std::string type = Store().GetText("ItemListType");
+    std::string type = keys::ItemListType.Get();
     if (type.empty()) {
         type = "Gem";
-        Store().SetText("ItemListType", type);
+        keys::ItemListType.Set(type);
     }
     tableData = shop::ItemShopRows(shopData_, type);
     UpdateContents();
@@ -102,19 +104,19 @@ void ItemShopTBList::Rebuild() {
 
 void ItemShopTBList::TabMenu1(bool on) {
     if (!on || busy_) return;
-    Store().SetText("ItemListType", "Gem");
+    keys::ItemListType.Set("Gem");
     LoadData();
 }
 void ItemShopTBList::TabMenu2(bool on) {
     if (!on || busy_) return;
-    Store().SetText("ItemListType", "Package");
-    Store().SetText("ListPartsType", "Body");
+    keys::ItemListType.Set("Package");
+    keys::ListPartsType.Set("Body");
     LoadData();
 }
 void ItemShopTBList::TabMenu3(bool on) {
     if (!on || busy_) return;
-    Store().SetText("ItemListType", "Item");
-    Store().SetText("ListPartsType", "Hair");
+    keys::ItemListType.Set("Item");
+    keys::ListPartsType.Set("Hair");
     LoadData();
 }
 
@@ -141,7 +143,7 @@ engine::SceneObject* ItemShopTBList::OpenConfirm(const char* messageId) {
 }
 
 void ItemShopTBList::BuyCheck(const std::string& itemID, const std::string& itemName) {
-    Store().SetText("ItemIDKey", itemID);
+    keys::ItemIDKey.Set(itemID);
     const backend::ChartRow* row = ChartRowOf(itemID);
     if (row == nullptr) {
         engine::Log("item shop: ", itemID, " has no ShopInform row; nothing sold");
@@ -155,7 +157,7 @@ void ItemShopTBList::BuyCheck(const std::string& itemID, const std::string& item
         return;
     }
     if (cost != "Gem") return;
-    if (Store().GetInt("Gem") < price) {
+    if (keys::Gem.Get() < price) {
         DecoCancel();
         lackPopUp = OpenConfirm("ConfirmPopUp_LackMaterial_Desc_Text");
         for (int b = 0; b < 3; ++b) ui::AddNthButtonAction(lackPopUp, b, [this] { DecoCancel(); });
@@ -180,7 +182,7 @@ void ItemShopTBList::BuyCheck(const std::string& itemID, const std::string& item
 // The price and the goods in one purchase, at the chart's price, the balance tested by the
 // service.
 void ItemShopTBList::ItemSetting() {
-    const std::string id = Store().GetText("ItemIDKey");
+    const std::string id = keys::ItemIDKey.Get();
     const backend::ChartRow* row = ChartRowOf(id);
     if (row == nullptr || shopGroupManager == nullptr) return;
     const std::string cost = row->Get("Cost_Type");
@@ -190,7 +192,7 @@ void ItemShopTBList::ItemSetting() {
     if (const CSVRow* item = CSVReader::Find(shopData_, "ShopID", id))
         count = item->Int("Item_Count");
     std::vector<WriteStep> steps = {
-        WriteStep::Add("ResourceInform", Store().GetText("ResourceIndate"), {{"Gem", -price}})
+        WriteStep::Add("ResourceInform", keys::ResourceIndate.Get(), {{"Gem", -price}})
             .IfAtLeast("Gem", price)};
     RewardGrant grant = RewardGrant::Plan(RewardItem{row->Get("Shop_Reward_1"), "Normal", count});
     if (grant.Empty()) {

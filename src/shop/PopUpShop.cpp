@@ -5,7 +5,9 @@
 #include "game/ChargeCount.h"
 #include "game/DailyResetRules.h"
 #include "game/LoadingResetPlans.h"
+#include "game/SharedKeys.h"
 #include "platform/culture.h"
+#include "shop/ShopKeys.h"
 #include "shop/ShopRules.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/CSVReader.h"
@@ -31,7 +33,7 @@ ChargeParams ParamsOf(const std::string& content) {
     const ChargeRule* rule = charge::FindChargeRule(content);
     if (rule == nullptr) return {};
     return charge::ChargeParamsOf(*rule, backend::Current().GetChart("ContentTime"),
-                                  Store().GetText("PremiumActive") == "Y", 0);
+                                  keys::PremiumActive.Get() == "Y", 0);
 }
 
 }  // namespace
@@ -73,13 +75,13 @@ void PopUpShop::ChargingSetBu(std::string itemKey) {
         engine::Log("refill: ", itemKey, " is no content with a charge count");
         return;
     }
-    Store().SetFloat("CountValue", 0);
+    keys::CountValue.Set(0);
     const ChargeParams p = ParamsOf(itemKey);
     // Only an item the grant helper knows as a currency can be spent: anything else (a chart
     // naming another column) leaves the Gem refill.
     const std::string item = shop::IsCurrency(p.chargingItem) ? p.chargingItem : std::string();
-    Store().SetText("ChargingItemKey", item);
-    Store().SetText("TempContentKey", cols->countColumn);
+    keys::ChargingItemKey.Set(item);
+    keys::TempContentKey.Set(cols->countColumn);
     const int refills =
         item.empty() ? 0 : shop::ItemRefills(Store().GetInt(item), p.chargingItemCount);
     if (refills >= 1) {
@@ -93,10 +95,10 @@ void PopUpShop::ChargingSetBu(std::string itemKey) {
 // The Gem refill opens after the day's reset: the five Gem-refill columns go back to 0 once the
 // stamp has passed, written only while the row still holds the stamp read here.
 void PopUpShop::GemPath(const std::string& itemKey) {
-    Store().SetText("ChargingPointItemKey", itemKey);
+    keys::ChargingPointItemKey.Set(itemKey);
     const auto now = charge::ServerNow();
     if (!now) return;
-    const std::string read = Store().GetText("ChargingResetTime");
+    const std::string read = keys::ChargingResetTime.Get();
     const auto at = culture::ParseDate(read);
     const resets::Moment moment = resets::ToMoment(*now);
     if (resets::DailyResetDue(
@@ -106,13 +108,13 @@ void PopUpShop::GemPath(const std::string& itemKey) {
         Json columns = {{"ChargingResetTime", next}};
         for (const shop::RefillColumns& c : shop::RefillTable()) columns[c.gemColumn] = 0;
         const backend::Write w = backend::Write::Transaction(
-            {WriteStep::Update("ContentInform", Store().GetText("ContentIndate"), columns)
+            {WriteStep::Update("ContentInform", keys::ContentIndate.Get(), columns)
                  .IfEqual("ChargingResetTime", read)});
         backend::Current().Send(Life(), w, [this, itemKey, next](const backend::Reply& r) {
             if (r.IsSuccess()) {
                 for (const shop::RefillColumns& c : shop::RefillTable())
                     Store().SetInt(c.gemColumn, 0);
-                Store().SetText("ChargingResetTime", next);
+                keys::ChargingResetTime.Set(next);
                 ChargingSetBu(itemKey);
                 return;
             }
@@ -128,7 +130,7 @@ void PopUpShop::GemPath(const std::string& itemKey) {
             backend::Current().GetRows(Life(), "ContentInform", [this](const backend::Reply& rr) {
                 if (!rr.IsSuccess() || rr.Rows().empty()) return;
                 const Json& row = rr.Rows()[0];
-                Store().SetText("ChargingResetTime", backend::TextOf(row, "ChargingResetTime"));
+                keys::ChargingResetTime.Set(backend::TextOf(row, "ChargingResetTime"));
                 for (const shop::RefillColumns& c : shop::RefillTable())
                     Store().SetInt(c.gemColumn, int(backend::IntOf(row, c.gemColumn)));
                 contentRows_ = rr.Rows();
@@ -178,7 +180,7 @@ void PopUpShop::OpenItemPopUp(const std::string& item) {
 
 void PopUpShop::ShowCount(int value) {
     if (countTx) countTx->text = std::to_string(value) + " / " + std::to_string(sliderMax);
-    Store().SetFloat("CountValue", float(value));
+    keys::CountValue.Set(float(value));
 }
 
 void PopUpShop::SliderStep(float value) {
@@ -186,14 +188,14 @@ void PopUpShop::SliderStep(float value) {
 }
 
 void PopUpShop::MinusCount() {
-    const int v = int(Store().GetFloat("CountValue"));
+    const int v = int(keys::CountValue.Get());
     if (v <= 0) return;
     ShowCount(v - 1);
     if (countSlider) countSlider->SetValueWithoutNotify(float(v - 1));
 }
 
 void PopUpShop::PlusCount() {
-    const int v = int(Store().GetFloat("CountValue"));
+    const int v = int(keys::CountValue.Get());
     if (v >= sliderMax) return;
     ShowCount(v + 1);
     if (countSlider) countSlider->SetValueWithoutNotify(float(v + 1));
@@ -204,7 +206,7 @@ void PopUpShop::PopUpCancel() {
     itemPopUp = nullptr;
     countTx = nullptr;
     countSlider = nullptr;
-    if (Store().GetText("TempContentKey") == "TaskCount") CallBack("PdTask");
+    if (keys::TempContentKey.Get() == "TaskCount") CallBack("PdTask");
 }
 
 // Confirm: the items and the charges in one transaction.
@@ -213,7 +215,7 @@ void PopUpShop::PointUpSet() {
         engine::Log("refill: one refill at a time");
         return;
     }
-    const std::string countColumn = Store().GetText("TempContentKey");
+    const std::string countColumn = keys::TempContentKey.Get();
     const shop::RefillColumns* cols = nullptr;
     for (const shop::RefillColumns& c : shop::RefillTable())
         if (countColumn == c.countColumn) cols = &c;
@@ -222,13 +224,13 @@ void PopUpShop::PointUpSet() {
     countTx = nullptr;
     countSlider = nullptr;
     if (cols == nullptr) return;
-    const int v = std::clamp(int(Store().GetFloat("CountValue")), 0, sliderMax);
+    const int v = std::clamp(int(keys::CountValue.Get()), 0, sliderMax);
     if (v == 0) {
         CallBack(cols->content);
         return;
     }
     const ChargeParams p = ParamsOf(cols->content);
-    const std::string item = Store().GetText("ChargingItemKey");
+    const std::string item = keys::ChargingItemKey.Get();
     if (item.empty() || p.chargingItemCount <= 0) return;
     Refill r;
     r.content = cols->content;
@@ -237,10 +239,9 @@ void PopUpShop::PointUpSet() {
     r.item = item;
     r.retryKey = "PointUpSet";
     r.write = backend::Write::Transaction(
-        {WriteStep::Add("ResourceInform", Store().GetText("ResourceIndate"), {{item, -r.items}})
+        {WriteStep::Add("ResourceInform", keys::ResourceIndate.Get(), {{item, -r.items}})
              .IfAtLeast(item, r.items),
-         WriteStep::Add("ContentInform", Store().GetText("ContentIndate"),
-                        {{cols->countColumn, v}})});
+         WriteStep::Add("ContentInform", keys::ContentIndate.Get(), {{cols->countColumn, v}})});
     refill_ = std::move(r);
     SendRefill();
 }
@@ -256,7 +257,7 @@ void PopUpShop::ResourceSet() {
 // ---- Gem popup ----------------------------------------------------------------------------------
 
 void PopUpShop::ChargingPointSet() {
-    const std::string content = Store().GetText("ChargingPointItemKey");
+    const std::string content = keys::ChargingPointItemKey.Get();
     const shop::RefillColumns* cols = shop::FindRefill(content);
     const int n = cols ? Store().GetInt(cols->gemColumn) : 0;
     engine::Destroy(pointPopUp);
@@ -267,7 +268,7 @@ void PopUpShop::ChargingPointSet() {
         if (n == 1) use->color = kRed;
     }
     if (engine::Text* price = ui::NthText(pointPopUp, 1))
-        if (Store().GetInt("Gem") < kGemPrice) price->color = kRed;
+        if (keys::Gem.Get() < kGemPrice) price->color = kRed;
     ui::AddNthButtonAction(pointPopUp, 0, [this] { PointChargingDown(); });
     ui::AddNthButtonAction(pointPopUp, 1, [this] { PointUpBu(); });
 }
@@ -275,7 +276,7 @@ void PopUpShop::ChargingPointSet() {
 void PopUpShop::PointChargingDown() {
     engine::Destroy(pointPopUp);
     pointPopUp = nullptr;
-    if (Store().GetText("ChargingPointItemKey") == "PdTask" && taskCheck) taskCheck();
+    if (keys::ChargingPointItemKey.Get() == "PdTask" && taskCheck) taskCheck();
 }
 
 // 200 Gem and the count set to the cap, in one transaction: the Gem on condition the player
@@ -287,10 +288,10 @@ void PopUpShop::PointUpBu() {
         engine::Log("refill: one refill at a time");
         return;
     }
-    const std::string content = Store().GetText("ChargingPointItemKey");
+    const std::string content = keys::ChargingPointItemKey.Get();
     const shop::RefillColumns* cols = shop::FindRefill(content);
     if (cols == nullptr) return;
-    if (Store().GetInt("Gem") < kGemPrice) {
+    if (keys::Gem.Get() < kGemPrice) {
         HeadLine("System_MSS_5");
         return;
     }
@@ -311,10 +312,10 @@ void PopUpShop::PointUpBu() {
     r.stamp = culture::FormatStamp(*now);
     r.retryKey = "PopUpResourceUpdate";
     r.write = backend::Write::Transaction(
-        {WriteStep::Add("ResourceInform", Store().GetText("ResourceIndate"), {{"Gem", -kGemPrice}})
+        {WriteStep::Add("ResourceInform", keys::ResourceIndate.Get(), {{"Gem", -kGemPrice}})
              .IfAtLeast("Gem", kGemPrice),
          WriteStep::Update(
-             "ContentInform", Store().GetText("ContentIndate"),
+             "ContentInform", keys::ContentIndate.Get(),
              {{cols->timeColumn, r.stamp}, {cols->gemColumn, 1}, {cols->countColumn, r.cap}})
              .IfBelow(cols->gemColumn, 1)});
     refill_ = std::move(r);
@@ -368,8 +369,8 @@ void PopUpShop::Applied() {
     engine::LocalStore& s = Store();
     int count = 0;
     if (r.gem) {
-        const int gem = s.GetInt("Gem") - kGemPrice;
-        s.SetInt("Gem", gem);
+        const int gem = keys::Gem.Get() - kGemPrice;
+        keys::Gem.Set(gem);
         s.SetInt(cols->gemColumn, 1);
         count = r.cap;
         Audit("ContentInform", cols->gemColumn, 1);
@@ -404,7 +405,7 @@ void PopUpShop::HeadLine(const std::string& key) {
 }
 
 void PopUpShop::GemLabels() {
-    const std::string text = culture::FormatGrouped(std::int64_t{Store().GetInt("Gem")});
+    const std::string text = culture::FormatGrouped(std::int64_t{keys::Gem.Get()});
     for (engine::Text* t : gemTx)
         if (t) t->text = text;
 }

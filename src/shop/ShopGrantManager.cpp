@@ -1,6 +1,8 @@
 #include "shop/ShopGrantManager.h"
 
+#include "game/SharedKeys.h"
 #include "shop/ShopGroupManager.h"
+#include "shop/ShopKeys.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/OptionManager.h"
@@ -42,7 +44,7 @@ void ShopGrantManager::StartPurchase(std::string productId) {
     }
     // The account a receipt names: the player's producer row. Without it the receipt would
     // belong to nobody.
-    const std::string account = Store().GetText("PlayUserIndate");
+    const std::string account = keys::PlayUserIndate.Get();
     if (account.empty()) {
         engine::Log("shop: no producer row to name in a receipt; no purchase of ", productId);
         HeadLine("System_MSS_43");
@@ -80,12 +82,12 @@ void ShopGrantManager::OnPurchase(const store::PurchaseResult& result) {
 void ShopGrantManager::RedeemPending() {
     store::Store* s = store::Current();
     if (s == nullptr || shopGroupManager == nullptr || shopGroupManager->Purchasing()) return;
-    const std::string account = Store().GetText("PlayUserIndate");
+    const std::string account = keys::PlayUserIndate.Get();
     for (const store::Receipt& r : s->Pending()) {
         // another player's purchase on this device waits for its owner
         if (account.empty() || r.data.account != account) continue;
         if (heldBack_.count(r.data.id) != 0) continue;
-        const bool resent = Store().HasKey("IapRedeemSent" + r.data.id);
+        const bool resent = keys::IapRedeemSent(r.data.id).Has();
         if (shopGroupManager->RedeemReceipt(r, resent)) return;
     }
 }

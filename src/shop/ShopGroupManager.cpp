@@ -1,7 +1,9 @@
 #include "shop/ShopGroupManager.h"
 
 #include "game/ChargeCount.h"
+#include "game/SharedKeys.h"
 #include "shop/ShopGrantManager.h"
+#include "shop/ShopKeys.h"
 #include "shop/ShopPassTBList.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/EffectSoundManager.h"
@@ -9,6 +11,7 @@
 #include "ui/ServiceCalls.h"
 #include "ui/TextLookup.h"
 #include "ui/ToolTipManager.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 namespace {
@@ -74,7 +77,7 @@ const std::vector<shop::CatalogueItem>& ShopGroupManager::ShopData() {
 }
 
 void ShopGroupManager::GemLabels() {
-    const std::string text = shop::GroupedOrZero(Store().GetInt("Gem"));
+    const std::string text = shop::GroupedOrZero(keys::Gem.Get());
     for (engine::Text* t : {gemTx, gem2Tx})
         if (t) t->text = text;
     for (engine::Text* t : moreGemTx)
@@ -92,7 +95,7 @@ void ShopGroupManager::ToolTip(const std::string& idKey) {
 // ---- Pass group ---------------------------------------------------------------------------------
 
 void ShopGroupManager::ShopPassSet(std::string groupIDKey) {
-    Store().SetText("PassGroupKey", groupIDKey);
+    keys::PassGroupKey.Set(groupIDKey);
     ui::SetActive(shopPassGroup, true);
     if (shopGroupListData.empty()) shopGroupListData = CSVReader::Read("TableList/DT_ShopGroup");
     if (const CSVRow* row = CSVReader::Find(shopGroupListData, "ShopGroupID", groupIDKey))
@@ -132,8 +135,8 @@ void ShopGroupManager::ShopPassCheck(const backend::Reply& reply, const std::str
 
 void ShopGroupManager::ShopPassDown() {
     const backend::Chart* chart = backend::Current().GetChart("ShopPassInform");
-    const int stage = Store().GetInt("LastStageCount");
-    const int free = Store().GetInt("PassGrowthFree");
+    const int stage = keys::LastStageCount.Get();
+    const int free = keys::PassGrowthFree.Get();
     if (chart != nullptr) {
         for (const auto& row : chart->rows) {
             if (row.Get("UnLock_Condition") != "Stage") continue;
@@ -147,7 +150,7 @@ void ShopGroupManager::ShopPassDown() {
 }
 
 void ShopGroupManager::BuyConfirmCheck() {
-    const std::string group = Store().GetText("PassGroupKey");
+    const std::string group = keys::PassGroupKey.Get();
     std::string productId;
     if (group == "Growth_Package") productId = "Item_GrowthPackage";
     if (group == "Costume_Package") productId = "Item_Costume_Package";
@@ -239,7 +242,7 @@ void ShopGroupManager::ShopPackageSet(std::string groupIDKey) {
     if (shopListData.empty()) shopListData = CSVReader::Read("TableList/DT_Shop");
     const CSVTable& rewards = Rewards();
     // slots this group leaves empty buy nothing: no id of an earlier popup stays behind
-    for (int slot = 1; slot <= 6; ++slot) Store().DeleteKey("ShopIDKey" + std::to_string(slot));
+    for (int slot = 1; slot <= 6; ++slot) keys::ShopIDKey(std::to_string(slot)).Delete();
     const auto images = ui::ImagesOf(p);
     auto image = [&](int i) -> engine::Image* {
         return i >= 0 && std::size_t(i) < images.size() ? images[std::size_t(i)] : nullptr;
@@ -252,7 +255,7 @@ void ShopGroupManager::ShopPackageSet(std::string groupIDKey) {
             break;
         }
         const std::string id = row.Text("ShopID");
-        Store().SetText("ShopIDKey" + std::to_string(s + 1), id);
+        keys::ShopIDKey(std::to_string(s + 1)).Set(id);
         if (engine::Image* icon = image(3 + 9 * s)) icon->sprite = row.Text("Item_Icon");
         ui::SetNthText(p, 1 + 6 * s, row.Text("Shop_Desc"));
         for (int n = 0; n < 3; ++n) {
@@ -268,7 +271,7 @@ void ShopGroupManager::ShopPackageSet(std::string groupIDKey) {
             ui::AddNthButtonAction(p, 2 + n + 4 * s, [this, rewardId] { ToolTip(rewardId); });
         }
         const int max = row.Int("Max_BuyCount");
-        const int bought = Store().GetInt("BuyCount" + shop::Lower(id));
+        const int bought = keys::BuyCount(shop::Lower(id)).Get();
         ui::SetNthText(
             p, 5 + 6 * s,
             std::to_string(max - bought) + "/" + row.Text("Max_BuyCount") + " 구매 가능");
@@ -283,7 +286,7 @@ void ShopGroupManager::ShopPackageSet(std::string groupIDKey) {
     }
     for (int slot = 0; slot < 6; ++slot)
         ui::AddNthButtonAction(p, 1 + 4 * slot, [this, slot] {
-            ShopBuyCheck(Store().GetText("ShopIDKey" + std::to_string(slot + 1)));
+            ShopBuyCheck(keys::ShopIDKey(std::to_string(slot + 1)).Get());
         });
 }
 
@@ -529,7 +532,7 @@ void ShopGroupManager::PurchaseStep() {
 void ShopGroupManager::Build() {
     Purchase& p = *purchase_;
     std::vector<WriteStep> steps;
-    const std::string resourceRow = Store().GetText("ResourceIndate");
+    const std::string resourceRow = keys::ResourceIndate.Get();
     if (!p.receipt)
         steps.push_back(WriteStep::Add("ResourceInform", resourceRow, {{p.costType, -p.price}})
                             .IfAtLeast(p.costType, p.price));
@@ -579,7 +582,7 @@ void ShopGroupManager::Build() {
         p.acquire = culture::FormatStamp(now);
         p.lastDay = culture::FormatStamp(culture::AddDuration(now, hours(24 * 30)));
         const std::string mailTime = culture::FormatStamp(culture::AddDuration(now, hours(24 * 3)));
-        steps.push_back(WriteStep::Update("ProducerInform", Store().GetText("PlayUserIndate"),
+        steps.push_back(WriteStep::Update("ProducerInform", keys::PlayUserIndate.Get(),
                                           {{"PremiumActive", "Y"},
                                            {"PremiumAcquire", p.acquire},
                                            {"PremiumLastDay", p.lastDay}})
@@ -591,7 +594,7 @@ void ShopGroupManager::Build() {
                                                          {"Count", 100}}));
         Json bonus = Json::object();
         for (const auto& [column, n] : shop::PremiumBonus()) bonus[column] = n;
-        steps.push_back(WriteStep::Add("ContentInform", Store().GetText("ContentIndate"), bonus));
+        steps.push_back(WriteStep::Add("ContentInform", keys::ContentIndate.Get(), bonus));
     }
     if (p.receipt) {
         // A paid receipt is never refused by a limit: its goods go without their conditions.
@@ -604,7 +607,7 @@ void ShopGroupManager::Build() {
 
 void ShopGroupManager::SendPurchase() {
     Purchase& p = *purchase_;
-    if (p.receipt) Store().SetInt("IapRedeemSent" + p.receipt->data.id, 1);
+    if (p.receipt) keys::IapRedeemSent(p.receipt->data.id).Set(1);
     const std::string id = p.write->operationId;
     backend::Current().Send(Life(), *p.write,
                             [this, id](const backend::Reply& reply) { PurchaseReply(reply, id); });
@@ -631,7 +634,7 @@ void ShopGroupManager::PurchaseReply(const backend::Reply& reply, const std::str
             engine::Log("shop: the service refused a receipt of ", p.product, " (",
                         reply.GetErrorCode(), "); it stays pending");
             HeadLine("System_MSS_42");
-            Store().DeleteKey("IapRedeemSent" + id);
+            keys::IapRedeemSent(id).Delete();
             if (shopGrantManager) shopGrantManager->HoldBack(id);
             EndPurchase();
             return;
@@ -640,7 +643,7 @@ void ShopGroupManager::PurchaseReply(const backend::Reply& reply, const std::str
             PurchaseFailed(reply);
             return;
         }
-        Store().DeleteKey("IapRedeemSent" + id);
+        keys::IapRedeemSent(id).Delete();
         FinishReceipt();
         EndPurchase();
         return;
@@ -698,7 +701,7 @@ void ShopGroupManager::PurchaseApplied(const backend::Reply& reply) {
     }
     p.grant.Applied(reply, p.grantStep);
     if (p.recorded) {
-        s.SetInt("BuyCount" + p.product, p.newBuyCount);
+        keys::BuyCount(p.product).Set(p.newBuyCount);
         if (shopPassTx) shopPassTx->text = "구매 완료";
         backend::Current().InsertLog(backend::NoOwner, "BuyInform",
                                      {{"Action", "Buy"},
@@ -717,11 +720,11 @@ void ShopGroupManager::PurchaseApplied(const backend::Reply& reply) {
         case shop::Route::Gift:
         case shop::Route::Album: {
             // the rebuilt package popup goes under the reward popup
-            const std::string passGroup = s.GetText("PassGroupKey");
+            const std::string passGroup = keys::PassGroupKey.Get();
             if (p.route == shop::Route::Gift && shopPackageObj != nullptr)
                 ShopPackageSet("GiftGacha_Package");
             if (!passGroup.empty() && p.route != shop::Route::Gift) {
-                s.DeleteKey("PassGroupKey");
+                keys::PassGroupKey.Delete();
                 ShopPassSet(passGroup);
             }
             if (p.route == shop::Route::Album || !r[0].id.empty())
@@ -729,9 +732,9 @@ void ShopGroupManager::PurchaseApplied(const backend::Reply& reply) {
             break;
         }
         case shop::Route::Premium: {
-            s.SetText("PremiumActive", "Y");
-            s.SetText("PremiumAcquire", p.acquire);
-            s.SetText("PremiumLastDay", p.lastDay);
+            keys::PremiumActive.Set("Y");
+            keys::PremiumAcquire.Set(p.acquire);
+            keys::PremiumLastDay.Set(p.lastDay);
             // the counts as the service held them, with the bonus
             const Json& rows = *p.contentRows;
             for (const auto& [column, n] : shop::PremiumBonus()) {
@@ -767,14 +770,14 @@ void ShopGroupManager::PurchaseApplied(const backend::Reply& reply) {
 // ---- Premium panel ------------------------------------------------------------------------------
 
 void ShopGroupManager::PremiumCheck(std::string shopGroupKey) {
-    if (Store().GetText("PremiumActive") == "Y") {
+    if (keys::PremiumActive.Get() == "Y") {
         if (premiumBuyTx) premiumBuyTx->text = "구매 완료";
-        if (lastDayTx) lastDayTx->text = Store().GetText("PremiumLastDay");
+        if (lastDayTx) lastDayTx->text = keys::PremiumLastDay.Get();
         return;
     }
     for (const auto& item : ShopData()) {
         if (item.group.empty() || !shopGroupKey.ends_with(item.group)) continue;
-        Store().SetText("ShopCostType", item.costType);
+        keys::ShopCostType.Set(item.costType);
         if (item.costType == "Cash") {
             if (premiumBuyTx && shopGrantManager)
                 premiumBuyTx->text = shopGrantManager->PriceText(shop::Lower(item.shopId));
@@ -788,7 +791,7 @@ void ShopGroupManager::PremiumCheck(std::string shopGroupKey) {
 }
 
 void ShopGroupManager::PremiumBuyCheck() {
-    if (Store().GetText("PremiumActive") == "Y") {
+    if (keys::PremiumActive.Get() == "Y") {
         HeadLine("System_MSS_30");
         return;
     }

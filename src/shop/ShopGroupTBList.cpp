@@ -2,18 +2,21 @@
 
 #include <algorithm>
 
+#include "game/SharedKeys.h"
 #include "platform/culture.h"
 #include "shop/ShopGroupManager.h"
+#include "shop/ShopKeys.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 void ShopGroupTBList::LoadData() {
-    const int gem = engine::Store().GetInt("Gem");
+    const int gem = keys::Gem.Get();
     if (diaTx)
         diaTx->text = gem == 0 ? std::string("0") : culture::FormatGrouped(std::int64_t{gem});
     tableData.clear();
     if (!read_) shopGroupData = CSVReader::Read("TableList/DT_ShopGroup");
     read_ = true;
-    const int stage = engine::Store().GetInt("LastStageCount");
+    const int stage = keys::LastStageCount.Get();
     for (const CSVRow& row : shopGroupData) {
         if (row.Int("Unlock_Stage_Count") > stage || stage >= row.Int("Lock_Stage_Count")) continue;
         tableData.push_back({row.Text("ShopGroupID"), row.Text("Shop_Name_Text"),
@@ -44,7 +47,7 @@ void ShopGroupView::ShopListView() {
     } else if (shopType == "Package") {
         shopGroupManager->ShopPackageSet(shopItemID);
     } else if (shopType == "Pass") {
-        engine::Store().SetText("PassGroupKey", shopItemID);
+        keys::PassGroupKey.Set(shopItemID);
         shopGroupManager->ShopPassSet(shopItemID);
     } else if (shopType == "Album") {
         if (shopGroupManager->reShopItemCheck) shopGroupManager->reShopItemCheck();

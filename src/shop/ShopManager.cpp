@@ -1,5 +1,6 @@
 #include "shop/ShopManager.h"
 
+#include "game/SharedKeys.h"
 #include "platform/culture.h"
 #include "shop/ItemShopTBList.h"
 #include "shop/ShopRules.h"
@@ -25,8 +26,7 @@ void ShopManager::Music() {
     musicSource->Stop();
     musicSource->clip = track ? engine::LoadAudioClip(track->Text("Skin_Texture")) : nullptr;
     musicSource->loop = true;
-    const float volume =
-        Store().GetText("BgmMute") == "true" ? 0.001f : Store().GetFloat("BGMValue");
+    const float volume = keys::BgmMute.Get() == "true" ? 0.001f : keys::BGMValue.Get();
     musicSource->volume = volume / 3;
     if (musicSource->clip) musicSource->Play();
 }
@@ -44,10 +44,10 @@ void ShopManager::CostumeShop() {
     Panel(1);
     ui::SetActive(rightBu, true);
     ui::SetActive(leftBu, true);
-    Store().DeleteKey("SelCostume");
+    keys::SelCostume.Delete();
     Balances();
     DialogueY(-130);
-    if (shopCostumeChange) shopCostumeChange(Store().GetInt("CenterCh"));
+    if (shopCostumeChange) shopCostumeChange(keys::CenterCh.Get());
     if (shopTBList) shopTBList->DefaultLoadData();
 }
 

@@ -1,12 +1,15 @@
 #include "shop/ShopPassTBList.h"
 
+#include "game/SharedKeys.h"
 #include "platform/culture.h"
 #include "shop/ShopGroupManager.h"
+#include "shop/ShopKeys.h"
 #include "shop/ShopRules.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/OptionManager.h"
 #include "ui/TextLookup.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 namespace {
@@ -31,8 +34,8 @@ std::string PassCounter(const std::string& unlockCondition, const std::string& t
 }
 
 std::optional<int> PassProgress(const std::string& unlockCondition) {
-    if (unlockCondition == "Stage") return Store().GetInt("LastStageCount");
-    if (unlockCondition == "Schedule") return Store().GetInt("SchCount");
+    if (unlockCondition == "Stage") return keys::LastStageCount.Get();
+    if (unlockCondition == "Schedule") return keys::SchCount.Get();
     return std::nullopt;
 }
 
@@ -49,7 +52,6 @@ void ShopPassTBList::LoadData(std::string groupKey, int passCheck) {
     const backend::Chart* chart = backend::Current().GetChart("ShopPassInform");
     if (chart == nullptr) engine::Log("pass: the chart ShopPassInform is missing");
     const std::size_t chartRows = chart ? chart->rows.size() : 0;
-    engine::LocalStore& s = Store();
     for (std::size_t i = 0; i < passData_.size(); ++i) {
         const CSVRow& row = passData_[i];
         if (row.Text("ShopGroup") != groupKey) continue;
@@ -69,10 +71,10 @@ void ShopPassTBList::LoadData(std::string groupKey, int passCheck) {
         d.freeCount = IntCell(c, "Free_Reward_Count");
         d.payCount = IntCell(c, "Pay_Reward_Count");
         d.passCount = IntCell(c, "Pass_Count");
-        d.growthFree = s.GetInt("PassGrowthFree");
-        d.growthPay = s.GetInt("PassGrowthPay");
-        d.costumeFree = s.GetInt("PassCostumeFree");
-        d.costumePay = s.GetInt("PassCostumePay");
+        d.growthFree = keys::PassGrowthFree.Get();
+        d.growthPay = keys::PassGrowthPay.Get();
+        d.costumeFree = keys::PassCostumeFree.Get();
+        d.costumePay = keys::PassCostumePay.Get();
         d.passCheck = passCheck_;
         tableData.push_back(std::move(d));
     }
@@ -152,7 +154,7 @@ void ShopPassTBList::ClaimStep() {
         return;
     }
     std::vector<WriteStep> steps = {
-        WriteStep::Add("ProducerInform", Store().GetText("PlayUserIndate"), {{c.counter, 1}})
+        WriteStep::Add("ProducerInform", keys::PlayUserIndate.Get(), {{c.counter, 1}})
             .IfEqual(c.counter, c.passCount)};
     c.grant = RewardGrant::Plan(RewardItem{c.rewardID, c.rewardType, c.rewardCount},
                                 c.giftRows ? &*c.giftRows : nullptr);
@@ -173,7 +175,7 @@ void ShopPassTBList::ClaimReply(const backend::Reply& reply, const std::string& 
         s.SetInt(c.counter, value);
         c.grant.Applied(reply, c.grantStep);
         if (c.typeCheck == "Pay" && c.rewardID == "Gem") {
-            const std::string text = culture::FormatGrouped(std::int64_t{s.GetInt("Gem")});
+            const std::string text = culture::FormatGrouped(std::int64_t{keys::Gem.Get()});
             for (engine::Text* t : gemTx)
                 if (t) t->text = text;
         }

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "game/PlayerTables.h"
+#include "game/SharedKeys.h"
 #include "platform/culture.h"
 #include "platform/engine.h"
 #include "ui/CSVReader.h"
@@ -146,9 +147,9 @@ std::string GroupedOrZero(int value) {
 void ShowBalances(const std::vector<engine::Text*>& gemTx,
                   const std::vector<engine::Text*>& coinTx) {
     for (engine::Text* t : gemTx)
-        if (t) t->text = GroupedOrZero(engine::Store().GetInt("Gem"));
+        if (t) t->text = GroupedOrZero(keys::Gem.Get());
     for (engine::Text* t : coinTx)
-        if (t) t->text = GroupedOrZero(engine::Store().GetInt("Coin"));
+        if (t) t->text = GroupedOrZero(keys::Coin.Get());
 }
 
 engine::SceneObject* OpenConfirmPopup(const engine::Template& pref, engine::SceneObject* parent,

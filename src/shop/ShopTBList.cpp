@@ -1,10 +1,12 @@
 #include "shop/ShopTBList.h"
 
 #include "game/RewardGrant.h"
+#include "game/SharedKeys.h"
 #include "platform/culture.h"
 #include "shop/ItemShopTBList.h"
 #include "shop/ShopGrantManager.h"
 #include "shop/ShopGroupManager.h"
+#include "shop/ShopKeys.h"
 #include "shop/ShopRules.h"
 #include "ui/TextLookup.h"
 #include "ui/UiKit.h"
@@ -61,7 +63,7 @@ void ShopTBList::Start() {
 void ShopTBList::Balances() { shop::ShowBalances(gemTx, coinTx); }
 
 void ShopTBList::DefaultLoadData() {
-    Store().SetText("ListType", "R");
+    keys::ListType.Set("R");
     LoadData();
     if (featuredToggle && !featuredToggle->IsOn()) {
         featuredToggle->SetIsOnWithoutNotify(true);
@@ -71,7 +73,7 @@ void ShopTBList::DefaultLoadData() {
 }
 
 void ShopTBList::LoadData() {
-    if (Store().GetText("SelCostume").empty())
+    if (keys::SelCostume.Get().empty())
         if (engine::ScrollView* scroll = CachedScrollRect()) scroll->SetNormalizedPosition({0, 1});
     costumes_ = CSVReader::Read("TableList/DT_CharacterCostume");
     rewards_ = CSVReader::Read("TableList/DT_Reward_Resource");
@@ -80,34 +82,34 @@ void ShopTBList::LoadData() {
 }
 
 void ShopTBList::Rebuild() {
-    std::string type = Store().GetText("ListType");
+    std::string type = keys::ListType.Get();
     if (type.empty()) {
         type = "R";
-        Store().SetText("ListType", type);
+        keys::ListType.Set(type);
     }
-    tableData = shop::CostumeRows(costumes_, rewards_, type, Store().GetText("ListPartsType"));
+    tableData = shop::CostumeRows(costumes_, rewards_, type, keys::ListPartsType.Get());
     UpdateContents();
     busy_ = false;
 }
 
 void ShopTBList::TabMenu1(bool on) {
     if (!on || busy_) return;
-    Store().SetText("ListType", "R");
-    Store().DeleteKey("SelCostume");
+    keys::ListType.Set("R");
+    keys::SelCostume.Delete();
     LoadData();
 }
 void ShopTBList::TabMenu2(bool on) {
     if (!on || busy_) return;
-    Store().SetText("ListType", "Y");
-    Store().SetText("ListPartsType", "Body");
-    Store().DeleteKey("SelCostume");
+    keys::ListType.Set("Y");
+    keys::ListPartsType.Set("Body");
+    keys::SelCostume.Delete();
     LoadData();
 }
 void ShopTBList::TabMenu3(bool on) {
     if (!on || busy_) return;
-    Store().SetText("ListType", "Y");
-    Store().SetText("ListPartsType", "Hair");
-    Store().DeleteKey("SelCostume");
+    keys::ListType.Set("Y");
+    keys::ListPartsType.Set("Hair");
+    keys::SelCostume.Delete();
     LoadData();
 }
 
@@ -124,9 +126,8 @@ void ShopTBList::OpenLack() {
 }
 
 void ShopTBList::CostumeGiftBu() {
-    engine::LocalStore& s = Store();
     PopUpCancel();
-    if (s.GetText("PriceData") == "구매 완료") {
+    if (keys::PriceData.Get() == "구매 완료") {
         purchasePopUp = ui::MakePopup(infoPref, prefParent);
         if (purchasePopUp == nullptr) return;
         const CSVTable texts = CSVReader::Read(TextLookup::kTable);
@@ -140,7 +141,7 @@ void ShopTBList::CostumeGiftBu() {
     }
     purchasePopUp = OpenConfirm("ConfirmPopUp_CostumeShop_Desc_Text");
     if (purchasePopUp == nullptr) return;
-    const std::string cost = s.GetText("CostTypeKey");
+    const std::string cost = keys::CostTypeKey.Get();
     std::string resource;
     if (cost == "Gem" || cost == "Coin")
         resource = TextLookup::Read(cost == "Gem" ? "Resource_Name_1" : "Resource_Name_2")
@@ -149,9 +150,9 @@ void ShopTBList::CostumeGiftBu() {
         ui::SetNthText(
             purchasePopUp, 1,
             shop::FillMarkers(*t, {{"<ResourceName>", resource},
-                                   {"<ResourceCount>", s.GetText("PriceData")},
-                                   {"<ItemName>", s.GetText("CostumeNameData")},
-                                   {"<ChName>", MemberName(s.GetInt("CurrentCharacter"))}}));
+                                   {"<ResourceCount>", keys::PriceData.Get()},
+                                   {"<ItemName>", keys::CostumeNameData.Get()},
+                                   {"<ChName>", MemberName(keys::CurrentCharacter.Get())}}));
     ui::AddNthButtonAction(purchasePopUp, 0, [this] { PopUpCancel(); });
     ui::AddNthButtonAction(purchasePopUp, 1, [this] { PopUpCancel(); });
     ui::AddNthButtonAction(purchasePopUp, 2, [this] { PopUpConfirm(); });
@@ -162,7 +163,7 @@ void ShopTBList::CostumeGiftBu() {
 void ShopTBList::PopUpConfirm() {
     PopUpCancel();
     engine::LocalStore& s = Store();
-    const std::string id = s.GetText("TmpCostumeIDKey");
+    const std::string id = keys::TmpCostumeIDKey.Get();
     const CSVRow* row = CSVReader::Find(costumes_, "CostumeID", id);
     if (row == nullptr || shopGroupManager == nullptr) {
         engine::Log("costume shop: ", id, " is no costume of the catalogue; nothing paid");
@@ -172,7 +173,7 @@ void ShopTBList::PopUpConfirm() {
     const std::string cost = row->Text("Cost_Type");
     const int price = row->Int("Costume_Price");
     const int costumeMember = row->Int("Character_ID");
-    const int onScreen = s.GetInt("CurrentCharacter");
+    const int onScreen = keys::CurrentCharacter.Get();
     if (cost == "Cash") {
         if (shopGrantManager) shopGrantManager->ShopResultSet(shop::Lower(id));
         return;
@@ -194,7 +195,7 @@ void ShopTBList::PopUpConfirm() {
     const bool body = part == "Body";
     const std::string lock = "ChLock" + std::to_string(onScreen);
     std::vector<WriteStep> steps = {
-        WriteStep::Add("ResourceInform", s.GetText("ResourceIndate"), {{cost, -price}})
+        WriteStep::Add("ResourceInform", keys::ResourceIndate.Get(), {{cost, -price}})
             .IfAtLeast(cost, price)};
     const Json* held = nullptr;
     for (const Json& r : read.Rows())
@@ -218,7 +219,7 @@ void ShopTBList::PopUpConfirm() {
     shopGroupManager->PurchaseWith(
         id, cost, price, steps, RewardGrant(), steps.size(),
         [this, id, owner] {
-            Store().SetText("CostumeLock" + std::to_string(owner) + id, "Y");
+            keys::CostumeLock(std::to_string(owner) + id).Set("Y");
             backend::Current().InsertLog(backend::NoOwner, "BuyInform",
                                          {{"Action", "Get"},
                                           {"Target", "UserCostumeList"},
@@ -248,25 +249,23 @@ void ShopTBList::ShopResetting() {
         engine::Log("costume shop: the owned costumes were not read (", r.Describe(), ")");
         return;
     }
-    engine::LocalStore& s = Store();
     const Json& rows = r.Rows();
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const std::string id = backend::TextOf(rows[k], "CostumeID");
         for (int n = 1; n <= 5; ++n) {
             const std::string col = "ChLock" + std::to_string(n);
             if (rows[k].contains(col))
-                s.SetText("CostumeLock" + std::to_string(n) + id, backend::TextOf(rows[k], col));
+                keys::CostumeLock(std::to_string(n) + id).Set(backend::TextOf(rows[k], col));
         }
         // a skin or hair belongs to its own member
         if (backend::TextOf(rows[k], "Parts") != "Body") {
             const std::int64_t member = backend::IntOf(rows[k], "Character_ID");
-            if (member >= 1 && member <= 5)
-                s.SetText("CostumeLock" + std::to_string(member) + id, "Y");
+            if (member >= 1 && member <= 5) keys::CostumeLock(std::to_string(member) + id).Set("Y");
         }
-        s.SetText("CostumeID" + std::to_string(k), id);
-        s.SetText("UserCostumeIndate" + id, backend::InDateOf(rows[k]));
+        keys::CostumeID(std::to_string(k)).Set(id);
+        keys::UserCostumeIndate(id).Set(backend::InDateOf(rows[k]));
     }
-    s.SetInt("CostumeTotalCount", int(rows.size()));
+    keys::CostumeTotalCount.Set(int(rows.size()));
     LoadData();
 }
 
@@ -298,16 +297,16 @@ void ShopView::UpdateContent(ShopListData record) {
     const CSVRow* cost = CSVReader::Find(rewards, "Reward_ID", record.costType);
     if (costIcon) costIcon->sprite = cost ? cost->Text("Reward_Icon") : std::string();
     if (priceTx) priceTx->text = ui::TrimCopy(record.price);
-    engine::LocalStore& s = Store();
-    owned = s.GetText("CostumeLock" + std::to_string(s.GetInt("CurrentCharacter")) +
-                      record.costumeID) == "Y";
+    owned =
+        keys::CostumeLock(std::to_string(keys::CurrentCharacter.Get()) + record.costumeID).Get() ==
+        "Y";
     ui::SetActive(ownedMark, owned);
     costumeID = record.costumeID;
     price = ui::TrimCopy(record.price);
     name = ui::TrimCopy(record.name);
     part = record.part;
     costType = record.costType;
-    if (!s.GetText("SelCostume").empty() && s.GetText("SelCostume") == name) {
+    if (!keys::SelCostume.Get().empty() && keys::SelCostume.Get() == name) {
         if (owned) return;
         if (shopTBList) shopTBList->ChoisCostume(costumeID);
         ui::SetActive(checkMark, true);
@@ -318,21 +317,20 @@ void ShopView::UpdateContent(ShopListData record) {
 }
 
 void ShopView::CostumeSet() {
-    engine::LocalStore& s = Store();
     // the list's rebuild may bind this cell to another costume
     const std::string id = costumeID;
-    s.SetText("TmpCostumeIDKey", id);
+    keys::TmpCostumeIDKey.Set(id);
     if (owned) {
-        s.SetText("SpeechType", "");
-        s.SetText("SpeechActionType", "");
+        keys::SpeechType.Set("");
+        keys::SpeechActionType.Set("");
         if (shopTBList) {
             shopTBList->ChoisCostume(id);
             shopTBList->LoadData();
         }
-    } else if (s.GetText("SelCostume") == name) {
-        s.SetText("SpeechType", "CostumeShop");
-        s.SetText("SpeechActionType", "Button_2");
-        s.SetText("CostTypeKey", costType);
+    } else if (keys::SelCostume.Get() == name) {
+        keys::SpeechType.Set("CostumeShop");
+        keys::SpeechActionType.Set("Button_2");
+        keys::CostTypeKey.Set(costType);
         ui::SetActive(namePlate, true);
         ui::SetActive(purchaseBu, false);
         if (shopTBList) {
@@ -340,12 +338,12 @@ void ShopView::CostumeSet() {
             shopTBList->React();
         }
     } else {
-        s.SetText("SpeechType", "CostumeShop");
-        s.SetText("SpeechActionType", "Button_1");
-        s.SetText("PriceData", price);
-        s.SetText("CostumeNameData", name);
-        s.SetText("SelCostume", name);
-        s.SetText("PartKey", part);
+        keys::SpeechType.Set("CostumeShop");
+        keys::SpeechActionType.Set("Button_1");
+        keys::PriceData.Set(price);
+        keys::CostumeNameData.Set(name);
+        keys::SelCostume.Set(name);
+        keys::PartKey.Set(part);
         if (shopTBList) {
             shopTBList->LoadData();
             shopTBList->ChoisCostume(id);

@@ -4,17 +4,20 @@
 #include <limits>
 #include <vector>
 
+#include "game/SharedKeys.h"
 #include "game/rooms/StoryServices.h"
 #include "stages/AlbumStageManager.h"
 #include "stages/AlbumStageStartManager.h"
 #include "stages/Decoration.h"
 #include "stages/ScheduleCameraEffect.h"
+#include "stages/StageKeys.h"
 #include "stages/StageRules.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/CSVReader.h"
 #include "ui/ContentNumber.h"
 #include "ui/OptionManager.h"
 #include "ui/ServiceCalls.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 namespace {
@@ -104,7 +107,7 @@ void AlbumActivityManager::ContentSetting(const backend::Reply& reply) {
                     premiumMax[i] = ChartInt(row, "PremiumMax");
                 }
     }
-    const bool premium = engine::Store().GetText("PremiumActive") == "Y";
+    const bool premium = keys::PremiumActive.Get() == "Y";
     const Json& rows = reply.Rows();
     std::int64_t lastStageCount = 0;
     if (!rows.empty()) {
@@ -148,7 +151,7 @@ void AlbumActivityManager::PassBadge(std::int64_t lastStageCount) {
     const backend::Chart* chart =
         backend::HasCurrent() ? backend::Current().GetChart("ShopPassInform") : nullptr;
     if (!chart) return;
-    const std::int64_t free = engine::Store().GetInt("PassGrowthFree");
+    const std::int64_t free = keys::PassGrowthFree.Get();
     for (const backend::ChartRow& row : chart->rows) {
         if (row.Get("UnLock_Condition") != "Stage") continue;
         if (ChartInt(row, "UnLock_Count") > lastStageCount) continue;
@@ -160,7 +163,7 @@ void AlbumActivityManager::PassBadge(std::int64_t lastStageCount) {
 
 void AlbumActivityManager::ConsertReset(int maxCount1, int maxCount2, int maxCount3,
                                         std::string concertDiffTime) {
-    const std::string key = engine::Store().GetText("ContentIndate");
+    const std::string key = keys::ContentIndate.Get();
     if (key.empty() || !backend::HasCurrent()) return;
     ConcertReset reset{{maxCount1, maxCount2, maxCount3}, std::move(concertDiffTime), {}};
     reset.write = backend::Write::Update("ContentInform", key,
@@ -221,22 +224,20 @@ void AlbumActivityManager::Show() {
 void AlbumActivityManager::StoryViewManager() {
     ui::SetActive(storyGroup, false);
     ui::SetActive(stageGroup, true);
-    engine::LocalStore& store = engine::Store();
     const CSVTable stories = CSVReader::Read("TableList/DT_Story");
     if (const CSVRow* row =
-            CSVReader::Find(stories, "ID", std::to_string(store.GetInt("LastStoryID")))) {
-        store.SetText("StoryKey", row->Text("DialogueKey"));
-        store.SetInt("StoryUnlockID", row->Int("UnlockID"));
+            CSVReader::Find(stories, "ID", std::to_string(keys::LastStoryID.Get()))) {
+        keys::StoryKey.Set(row->Text("DialogueKey"));
+        keys::StoryUnlockID.Set(row->Int("UnlockID"));
     }
     const CSVTable cards = CSVReader::Read("TableList/DT_PhotoCard");
-    if (const CSVRow* row = CSVReader::Find(cards, "PhotoCard_ID", store.GetText("LastStageCard")))
+    if (const CSVRow* row = CSVReader::Find(cards, "PhotoCard_ID", keys::LastStageCard.Get()))
         if (cardNameTx) cardNameTx->text = row->Text("Name_Text");
 }
 
 void AlbumActivityManager::StageViewManager() {
-    engine::LocalStore& store = engine::Store();
-    const std::string card = store.GetText("LastStageCard");
-    const std::int64_t unlockId = store.GetInt("StageUnlockID");
+    const std::string card = keys::LastStageCard.Get();
+    const std::int64_t unlockId = keys::StageUnlockID.Get();
     struct Slot {
         std::int64_t unlock = 0;
         std::array<double, 5> gauge{};
@@ -273,12 +274,12 @@ void AlbumActivityManager::StageViewManager() {
         } else if (u == unlockId) {
             lock = "Icon/Schedule/Icon_Schedule_Story_Z";
             deco = "Icon/Schedule/Deco_Schedule_Stage_On";
-            const auto g = stages::GaugeOf(slots[i].gauge, 0, 0, store.GetInt("StageState"));
+            const auto g = stages::GaugeOf(slots[i].gauge, 0, 0, keys::StageState.Get());
             const std::int64_t total = static_cast<std::int64_t>(g.thresholds[4]);
-            if (pointTx) pointTx->text = std::to_string(total - store.GetInt("StageState"));
+            if (pointTx) pointTx->text = std::to_string(total - keys::StageState.Get());
             for (engine::Image* img : gaugeImg)
                 if (img) img->fillAmount = g.fill;
-            const int lit = store.GetInt("StageStateCount");
+            const int lit = keys::StageStateCount.Get();
             for (int j = 0; j < 5; ++j)
                 if (pipImg[j]) pipImg[j]->sprite = j < lit ? plusSprite : minusSprite;
         }
@@ -292,7 +293,7 @@ void AlbumActivityManager::StageViewManager() {
     const CSVRow* display = nullptr;
     const CSVRow* first = nullptr;
     int taken = 0;
-    const std::string lastStage = std::to_string(store.GetInt("LastStageID"));
+    const std::string lastStage = std::to_string(keys::LastStageID.Get());
     for (const CSVRow& row : table) {
         if (row.Text("Stage_Card") != card) {
             if (taken >= 4) break;
@@ -306,7 +307,7 @@ void AlbumActivityManager::StageViewManager() {
     if (!display) display = first;
     std::string prefab, music;
     if (display) {
-        store.SetText("PlayBgm", display->Text("Stage_BGM_Resource"));
+        keys::PlayBgm.Set(display->Text("Stage_BGM_Resource"));
         if (stageNameTx) stageNameTx->text = display->Text("Stage_Text") + " 활동";
         if (backgroundImg) backgroundImg->sprite = display->Text("Background_Resource");
         if (portraitImg) portraitImg->sprite = display->Text("Portrait_Resource");
@@ -326,10 +327,8 @@ void AlbumActivityManager::PlayMapMusic(const std::string& musicId) {
     if (!row) return;
     bgmSource->clip = engine::LoadAudioClip(row->Text("Skin_Texture"));
     bgmSource->loop = true;
-    const engine::LocalStore& store = engine::Store();
-    bgmSource->volume = store.GetText("BgmMute") == "true"
-                            ? 0.001f / 3
-                            : static_cast<float>(store.GetFloat("BGMValue") / 3);
+    bgmSource->volume =
+        keys::BgmMute.Get() == "true" ? 0.001f / 3 : static_cast<float>(keys::BGMValue.Get() / 3);
     if (bgmSource->clip) bgmSource->Play();
 }
 
@@ -345,14 +344,13 @@ void AlbumActivityManager::PrefDel() {
 }
 
 void AlbumActivityManager::CardMove(int step) {
-    engine::LocalStore& store = engine::Store();
-    std::string mode = store.GetText("ModeCheck");
+    std::string mode = keys::ModeCheck.Get();
     if (mode.empty()) {
         mode = "Normal";
-        store.SetText("ModeCheck", mode);
+        keys::ModeCheck.Set(mode);
     }
     const CSVTable table = CSVReader::Read("TableList/DT_AlbumStage");
-    const std::string card = store.GetText("LastStageCard");
+    const std::string card = keys::LastStageCard.Get();
     for (std::size_t i = 0; i < table.size(); ++i) {
         if (table[i].Text("Stage_Difficulty") != mode || table[i].Text("Stage_Card") != card)
             continue;
@@ -361,8 +359,8 @@ void AlbumActivityManager::CardMove(int step) {
         if (to < 0 || to >= static_cast<std::ptrdiff_t>(table.size())) return;
         const CSVRow& next = table[static_cast<std::size_t>(to)];
         if (next.Text("Stage_Difficulty") != mode) return;
-        store.SetText("LastStageCard", next.Text("Stage_Card"));
-        store.SetInt("LastScheduleID", next.Int("Stage_ID"));
+        keys::LastStageCard.Set(next.Text("Stage_Card"));
+        keys::LastScheduleID.Set(next.Int("Stage_ID"));
         StoryViewManager();
         StageViewManager();
         if (albumStageManager) albumStageManager->ResetStageInform();
@@ -375,13 +373,12 @@ void AlbumActivityManager::RightBu() { CardMove(4); }
 void AlbumActivityManager::LeftBu() { CardMove(-1); }
 
 void AlbumActivityManager::StoryViewMove() {
-    engine::LocalStore& store = engine::Store();
-    if (store.GetInt("StoryUnlockID") >= store.GetInt("LastStageID")) {
+    if (keys::StoryUnlockID.Get() >= keys::LastStageID.Get()) {
         if (optionManager) optionManager->HeadLineSet("System_MSS_9");
         return;
     }
     const CSVTable stories = CSVReader::Read("TableList/DT_Story");
-    const std::string id = std::to_string(store.GetInt("LastStoryID"));
+    const std::string id = std::to_string(keys::LastStoryID.Get());
     std::size_t at = stories.size();
     for (std::size_t i = 0; i < stories.size(); ++i)
         if (stories[i].Text("ID") == id) {
@@ -395,29 +392,28 @@ void AlbumActivityManager::StoryViewMove() {
     }
     const int nextId = stories[at + 1].Int("ID");
     const int count = stories[at].Int("Story_Count");
-    store.SetInt("LastStoryID", nextId);
-    store.SetInt("StoryCount", count);
-    const std::string key = store.GetText("ContentIndate");
+    keys::LastStoryID.Set(nextId);
+    keys::StoryCount.Set(count);
+    const std::string key = keys::ContentIndate.Get();
     if (!key.empty() && backend::HasCurrent())
         backend::Current().Update(Life(), "ContentInform", key,
                                   Json{{"LastStoryID", nextId}, {"StoryCount", count}},
                                   [](const backend::Reply&) {});
-    store.SetText("StoryTableKey", "TableList/DT_Dialogue");
-    store.SetInt("SkipCheck", 1);
-    store.SetText("ReCallCheck", "Stage");
+    keys::StoryTableKey.Set("TableList/DT_Dialogue");
+    keys::SkipCheck.Set(1);
+    keys::ReCallCheck.Set("Stage");
     ui::SetActive(stageGroup, false);
     ui::SetActive(storyGroup, true);
-    if (storyServices) storyServices->DelaySet(store.GetText("StoryKey"));
+    if (storyServices) storyServices->DelaySet(keys::StoryKey.Get());
 }
 
 void AlbumActivityManager::StageInformSetting(const backend::Reply& producerRows) {
     const Json& rows = producerRows.Rows();
     if (rows.empty()) return;
     const std::int64_t step = backend::IntOf(rows.back(), "TutoStep");
-    engine::LocalStore& store = engine::Store();
-    if (store.GetInt("ScTutoCheck") != 1 || step > 7) return;
-    store.DeleteKey("ScTutoCheck");
-    TutoManager(store.GetInt("LastStageCount"), static_cast<int>(step));
+    if (keys::ScTutoCheck.Get() != 1 || step > 7) return;
+    keys::ScTutoCheck.Delete();
+    TutoManager(keys::LastStageCount.Get(), static_cast<int>(step));
 }
 
 void AlbumActivityManager::TutoManager(int stageCount, int tutoStep) {

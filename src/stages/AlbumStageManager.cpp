@@ -4,15 +4,18 @@
 #include <functional>
 
 #include "game/ChargeCount.h"
+#include "game/SharedKeys.h"
 #include "stages/AlbumActivityManager.h"
 #include "stages/AlbumStageStartManager.h"
 #include "stages/InfinityTBList.h"
+#include "stages/StageKeys.h"
 #include "stages/StageRules.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/ContentNumber.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/OptionManager.h"
 #include "ui/ServiceCalls.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 namespace {
@@ -100,8 +103,8 @@ const backend::ChartRow* AlbumStageManager::ChartRowOf(const std::string& stageI
 
 void AlbumStageManager::ResetStageInform() {
     slots_.clear();
-    const std::string card = engine::Store().GetText("LastStageCard");
-    const std::string centre = std::to_string(engine::Store().GetInt("CenterCh"));
+    const std::string card = keys::LastStageCard.Get();
+    const std::string centre = std::to_string(keys::CenterCh.Get());
     if (const backend::Chart* c = Chart("AlbumStageInform")) {
         ScanCard(
             c->rows, card, [](const backend::ChartRow& r) { return r.Get("Stage_Card"); },
@@ -138,7 +141,7 @@ void AlbumStageManager::StageView(int slot) {
         return;
     }
     const Slot& s = slots_[static_cast<std::size_t>(slot)];
-    const std::int64_t unlockId = engine::Store().GetInt("StageUnlockID");
+    const std::int64_t unlockId = keys::StageUnlockID.Get();
     if (s.unlock != unlockId) {
         if (s.unlock < unlockId) {
             Headline("System_MSS_10");
@@ -149,7 +152,7 @@ void AlbumStageManager::StageView(int slot) {
         return;
     }
     if (charge::TotalPopularity() < s.gate) {
-        engine::Store().SetInt("LockPopPoint", static_cast<int>(s.gate));
+        keys::LockPopPoint.Set(static_cast<int>(s.gate));
         if (optionManager) optionManager->PopHeadLineSet();
         return;
     }
@@ -158,58 +161,54 @@ void AlbumStageManager::StageView(int slot) {
     chBonusNum = static_cast<int>(ToInt(s.bonus));
     itemKey1 = s.item1;
     itemKey2 = s.item2;
-    engine::LocalStore& store = engine::Store();
-    store.SetInt("LastScheduleID", static_cast<int>(ToInt(s.stageId)));
-    store.SetText("StageStoryKey", s.story);
+    keys::LastScheduleID.Set(static_cast<int>(ToInt(s.stageId)));
+    keys::StageStoryKey.Set(s.story);
     if (titleTx) titleTx->text = ui::TrimCopy(s.title);
-    store.SetText("PrefData", s.prefab);
+    keys::PrefData.Set(s.prefab);
     if (albumActManager) albumActManager->PrefDel();
     StageSet(0);
 }
 
 void AlbumStageManager::Stage5View(const std::string& idKey) {
     ui::SetActive(stagePopup, true);
-    engine::LocalStore& store = engine::Store();
     if (const backend::ChartRow* r = ChartRowOf(idKey)) {
         chBonusNum = static_cast<int>(ToInt(r->Get("Stage_BonusCharacter")));
-        if (chBonusNum == 0) chBonusNum = store.GetInt("CenterCh");
+        if (chBonusNum == 0) chBonusNum = keys::CenterCh.Get();
         itemKey1 = r->Get("Stage_Item_ID_1");
         itemKey2 = r->Get("Stage_Item_ID_2");
-        store.SetText("StageStoryKey", r->Get("Stage_Story"));
+        keys::StageStoryKey.Set(r->Get("Stage_Story"));
     }
     if (const CSVRow* row = CSVReader::Find(stageTable_, "Stage_ID", idKey)) {
         if (titleTx) titleTx->text = ui::TrimCopy(row->Text("Stage_Text"));
         if (costTx) costTx->text = row->Text("Consume_ActionPoint");
     }
-    store.SetInt("LastScheduleID", static_cast<int>(ToInt(idKey)));
+    keys::LastScheduleID.Set(static_cast<int>(ToInt(idKey)));
     StageSet(0);
 }
 
 void AlbumStageManager::StageSet(int flag) {
     engine::LocalStore& store = engine::Store();
     if (flag == 0) {
-        store.DeleteKey("ConcertIDKey");
+        keys::ConcertIDKey.Delete();
         int cap = 0;
         if (const backend::ChartRow* r = ContentTimeRow("ActionPoint")) {
-            const bool premium = store.GetText("PremiumActive") == "Y";
+            const bool premium = keys::PremiumActive.Get() == "Y";
             cap = ui::Saturate(ToInt(r->Get("ChargingMax")) +
                                (premium ? ToInt(r->Get("PremiumMax")) : 0));
         }
         if (actionTx)
             actionTx->text =
-                std::to_string(store.GetInt("ActionPointCount")) + "/" + std::to_string(cap);
-        store.SetInt("ChStageNum", 0);
+                std::to_string(keys::ActionPointCount.Get()) + "/" + std::to_string(cap);
+        keys::ChStageNum.Set(0);
     }
     std::array<std::int64_t, 5> pop{};
-    for (int n = 1; n <= 5; ++n)
-        pop[n - 1] = store.GetInt("ChTotalUpPopularityCh" + std::to_string(n));
+    for (int n = 1; n <= 5; ++n) pop[n - 1] = keys::ChTotalUpPopularityCh(std::to_string(n)).Get();
     const stages::LineUp l = stages::LineUpOf(pop, chBonusNum);
-    for (int n = 1; n <= 5; ++n)
-        store.SetInt("ChProgressPoint" + std::to_string(n), l.points[n - 1]);
-    store.SetInt("StageTotalPoint", l.total);
+    for (int n = 1; n <= 5; ++n) keys::ChProgressPoint(std::to_string(n)).Set(l.points[n - 1]);
+    keys::StageTotalPoint.Set(l.total);
     if (totalTx) totalTx->text = "+" + std::to_string(l.total);
     for (int k = 0; k < 5; ++k) {
-        store.SetInt("ChStartNum" + std::to_string(k), l.order[k]);
+        keys::ChStartNum(std::to_string(k)).Set(l.order[k]);
         chNumList[k] = l.order[k] - 1;
     }
     for (int row = 0; row < 5; ++row) {
@@ -253,7 +252,7 @@ void AlbumStageManager::StagePopDown() {
     ui::SetActive(stagePopup, false);
     // a concert's popup closed: no concert is chosen any more
     if (concertPopup) ConcertClose();
-    if (albumActManager) albumActManager->PrefReSet(engine::Store().GetText("PrefData"));
+    if (albumActManager) albumActManager->PrefReSet(keys::PrefData.Get());
 }
 
 void AlbumStageManager::NextModeBu() {
@@ -265,11 +264,11 @@ void AlbumStageManager::NextModeBu() {
 void AlbumStageManager::ModeDownBu() {
     ui::SetActive(infinityGroup, false);
     ui::SetActive(stageGroup, true);
-    engine::Store().DeleteKey("InfinityCheck");
+    keys::InfinityCheck.Delete();
 }
 
 std::array<int, 3> AlbumStageManager::ConcertMaxima() const {
-    const bool premium = engine::Store().GetText("PremiumActive") == "Y";
+    const bool premium = keys::PremiumActive.Get() == "Y";
     std::array<int, 3> max{};
     for (int i = 0; i < 3; ++i)
         if (const backend::ChartRow* r = ContentTimeRow("Concert" + std::to_string(i + 1)))
@@ -307,7 +306,7 @@ void AlbumStageManager::OpenConcertPopup(const backend::Reply& reply) {
             shown = ConcertMaxima();
     }
     const std::int32_t total = charge::TotalPopularity();
-    engine::Store().SetInt("TempTotalPoint", total);
+    keys::TempTotalPoint.Set(total);
     if (concertPopup) concertPopup->Destroy();
     concertPopup = ui::MakePopup(concertPref, concertParent);
     if (!concertPopup) return;
@@ -345,7 +344,7 @@ void AlbumStageManager::ConcertStart(int k) {
     if (k < 1 || k > 3) return;
     if (effectSoundManager) effectSoundManager->SoundCheck("ConcertPopUp" + std::to_string(k));
     engine::LocalStore& store = engine::Store();
-    if (store.GetInt("TempTotalPoint") < concertGates_[k - 1]) {
+    if (keys::TempTotalPoint.Get() < concertGates_[k - 1]) {
         Headline("System_MSS_17");
         return;
     }
@@ -353,14 +352,13 @@ void AlbumStageManager::ConcertStart(int k) {
         Headline("System_MSS_28");
         return;
     }
-    store.SetText("ConcertIDKey", kConcertIds[k - 1]);
+    keys::ConcertIDKey.Set(kConcertIds[k - 1]);
     if (!backend::HasCurrent()) return;
     ReadContentForConcert([this, k](const backend::Reply& r) { ConcertSet(r, k); });
 }
 
 void AlbumStageManager::ConcertSet(const backend::Reply& reply, int k) {
-    if (preview[0].countTx)
-        preview[0].countTx->text = "보유 : " + std::to_string(engine::Store().GetInt("Coin"));
+    if (preview[0].countTx) preview[0].countTx->text = "보유 : " + std::to_string(keys::Coin.Get());
     const Json& rows = reply.Rows();
     const auto now = charge::ServerNow();
     if (rows.empty() || !now) return;
@@ -377,7 +375,7 @@ void AlbumStageManager::ConcertSet(const backend::Reply& reply, int k) {
 
 void AlbumStageManager::ConsertReset(int maxCount1, int maxCount2, int maxCount3,
                                      std::string concertDiffTime, int checkKey) {
-    const std::string key = engine::Store().GetText("ContentIndate");
+    const std::string key = keys::ContentIndate.Get();
     if (key.empty() || !backend::HasCurrent()) return;
     SendConcertReset(backend::Write::Update("ContentInform", key,
                                             Json{{kConcertCount[0], maxCount1},
@@ -415,9 +413,8 @@ void AlbumStageManager::ConcertSetManager(int k, const std::array<int, 3>& count
     itemKey1 = r ? r->Get("Stage_Item_ID_1") : "";
     itemKey2 = r ? r->Get("Stage_Item_ID_2") : "";
     ui::SetActive(stagePopup, true);
-    engine::LocalStore& store = engine::Store();
-    chBonusNum = store.GetInt("CenterCh");
-    store.SetInt("ConcertCheckNum", 1);
+    chBonusNum = keys::CenterCh.Get();
+    keys::ConcertCheckNum.Set(1);
     if (titleTx)
         if (const CSVRow* row = CSVReader::Find(stageTable_, "Stage_ID", kConcertIds[k - 1]))
             titleTx->text = row->Text("Stage_Text");
@@ -430,7 +427,7 @@ void AlbumStageManager::ConcertSetManager(int k, const std::array<int, 3>& count
 }
 
 void AlbumStageManager::ConcertClose() {
-    engine::Store().DeleteKey("ConcertCheckNum");
+    keys::ConcertCheckNum.Delete();
     ConcertDestroy();
 }
 

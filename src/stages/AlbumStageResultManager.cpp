@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/SharedKeys.h"
 #include "game/rooms/StageServices.h"
 #include "game/rooms/StoryServices.h"
 #include "platform/culture.h"
 #include "stages/AlbumStageManager.h"
+#include "stages/StageKeys.h"
 #include "stages/StageRules.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/EffectSoundManager.h"
@@ -99,16 +101,15 @@ std::vector<int> AlbumStageResultManager::DrawLines(int candidates) {
 
 void AlbumStageResultManager::ResultManager() {
     LoadTables();
-    engine::LocalStore& store = engine::Store();
-    store.SetInt("AlbumNextCheck", 1);
+    keys::AlbumNextCheck.Set(1);
     ui::SetActive(resultPopup, true);
     clickCount = 0;
     endCheck = 0;
     if (albumResult) return;
-    const bool concert = store.GetInt("ConcertCheckNum") == 1;
-    store.DeleteKey("ConcertCheckNum");
+    const bool concert = keys::ConcertCheckNum.Get() == 1;
+    keys::ConcertCheckNum.Delete();
     const std::string id =
-        concert ? store.GetText("ConcertIDKey") : std::to_string(store.GetInt("LastScheduleID"));
+        concert ? keys::ConcertIDKey.Get() : std::to_string(keys::LastScheduleID.Get());
     stageItem1.clear();
     stageItem2.clear();
     if (backend::HasCurrent())
@@ -120,7 +121,7 @@ void AlbumStageResultManager::ResultManager() {
                     break;
                 }
     if (concert) {
-        store.DeleteKey("AlbumNextCheck");
+        keys::AlbumNextCheck.Delete();
         CommentStep();
         return;
     }
@@ -142,19 +143,19 @@ void AlbumStageResultManager::ResultManager() {
         growth = row->Int("MaxGauge_IfGrowth");
     }
     Album a;
-    if (store.GetInt("InfinityCheck") == 1) {
-        const int reached = store.GetInt("OriIfStageStateCount" + id);
+    if (keys::InfinityCheck.Get() == 1) {
+        const int reached = keys::OriIfStageStateCount(id).Get();
         // a loop just completed was run at the loops before it
-        const int loops = store.GetInt("IfStageCount" + id) - (reached == 5 ? 1 : 0);
-        a = AlbumOf(gauge, growth, std::max(loops, 0), reached, store.GetInt("IfStageState" + id));
+        const int loops = keys::IfStageCount(id).Get() - (reached == 5 ? 1 : 0);
+        a = AlbumOf(gauge, growth, std::max(loops, 0), reached, keys::IfStageState(id).Get());
     } else {
-        a = AlbumOf(gauge, 0, 0, store.GetInt("OriStageCount"), store.GetInt("StageState"));
+        a = AlbumOf(gauge, 0, 0, keys::OriStageCount.Get(), keys::StageState.Get());
     }
     for (int k = 0; k < 5; ++k)
         if (auto* star = ImageAt(albumResult, "Star" + std::to_string(k)))
             star->sprite = k < a.stars ? fullStar : emptyStar;
     StopTask(countUp_);
-    const std::int64_t from = std::max<std::int64_t>(0, a.target - store.GetInt("StageTotalPoint"));
+    const std::int64_t from = std::max<std::int64_t>(0, a.target - keys::StageTotalPoint.Get());
     countUp_ = StartTask(CountUp(from, a.target));
 }
 
@@ -171,13 +172,12 @@ engine::Task AlbumStageResultManager::CountUp(std::int64_t from, std::int64_t to
         if (t >= 1) break;
         co_await engine::NextFrame();
     }
-    engine::Store().DeleteKey("AlbumNextCheck");
+    keys::AlbumNextCheck.Delete();
     countUp_ = 0;
 }
 
 void AlbumStageResultManager::CommentStep() {
-    engine::LocalStore& store = engine::Store();
-    if (store.GetInt("AlbumNextCheck") == 1 && clickCount < 5) {
+    if (keys::AlbumNextCheck.Get() == 1 && clickCount < 5) {
         ++clickCount;
         return;
     }
@@ -187,11 +187,11 @@ void AlbumStageResultManager::CommentStep() {
     comments = ui::MakePopup(commentPref, resultParent);
     if (!comments) return;
     OnTap(comments, "NextBu", [this] { RewardStep(); });
-    const std::int64_t total = store.GetInt("StageTotalPoint");
+    const std::int64_t total = keys::StageTotalPoint.Get();
     if (auto* t = TextAt(comments, "TotalTx")) t->text = culture::FormatCount(total);
     if (auto* t = TextAt(comments, "FigureTx1")) t->text = std::to_string(FirstFigure(total));
     if (auto* t = TextAt(comments, "FigureTx2")) t->text = std::to_string(SecondFigure(total));
-    int s = store.GetInt("StoryCount");
+    int s = keys::StoryCount.Get();
     if (s == 0) s = 1;
     std::vector<const CSVRow*> candidates;
     for (const CSVRow& r : chat_) {
@@ -238,12 +238,12 @@ void AlbumStageResultManager::RewardStep() {
     if (!rewards) return;
     OnTap(rewards, "NextBu", [this] { EndStep(); });
     engine::LocalStore& store = engine::Store();
-    const bool complete = store.GetInt("StageCompleteCheck") == 1;
+    const bool complete = keys::StageCompleteCheck.Get() == 1;
     if (engine::SceneObject* h = rewards->Find("Header1")) h->SetActive(complete);
     if (engine::SceneObject* h = rewards->Find("Header2")) h->SetActive(!complete);
-    const int coin = store.GetInt("CoinUpCount");
+    const int coin = keys::CoinUpCount.Get();
     ShowReward(0, "Coin", coin);
-    store.DeleteKey("CoinUpCount");
+    keys::CoinUpCount.Delete();
     const std::string items[] = {stageItem1, stageItem2};
     for (int i = 0; i < 2; ++i) {
         const std::string key = "ItemUpCount" + items[i];
@@ -266,9 +266,8 @@ void AlbumStageResultManager::RefreshMap() {
         albumActManager->StoryViewManager();
         albumActManager->StageViewManager();
     }
-    engine::LocalStore& store = engine::Store();
-    if (store.GetInt("InfinityCheck") == 1) {
-        store.DeleteKey("InfinityCheck");
+    if (keys::InfinityCheck.Get() == 1) {
+        keys::InfinityCheck.Delete();
         if (albumStageManager) albumStageManager->NextModeBu();
     }
 }
@@ -281,8 +280,8 @@ void AlbumStageResultManager::ResultEnd() {
     // the run's screen goes with its result
     ui::SetActive(informGroup, false);
     engine::LocalStore& store = engine::Store();
-    if (store.GetInt("StageStoryCheck") != 1) {
-        const bool tutorial = store.GetInt("ScTutoCheck") == 1 && store.GetInt("TutoStep") <= 7;
+    if (keys::StageStoryCheck.Get() != 1) {
+        const bool tutorial = keys::ScTutoCheck.Get() == 1 && keys::TutoStep.Get() <= 7;
         if (!tutorial || !backend::HasCurrent()) {
             RefreshMap();
             return;
@@ -300,10 +299,10 @@ void AlbumStageResultManager::ResultEnd() {
         return;
     }
     storyPopup = ui::MakePopup(storyPref, levelUpParent ? levelUpParent : resultParent);
-    store.DeleteKey("MiniStoryKey");
-    const CSVRow* row = CSVReader::Find(story_, "DialogueKey", store.GetText("StageStoryKey"));
+    keys::MiniStoryKey.Delete();
+    const CSVRow* row = CSVReader::Find(story_, "DialogueKey", keys::StageStoryKey.Get());
     if (auto* t = TextAt(storyPopup, "TitleTx")) t->text = row ? row->Text("Title") : "";
-    store.SetText("StoryGroupKey", row ? row->Text("StoryGroup") : std::string());
+    store.SetText(keys::StoryGroupKey.Name(), row ? row->Text("StoryGroup") : std::string());
     OnTap(storyPopup, "StoryBu", [this] { StoryStep(); });
 }
 
@@ -314,12 +313,13 @@ void AlbumStageResultManager::StoryStep() {
     if (resultAuSource) resultAuSource->Stop();
     ui::SetActive(informGroup, false);
     engine::LocalStore& store = engine::Store();
-    const CSVRow* group = CSVReader::Find(storyGroup_, "ID", store.GetText("StoryGroupKey"));
-    store.SetText("StoryTableKey", group ? group->Text("Dialogue_Table") : std::string());
-    store.DeleteKey("MiniStoryKey");
-    store.SetText("StoryKey", store.GetText("StageStoryKey"));
-    store.SetInt("SkipCheck", 1);
-    store.SetText("ReCallCheck", "Stage");
+    const CSVRow* group =
+        CSVReader::Find(storyGroup_, "ID", store.GetText(keys::StoryGroupKey.Name()));
+    keys::StoryTableKey.Set(group ? group->Text("Dialogue_Table") : std::string());
+    keys::MiniStoryKey.Delete();
+    keys::StoryKey.Set(keys::StageStoryKey.Get());
+    keys::SkipCheck.Set(1);
+    keys::ReCallCheck.Set("Stage");
     ui::SetActive(storyGroup, true);
     if (storyServices) storyServices->StartSet();
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/ChargeCount.h"
+#include "game/SharedKeys.h"
 #include "game/WhiteFade.h"
 #include "game/rooms/QuestServices.h"
 #include "game/rooms/ShopServices.h"
@@ -14,10 +15,12 @@
 #include "stages/Decoration.h"
 #include "stages/ScheduleCameraEffect.h"
 #include "stages/SchedulingManager.h"
+#include "stages/StageKeys.h"
 #include "stages/StageRules.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/ContentNumber.h"
 #include "ui/OptionManager.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 namespace {
@@ -53,7 +56,7 @@ int ActionCap() {
                 auto num = [&r](const char* col) {
                     return std::int64_t{ui::ContentNumber<std::int32_t>(r.Get(col)).value_or(0)};
                 };
-                const bool premium = engine::Store().GetText("PremiumActive") == "Y";
+                const bool premium = keys::PremiumActive.Get() == "Y";
                 return ui::Saturate(num("ChargingMax") + (premium ? num("PremiumMax") : 0));
             }
     return 0;
@@ -105,16 +108,14 @@ void AlbumStageStartManager::RegisterRetries(NetworkReconnectManager& net) {
 }
 
 RunKind AlbumStageStartManager::Kind() const {
-    engine::LocalStore& store = engine::Store();
-    if (store.GetInt("ConcertCheckNum") == 1) return RunKind::Concert;
-    if (store.GetInt("InfinityCheck") == 1) return RunKind::Infinity;
+    if (keys::ConcertCheckNum.Get() == 1) return RunKind::Concert;
+    if (keys::InfinityCheck.Get() == 1) return RunKind::Infinity;
     return RunKind::Normal;
 }
 
 std::string AlbumStageStartManager::RunStageId() const {
-    engine::LocalStore& store = engine::Store();
-    if (Kind() == RunKind::Concert) return store.GetText("ConcertIDKey");
-    return std::to_string(store.GetInt("LastScheduleID"));
+    if (Kind() == RunKind::Concert) return keys::ConcertIDKey.Get();
+    return std::to_string(keys::LastScheduleID.Get());
 }
 
 // ---- The run ---------------------------------------------------------------------------------
@@ -122,24 +123,23 @@ std::string AlbumStageStartManager::RunStageId() const {
 void AlbumStageStartManager::StageStartReady() {
     if (running_) return;  // one run at a time
     if (jsonStage.empty()) LoadTables();
-    engine::LocalStore& store = engine::Store();
     if (albumActManager) albumActManager->PrefDel();
     const RunKind kind = Kind();
     std::string id;
     if (kind == RunKind::Concert) {
         albumPointNum = 0;
-        id = store.GetText("ConcertIDKey");
+        id = keys::ConcertIDKey.Get();
         if (albumStageManager) albumStageManager->ConcertDestroy();
     } else {
         id = std::to_string(
-            store.GetInt(kind == RunKind::Infinity ? "LastScheduleID" : "LastStageID"));
+            (kind == RunKind::Infinity ? keys::LastScheduleID : keys::LastStageID).Get());
     }
     const stages::StageRow* row = stages::FindStage(jsonStage, id);
     if (!row) {
         engine::Log("stage run: no chart row for stage ", id);
         return;
     }
-    if (store.GetInt("ActionPointCount") < row->cost) {
+    if (keys::ActionPointCount.Get() < row->cost) {
         if (popupShop) popupShop->ChargingSetBu("ActionPoint");
         return;
     }
@@ -148,12 +148,12 @@ void AlbumStageStartManager::StageStartReady() {
         return;
     }
     ui::SetActive(concertTypeObj, false);
-    store.SetInt("ScTutoCheck", 1);
+    keys::ScTutoCheck.Set(1);
     // a run always begins at its step 0
-    store.SetInt("ChStageNum", 0);
+    keys::ChStageNum.Set(0);
 
     const CSVRow* display = CSVReader::Find(albumStageData, "Stage_ID", RunStageId());
-    store.SetText("StageActingKey", display ? display->Text("Progress_Acting") : std::string());
+    keys::StageActingKey.Set(display ? display->Text("Progress_Acting") : std::string());
     if (display) {
         if (bgSp) bgSp->sprite = display->Text("Background_Resource");
         const std::string prefab = display->Text("Stage_Prefab_Resource");
@@ -187,14 +187,13 @@ engine::Task AlbumStageStartManager::TitleAlbumCor() {
     co_await engine::NextFrame();
     if (stageAuSource) {
         stageAuSource->Stop();
-        engine::LocalStore& store = engine::Store();
-        const CSVRow* row = CSVReader::Find(soundData, "ID", store.GetText("PlayBgm"));
+        const CSVRow* row = CSVReader::Find(soundData, "ID", keys::PlayBgm.Get());
         if (!row) {
-            engine::Log("stage run: no music row ", store.GetText("PlayBgm"));
+            engine::Log("stage run: no music row ", keys::PlayBgm.Get());
         } else if (engine::ClipRef clip = engine::LoadAudioClip(row->Text("Skin_Texture"))) {
-            stageAuSource->volume = store.GetText("BgmMute") == "true"
+            stageAuSource->volume = keys::BgmMute.Get() == "true"
                                         ? 0.001f / 3
-                                        : static_cast<float>(store.GetFloat("BGMValue") / 3);
+                                        : static_cast<float>(keys::BGMValue.Get() / 3);
             stageAuSource->loop = true;
             stageAuSource->PlayOneShot(clip);
         }
@@ -206,14 +205,13 @@ void AlbumStageStartManager::StageTableSet() {
     ui::SetActive(progressObj, true);
     const std::string id = RunStageId();
     if (const stages::StageRow* row = stages::FindStage(jsonStage, id)) stage = *row;
-    engine::LocalStore& store = engine::Store();
     const RunKind kind = Kind();
     std::int32_t k = 0;
     int loops = 0;
-    if (kind == RunKind::Normal) k = store.GetInt("StageState");
+    if (kind == RunKind::Normal) k = keys::StageState.Get();
     if (kind == RunKind::Infinity) {
-        k = store.GetInt("IfStageState" + id);
-        loops = store.GetInt("IfStageCount" + id);
+        k = keys::IfStageState(id).Get();
+        loops = keys::IfStageCount(id).Get();
     }
     loops_ = loops;
     const auto t = Thresholds(stage, loops);
@@ -231,21 +229,20 @@ void AlbumStageStartManager::StepMark(engine::Image* img, bool reached) {
 
 void AlbumStageStartManager::StageStartSet() {
     if (!running_ || handedOver_) return;
-    engine::LocalStore& store = engine::Store();
-    const int s = store.GetInt("ChStageNum");
+    const int s = keys::ChStageNum.Get();
     const RunKind kind = Kind();
     const std::string id = stage.id;
     if (s == 0) {
-        store.DeleteKey("StageCompleteCheck");
-        store.DeleteKey("StageStoryCheck");
+        keys::StageCompleteCheck.Delete();
+        keys::StageStoryCheck.Delete();
         int c = 0;
         std::int32_t k = 0;
         if (kind == RunKind::Normal) {
-            c = store.GetInt("StageStateCount");
-            k = store.GetInt("StageState");
+            c = keys::StageStateCount.Get();
+            k = keys::StageState.Get();
         } else if (kind == RunKind::Infinity) {
-            c = store.GetInt("IfStageStateCount" + id);
-            k = store.GetInt("IfStageState" + id);
+            c = keys::IfStageStateCount(id).Get();
+            k = keys::IfStageState(id).Get();
         }
         c = std::clamp(c, 0, 5);
         for (int i = 0; i < 5; ++i) {
@@ -277,8 +274,8 @@ void AlbumStageStartManager::StageStartSet() {
     ui::SetActive(stageInformGroup, false);
     ui::SetActive(stageOptionGroup, kind == RunKind::Concert);
     ui::SetActive(stageOptionGroup2, kind != RunKind::Concert);
-    store.SetInt("ChStageNum", s + 1);
-    int m = store.GetInt("ChStartNum" + std::to_string(s));
+    keys::ChStageNum.Set(s + 1);
+    int m = keys::ChStartNum(std::to_string(s)).Get();
     if (m < 1 || m > 5) {
         engine::Log("stage run: member number ", m, " at step ", s);
         m = 1;
@@ -330,7 +327,7 @@ engine::Task AlbumStageStartManager::ProgressCor() {
         if (!(size > 0)) break;  // no further step
         open.push_back(size);
     }
-    const std::int32_t p = engine::Store().GetInt("ChProgressPoint" + std::to_string(startNum));
+    const std::int32_t p = keys::ChProgressPoint(std::to_string(startNum)).Get();
     RestartPointEffect(p);
     const double old2 = totalNum2;
     totalNum = stages::SaturatingAdd(totalNum, p);
@@ -398,7 +395,7 @@ void AlbumStageStartManager::RestartPointEffect(std::int32_t points) {
 
 engine::Task AlbumStageStartManager::ConcertProgressCor() {
     co_await engine::NextFrame();
-    const std::int32_t p = engine::Store().GetInt("ChProgressPoint" + std::to_string(startNum));
+    const std::int32_t p = keys::ChProgressPoint(std::to_string(startNum)).Get();
     RestartPointEffect(p);
     const double old = albumPointNum;
     albumPointNum = stages::SaturatingAdd(albumPointNum, p);
@@ -441,7 +438,7 @@ void AlbumStageStartManager::StageSkipBu() {
         pointUpCor_ = 0;
     }
     if (Kind() != RunKind::Concert) StopTask(progressCor_);
-    engine::Store().SetInt("ChStageNum", 5);
+    keys::ChStageNum.Set(5);
     HandOver();
 }
 
@@ -523,12 +520,11 @@ void AlbumStageStartManager::ReadInfinity(backend::Json content) {
 
 void AlbumStageStartManager::Compute(const backend::Json& content,
                                      const backend::Json& infinityRows) {
-    engine::LocalStore& store = engine::Store();
     stages::SettleInput in;
     in.kind = runKind_;
     in.stage = stage;
     in.chart = &jsonStage;
-    in.points = store.GetInt("StageTotalPoint");
+    in.points = keys::StageTotalPoint.Get();
     in.actionPoints = static_cast<std::int32_t>(backend::IntOf(content, "ActionPointCount"));
     in.cap = ActionCap();
     in.stageState = static_cast<std::int32_t>(backend::IntOf(content, "StageState"));
@@ -563,7 +559,7 @@ void AlbumStageStartManager::Compute(const backend::Json& content,
     }
     stages::SettleRows rows;
     rows.content = backend::InDateOf(content);
-    if (rows.content.empty()) rows.content = store.GetText("ContentIndate");
+    if (rows.content.empty()) rows.content = keys::ContentIndate.Get();
     rows.infinity = infinityRow;
     if (const auto now = charge::ServerNow()) rows.nowStamp = culture::FormatStamp(*now);
     nowStamp_ = rows.nowStamp;
@@ -641,7 +637,7 @@ void AlbumStageStartManager::StopRefusedRun() {
     ui::SetActive(topBarGroup, true);
     for (engine::SceneObject* o : viewGroup) ui::SetActive(o, true);
     if (scCameraEff) scCameraEff->OriPosSet();
-    engine::Store().DeleteKey("ScTutoCheck");
+    keys::ScTutoCheck.Delete();
     // what was short, as the map's own gates say it
     if (runKind_ == RunKind::Concert) {
         if (optionManager) optionManager->HeadLineSet("System_MSS_28");
@@ -672,10 +668,10 @@ void AlbumStageStartManager::OnSettled(const backend::Reply& reply) {
         else
             store.SetInt(k.key, k.number);
     }
-    if (o.leavesCap && in.kind != RunKind::Concert) store.SetText("ActionPointTime", nowStamp_);
+    if (o.leavesCap && in.kind != RunKind::Concert) keys::ActionPointTime.Set(nowStamp_);
     grant_.Applied(reply, grantStep_);
     for (const stages::Drop& d : o.drops)
-        if (d.dropped && !d.id.empty()) store.SetInt("ItemCount" + d.id, store.GetInt(d.id));
+        if (d.dropped && !d.id.empty()) keys::ItemCount(d.id).Set(store.GetInt(d.id));
 
     // what follows the write: logs, the quest, the note check, the infinity rows' mirror
     if (in.kind == RunKind::Normal)
@@ -712,7 +708,7 @@ void AlbumStageStartManager::OnSettled(const backend::Reply& reply) {
                    {"TotalCount2", !merged && d2.dropped ? total(d2.id) : 0},
                    {"Target3", "Coin"},
                    {"Count3", o.coin},
-                   {"TotalCount3", store.GetInt("Coin")}});
+                   {"TotalCount3", keys::Coin.Get()}});
     }
     if (o.loopComplete)
         InsertLog({{"Get", "IfStageCount"}, {"Target", "IfStageCount"}, {"Count", o.loops}});
@@ -791,14 +787,12 @@ void AlbumStageStartManager::ReadInfinityRowsFor(std::string infinityId, bool in
 }
 
 void AlbumStageStartManager::MirrorInfinityRows(const backend::Reply& reply) {
-    engine::LocalStore& store = engine::Store();
     for (const Json& row : reply.Rows()) {
         const std::string id = backend::TextOf(row, "IfStageID");
         if (id.empty()) continue;
-        store.SetText("IfStageIndate" + id, backend::InDateOf(row));
-        store.SetInt("IfStageCount" + id, static_cast<int>(backend::IntOf(row, "IfStageCount")));
-        store.SetInt("IfStageState" + id, static_cast<int>(backend::IntOf(row, "IfStageState")));
-        store.SetInt("IfStageStateCount" + id,
-                     static_cast<int>(backend::IntOf(row, "IfStageStateCount")));
+        keys::IfStageIndate(id).Set(backend::InDateOf(row));
+        keys::IfStageCount(id).Set(static_cast<int>(backend::IntOf(row, "IfStageCount")));
+        keys::IfStageState(id).Set(static_cast<int>(backend::IntOf(row, "IfStageState")));
+        keys::IfStageStateCount(id).Set(static_cast<int>(backend::IntOf(row, "IfStageStateCount")));
     }
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/SharedKeys.h"
 #include "stages/AlbumStageManager.h"
+#include "stages/StageKeys.h"
 #include "stages/StageRules.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/UiKit.h"
@@ -24,7 +26,7 @@ void InfinityTBList::RegisterRetries(NetworkReconnectManager& net) {
 float InfinityTBList::CellHeightAtIndex(int) { return 444; }
 
 void InfinityTBList::TableIni() {
-    engine::Store().SetInt("ChStageNum", 0);
+    keys::ChStageNum.Set(0);
     stageTable_ = CSVReader::Read("TableList/DT_AlbumStage");
     collected_.clear();
     if (!backend::HasCurrent()) return;
@@ -49,17 +51,17 @@ void InfinityTBList::Collect(const backend::Reply& reply) {
         auto clamp = [](std::int64_t v) {
             return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
         };
-        store.SetText("IfStageIndate" + id, backend::InDateOf(row));
-        store.SetInt("IfStageCount" + id, clamp(backend::IntOf(row, "IfStageCount")));
-        store.SetInt("IfStageState" + id, clamp(backend::IntOf(row, "IfStageState")));
-        store.SetInt("IfStageStateCount" + id, clamp(backend::IntOf(row, "IfStageStateCount")));
+        keys::IfStageIndate(id).Set(backend::InDateOf(row));
+        keys::IfStageCount(id).Set(clamp(backend::IntOf(row, "IfStageCount")));
+        keys::IfStageState(id).Set(clamp(backend::IntOf(row, "IfStageState")));
+        keys::IfStageStateCount(id).Set(clamp(backend::IntOf(row, "IfStageStateCount")));
     }
     for (const CSVRow& row : stageTable_) {
         if (!IsInfinityRow(row)) continue;
         const std::string id = row.Text("Stage_ID");
         // A stage the player has no row for starts from nothing, whatever an earlier read left.
         if (std::find(withRow.begin(), withRow.end(), id) == withRow.end()) {
-            store.DeleteKey("IfStageIndate" + id);
+            keys::IfStageIndate(id).Delete();
             for (const char* k : {"IfStageCount", "IfStageState", "IfStageStateCount"})
                 store.SetInt(k + id, 0);
         }
@@ -67,9 +69,9 @@ void InfinityTBList::Collect(const backend::Reply& reply) {
         d.stageIDKey = id;
         d.stageNameKey = row.Text("Stage_Text");
         d.backImgKey = row.Text("IfStage_Resource");
-        d.stageStepKey = store.GetInt("IfStageCount" + id);
-        d.starCountKey = store.GetInt("IfStageStateCount" + id);
-        d.starProgressKey = store.GetInt("IfStageState" + id);
+        d.stageStepKey = keys::IfStageCount(id).Get();
+        d.starCountKey = keys::IfStageStateCount(id).Get();
+        d.starProgressKey = keys::IfStageState(id).Get();
         d.maxGaugeKey1 = row.Int("MaxGauge_Point_1");
         d.maxGaugeKey2 = row.Int("MaxGauge_Point_2");
         d.maxGaugeKey3 = row.Int("MaxGauge_Point_3");
@@ -104,7 +106,7 @@ void InfinityView::UpdateContent(InfinityData d) {
                          double(d.maxGaugeKey4), double(d.maxGaugeKey5)},
                         double(d.maxGaugeGrowthKey), 1, double(d.starProgressKey));
     if (gaugeImg) gaugeImg->fillAmount = g.fill;
-    ui::SetActive(lockObj, engine::Store().GetInt("StageUnlockID") < d.unlockKey);
+    ui::SetActive(lockObj, keys::StageUnlockID.Get() < d.unlockKey);
     stageID = d.stageIDKey;
     unlock = d.unlockKey;
     // Recycled cells are named after the stage they show, so a finger finds each one.
@@ -113,7 +115,7 @@ void InfinityView::UpdateContent(InfinityData d) {
 
 void InfinityView::Stage5View() {
     // Opens exactly when the lock is hidden.
-    if (engine::Store().GetInt("StageUnlockID") < unlock) return;
-    engine::Store().SetInt("InfinityCheck", 1);
+    if (keys::StageUnlockID.Get() < unlock) return;
+    keys::InfinityCheck.Set(1);
     if (albumStageManager) albumStageManager->Stage5View(stageID);
 }

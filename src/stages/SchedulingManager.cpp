@@ -1,7 +1,9 @@
 #include "stages/SchedulingManager.h"
 
 #include "game/CharacterAssets.h"
+#include "game/SharedKeys.h"
 #include "stages/AlbumStageStartManager.h"
+#include "stages/StageKeys.h"
 
 namespace {
 
@@ -60,7 +62,7 @@ engine::Task SchedulingManager::StepTimer() {
 }
 
 void SchedulingManager::Acting(int member) {
-    const std::string store = engine::Store().GetText("StageActingKey");
+    const std::string store = keys::StageActingKey.Get();
     const std::string who = std::to_string(member);
     std::vector<int> candidates;
     for (std::size_t i = 0; i < live2dActionData.size(); ++i) {
@@ -84,7 +86,7 @@ void SchedulingManager::Acting(int member) {
     const CSVRow& row = live2dActionData[static_cast<std::size_t>(characterNum)];
     if (actingDescTx) actingDescTx->text = row.Text("Desc");
 
-    if (engine::Store().GetInt("ConcertCheckNum") == 1)
+    if (keys::ConcertCheckNum.Get() == 1)
         LoadCostumeModel(member);
     else
         LoadStoryTextureModel(row.Text("Character_Texture_ID"));
@@ -143,10 +145,9 @@ void SchedulingManager::LoadCostumeModel(int member) {
         live2dInformData = CSVReader::Read("TableList/DT_CharacterCostume");
     if (characterData.empty()) characterData = CSVReader::Read("TableList/DT_Character");
     const std::string who = std::to_string(member);
-    engine::LocalStore& store = engine::Store();
-    const std::string skin = store.GetText("Skin" + who + "2");
-    const std::string hair = store.GetText("Hair" + who + "2");
-    const std::string body = store.GetText("Body" + who + "2");
+    const std::string skin = keys::Skin(who + "2").Get();
+    const std::string hair = keys::Hair(who + "2").Get();
+    const std::string body = keys::Body(who + "2").Get();
     std::string paths[3];
     int found = 0;
     for (const CSVRow& r : live2dInformData) {

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "game/SharedKeys.h"
+#include "story/StoryKeys.h"
 #include "story/StoryRules.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/TextLookup.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 namespace {
@@ -32,13 +35,12 @@ void AlbumStoryManager::Sound(const char* id) {
 
 void AlbumStoryManager::SubStoryMini(std::string idKey) {
     ui::SetActive(miniStoryGroup, true);
-    engine::LocalStore& store = engine::Store();
-    storyFirstCheck = store.GetInt("StoryFirstCheck");
-    store.DeleteKey("StoryFirstCheck");
-    const std::string nickname = store.GetText("UserNickName");
+    storyFirstCheck = keys::StoryFirstCheck.Get();
+    keys::StoryFirstCheck.Delete();
+    const std::string nickname = keys::UserNickName.Get();
 
     // the opened group's table when it holds the story, else the table of every mini story
-    table_ = store.GetText("StoryTableKey");
+    table_ = keys::StoryTableKey.Get();
     CSVTable rows = table_.empty() ? CSVTable{} : CSVReader::Read(table_);
     if (idKey.empty() || !HoldsLinesOf(rows, idKey)) {
         table_ = kMiniTable;
@@ -199,7 +201,7 @@ void AlbumStoryManager::Close() {
 void AlbumStoryManager::EndStory() {
     Close();
     if (contentLockData.empty()) contentLockData = CSVReader::Read("TableList/DT_ContentLock");
-    const int stage = engine::Store().GetInt("LastStageCount");
+    const int stage = keys::LastStageCount.Get();
     for (const CSVRow& row : contentLockData) {
         if (row.Int("UnLock_Stage_Count") != stage || !row["UnLock_Stage_Count"].TryInt()) continue;
         if (headLineTx) headLineTx->text = ui::TrimCopy(row.Text("UnLock_MSG_Text"));

@@ -3,14 +3,14 @@
 
 #include <algorithm>
 
+#include "game/SharedKeys.h"
 #include "platform/culture.h"
 #include "story/StoryCommentTBList.h"
+#include "story/StoryKeys.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/UiKit.h"
 
 namespace {
-
-engine::LocalStore& Store() { return engine::Store(); }
 
 void Call(const std::function<void()>& f) {
     if (f) f();
@@ -19,8 +19,7 @@ void Call(const std::function<void()>& f) {
 }  // namespace
 
 bool Live2DStorys::NameMissing() {
-    return Store().GetInt("FirstLogin") == 1 ||
-           culture::CodePointLength(Store().GetText("UserNickName")) < 2;
+    return keys::FirstLogin.Get() == 1 || culture::CodePointLength(keys::UserNickName.Get()) < 2;
 }
 
 void Live2DStorys::UlmoNoteSet() {
@@ -33,7 +32,7 @@ void Live2DStorys::SubStoryMini(std::string idKey) {
 
 // Runs before the home view's start, which deletes "StoryKey" with its first reaction.
 void Live2DStorys::Start() {
-    startKey = Store().GetText("StoryKey");
+    startKey = keys::StoryKey.Get();
     if (*startKey != story::kPrologue) return;
     ui::SetActive(storyGroup, true);
     ui::SetActive(speechTarget, false);
@@ -60,8 +59,8 @@ void Live2DStorys::StartSet() {
     storyTexture_ = CSVReader::Read("TableList/DT_CharacterStoryTexture");
     animTable_ = CSVReader::Read("TableList/DT_CharacterAnimationSet");
     bgmTable_ = CSVReader::Read("TableList/DT_SoundBGM");
-    if (Store().GetInt("SkipCheck") == 1) {
-        Store().DeleteKey("SkipCheck");
+    if (keys::SkipCheck.Get() == 1) {
+        keys::SkipCheck.Delete();
         ui::SetActive(skipBu, true);
     } else {
         ui::SetActive(skipBu, false);
@@ -72,13 +71,13 @@ void Live2DStorys::StartSet() {
     nameLine_ = -1;
 
     // the script
-    std::string table = Store().GetText("StoryTableKey");
-    Store().DeleteKey("StoryTableKey");
+    std::string table = keys::StoryTableKey.Get();
+    keys::StoryTableKey.Delete();
     if (table.empty()) table = story::kMainTable;
-    std::string prefix = Store().GetText("StoryKey");
+    std::string prefix = keys::StoryKey.Get();
     if (prefix.empty()) prefix = story::kPrologue;
     waitingTime = 0;
-    script = story::ReadStory(CSVReader::Read(table), prefix, Store().GetText("UserNickName"));
+    script = story::ReadStory(CSVReader::Read(table), prefix, keys::UserNickName.Get());
     currentSu = 0;
     if (script.lines.empty()) {
         engine::Log("story: no line of ", prefix, " in ", table, "; the story ends");
@@ -138,8 +137,8 @@ void Live2DStorys::StoryNextStep() {
     const int count = static_cast<int>(script.lines.size());
     if (currentSu < 0 || currentSu >= count) return;
     const story::StoryLine& line = script.lines[currentSu];
-    if (Store().GetInt("ShowCommentNext") == 1) {
-        Store().DeleteKey("ShowCommentNext");
+    if (keys::ShowCommentNext.Get() == 1) {
+        keys::ShowCommentNext.Delete();
     } else if (!line.showComment.empty() && comments) {
         comments->LoadData(line.showComment);
         return;
@@ -268,18 +267,18 @@ void Live2DStorys::StoryEnd(bool byStep, bool skipped) {
         startKey.reset();
         Call(tutoSetting);
     }
-    const std::string recall = Store().GetText("ReCallCheck");
+    const std::string recall = keys::ReCallCheck.Get();
     if (recall == "Stage") {
         if (backAuSound) backAuSound->Stop();
-        Store().DeleteKey("ReCallCheck");
+        keys::ReCallCheck.Delete();
         Call(scheduleMapSceneMove);
         Call(shopItemCheck);
     } else if (recall == "Favor") {
-        Store().DeleteKey("ReCallCheck");
+        keys::ReCallCheck.Delete();
         ui::SetActive(speechTarget, false);
     } else {
         ui::SetActive(speechTarget, true);
-        const bool panel = skipped ? nameAsked_ : byStep && Store().GetInt("TutoStep") == 0;
+        const bool panel = skipped ? nameAsked_ : byStep && keys::TutoStep.Get() == 0;
         if (panel) {
             Call(characterInform);
             Call(chInformBu);
@@ -296,8 +295,7 @@ void Live2DStorys::PlayHomeTrack(float divisor) {
     if (!row) return;
     backAuSound->clip = engine::LoadAudioClip(row->Text("Skin_Texture"));
     backAuSound->loop = true;
-    backAuSound->volume = Store().GetText("BgmMute") == "true"
-                              ? 0.001f / divisor
-                              : Store().GetFloat("BGMValue") / divisor;
+    backAuSound->volume =
+        keys::BgmMute.Get() == "true" ? 0.001f / divisor : keys::BGMValue.Get() / divisor;
     backAuSound->Play();
 }

@@ -1,6 +1,8 @@
 #include "story/StageList.h"
 
+#include "game/SharedKeys.h"
 #include "story/StageTBList.h"
+#include "story/StoryKeys.h"
 #include "ui/UiKit.h"
 
 void StageList::Start() {
@@ -15,13 +17,12 @@ void StageList::DataSetting() {
 }
 
 void StageList::Header() {
-    engine::LocalStore& store = engine::Store();
-    const std::string type = store.GetText("StoryType");
-    const std::string group = std::to_string(store.GetInt("StoryGroupKey"));
+    const std::string type = keys::StoryType.Get();
+    const std::string group = std::to_string(keys::StoryGroupKey.Get());
     const CSVRow* header = nullptr;
     if (type == "Event") {
         ui::SetActive(titleBGObj, false);
-        const std::string album = store.GetText("AlbumTitle");
+        const std::string album = keys::AlbumTitle.Get();
         for (const CSVRow& row : stageGroupData) {
             const std::string name = row.Text("Group_Text");
             // a row without a name (another room's group) heads no list

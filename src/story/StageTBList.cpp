@@ -1,15 +1,18 @@
 #include "story/StageTBList.h"
 
+#include "game/SharedKeys.h"
 #include "platform/culture.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "story/AlbumStoryManager.h"
 #include "story/StageView.h"
 #include "story/StoryGroupLists.h"
+#include "story/StoryKeys.h"
 #include "story/StoryRules.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/NotiManager.h"
 #include "ui/OptionManager.h"
 #include "ui/TextLookup.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 using backend::Json;
@@ -62,8 +65,7 @@ void StageTBList::Sound(const char* id) {
 
 void StageTBList::LoadData() {
     if (notiManager) notiManager->StoryNotiSet();
-    engine::LocalStore& store = engine::Store();
-    const std::string g = std::to_string(store.GetInt("StoryGroupKey"));
+    const std::string g = std::to_string(keys::StoryGroupKey.Get());
     for (auto* list : {&storyID, &storyTitle, &dialogueKey, &unlockConditionData, &unlockLvData,
                        &unlockIDData, &storyCountData, &lockTxData, &storyTypeData})
         list->clear();
@@ -88,7 +90,7 @@ void StageTBList::LoadData() {
         storyKeyUseData = group->Text("StoryKeyUse");
     }
     if (storyKeyUseData.empty()) storyKeyUseData = "n";
-    const std::string type = store.GetText("StoryType");
+    const std::string type = keys::StoryType.Get();
     if (titleTx) {
         if (type == "Main") titleTx->text = "메인스토리";
         if (type == "Favor") titleTx->text = "캐릭터스토리";
@@ -157,7 +159,7 @@ void StageTBList::ConfirmBu() {
     Sound("ConfirmPopUp");
     if (engine::SceneObject* o = confirmObj.Get()) o->Destroy();
     confirmObj.Reset();
-    if (engine::Store().GetInt("StoryKeyCount") < kKeyPrice) {
+    if (keys::StoryKeyCount.Get() < kKeyPrice) {
         Headline("System_MSS_27");
         return;
     }
@@ -190,7 +192,7 @@ void StageTBList::Spend(const Json& row) {
     const std::string column = story::BoughtCountKey(u.storyType);
     u.boughtRead = int(backend::IntOf(row, column));
     if (u.keysRead < kKeyPrice) {
-        engine::Store().SetInt("StoryKeyCount", u.keysRead);
+        keys::StoryKeyCount.Set(u.keysRead);
         if (storyCountTx) storyCountTx->text = std::to_string(u.keysRead);
         Headline("System_MSS_27");
         Done();
@@ -219,8 +221,7 @@ void StageTBList::Send(backend::Write write) {
             Done();
             backend::Current().GetRows(Life(), "ContentInform", [](const backend::Reply& read) {
                 if (read.IsSuccess() && !read.Rows().empty())
-                    engine::Store().SetInt("StoryKeyCount",
-                                           int(backend::IntOf(read.Rows()[0], "StoryKey")));
+                    keys::StoryKeyCount.Set(int(backend::IntOf(read.Rows()[0], "StoryKey")));
             });
             return;
         }
@@ -231,13 +232,13 @@ void StageTBList::Send(backend::Write write) {
             return;
         }
         const int keys = u.keysRead - kKeyPrice;
-        store.SetInt("StoryKeyCount", keys);
+        keys::StoryKeyCount.Set(keys);
         if (storyCountTx) storyCountTx->text = std::to_string(keys);
         const std::string column = story::BoughtCountKey(u.storyType);
         store.SetInt(column, u.boughtRead + 1);
         u.grant.Applied(r, u.grantStep);
-        if (gemTx) gemTx->text = culture::FormatCount(store.GetInt("Gem"));
-        store.SetInt("StoryFirstCheck", 1);
+        if (gemTx) gemTx->text = culture::FormatCount(keys::Gem.Get());
+        keys::StoryFirstCheck.Set(1);
         const Unlock done = u;
         Done();
         OfferMini(done.storyType, done.storyCount, done.dialType);
@@ -259,9 +260,8 @@ void StageTBList::OfferMini(const std::string& storyType, int storyCount,
             break;
         }
     if (!found) return;
-    engine::LocalStore& store = engine::Store();
-    store.SetText("StoryTableKey", dialType);
-    store.SetText("MiniStoryKey", found->Text("DialogueKey"));
+    keys::StoryTableKey.Set(dialType);
+    keys::MiniStoryKey.Set(found->Text("DialogueKey"));
     if (engine::SceneObject* old = miniStoryObj.Get()) old->Destroy();
     engine::SceneObject* offer = ui::MakePopup(miniStoryPref, prefParent);
     miniStoryObj = offer;
@@ -273,8 +273,7 @@ void StageTBList::MiniStoryBu() {
     if (engine::SceneObject* o = miniStoryObj.Get()) o->Destroy();
     miniStoryObj.Reset();
     ui::SetActive(miniStoryGroup, true);
-    engine::LocalStore& store = engine::Store();
-    const std::string key = store.GetText("MiniStoryKey");
-    store.DeleteKey("MiniStoryKey");
+    const std::string key = keys::MiniStoryKey.Get();
+    keys::MiniStoryKey.Delete();
     if (albumStoryManager) albumStoryManager->SubStoryMini(key);
 }

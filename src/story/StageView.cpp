@@ -3,9 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "game/SharedKeys.h"
 #include "game/rooms/StoryServices.h"
+#include "story/StoryKeys.h"
 #include "story/StoryRules.h"
 #include "story/UlmoStoryManager.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 void StageView::UpdateContent(StageListData d) {
@@ -63,10 +66,9 @@ void RaiseUnderPopups(engine::SceneObject* group) {
 
 void StageView::Play() {
     if (!stageTBList) return;
-    engine::LocalStore& store = engine::Store();
-    store.SetText("StoryTableKey", dialType);
-    store.SetText("StoryKey", dialogueKey);
-    store.SetInt("SkipCheck", 1);
+    keys::StoryTableKey.Set(dialType);
+    keys::StoryKey.Set(dialogueKey);
+    keys::SkipCheck.Set(1);
     ui::SetActive(stageTBList->storyGroup, true);
     RaiseUnderPopups(stageTBList->storyGroup);
     if (stageTBList->live2dStory) stageTBList->live2dStory->StartSet();
@@ -74,8 +76,7 @@ void StageView::Play() {
 
 void StageView::StageChoisMove() {
     if (!stageTBList) return;
-    engine::LocalStore& store = engine::Store();
-    const std::string type = store.GetText("StoryType");
+    const std::string type = keys::StoryType.Get();
     const std::string id = std::to_string(storyKey);
     // the first row of this episode open at the given level
     auto openRow = [this, &id](int level) -> const CSVRow* {
@@ -84,31 +85,31 @@ void StageView::StageChoisMove() {
         return nullptr;
     };
     if (type == "Main") {
-        if (store.GetInt("LastStageCount") < unlockKey) return;
-        store.SetText("StoryTitleKey", titleKey);
+        if (keys::LastStageCount.Get() < unlockKey) return;
+        keys::StoryTitleKey.Set(titleKey);
         Play();
         return;
     }
     if (type == "Favor") {
-        const std::optional<int> member = story::MemberOfName(store.GetText("AlbumTitle"));
+        const std::optional<int> member = story::MemberOfName(keys::AlbumTitle.Get());
         if (!member) return;
         const int level =
-            CSVValue::FromField(store.GetText("ChFavorLvCh" + std::to_string(*member))).AsInt();
+            CSVValue::FromField(keys::ChFavorLvCh(std::to_string(*member)).Get()).AsInt();
         if (openRow(level)) Play();
         return;
     }
     if (conditionTypeKey == "UlmoNote") {
-        const CSVRow* row = openRow(store.GetInt("UlmoCount"));
+        const CSVRow* row = openRow(keys::UlmoCount.Get());
         if (!row) return;
-        store.SetText("UlmoTitle", row->Text("Title"));
-        store.SetText("MiniStoryKey", row->Text("DialogueKey"));
+        keys::UlmoTitle.Set(row->Text("Title"));
+        keys::MiniStoryKey.Set(row->Text("DialogueKey"));
         if (stageTBList->ulmoStoryManager) stageTBList->ulmoStoryManager->MiniStoryBu();
         return;
     }
     if (conditionTypeKey != "Stage") return;
     const int a = story::BoughtCount(storyTypeKey);
     const int n = storyCountKey;
-    const bool stagePassed = unlockKeyData < store.GetInt("LastStageCount");
+    const bool stagePassed = unlockKeyData < keys::LastStageCount.Get();
     if (a + 1 < n) {
         // episodes of a type are bought in their order
         stageTBList->Headline("System_MSS_13");

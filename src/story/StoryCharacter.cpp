@@ -3,6 +3,7 @@
 #include <array>
 
 #include "game/CharacterAssets.h"
+#include "game/SharedKeys.h"
 #include "platform/culture.h"
 #include "story/Live2DStorys.h"
 
@@ -95,8 +96,7 @@ void Live2DStorys::LiveTextureSetting(const story::StoryLine& line) {
 }
 
 void Live2DStorys::LipSyncMode(const story::StoryLine& line) {
-    const std::string text =
-        story::WithUserName(line.text, engine::Store().GetText("UserNickName"));
+    const std::string text = story::WithUserName(line.text, keys::UserNickName.Get());
     mouseCheck = text.starts_with("..");
     if (mouseCheck) return;
     if (line.lipSync == "Auto") {
@@ -176,8 +176,7 @@ void Live2DStorys::ModelUpdate() {
         if (auSource && auSource->IsPlaying()) {
             std::array<float, 256> samples{};
             auSource->GetOutputData(samples.data(), static_cast<int>(samples.size()));
-            const float target =
-                live2d::LipSyncTarget(samples, engine::Store().GetFloat("VoiceValue"));
+            const float target = live2d::LipSyncTarget(samples, keys::VoiceValue.Get());
             libValue = live2d::SmoothDamp(lastLipValue, target, refValue, 0.1f,
                                           static_cast<float>(engine::Time().DeltaTime()));
             lastLipValue = libValue;

@@ -1,6 +1,8 @@
 #include "story/StoryCommentTBList.h"
 
 #include "platform/culture.h"
+#include "story/StoryKeys.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 StoryCommentCounts CommentCounts(std::int64_t total) {
@@ -14,11 +16,10 @@ StoryCommentCounts CommentCounts(std::int64_t total) {
 void StoryCommentTBList::LoadData(const std::string& diffKey) {
     tableData.clear();
     ui::SetActive(storyCommentObj, true);
-    engine::LocalStore& store = engine::Store();
-    if (titleTx) titleTx->text = store.GetText("StoryTitleKey");
+    if (titleTx) titleTx->text = keys::StoryTitleKey.Get();
     std::int64_t total = 0;
     for (int member = 1; member <= 5; ++member)
-        total += store.GetInt("ChTotalUpPopularityCh" + std::to_string(member));
+        total += keys::ChTotalUpPopularityCh(std::to_string(member)).Get();
     const StoryCommentCounts counts = CommentCounts(total);
     if (popularTx) popularTx->text = counts.popular;
     if (goodTx) goodTx->text = counts.good;
@@ -57,6 +58,6 @@ engine::Task StoryCommentTBList::Exit() {
     co_await engine::WaitSeconds(0.01);
     ui::SetActive(storyCommentObj, false);
     closing_ = false;
-    engine::Store().SetInt("ShowCommentNext", 1);
+    keys::ShowCommentNext.Set(1);
     if (storyNextStep) storyNextStep();
 }

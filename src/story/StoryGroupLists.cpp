@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/SharedKeys.h"
+#include "story/StoryKeys.h"
 #include "story/StoryTypeManager.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 namespace {
@@ -58,10 +61,9 @@ void HomeStoryTBList::TableIni() {
     for (auto* list : {&storyGroupIDData, &storyTitleData, &bgResourceData, &tableKeyData,
                        &storyNumberData, &groupTagData})
         list->clear();
-    engine::LocalStore& store = engine::Store();
-    int p = store.GetInt("LastStageCount");
+    int p = keys::LastStageCount.Get();
     if (p == 0) p = 1;
-    std::string t = store.GetText("StoryType");
+    std::string t = keys::StoryType.Get();
     if (t.empty()) {
         t = "Main";
         PlaceMarker();
@@ -135,19 +137,19 @@ engine::Task StoryGroupTBList::MarkerTask(bool blend) {
 }
 
 void HomeStoryTBList::MainStoryTab() {
-    engine::Store().SetText("StoryType", "Main");
+    keys::StoryType.Set("Main");
     StartMarker(true);
 }
 
 void FavorStoryTBList::FavorStoryTab() {
-    engine::Store().SetText("StoryType", "Favor");
+    keys::StoryType.Set("Favor");
     ToTop(scrollObject);
     PlaceMarker();
     StartMarker(false);
 }
 
 void AlbumStoryTBList::EventStoryTab() {
-    engine::Store().SetText("StoryType", "Event");
+    keys::StoryType.Set("Event");
     ToTop(scrollObject);
     PlaceMarker();
     StartMarker(false);
@@ -201,10 +203,9 @@ void StoryGroupDraggable::StoryGroupKeyData() {
     firstY = lastY = 0;
     if (d >= 20 || !view || !storyTypeManager) return;  // the touch scrolled the list
     if (view->tab != StoryTab::Event && scrollObject) StartTask(HoldAtTop(scrollObject, 1.0));
-    engine::LocalStore& store = engine::Store();
-    store.SetInt("StoryGroupKey", view->storyGroupKey);
-    store.SetText("StoryTableKey", view->storyTableKey);
-    store.SetText("AlbumTitle", view->groupNameKey);
+    keys::StoryGroupKey.Set(view->storyGroupKey);
+    keys::StoryTableKey.Set(view->storyTableKey);
+    keys::AlbumTitle.Set(view->groupNameKey);
     ui::SetActive(storyGroup, true);
     switch (view->tab) {
         case StoryTab::Main:

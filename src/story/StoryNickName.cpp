@@ -1,14 +1,14 @@
 // The producer's name, asked in a story: checked, confirmed, saved to the player's row and the
 // local store, then registered as the service nickname (with added digits while it is taken).
+#include "game/SharedKeys.h"
 #include "platform/culture.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "story/Live2DStorys.h"
+#include "story/StoryKeys.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/UiKit.h"
 
 namespace {
-
-engine::LocalStore& Store() { return engine::Store(); }
 
 const char* const kBadName = "특수문자는 사용불가 및 10글자 이내로 작성해주세요.";
 
@@ -28,7 +28,7 @@ void Live2DStorys::InputNickNameSetting() {
         return;
     }
     if (nickNameCheckTx) nickNameCheckTx->text = "";
-    Store().SetText("NickTx", name);
+    keys::NickTx.Set(name);
     if (textUi_.empty()) textUi_ = CSVReader::Read("TableList/DT_Text_UI");
     auto text = [this](const char* id) {
         const CSVRow* row = CSVReader::Find(textUi_, "ID", id);
@@ -58,8 +58,8 @@ void Live2DStorys::NickConfirm() {
     if (confirmObj_) confirmObj_->Destroy();
     confirmObj_.Reset();
     if (updateInFlight_) return;
-    const std::string name = Store().GetText("NickTx");
-    SendNickUpdate(backend::Write::Update("ProducerInform", Store().GetText("PlayUserIndate"),
+    const std::string name = keys::NickTx.Get();
+    SendNickUpdate(backend::Write::Update("ProducerInform", keys::PlayUserIndate.Get(),
                                           {{"UserNickName", name}}));
 }
 
@@ -76,10 +76,10 @@ void Live2DStorys::SendNickUpdate(backend::Write write) {
         }
         retry::ClearRetryCount(kRetryKey);
         const std::string name = write.args.value("columns", backend::Json::object())
-                                     .value("UserNickName", Store().GetText("NickTx"));
-        Store().DeleteKey("FirstLogin");
-        Store().DeleteKey("StoryKey");
-        Store().SetText("UserNickName", name);
+                                     .value("UserNickName", keys::NickTx.Get());
+        keys::FirstLogin.Delete();
+        keys::StoryKey.Delete();
+        keys::UserNickName.Set(name);
         ui::SetActive(nickNamePopUp, false);
         if (nameLine_ >= 0) StartTask(BGSetting(nameLine_));
         nameLine_ = -1;

@@ -2,14 +2,14 @@
 // the illustration, music with crossfades, voice and effect clips.
 #include <algorithm>
 
+#include "game/SharedKeys.h"
 #include "story/Live2DStorys.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 namespace {
 
-engine::LocalStore& Store() { return engine::Store(); }
-
-bool BgmMuted() { return Store().GetText("BgmMute") == "true"; }
+bool BgmMuted() { return keys::BgmMute.Get() == "true"; }
 
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
@@ -21,13 +21,11 @@ float SmoothDt() { return static_cast<float>(engine::Time().SmoothDeltaTime()); 
 float Live2DStorys::Clock() const { return Clamp01(waitingTime); }
 
 void Live2DStorys::SetVolumes() {
-    if (backAuSound) backAuSound->volume = BgmMuted() ? 0.01f : Store().GetFloat("BGMValue") / 5;
+    if (backAuSound) backAuSound->volume = BgmMuted() ? 0.01f : keys::BGMValue.Get() / 5;
     if (effAuSource)
-        effAuSource->volume =
-            Store().GetText("EffectMute") == "true" ? 0.01f : Store().GetFloat("EffectValue");
+        effAuSource->volume = keys::EffectMute.Get() == "true" ? 0.01f : keys::EffectValue.Get();
     if (auSource)
-        auSource->volume =
-            Store().GetText("VoiceMute") == "true" ? 0.01f : Store().GetFloat("VoiceValue");
+        auSource->volume = keys::VoiceMute.Get() == "true" ? 0.01f : keys::VoiceValue.Get();
 }
 
 void Live2DStorys::BuildLists() {
@@ -64,13 +62,13 @@ void Live2DStorys::LineShown() {
 }
 
 void Live2DStorys::ShowSpeaker(const story::StoryLine& line) {
-    const std::string name = story::WithUserName(line.name, Store().GetText("UserNickName"));
+    const std::string name = story::WithUserName(line.name, keys::UserNickName.Get());
     if (characterName) characterName->text = name;
     ui::SetActive(nameBGImg, !name.empty());
 }
 
 void Live2DStorys::ShowText(const story::StoryLine& line) {
-    const std::string text = story::WithUserName(line.text, Store().GetText("UserNickName"));
+    const std::string text = story::WithUserName(line.text, keys::UserNickName.Get());
     if (line.Narration()) {
         for (engine::SceneObject* box : storysBackground) ui::SetActive(box, false);
         messageSu = 1;
@@ -225,7 +223,7 @@ void Live2DStorys::BGMStart(int i) {
 
 engine::Task Live2DStorys::BgmFadeIn() {
     co_await engine::NextFrame();
-    const float target = BgmMuted() ? 0.01f : Store().GetFloat("BGMValue") / 3;
+    const float target = BgmMuted() ? 0.01f : keys::BGMValue.Get() / 3;
     float clock = 0;
     while (clock < 1) {
         co_await engine::NextFrame();
@@ -236,7 +234,7 @@ engine::Task Live2DStorys::BgmFadeIn() {
 }
 
 engine::Task Live2DStorys::BgmCrossfade(std::string path) {
-    const float target = BgmMuted() ? 0.01f : Store().GetFloat("BGMValue") / 3;
+    const float target = BgmMuted() ? 0.01f : keys::BGMValue.Get() / 3;
     float clock = 0;
     while (clock < 1) {
         co_await engine::NextFrame();

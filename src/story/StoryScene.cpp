@@ -13,6 +13,7 @@
 #include "story/StoryTypeManager.h"
 #include "story/UlmoStoryManager.h"
 #include "ui/EffectSoundManager.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 namespace story {
@@ -427,7 +428,7 @@ StoryTypeManager& AddStory(engine::Scene& scene, ui::SceneWiring& wiring, StoryR
     });
     ui::AddPicture(tab, "StoryKeyIcon", "Stage/Icon_Story_Key", {200, 460}, {50, 50});
     manager.storyCountTx = &ui::AddLabel(tab, "StoryCountTx", "", {280, 460}, {100, 50});
-    manager.storyCountTx->text = std::to_string(engine::Store().GetInt("StoryKeyCount"));
+    manager.storyCountTx->text = std::to_string(keys::StoryKeyCount.Get());
     engine::SceneObject& marker =
         ui::AddImage(tab, "MainBottomBar", {-220, 350}, {200, 8}, engine::Color::Black(), false);
     engine::SceneObject* grayBars[3];

@@ -1,8 +1,10 @@
 #include "story/StoryTypeManager.h"
 
+#include "game/SharedKeys.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "story/StageList.h"
 #include "story/StoryGroupLists.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 void StoryTypeManager::RegisterRetries(NetworkReconnectManager& net) {
@@ -12,7 +14,7 @@ void StoryTypeManager::RegisterRetries(NetworkReconnectManager& net) {
 void StoryTypeManager::StoryToggle() {
     ui::SetActive(mainTBObj, true);
     for (engine::SceneObject* o : {questObj, albumTBObj, chTBObj}) ui::SetActive(o, false);
-    engine::Store().SetText("StoryType", "Main");
+    keys::StoryType.Set("Main");
     if (auSource) auSource->Stop();
     ui::SetActive(dialogueBackground, false);
     ui::SetActive(speechTarget, false);
@@ -22,7 +24,7 @@ void StoryTypeManager::StoryToggle() {
         if (r.Rows().empty()) return;
         const int keys = int(backend::IntOf(r.Rows()[0], "StoryKey"));
         if (storyCountTx) storyCountTx->text = std::to_string(keys);
-        engine::Store().SetInt("StoryKeyCount", keys);
+        keys::StoryKeyCount.Set(keys);
     });
 }
 
@@ -32,7 +34,7 @@ void StoryTypeManager::StoryListView() {
     if (storyTo) storyTo->SetIsOnWithoutNotify(true);
     if (toGroupAnimator) toGroupAnimator->Play("Story");
     for (engine::SceneObject* o : {mainTBObj, chTBObj, albumTBObj}) ui::SetActive(o, false);
-    const std::string type = engine::Store().GetText("StoryType");
+    const std::string type = keys::StoryType.Get();
     if (type == "Main") {
         ui::SetActive(mainTBObj, true);
         if (homeStoryTBList) homeStoryTBList->TableIni();
@@ -55,7 +57,7 @@ void StoryTypeManager::ShowList(engine::SceneObject* list) {
 }
 
 void StoryTypeManager::OpenGroup(const char* type, engine::Rect* size) {
-    engine::Store().SetText("StoryType", type);
+    keys::StoryType.Set(type);
     // the episode panel takes the tab's place until its back button
     for (engine::SceneObject* o :
          {dialogueBackground, speechTarget, mainTBObj, chTBObj, albumTBObj, tabGroup, tabCanvas})

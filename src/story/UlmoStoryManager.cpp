@@ -1,7 +1,9 @@
 #include "story/UlmoStoryManager.h"
 
 #include "game/ChargeCount.h"
+#include "game/SharedKeys.h"
 #include "startup/retry/NetworkReconnectManager.h"
+#include "story/StoryKeys.h"
 #include "story/StoryRules.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/UiKit.h"
@@ -37,7 +39,7 @@ void UlmoStoryManager::UlmoNotManager(const backend::Reply& reply) {
         culture::ParseDate(backend::TextOf(row, "UlmoCountTime"));
     const std::optional<culture::DateTime> now = charge::ServerNow();
     if (!now || (back && !(*back < *now))) return;  // today's note has been found
-    const std::string key = engine::Store().GetText("ContentIndate");
+    const std::string key = keys::ContentIndate.Get();
     if (key.empty()) return;
     const backend::Write reset = backend::Write::Update(
         "ContentInform", key,
@@ -53,12 +55,11 @@ void UlmoStoryManager::ShowIcon() {
     engine::SceneObject* icon = ui::MakePopup(ulmoPref, prefParent);
     ulmoPopObj = icon;
     if (!icon) return;
-    engine::LocalStore& store = engine::Store();
-    std::string spot = store.GetText("UlmoCheckKey");
+    std::string spot = keys::UlmoCheckKey.Get();
     engine::SceneObject* spawner = nullptr;
     if (spot.empty()) {
         const int r = DrawSpot();
-        store.SetText("UlmoCheckKey", kSpots[r]);
+        keys::UlmoCheckKey.Set(kSpots[r]);
         if (std::size_t(r) < ulmoList.size()) spawner = ulmoList[std::size_t(r)];
     } else {
         for (std::size_t i = 0; i < 5; ++i)
@@ -82,8 +83,8 @@ void UlmoStoryManager::UlmoNotePlay() {
     ulmoPopObj.Reset();
     if (effectSoundManager) effectSoundManager->SoundCheck("UlmoNoteIcon");
     const std::optional<culture::DateTime> now = charge::ServerNow();
-    const int count = engine::Store().GetInt("UlmoCount") + 1;
-    const std::string key = engine::Store().GetText("ContentIndate");
+    const int count = keys::UlmoCount.Get() + 1;
+    const std::string key = keys::ContentIndate.Get();
     if (now && !key.empty() && backend::HasCurrent()) {
         // found once a day: counted by addition, only while today's note is not yet found
         backend::WriteStep counted =
@@ -109,7 +110,7 @@ void UlmoStoryManager::SendFound(backend::Write write) {
         }
         if (!r.IsSuccess() && !r.Is(backend::ReplyKind::Busy) && net) net->HoldWrite(write);
         if (retry::Failed(net, r, "UlmoNotePlay", 3)) return;
-        engine::Store().SetInt("UlmoCount", engine::Store().GetInt("UlmoCount") + 1);
+        keys::UlmoCount.Set(keys::UlmoCount.Get() + 1);
     });
 }
 
@@ -119,9 +120,8 @@ void UlmoStoryManager::Offer(int count) {
         if (row.Text("UnlockCondition") != "UlmoNote" ||
             row.Text("UnlockLevel") != std::to_string(count))
             continue;
-        engine::LocalStore& store = engine::Store();
-        store.SetText("MiniStoryKey", row.Text("DialogueKey"));
-        store.SetText("UlmoTitle", row.Text("Title"));
+        keys::MiniStoryKey.Set(row.Text("DialogueKey"));
+        keys::UlmoTitle.Set(row.Text("Title"));
         if (engine::SceneObject* old = miniStoryObj.Get()) old->Destroy();
         engine::SceneObject* offer = ui::MakePopup(miniStoryPref, prefParent);
         miniStoryObj = offer;
@@ -135,14 +135,13 @@ void UlmoStoryManager::Offer(int count) {
 void UlmoStoryManager::MiniStoryBu() {
     if (engine::SceneObject* o = miniStoryObj.Get()) o->Destroy();
     miniStoryObj.Reset();
-    engine::LocalStore& store = engine::Store();
-    store.DeleteKey("UlmoCheckKey");  // the next note gets a new spot
+    keys::UlmoCheckKey.Delete();  // the next note gets a new spot
     if (engine::SceneObject* old = ulmoStoryObj.Get()) old->Destroy();
     engine::SceneObject* view = ui::MakePopup(ulmoStoryPref, prefParent);
     ulmoStoryObj = view;
-    ui::SetNthText(view, 0, store.GetText("UlmoTitle"));
+    ui::SetNthText(view, 0, keys::UlmoTitle.Get());
     if (noteData_.empty()) noteData_ = CSVReader::Read("TableList/DT_Dialogue_Note");
-    const std::string key = store.GetText("MiniStoryKey");
+    const std::string key = keys::MiniStoryKey.Get();
     for (const CSVRow& row : noteData_) {
         if (key.empty() || row.Text("ID").compare(0, key.size(), key) != 0) continue;
         std::string text = row.Text("Text_Dialogue_Key");

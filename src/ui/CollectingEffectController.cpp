@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 CollectingEffectController* CollectingEffectController::_instance = nullptr;
@@ -132,9 +133,7 @@ engine::Task CollectingEffectController::DestroyLater(engine::Handle<CollectEffe
 
 void CollectingEffectController::PlayCollectingSound() {
     if (_audioSource == nullptr) return;
-    const auto& store = ui::Store();
-    _audioSource->volume =
-        store.GetText("EffectMute") == "true" ? 0.001f : store.GetFloat("EffectValue");
+    _audioSource->volume = keys::EffectMute.Get() == "true" ? 0.001f : keys::EffectValue.Get();
     _audioSource->Stop();
     _audioSource->Play();
 }

@@ -1,6 +1,7 @@
 #include "ui/ContentsLockManager.h"
 
 #include "ui/CSVReader.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 namespace ui {
@@ -33,7 +34,7 @@ void ContentsLockManager::ContentLockSet(const std::string& idKey) {
         if (idKey != lock.id) continue;
         const int need =
             ui::ContentLockNeed(backend::Current().GetChart("ContentLockInform"), idKey);
-        const bool locked = ui::Store().GetInt("LastStageCount") < need;
+        const bool locked = keys::LastStageCount.Get() < need;
         ui::SetActive(lock.overlay, locked);
         if (lock.button != nullptr) lock.button->interactable = !locked;
         if (lock.toggle != nullptr) lock.toggle->interactable = !locked;

@@ -1,5 +1,6 @@
 #include "ui/CostumeTextures.h"
 
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 namespace ui {
@@ -14,18 +15,18 @@ std::array<std::string, 3> WornTextures(const CSVTable& costumes, int member,
         if (row.Int("Character_ID") == member) {
             if (!skinFound && id == skinId) {
                 paths[0] = row.Text("Skin_Texture");
-                Store().SetText("SkinTTPath", paths[0]);
+                keys::SkinTTPath.Set(paths[0]);
                 skinFound = true;
             }
             if (!hairFound && id == hairId) {
                 paths[1] = row.Text("Hair_Texture");
-                Store().SetText("HairTTPath", paths[1]);
+                keys::HairTTPath.Set(paths[1]);
                 hairFound = true;
             }
         }
         if (!bodyFound && id == bodyId) {
             paths[2] = row.Text("Body_Texture");
-            Store().SetText("BodyTTPath", paths[2]);
+            keys::BodyTTPath.Set(paths[2]);
             bodyFound = true;
         }
         if (skinFound && hairFound && bodyFound) break;

@@ -1,10 +1,12 @@
 #include "ui/EffectSoundManager.h"
 
+#include "ui/UiKeys.h"
+
 namespace ui {
 
 float EffectVolume() {
-    if (engine::Store().GetText("EffectMute") == "true") return 0.001f;
-    return engine::Store().GetFloat("EffectValue");
+    if (keys::EffectMute.Get() == "true") return 0.001f;
+    return keys::EffectValue.Get();
 }
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 
 #include "platform/culture.h"
 #include "ui/RetryKeys.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 namespace {
@@ -65,9 +66,9 @@ void NotiManager::QuestSettingManager(const backend::Reply& reply) {
     for (const backend::Json& row : reply.Rows()) {
         const std::string id = backend::TextOf(row, "QuestID");
         if (id.empty()) continue;
-        ui::Store().SetInt("QuestCount" + id, int(backend::IntOf(row, "QuestCount")));
-        ui::Store().SetText("QuestComplete" + id, backend::TextOf(row, "QuestComplete"));
-        ui::Store().SetInt("QuestRepeatCount" + id, int(backend::IntOf(row, "QuestRepeatCount")));
+        keys::QuestCount(id).Set(int(backend::IntOf(row, "QuestCount")));
+        keys::QuestComplete(id).Set(backend::TextOf(row, "QuestComplete"));
+        keys::QuestRepeatCount(id).Set(int(backend::IntOf(row, "QuestRepeatCount")));
     }
     NotiTotalCheck();
 }
@@ -80,12 +81,12 @@ void NotiManager::NotiTotalCheck() {
     for (const auto& row : rules) {
         const std::string rule = row.Text("DetailNoti");
         if (rule == "GiftTicket") {
-            if (store.GetInt("Gift_Ticket") > 0) {
-                store.SetInt("NotiStateGiftTicket", 1);
+            if (keys::Gift_Ticket.Get() > 0) {
+                keys::NotiStateGiftTicket.Set(1);
                 Show("GiftBuNoti", true);
                 Show("MainTabNoti", true);
             } else {
-                store.DeleteKey("NotiStateGiftTicket");
+                keys::NotiStateGiftTicket.Delete();
                 Show("GiftBuNoti", false);
             }
         } else if (rule == "MainOn" || rule == "DailyOn" || rule == "AchievementOn") {
@@ -95,18 +96,18 @@ void NotiManager::NotiTotalCheck() {
         } else if (rule == "NewMail") {
             MailCheck();
         } else if (rule == "GiftOn") {
-            if (store.GetInt("NotiStateGiftOn") == 1) {
+            if (keys::NotiStateGiftOn.Get() == 1) {
                 Show("GiftNoti", true);
                 Show("MainTabNoti", true);
             }
         } else if (rule == "RoyaltyCount") {
-            if (store.GetInt("CoinCountCheck") > 0) {
-                store.SetInt("NotiStateRoyaltyCount", 1);
+            if (keys::CoinCountCheck.Get() > 0) {
+                keys::NotiStateRoyaltyCount.Set(1);
                 Show("CoinNoti", true);
             }
         } else if (rule == "StageCount") {
-            if (store.GetInt("ActionPointCount") > 0) {
-                store.SetInt("NotiStateStageCount", 1);
+            if (keys::ActionPointCount.Get() > 0) {
+                keys::NotiStateStageCount.Set(1);
                 Show("ScheNoti", true);
             }
         } else if (rule == "TaskCount" || rule == "TrainingCount" || rule == "FandomCount" ||
@@ -116,17 +117,16 @@ void NotiManager::NotiTotalCheck() {
             bool* check = nullptr;
             std::string flag;
             if (rule == "TaskCount") {
-                on = store.GetInt("TaskCount") > 0;
+                on = keys::TaskCount.Get() > 0;
                 dot = "TaskNoti", check = &taskCheck, flag = "NotiStateTaskCount";
             } else if (rule == "TrainingCount") {
-                on = store.GetInt("TrainingCount") > 0;
+                on = keys::TrainingCount.Get() > 0;
                 dot = "TrainingNoti", check = &trainingCheck, flag = "NotiStateTrainingCount";
             } else if (rule == "FandomCount") {
-                on = store.GetInt("VisitCount") > 0;
+                on = keys::VisitCount.Get() > 0;
                 dot = "FandomNoti", check = &fandomCheck, flag = "NotiStateFandomCount";
             } else {
-                for (int n = 1; n <= 5; ++n)
-                    on = on || store.GetInt("SchApCh" + std::to_string(n)) > 0;
+                for (int n = 1; n <= 5; ++n) on = on || keys::SchApCh(std::to_string(n)).Get() > 0;
                 dot = "TvNoti", check = &tvCheck, flag = "NotiStateTVCount";
             }
             Show(dot, on);
@@ -143,30 +143,28 @@ void NotiManager::NotiTotalCheck() {
         }
     }
     Show("PdTabNoti", trainingCheck || tvCheck || fandomCheck || dormitoryCheck || taskCheck);
-    const bool rankGift = store.GetInt("RankGiftCheck") <= 0;
+    const bool rankGift = keys::RankGiftCheck.Get() <= 0;
     Show("RankGiftNoti", rankGift);
     Show("RankGiftBuNoti", rankGift);
 }
 
 int NotiManager::OwnedCardsAtLevel(int level, int stopAt) {
-    auto& store = ui::Store();
     int progress = 0;
-    const int total = store.GetInt("PcTotalCount");
+    const int total = keys::PcTotalCount.Get();
     for (int j = 0; j < total && progress < stopAt; ++j) {
-        const std::string cardId = store.GetText("PCID" + std::to_string(j));
-        if (store.GetInt("PCLv" + cardId) >= level) ++progress;
+        const std::string cardId = keys::PCID(std::to_string(j)).Get();
+        if (keys::PCLv(cardId).Get() >= level) ++progress;
     }
     return progress;
 }
 
 void NotiManager::QuestNotiCheck() {
-    auto& store = ui::Store();
     bool mainFlag = false, dailyFlag = false, achieveFlag = false;
-    store.DeleteKey("NotiStateMainOn");
-    store.DeleteKey("NotiStateDailyOn");
-    store.DeleteKey("NotiStateAchievementOn");
+    keys::NotiStateMainOn.Delete();
+    keys::NotiStateDailyOn.Delete();
+    keys::NotiStateAchievementOn.Delete();
 
-    const std::string mainId = store.GetText("MainQuestIDKey");
+    const std::string mainId = keys::MainQuestIDKey.Get();
     for (const auto& row : CSVReader::Read("TableList/DT_QuestList_Main")) {
         if (row.Text("QuestID") != mainId) continue;
         const auto unit = TailInt(row.Text("MaxCount"));
@@ -174,7 +172,7 @@ void NotiManager::QuestNotiCheck() {
             engine::Log("NotiManager: main quest " + mainId + " has no readable MaxCount");
             continue;
         }
-        const int target = store.GetInt("QuestRepeatCount" + mainId) * *unit;
+        const int target = keys::QuestRepeatCount(mainId).Get() * *unit;
         const std::string condition = row.Text("ConditionType");
         const int conditionId = IntOf(row.Text("ConditionID_1")).value_or(0);
         bool reached = false;
@@ -183,58 +181,57 @@ void NotiManager::QuestNotiCheck() {
         } else if (condition == "PopCheck") {
             int progress = 0;
             for (int n = 1; n <= 5; ++n)
-                progress += store.GetInt("ChTotalUpPopularityCh" + std::to_string(n));
+                progress += keys::ChTotalUpPopularityCh(std::to_string(n)).Get();
             reached = progress >= target + conditionId;
         } else {
-            reached = store.GetInt("QuestCount" + mainId) >= target;
+            reached = keys::QuestCount(mainId).Get() >= target;
         }
         if (reached) {
             mainFlag = true;
-            store.SetInt("NotiStateMainOn", 1);
+            keys::NotiStateMainOn.Set(1);
         }
     }
 
-    store.DeleteKey("DailyQtNoti");
-    store.DeleteKey("AchieQtNoti");
+    keys::DailyQtNoti.Delete();
+    keys::AchieQtNoti.Delete();
     if (questData.empty()) questData = CSVReader::Read("TableList/DT_QuestList");
     for (const auto& row : questData) {
         const std::string id = row.Text("QuestID");
         const std::string type = row.Text("QuestType");
         if (type != "Daily" && type != "Achievement") continue;
-        const std::string state = store.GetText("QuestComplete" + id);
+        const std::string state = keys::QuestComplete(id).Get();
         if (state != "0" && state != "1") continue;
         std::optional<int> target;
         if (type == "Daily") {
             target = IntOf(row.Text("MaxCount"));
         } else if (auto unit = TailInt(row.Text("MaxCount"))) {
-            target = store.GetInt("QuestRepeatCount" + id) * *unit;
+            target = keys::QuestRepeatCount(id).Get() * *unit;
         }
         if (!target) {
             engine::Log("NotiManager: quest " + id + " has no readable MaxCount");
             continue;
         }
-        store.SetInt("QuestMaxCount" + id, *target);
+        keys::QuestMaxCount(id).Set(*target);
         if (state == "0") {
             if (type == "Daily" && !dailyFlag) {
                 dailyFlag = true;
-                store.SetInt("NotiStateDailyOn", 1);
+                keys::NotiStateDailyOn.Set(1);
             } else if (type == "Achievement" && !achieveFlag) {
                 achieveFlag = true;
-                store.SetInt("NotiStateAchievementOn", 1);
+                keys::NotiStateAchievementOn.Set(1);
             }
             continue;
         }
         int progress = 0;
         if (type == "Daily") {
-            progress = store.GetInt("QuestCount" + id);
+            progress = keys::QuestCount(id).Get();
         } else if (row.Text("ConditionType") == "CardLevel") {
             progress = OwnedCardsAtLevel(IntOf(row.Text("ConditionID_1")).value_or(0), *target);
         } else {
-            progress = store.GetInt("QuestCount" + id);
+            progress = keys::QuestCount(id).Get();
             for (std::size_t m = 0; m < kFavorQuests.size(); ++m) {
                 if (id == kFavorQuests[m]) {
-                    progress =
-                        IntOf(store.GetText("ChFavorLvCh" + std::to_string(m + 1))).value_or(0);
+                    progress = IntOf(keys::ChFavorLvCh(std::to_string(m + 1)).Get()).value_or(0);
                 }
             }
         }
@@ -245,7 +242,7 @@ void NotiManager::QuestNotiCheck() {
                 achieveFlag = true;
             }
             QuestUpdate(id);
-            store.SetInt("NotiStateAchievementOn", 1);
+            keys::NotiStateAchievementOn.Set(1);
         }
     }
     Show("QuestNoti", mainFlag || dailyFlag || achieveFlag);
@@ -255,7 +252,7 @@ void NotiManager::QuestUpdate(std::string questId) {
     // Only a row still in progress becomes claimable: a marking that lands after a claim must not
     // make the claimed row claimable again.
     backend::WriteStep step = backend::WriteStep::Update(
-        "QuestList", ui::Store().GetText("QuestIndate" + questId), {{"QuestComplete", 0}});
+        "QuestList", keys::QuestIndate(questId).Get(), {{"QuestComplete", 0}});
     step.IfEqual("QuestComplete", 1);
     backend::Current().Send(Life(), backend::Write::Transaction({step}),
                             [this, questId](const backend::Reply& reply) {
@@ -266,8 +263,8 @@ void NotiManager::QuestUpdate(std::string questId) {
                                                          {"Count", 0}};
                                     backend::Current().InsertLog(backend::NoOwner, "QuestList", log,
                                                                  [](const backend::Reply&) {});
-                                    ui::Store().SetText("QuestComplete" + questId, "0");
-                                    ui::Store().SetInt("NotiStateAchievementOn", 1);
+                                    keys::QuestComplete(questId).Set("0");
+                                    keys::NotiStateAchievementOn.Set(1);
                                 } else if (!reply.Is(backend::ReplyKind::Refused)) {
                                     OnFailure(reply, "QuestNotiCheck");
                                 }
@@ -278,7 +275,7 @@ void NotiManager::MailCheck() {
     backend::Current().GetRows(Life(), "PostInform", 100, [this](const backend::Reply& reply) {
         if (reply.IsSuccess()) {
             if (!reply.Rows().empty()) {
-                ui::Store().SetInt("NotiStateNewMail", 1);
+                keys::NotiStateNewMail.Set(1);
                 Show("MailBoxNoti", true);
                 Show("MainTabNoti", true);
             } else {
@@ -295,7 +292,7 @@ void NotiManager::MailCheck2() {
     backend::Current().GetPostList(Life(), [this](const backend::Reply& reply) {
         if (reply.IsSuccess()) {
             retry::ResetConnectCount();
-            ui::Store().DeleteKey("MailCheck2Delay");
+            keys::MailCheck2Delay.Delete();
             const backend::Json& body = reply.GetBody();
             auto count = [&body](const char* list) -> std::size_t {
                 return body.contains(list) && body[list].is_array() ? body[list].size() : 0;
@@ -303,7 +300,7 @@ void NotiManager::MailCheck2() {
             if (count("fromAdmin") == 0 && count("fromUser") == 0) {
                 Show("MailBoxNoti", false);
             } else {
-                ui::Store().SetInt("NotiStateNewMail", 1);
+                keys::NotiStateNewMail.Set(1);
                 Show("MailBoxNoti", true);
                 Show("MainTabNoti", true);
             }
@@ -319,9 +316,9 @@ void NotiManager::DelySet() { StartTask(DelayCor()); }
 
 engine::Task NotiManager::DelayCor() {
     co_await engine::WaitSeconds(1.0f);
-    const int tries = ui::Store().GetInt("MailCheck2Delay");
+    const int tries = keys::MailCheck2Delay.Get();
     if (tries < 3) {
-        ui::Store().SetInt("MailCheck2Delay", tries + 1);
+        keys::MailCheck2Delay.Set(tries + 1);
         MailCheck2();
     } else {
         Reconnect("MailCheck2");
@@ -342,9 +339,8 @@ void NotiManager::Reconnect(const char* connectKey) {
 }
 
 void NotiManager::CardUnlock() {
-    auto& store = ui::Store();
     std::array<int, 6> materials{};
-    for (int a = 0; a < 6; ++a) materials[a] = store.GetInt("Item_Album0" + std::to_string(a + 1));
+    for (int a = 0; a < 6; ++a) materials[a] = keys::Item_Album0(std::to_string(a + 1)).Get();
     bool waits = false;
     for (const auto& row : CSVReader::Read("TableList/DT_PhotoCard")) {
         const std::string album = row.Text("Album_Name");
@@ -354,14 +350,14 @@ void NotiManager::CardUnlock() {
             if (album == "Album0" + std::to_string(a + 1)) slot = a;
         }
         if (slot >= 0 && materials[slot] > 9) {
-            if (store.GetInt("PCLv" + id) > 0) {
-                store.DeleteKey("PhotoNoti" + id);
+            if (keys::PCLv(id).Get() > 0) {
+                keys::PhotoNoti(id).Delete();
             } else {
-                store.SetInt("PhotoNoti" + id, 1);
+                keys::PhotoNoti(id).Set(1);
                 waits = true;
             }
         } else {
-            store.DeleteKey("PhotoNoti" + id);
+            keys::PhotoNoti(id).Delete();
         }
     }
     Show("AlbumTabNoti", waits);
@@ -376,10 +372,10 @@ void NotiManager::DormitoryNotiSet() {
     }
     // a visit on an earlier game day no longer counts; only the game day matters, so the
     // last visit on the 31st is stale on the 1st
-    if (auto last = culture::ParseDate(store.GetText("DormitoryTime"))) {
+    if (auto last = culture::ParseDate(keys::DormitoryTime.Get())) {
         if (GameDay(*last) < GameDay(*now)) {
-            store.DeleteKey("DormitoryStartCheck");
-            store.DeleteKey("DormitoryEndCheck");
+            keys::DormitoryStartCheck.Delete();
+            keys::DormitoryEndCheck.Delete();
         }
     }
     const int hour = now->hour;
@@ -399,16 +395,16 @@ void NotiManager::DormitoryNotiSet() {
         }
     }
     if (on) {
-        store.SetInt("NotiStateDormitoryOn", 1);
+        keys::NotiStateDormitoryOn.Set(1);
     } else {
-        store.DeleteKey("NotiStateDormitoryOn");
+        keys::NotiStateDormitoryOn.Delete();
     }
     Show("DormitoryNoti", on);
     dormitoryCheck = on;
 }
 
 void NotiManager::StoryNotiSet() {
-    const bool on = ui::Store().GetInt("StoryKeyCount") >= 5;
+    const bool on = keys::StoryKeyCount.Get() >= 5;
     Show("StoryTabNoti", on);
     Show("EventStoryNoti", on);
 }

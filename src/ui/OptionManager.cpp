@@ -5,6 +5,7 @@
 #include "platform/culture.h"
 #include "ui/NotiManager.h"
 #include "ui/TextLookup.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 namespace {
@@ -30,7 +31,7 @@ void OptionManager::HeadLineSet(const std::string& headLineKey) {
         std::string shown = std::string(ui::Trim(*text, ui::Spaces::Unicode));
         // The locked-stage message names the popularity the stage needs.
         if (headLineKey == "System_MSS_38") {
-            Replace(shown, "PopPoint", std::to_string(engine::Store().GetInt("LockPopPoint")));
+            Replace(shown, "PopPoint", std::to_string(keys::LockPopPoint.Get()));
         }
         headLineTx->text = std::move(shown);
     }
@@ -40,8 +41,7 @@ void OptionManager::HeadLineSet(const std::string& headLineKey) {
 
 void OptionManager::KeyHeadLineSet() {
     if (keyHeadLineTx) {
-        keyHeadLineTx->text = "스토리 열쇠 " +
-                              std::to_string(engine::Store().GetInt("StoryKeyCount")) +
+        keyHeadLineTx->text = "스토리 열쇠 " + std::to_string(keys::StoryKeyCount.Get()) +
                               "(<color=green>+1</color>)획득";
     }
     StopTask(keySystemCor);
@@ -51,8 +51,7 @@ void OptionManager::KeyHeadLineSet() {
 
 void OptionManager::PopHeadLineSet() {
     if (popHeadLineTx) {
-        popHeadLineTx->text =
-            culture::FormatGrouped(std::int64_t{engine::Store().GetInt("LockPopPoint")});
+        popHeadLineTx->text = culture::FormatGrouped(std::int64_t{keys::LockPopPoint.Get()});
     }
     StopTask(popSystemCor);
     popSystemCor = StartTask(PopSystemMss());

@@ -4,10 +4,10 @@
 
 namespace retry {
 
-std::string ConnectKey() { return engine::Store().GetText(kConnectKey); }
+std::string ConnectKey() { return keys::ConnectKey.Get(); }
 
-void SetConnectKey(std::string_view key) { engine::Store().SetText(kConnectKey, std::string(key)); }
+void SetConnectKey(std::string_view key) { keys::ConnectKey.Set(std::string(key)); }
 
-void ResetConnectCount() { engine::Store().DeleteKey(kConnectCount); }
+void ResetConnectCount() { keys::ConnectCount.Delete(); }
 
 }  // namespace retry

@@ -6,8 +6,14 @@
 #include <string>
 #include <string_view>
 
-inline constexpr const char* kConnectKey = "ConnectKey";
-inline constexpr const char* kConnectCount = "ConnectCount";
+#include "platform/engine.h"
+
+namespace keys {
+
+inline const engine::TextKey ConnectKey{"ConnectKey"};
+inline const engine::IntKey ConnectCount{"ConnectCount"};
+
+}  // namespace keys
 
 namespace retry {
 

@@ -100,4 +100,18 @@ TEST(ReactionView, TheFavorHeaderSwitchesMembersAroundAndShowsHerLineAndModel) {
     EXPECT_EQ(t.W().TextOf("Canvas/ReactionFavorGroup/NameTx"), "라보");
 }
 
+TEST(ReactionView, TheFavorHeaderShowsTheMembersLevelAndHowFarSheIs) {
+    Reaction t;
+    ASSERT_TRUE(t.Start());
+    t.Store().SetInt("CurrentCharacter", 5);
+    t.Store().SetText("ChFavorLvCh1", "1");
+    // as the loading and the training store them: numbers
+    t.Store().SetInt("ChLvCh1", 3);
+    t.Store().SetInt("ChExpCh1", 70);
+    t.V().FavorRightBu();
+    // level 3 needs 140
+    EXPECT_EQ(t.W().TextOf("Canvas/ReactionFavorGroup/LevelTx"), "Lv.3");
+    EXPECT_EQ(t.W().TextOf("Canvas/ReactionFavorGroup/LevelPercentTx"), "50%");
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // CollectionServicesStandIn records each call, for the tests of other rooms.
 #include <string>
 
+#include "game/SharedKeys.h"
 #include "platform/engine.h"
 #include "ui/ServiceCalls.h"
 
@@ -24,11 +25,9 @@ class CollectionServices {
 class CollectionServicesStandIn : public engine::Behaviour, public CollectionServices {
   public:
     void CostumeIni() override {
-        engine::LocalStore& store = engine::Store();
-        ui::ServiceCalls::Record(
-            "CostumeTBList.CostumeIni",
-            {std::to_string(store.GetInt("CurrentCharacter")), store.GetText("PartKey"),
-             std::to_string(store.GetInt("SetNum"))});
+        ui::ServiceCalls::Record("CostumeTBList.CostumeIni",
+                                 {std::to_string(keys::CurrentCharacter.Get()), keys::PartKey.Get(),
+                                  std::to_string(keys::SetNum.Get())});
     }
     void LoadData() override { ui::ServiceCalls::Record("CollectionTBList.LoadData"); }
     void PhotoIni() override { ui::ServiceCalls::Record("PhotoCardTBList.PhotoIni"); }

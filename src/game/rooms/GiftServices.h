@@ -1,6 +1,7 @@
 #pragma once
 // What other rooms call in the gifts room. Until it is built, GiftServicesStandIn records each
 // call and applies only what its callers rely on.
+#include "game/SharedKeys.h"
 #include "platform/engine.h"
 #include "ui/ServiceCalls.h"
 
@@ -28,9 +29,8 @@ class GiftServicesStandIn : public engine::Behaviour, public GiftServices {
     void GiftOpenPopUp() override { ui::ServiceCalls::Record("GiftOpenManager.GiftOpenPopUp"); }
     void OneOpenBu() override {
         // The tutorial relies on the fixed gift being taken.
-        engine::LocalStore& store = engine::Store();
-        ui::ServiceCalls::Record("GiftOpenManager.OneOpenBu", {store.GetText("GiftKeyData")});
-        store.DeleteKey("GiftKeyData");
+        ui::ServiceCalls::Record("GiftOpenManager.OneOpenBu", {keys::GiftKeyData.Get()});
+        keys::GiftKeyData.Delete();
     }
     void ConfirmCancel() override { ui::ServiceCalls::Record("GiftOpenManager.ConfirmCancel"); }
     void GiftGiveBu() override { ui::ServiceCalls::Record("MainGiftDraggable.GiftGiveBu"); }

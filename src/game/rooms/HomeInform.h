@@ -4,6 +4,7 @@
 // stand-in records each call in the one call log.
 #include <string>
 
+#include "game/SharedKeys.h"
 #include "platform/engine.h"
 #include "ui/ServiceCalls.h"
 
@@ -42,6 +43,6 @@ class HomeInformStandIn : public engine::Behaviour, public HomeInform {
     void PointIniCheck() override { ui::ServiceCalls::Record("MainPointManage.PointIniCheck"); }
     void TutoSetting() override {
         ui::ServiceCalls::Record("TutorialManager.TutoSetting",
-                                 {std::to_string(engine::Store().GetInt("TutoStep"))});
+                                 {std::to_string(keys::TutoStep.Get())});
     }
 };

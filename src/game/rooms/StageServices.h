@@ -1,6 +1,7 @@
 #pragma once
 // What other rooms call in the album-stage room (the schedule map). AlbumActivityManager is the
 // real one; StageServicesStandIn records each call and applies nothing (a test double).
+#include "game/SharedKeys.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
 #include "ui/ServiceCalls.h"
@@ -48,6 +49,6 @@ class StageServicesStandIn : public engine::Behaviour, public StageServices {
     void Stage1View() override { ui::ServiceCalls::Record("AlbumStageManager.Stage1View"); }
     void StageStartReady() override {
         ui::ServiceCalls::Record("AlbumStageStartManager.StageStartReady");
-        engine::Store().SetInt("ScTutoCheck", 1);
+        keys::ScTutoCheck.Set(1);
     }
 };

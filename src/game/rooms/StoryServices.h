@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "game/SharedKeys.h"
 #include "platform/engine.h"
 #include "ui/ServiceCalls.h"
 
@@ -31,7 +32,7 @@ class StoryServicesStandIn : public engine::Behaviour, public StoryServices {
         ui::ServiceCalls::Record("AlbumStoryManager.SubStoryMini", {std::move(idKey)});
     }
     void StartSet() override {
-        ui::ServiceCalls::Record("Live2DStorys.StartSet", {engine::Store().GetText("StoryKey")});
+        ui::ServiceCalls::Record("Live2DStorys.StartSet", {keys::StoryKey.Get()});
         StartTask(EndNextFrame());
     }
     void DelaySet(const std::string& storyKey) override {
@@ -42,8 +43,8 @@ class StoryServicesStandIn : public engine::Behaviour, public StoryServices {
   private:
     engine::Task EndNextFrame() {
         co_await engine::NextFrame();
-        if (engine::Store().GetText("ReCallCheck") != "Stage") co_return;
-        engine::Store().DeleteKey("ReCallCheck");
+        if (keys::ReCallCheck.Get() != "Stage") co_return;
+        keys::ReCallCheck.Delete();
         if (stageReturn) stageReturn();
     }
 };

@@ -1,6 +1,7 @@
 #include "startup/guards/NetWorkCheckManager.h"
 
 #include "game/LoadingResetPlans.h"
+#include "game/SharedKeys.h"
 #include "startup/loading/LodingState.h"
 
 namespace {
@@ -26,7 +27,7 @@ std::optional<culture::DateTime> NetWorkCheckManager::ServerNow() {
 double NetWorkCheckManager::TimeLeft(const culture::DateTime& now) {
     const resets::Moment t = resets::ToMoment(now);
     if (!turn_) {
-        const auto stored = culture::ParseDate(engine::Store().GetText("QuestResetTime"));
+        const auto stored = culture::ParseDate(keys::QuestResetTime.Get());
         if (stored) turn_ = resets::ToMoment(*stored);
     }
     turn_ = resets::WatcherTurn(t, turn_);
@@ -112,8 +113,7 @@ void NetWorkCheckManager::QuestSetting(const backend::Reply& reply) {
     const auto now = ServerNow();
     if (!now) return;
     if (!contentJson) contentJson = backend::Current().GetChart("ContentTime");
-    auto& store = engine::Store();
-    const bool premium = store.GetText("PremiumActive") == "Y";
+    const bool premium = keys::PremiumActive.Get() == "Y";
 
     resets::DailyResetInput in = loading::StoredDailyResetInput(*rows, *now);
     static const char* const concerts[] = {"Concert1", "Concert2", "Concert3"};

@@ -1,6 +1,7 @@
 #include "startup/loading/LoadingResets.h"
 
 #include "game/LoadingResetPlans.h"
+#include "game/SharedKeys.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
 #include "startup/loading/Mirror.h"
@@ -43,11 +44,10 @@ void LoadingResets::FailWrite(const backend::Reply& reply, const std::string& ke
 }
 
 void LoadingResets::Producer(const ReplyRow& row, const culture::DateTime& now) {
-    auto& store = engine::Store();
     const resets::ProducerPlan plan = resets::PlanProducer(row, now);
     loading::ApplyStoreWrites(plan.local);
     if (!plan.writeBack.empty())
-        backend::Current().Update(state_.Life(), "ProducerInform", store.GetText("PlayUserIndate"),
+        backend::Current().Update(state_.Life(), "ProducerInform", keys::PlayUserIndate.Get(),
                                   plan.writeBack, Ignore);
     if (plan.mailExpiry) PremiumPostSet(*plan.mailExpiry, nullptr);
 }
@@ -78,7 +78,7 @@ void LoadingResets::PremiumPostSet(const culture::DateTime& utcTime, const backe
                                                       {"ItemTime", expiry},
                                                       {"Content", "월정액 보상"},
                                                       {"Count", 100}}),
-        backend::WriteStep::Update("ProducerInform", store.GetText("PlayUserIndate"),
+        backend::WriteStep::Update("ProducerInform", keys::PlayUserIndate.Get(),
                                    Json{{"PremiumAcquire", dayKey}}),
     };
     SendPremiumMail(backend::Write::Transaction(steps), expiry);
@@ -104,7 +104,7 @@ void LoadingResets::SendPremiumMail(backend::Write write, std::string expiry) {
 void LoadingResets::PremiumAcquireCheck(const std::string& dayKey, const backend::Write* held) {
     const backend::Write write =
         held ? *held
-             : backend::Write::Update("ProducerInform", engine::Store().GetText("PlayUserIndate"),
+             : backend::Write::Update("ProducerInform", keys::PlayUserIndate.Get(),
                                       Json{{"PremiumAcquire", dayKey}});
     backend::Current().Send(state_.Life(), write, [this, dayKey, write](const backend::Reply& r) {
         if (r.IsSuccess()) {
@@ -118,30 +118,28 @@ void LoadingResets::PremiumAcquireCheck(const std::string& dayKey, const backend
 
 void LoadingResets::Resource(const ReplyRow& row) {
     if (auto cols = resets::PlanResource(row))
-        backend::Current().Update(state_.Life(), "ResourceInform",
-                                  engine::Store().GetText("ResourceIndate"), *cols, Ignore);
+        backend::Current().Update(state_.Life(), "ResourceInform", keys::ResourceIndate.Get(),
+                                  *cols, Ignore);
 }
 
 void LoadingResets::Content(const ReplyRow& row, const culture::DateTime& now) {
     const resets::ContentPlan plan = resets::PlanContent(row, now);
     loading::ApplyStoreWrites(plan.local);
     if (plan.writeBack)
-        backend::Current().Update(state_.Life(), "ContentInform",
-                                  engine::Store().GetText("ContentIndate"), *plan.writeBack,
-                                  Ignore);
+        backend::Current().Update(state_.Life(), "ContentInform", keys::ContentIndate.Get(),
+                                  *plan.writeBack, Ignore);
 }
 
 void LoadingResets::Character(const std::vector<ReplyRow>& rows, std::function<void()> next) {
-    auto& store = engine::Store();
     resets::MemberContext ctx;
     ctx.chart = resets::CharacterChartRows(backend::Current().GetChart("CharacterInform"));
     for (int n = 1; n <= 5; ++n) ctx.albumPoints[n - 1] = state_.ChPopular(n);
     ctx.gradeBonus = StoredPerMember("ChPer");
-    ctx.fandomLv = store.GetInt("FandomLv");
-    ctx.centerCh = store.GetInt("CenterCh");
+    ctx.fandomLv = keys::FandomLv.Get();
+    ctx.centerCh = keys::CenterCh.Get();
     const engine::LocalDateTime d = engine::Time().DeviceLocalNow();
     ctx.deviceToday = culture::DateTime{d.year, d.month, d.day, d.hour, d.minute, d.second, 0};
-    ctx.playUserIndate = store.GetText("PlayUserIndate");
+    ctx.playUserIndate = keys::PlayUserIndate.Get();
     const resets::WritePlan plan = resets::PlanMemberTotals(rows, ctx);
     loading::ApplyStoreWrites(plan.local);
     if (plan.steps.empty()) return next();
@@ -168,13 +166,12 @@ void LoadingResets::SendAndGoOn(backend::Write write, std::string key, std::func
 
 bool LoadingResets::QuestReset(const std::vector<ReplyRow>& rows, const culture::DateTime& now,
                                std::function<void()> again) {
-    auto& store = engine::Store();
-    const auto stored = culture::ParseDate(store.GetText("QuestResetTime"));
+    const auto stored = culture::ParseDate(keys::QuestResetTime.Get());
     std::optional<resets::Moment> resetAt;
     if (stored) resetAt = resets::ToMoment(*stored);
     if (!resets::DailyResetDue(resets::ToMoment(now), resetAt)) return false;
 
-    const int c = resets::LoadingConcertCount(store.GetText("PremiumActive") == "Y");
+    const int c = resets::LoadingConcertCount(keys::PremiumActive.Get() == "Y");
     resets::DailyResetInput in = loading::StoredDailyResetInput(rows, now);
     in.concertCounts = {c, c, c};
     const resets::DailyResetPlan plan = resets::PlanDailyReset(in);

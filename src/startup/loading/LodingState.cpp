@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/SharedKeys.h"
+#include "startup/loading/LoadingKeys.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/CSVReader.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 std::string LodingState::nextScene;
@@ -72,12 +75,11 @@ std::optional<culture::DateTime> ServerTimeOf(const backend::Reply& reply) {
 
 resets::DailyResetInput StoredDailyResetInput(std::vector<ReplyRow> questRows,
                                               const culture::DateTime& now) {
-    auto& store = engine::Store();
     resets::DailyResetInput in;
     in.questRows = std::move(questRows);
     in.dailyQuestIds = resets::DailyQuestIds(backend::Current().GetChart("MissionQuestInform"));
-    in.playUserIndate = store.GetText("PlayUserIndate");
-    in.contentIndate = store.GetText("ContentIndate");
+    in.playUserIndate = keys::PlayUserIndate.Get();
+    in.contentIndate = keys::ContentIndate.Get();
     in.now = now;
     return in;
 }
@@ -91,8 +93,8 @@ void LodingState::LoadScene(const std::string& sceneName) {
 void LodingState::Start() {
     if (progressBar) progressBar->fillAmount = 0.0f;
     if (progressTx) progressTx->text = "0%";
-    engine::Store().DeleteKey("GiftSelCheck");
-    engine::Store().DeleteKey("DiffTypeCheck");
+    keys::GiftSelCheck.Delete();
+    keys::DiffTypeCheck.Delete();
     nextScene = "Scene_Main";
     ChartInitialize();
 }
@@ -234,7 +236,7 @@ void LodingState::InitializeInform() {
     }
     if (const backend::Chart* cards = client.GetChart("PhotoCardInform"))
         for (const auto& r : cards->rows)
-            if (r.Has("PhotoCard_ID")) engine::Store().DeleteKey("PCLv" + r.Get("PhotoCard_ID"));
+            if (r.Has("PhotoCard_ID")) keys::PCLv(r.Get("PhotoCard_ID")).Delete();
     if (hooks_) hooks_->InitializeInform();
 }
 
@@ -336,7 +338,7 @@ void LodingState::UserCostumeSetting(const backend::Reply& reply) {
     MirrorResult m = loading::MirrorUserCostumeList(*rows, table);
     if (!m.ok) return Fail("LodingUserCostumeCor", m.error);
     NewProgress(0.6f);
-    engine::Store().DeleteKey("CostumeTotalCount");
+    keys::CostumeTotalCount.Delete();
     pendingCostume_ = std::move(m.writes);
     costumeRows_ = std::move(*rows);
     StartTask(CostumeDel());
@@ -412,9 +414,8 @@ void LodingState::CharacterRankSetting(const backend::Reply& reply) {
 
 void LodingState::EnterHome() {
     // Prologue for a first login or a player who has no nickname yet.
-    auto& store = engine::Store();
-    if (store.GetInt("FirstLogin") == 1 || Utf16Length(store.GetText("UserNickName")) < 2)
-        store.SetText("StoryKey", "Dialogue_P01_S000");
+    if (keys::FirstLogin.Get() == 1 || Utf16Length(keys::UserNickName.Get()) < 2)
+        keys::StoryKey.Set("Dialogue_P01_S000");
     LoadScene("Scene_Main");
 }
 

@@ -69,7 +69,7 @@ std::vector<RetryArg> RetryRegistry::ArgsOf(const std::string& key) const {
 PendingRetry RetryRegistry::Capture(int table, RetryStore& store, std::string secret) const {
     PendingRetry p;
     p.table = table;
-    p.key = store.GetText(kConnectKey);
+    p.key = store.GetText(keys::ConnectKey.Name());
     p.secret = std::move(secret);
     auto it = entries_.find(p.key);
     if (it == entries_.end() || it->second.table != table) return p;
@@ -88,7 +88,7 @@ PendingRetry RetryRegistry::Capture(int table, RetryStore& store, std::string se
 }
 
 void RetryRegistry::Restore(const PendingRetry& p, RetryStore& store) const {
-    store.SetText(kConnectKey, p.key);
+    store.SetText(keys::ConnectKey.Name(), p.key);
     for (const auto& s : p.args) {
         if (!s.present) {
             store.Delete(s.key);
@@ -102,7 +102,7 @@ void RetryRegistry::Restore(const PendingRetry& p, RetryStore& store) const {
 
 bool RetryRegistry::Dispatch(int table, RetryStore& store, const std::string& secret,
                              const std::optional<backend::Write>& write) const {
-    std::string key = store.GetText(kConnectKey);
+    std::string key = store.GetText(keys::ConnectKey.Name());
     auto it = entries_.find(key);
     if (it == entries_.end() || it->second.table != table) return false;
     RetryArgs args;
@@ -128,16 +128,16 @@ void RetryScheme::Failure(int table) {
     p.write = std::move(heldWrite_);
     heldWrite_.reset();
     RetryStore& store = host_.Store();
-    int count = store.GetInt(kConnectCount);
+    int count = store.GetInt(keys::ConnectCount.Name());
     if (count < 2) {
-        store.SetInt(kConnectCount, count + 1);
+        store.SetInt(keys::ConnectCount.Name(), count + 1);
         bool same = false;
         for (const auto& q : queued_) same = same || q.SameStep(p);
         if (!same) queued_.push_back(std::move(p));
         host_.AfterOneFrame([this] { RunNextQueued(); });
         return;
     }
-    store.Delete(kConnectCount);
+    store.Delete(keys::ConnectCount.Name());
     int id = nextPopup_++;
     popups_.emplace(id, std::move(p));
     host_.OpenRetryPopup(id, [this, id] { RetryFromPopup(id); });

@@ -4,14 +4,17 @@
 #include <chrono>
 
 #include "game/PlayerTables.h"
+#include "game/SharedKeys.h"
 #include "platform/culture.h"
 #include "startup/loading/LodingState.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "startup/title/BuildSettings.h"
 #include "startup/title/CredentialStore.h"
 #include "startup/title/StartupPlatform.h"
+#include "startup/title/TitleKeys.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/OptionManager.h"
+#include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 
 namespace {
@@ -55,24 +58,24 @@ void LoginManager::Start() {
     Games().Activate();
 
     float music = 1.0f;
-    if (Store().GetFloat("DefaultBGMValue") == 0.0f) {
-        Store().SetFloat("DefaultBGMValue", 1.0f);
-        Store().SetText("BgmMute", "false");
-        Store().SetFloat("BGMValue", 1.0f);
-        Store().SetFloat("EffectValue", 1.0f);
+    if (keys::DefaultBGMValue.Get() == 0.0f) {
+        keys::DefaultBGMValue.Set(1.0f);
+        keys::BgmMute.Set("false");
+        keys::BGMValue.Set(1.0f);
+        keys::EffectValue.Set(1.0f);
     } else {
-        music = Store().GetFloat("BGMValue");
+        music = keys::BGMValue.Get();
     }
 
     auClip = engine::LoadAudioClip("Sound/BGM/BGM_Title_Starbloom");
     if (auSource != nullptr) {
         auSource->clip = auClip;
         auSource->loop = true;
-        auSource->volume = Store().GetText("BgmMute") == "true" ? 0.001f : music / 3.0f;
+        auSource->volume = keys::BgmMute.Get() == "true" ? 0.001f : music / 3.0f;
         auSource->Play();
     }
 
-    if (policyGroup != nullptr) policyGroup->SetActive(Store().GetInt("PolicyCheck") == 0);
+    if (policyGroup != nullptr) policyGroup->SetActive(keys::PolicyCheck.Get() == 0);
     BackIniSet();
 }
 
@@ -120,7 +123,7 @@ void LoginManager::InitializeBackend(const backend::Reply& reply) {
     if (*status == 0) {
         PolicySet();
         StartTask(LoginPageStart());
-        if (Store().GetInt("PolicyCheck") == 1) GoogleLogin();
+        if (keys::PolicyCheck.Get() == 1) GoogleLogin();
     } else if (*status == 2) {
         gameOutObj = &engine::Instantiate(gameOutPref, gameOutParent);
         ui::ShowPopup(*gameOutObj);
@@ -134,7 +137,7 @@ void LoginManager::OutReSetting() {
 }
 
 void LoginManager::PolicySet() {
-    if (Store().GetInt("PolicyCheck") == 0) {
+    if (keys::PolicyCheck.Get() == 0) {
         Client().GetPolicy(Life(), [this](const backend::Reply& r) {
             if (r.IsSuccess()) {
                 retry::ResetConnectCount();
@@ -163,7 +166,7 @@ void LoginManager::AgreeBu() {
         if (optionManager != nullptr) optionManager->HeadLineSet("System_MSS_25");
         return;
     }
-    Store().SetInt("PolicyCheck", 1);
+    keys::PolicyCheck.Set(1);
     if (policyGroup != nullptr) policyGroup->SetActive(false);
     GoogleLogin();
 }
@@ -317,7 +320,7 @@ void LoginManager::BacVersionCheck(const backend::Reply& reply) {
         return;
     }
     StartTask(LoginPageStart());
-    if (!ui::Trim(Store().GetText("LoginIDKey")).empty()) {
+    if (!ui::Trim(keys::LoginIDKey.Get()).empty()) {
         if (loginChoisObj != nullptr) loginChoisObj->SetActive(false);
         LoginChois();
     } else if (loginChoisObj != nullptr) {
@@ -372,7 +375,7 @@ void LoginManager::LoginChois() {
     if (!loginCheck) return;
     if (accountCheckStarted_ || (!claim_.empty() && claim_.rfind("guest:", 0) != 0)) return;
     loginCheck = false;
-    const std::string id = std::string(ui::Trim(Store().GetText("LoginIDKey")));
+    const std::string id = std::string(ui::Trim(keys::LoginIDKey.Get()));
     if (id.empty()) {
         // A guest made by an earlier run that never got as far as storing its ID: that account
         // first (signed up when the service does not know it).
@@ -426,7 +429,7 @@ void LoginManager::LoginAsync(std::string id, std::string password) {
     Client().Login(Life(), id, password, [this, id, password](const backend::Reply& r) {
         if (r.IsSuccess()) {
             retry::ResetConnectCount();
-            Store().SetText("LoginIDKey", id);
+            keys::LoginIDKey.Set(id);
             pendingAccount_ = "guest:" + id;
             testCheck = true;
         } else if (r.Is(backend::ReplyKind::Unauthorized)) {
@@ -589,22 +592,33 @@ void LoginManager::SignedIn(const std::string& account) {
 
 bool LoginManager::IsDeviceKey(const std::string& key) {
     static const std::set<std::string> device = {
-        "DefaultBGMValue", "BgmMute",   "BGMValue",    "EffectValue", "EffectMute",
-        "VoiceValue",      "VoiceMute", "PolicyCheck", "LoginIDKey",  "SignInAccount",
-        "UserSVNum",       kConnectKey, kConnectCount, "idTx",
+        "DefaultBGMValue",
+        "BgmMute",
+        "BGMValue",
+        "EffectValue",
+        "EffectMute",
+        "VoiceValue",
+        "VoiceMute",
+        "PolicyCheck",
+        "LoginIDKey",
+        "SignInAccount",
+        "UserSVNum",
+        keys::ConnectKey.Name(),
+        keys::ConnectCount.Name(),
+        "idTx",
     };
     return device.count(key) > 0 || key.rfind("LoginPWKey", 0) == 0;
 }
 
 void LoginManager::SwitchAccount(const std::string& account) {
-    const std::string previous = Store().GetText("SignInAccount");
+    const std::string previous = keys::SignInAccount.Get();
     if (!previous.empty() && previous != account) {
         // Another account's mirror, totals and hand-over keys must never reach this one.
         for (const std::string& key : Store().Keys()) {
             if (!IsDeviceKey(key)) Store().DeleteKey(key);
         }
     }
-    Store().SetText("SignInAccount", account);
+    keys::SignInAccount.Set(account);
 }
 
 void LoginManager::LoginCheck() {
@@ -665,9 +679,9 @@ void LoginManager::DefaultCostumeSet(const backend::Reply& reply) {
 }
 
 void LoginManager::StartChain() {
-    Store().SetInt("FirstLogin", 1);
-    Store().SetFloat("VoiceValue", 1.0f);
-    Store().SetText("VoiceMute", "false");
+    keys::FirstLogin.Set(1);
+    keys::VoiceValue.Set(1.0f);
+    keys::VoiceMute.Set("false");
     ChainStep(0);
 }
 
@@ -683,7 +697,7 @@ void LoginManager::ChainStep(std::size_t index) {
     culture::DateTime device = culture::FromUtc(deviceNow + std::chrono::hours(24));
     stamps.giftNextTime =
         culture::FormatStamp(culture::DateTime{device.year, device.month, device.day, 5, 0, 0, 0});
-    stamps.serverNumber = Store().GetInt("UserSVNum");
+    stamps.serverNumber = keys::UserSVNum.Get();
     if (index + 1 == names.size()) {
         // The last step stamps the account with the service's time; no time, no stamps: the step
         // failed.

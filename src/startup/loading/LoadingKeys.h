@@ -1,0 +1,11 @@
+// Local-store keys the loading scene owns: each spelled as the stored data has it, with the type it
+// is stored as.
+#pragma once
+
+#include "platform/engine.h"
+
+namespace keys {
+
+inline const engine::IntKey GiftSelCheck{"GiftSelCheck"};
+
+}  // namespace keys

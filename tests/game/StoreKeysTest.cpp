@@ -1,0 +1,193 @@
+// The catalogue of local-store keys: every owner's header declares its keys once, with one type,
+// and the game reaches the store only through them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "collection/CollectionKeys.h"
+#include "fandom/FandomKeys.h"
+#include "game/SharedKeys.h"
+#include "gifts/GiftKeys.h"
+#include "home/HomeKeys.h"
+#include "produce/ProduceKeys.h"
+#include "quests/QuestKeys.h"
+#include "shop/ShopKeys.h"
+#include "stages/StageKeys.h"
+#include "startup/loading/LoadingKeys.h"
+#include "startup/title/TitleKeys.h"
+#include "story/StoryKeys.h"
+#include "support/ContentFolder.h"
+#include "support/World.h"
+#include "ui/RetryKeys.h"
+#include "ui/UiKeys.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::StoreKeyCatalogue;
+using engine::StoreType;
+
+// The retry scheme's own keys: "ConnectKey", its count, and the stored arguments of the steps.
+// They are spelled where each step registers them and are not yet declared here.
+const std::set<std::string> kRetrySchemeKeys = {
+    "ConnectKey",    "ConnectCount", "DayKey",      "ItemKey",   "MaxCount",    "PostIndate",
+    "RewardTypeKey", "TableName",    "UtcTime",     "checkKey",  "coinItem",    "concertDiffTime",
+    "conditionKey",  "costumeKey",   "count",       "countNum",  "fandomExp",   "fandomLv",
+    "giftKey",       "groupIDKey",   "idKey",       "idTx",      "inDate",      "indate",
+    "indateKey",     "itemCount",    "itemKey",     "key",       "lvTypeCount", "lvUpPoint",
+    "maxCount",      "maxCount1",    "maxCount2",   "maxCount3", "num",         "priceKey",
+    "questIDKey",    "resourceName", "rewardCount", "rewardKey", "shopGroupID", "targetNum",
+    "typeCheck",     "typeKey"};
+
+fs::path SourceFolder() { return support::TestsFolder().parent_path() / "src"; }
+
+std::string Relative(const fs::path& p) { return fs::relative(p, SourceFolder()).generic_string(); }
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The game's own files: everything under src/ but the platform layers and the service program.
+std::vector<fs::path> GameFiles() {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::recursive_directory_iterator(SourceFolder())) {
+        if (!e.is_regular_file()) continue;
+        const std::string rel = Relative(e.path());
+        if (rel.starts_with("platform/") || rel.starts_with("server/")) continue;
+        if (e.path().extension() == ".cpp" || e.path().extension() == ".h") out.push_back(e.path());
+    }
+    return out;
+}
+
+// The declaring file as the compiler named it, from src/ on.
+std::string OwnerOf(const engine::StoreKeyEntry& e) {
+    const std::string& f = e.owner;
+    const auto at = f.rfind("src/");
+    return at == std::string::npos ? f : f.substr(at + 4);
+}
+
+const char* TypeName(StoreType t) {
+    switch (t) {
+        case StoreType::Int:
+            return "int";
+        case StoreType::Float:
+            return "float";
+        case StoreType::Text:
+            return "text";
+    }
+    return "?";
+}
+
+TEST(StoreKeys, EverySpellingHasOneOwnerAndOneType) {
+    std::map<std::string, std::vector<const engine::StoreKeyEntry*>> bySpelling;
+    for (const auto& e : StoreKeyCatalogue()) bySpelling[e.spelling].push_back(&e);
+    ASSERT_FALSE(bySpelling.empty());
+    for (const auto& [spelling, entries] : bySpelling) {
+        if (entries.size() == 1) continue;
+        std::string where;
+        for (const auto* e : entries)
+            where += " " + OwnerOf(*e) + " (" + TypeName(e->type) + (e->built ? ", built)" : ")");
+        ADD_FAILURE() << '"' << spelling << "\" is declared " << entries.size()
+                      << " times:" << where;
+    }
+    // A whole key that a family also builds ("PCID" + "1" beside "PCID1") is one stored value
+    // with two declarations.
+    for (const auto& fixed : StoreKeyCatalogue()) {
+        if (fixed.built) continue;
+        for (const auto& family : StoreKeyCatalogue()) {
+            if (!family.built || family.spelling.size() >= fixed.spelling.size()) continue;
+            if (!fixed.spelling.starts_with(family.spelling)) continue;
+            const std::string rest = fixed.spelling.substr(family.spelling.size());
+            if (std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                ADD_FAILURE() << '"' << fixed.spelling << "\" (" << OwnerOf(fixed)
+                              << ") is also built by \"" << family.spelling << "\" + n ("
+                              << OwnerOf(family) << ")";
+        }
+    }
+}
+
+TEST(StoreKeys, EveryKeysHeaderIsInTheCatalogueAndKeepsItsKeysToItself) {
+    std::set<std::string> owners;
+    for (const auto& e : StoreKeyCatalogue()) owners.insert(OwnerOf(e));
+    std::set<std::string> headers;
+    for (const fs::path& p : GameFiles())
+        if (p.filename().string().ends_with("Keys.h")) headers.insert(Relative(p));
+    EXPECT_EQ(headers, owners) << "a keys header this test does not include, or a key declared "
+                                  "outside a keys header";
+    // Nothing but key declarations in a keys header: a key made anywhere else has no owner.
+    const std::regex decl("^inline const engine::(Int|Float|Text)Keys? (\\w+)\\{\"(\\w+)\"\\};$");
+    for (const std::string& h : headers) {
+        std::istringstream in(ReadFile(SourceFolder() / h));
+        std::string line;
+        while (std::getline(in, line)) {
+            if (!line.starts_with("inline")) continue;
+            std::smatch m;
+            EXPECT_TRUE(std::regex_match(line, m, decl)) << h << ": " << line;
+            if (!m.empty()) {
+                EXPECT_EQ(m[2], m[3]) << h << ": a key is named as it is spelled";
+            }
+        }
+    }
+}
+
+// A call on the local store whose key is written out in the call: "Key" or "Start" + id.
+TEST(StoreKeys, NoGameFileCallsTheStoreWithALiteralKey) {
+    const std::string ops = "(?:GetInt|GetFloat|GetText|SetInt|SetFloat|SetText|DeleteKey|HasKey)";
+    const std::regex alias(
+        R"((?:engine::LocalStore|auto)\s*&\s*(\w+)\s*=\s*(?:engine::|ui::|\w+\.)?Store\(\)\s*;)");
+    std::vector<std::string> found;
+    for (const fs::path& p : GameFiles()) {
+        const std::string text = ReadFile(p);
+        std::set<std::string> receivers = {R"(Store\(\))"};
+        for (std::sregex_iterator it(text.begin(), text.end(), alias), end; it != end; ++it)
+            receivers.insert(std::string(R"((?:^|[^\w.>]))") + (*it)[1].str());
+        for (const std::string& r : receivers) {
+            const std::regex call(r + R"(\s*\.\s*)" + ops + R"(\(\s*"(\w+)\")");
+            for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it) {
+                const std::string key = (*it)[1].str();
+                if (kRetrySchemeKeys.contains(key)) continue;
+                const auto line = std::count(text.begin(), text.begin() + it->position(), '\n') + 1;
+                found.push_back(Relative(p) + ":" + std::to_string(line) + " \"" + key + "\"");
+            }
+        }
+    }
+    std::string list;
+    for (const auto& f : found) list += "\n  " + f;
+    EXPECT_TRUE(found.empty()) << "store calls with a literal key:" << list;
+}
+
+// The accessors keep the stored spelling and type: what a build of the game before them wrote
+// still reads back, and a value written through them reads back under the old spelling.
+TEST(StoreKeys, AccessorsReadAndWriteTheStoredSpellings) {
+    support::World w;
+    engine::LocalStore& s = w.Store();
+    s.SetInt("CurrentCharacter", 4);
+    s.SetText("ChFavorLvCh3", "7");
+    s.SetFloat("PlayUserExp", 12.5f);
+    EXPECT_EQ(keys::CurrentCharacter.Get(), 4);
+    EXPECT_EQ(keys::ChFavorLvCh(3).Get(), "7");
+    EXPECT_EQ(keys::ChFavorLvCh(std::string("3")).Get(), "7");
+    EXPECT_FLOAT_EQ(keys::PlayUserExp.Get(), 12.5f);
+
+    keys::ChFavorLvCh(5).Set("2");
+    keys::CurrentCharacter.Set(2);
+    EXPECT_EQ(s.GetText("ChFavorLvCh5"), "2");
+    EXPECT_EQ(s.GetInt("CurrentCharacter"), 2);
+    EXPECT_TRUE(keys::ChFavorLvCh(5).Has());
+    keys::ChFavorLvCh(5).Delete();
+    EXPECT_FALSE(s.HasKey("ChFavorLvCh5"));
+    EXPECT_EQ(keys::ChFavorLvCh(5).Get("1"), "1") << "a missing key reads the default";
+}
+
+}  // namespace
