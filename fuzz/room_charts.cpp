@@ -7,9 +7,9 @@
 #include "FuzzCheck.h"
 #include "game/ChargeCount.h"
 #include "game/LoadingResetPlans.h"
+#include "game/ProduceRules.h"
+#include "game/QuestRules.h"
 #include "platform/backend/service_content.h"
-#include "produce/ProduceRules.h"
-#include "quests/QuestRules.h"
 #include "stages/StageSettlement.h"
 #include "ui/ContentNumber.h"
 

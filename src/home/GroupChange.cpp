@@ -212,22 +212,6 @@ void GroupChange::CouponSet() {
 
 void GroupChange::InputNickNameSetting(const std::string& text) { couponKey = text; }
 
-namespace {
-
-// The service's own refusal of a coupon: unknown, expired, used, or malformed.
-bool CouponRefused(const backend::Reply& r) {
-    switch (r.Kind()) {
-        case backend::ReplyKind::Invalid:
-        case backend::ReplyKind::Conflict:
-        case backend::ReplyKind::Refused:
-            return true;
-        default:
-            return false;
-    }
-}
-
-}  // namespace
-
 void GroupChange::CouponConfirm() {
     const std::string code = couponKey;
     // a redeem of this code still unanswered goes again as it was
@@ -268,7 +252,8 @@ void GroupChange::SendCoupon() {
     backend::Current().Send(Life(), coupon_->write, [this, opId](const backend::Reply& reply) {
         if (!coupon_ || coupon_->write.operationId != opId) return;
         coupon_->inFlight = false;
-        if (CouponRefused(reply)) {
+        // an unknown, expired, used or malformed coupon
+        if (reply.RefusedByService()) {
             coupon_.reset();
             engine::Log("coupon: refused: ", reply.Describe());
             if (optionManager != nullptr)

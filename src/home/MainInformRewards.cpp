@@ -16,20 +16,6 @@ namespace {
 engine::LocalStore& Store() { return engine::Store(); }
 backend::Client& Client() { return backend::Current(); }
 
-// The service's own refusal: the write cannot apply as it stands (malformed, its row or post is
-// gone, a conflict, an unmet condition), so sending it again changes nothing. Every other failure
-// (no reply, a time-out, a service failure) may not have applied and takes the retry road.
-bool Refused(const backend::Reply& r) {
-    switch (r.Kind()) {
-        case backend::ReplyKind::Invalid:
-        case backend::ReplyKind::Conflict:
-        case backend::ReplyKind::Refused:
-            return true;
-        default:
-            return false;
-    }
-}
-
 constexpr int kQuestResends = 3;
 constexpr int kGiftReads = 3;
 
@@ -70,7 +56,8 @@ void MainInformRewards::SendGrant(std::size_t index) {
             if (done.onGranted) done.onGranted();
             return;
         }
-        if (Refused(reply)) {
+        // Every failure but the service's own refusal may not have applied: the retry road.
+        if (reply.RefusedByService()) {
             engine::Log("reward: grant refused: ", reply.Describe());
             const std::function<void()> refused = std::move(it->onRefused);
             pending_.erase(it);
@@ -541,7 +528,7 @@ void MainInformRewards::Update() {
             // busy: the entry waits for the next close
             if (netReconnectManager != nullptr) netReconnectManager->DelaySet();
             questInFlight_ = false;
-        } else if (!Refused(rewardReply_) && questAttempts_++ < kQuestResends) {
+        } else if (!rewardReply_.RefusedByService() && questAttempts_++ < kQuestResends) {
             resendFrame_ = frame + 1;
         } else {
             engine::Log("quest reward: entry ", questEntry_->index,

@@ -128,6 +128,12 @@ class Reply {
     bool Is(ReplyKind kind) const { return kind_ == kind; }
     // No reply reached the client, or the time-out passed first: re-send the same write.
     bool Lost() const { return kind_ == ReplyKind::Transport || kind_ == ReplyKind::Timeout; }
+    // The service answered and turned the request down itself (malformed, gone, a conflict, an
+    // unmet condition): sending it again changes nothing.
+    bool RefusedByService() const {
+        return kind_ == ReplyKind::Invalid || kind_ == ReplyKind::Conflict ||
+               kind_ == ReplyKind::Refused;
+    }
     // The service answered a repeated operation id with the first reply ("repeat": true).
     bool IsRepeat() const;
     const std::string& GetStatusCode() const { return status_; }

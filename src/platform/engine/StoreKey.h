@@ -5,7 +5,6 @@
 
 #include <concepts>
 #include <cstdint>
-#include <source_location>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,9 +50,10 @@ class StoreKeyFamily;
 template <class T>
 class StoreKey {
   public:
-    explicit StoreKey(std::string name, std::source_location at = std::source_location::current())
+    // __builtin_FILE, not std::source_location: clang 14 has none with this standard library
+    explicit StoreKey(std::string name, const char* declaredIn = __builtin_FILE())
         : name_(std::move(name)) {
-        StoreKeyCatalogue().push_back({name_, StoreTypeOf<T>(), false, at.file_name()});
+        StoreKeyCatalogue().push_back({name_, StoreTypeOf<T>(), false, declaredIn});
     }
 
     const std::string& Name() const { return name_; }
@@ -89,10 +89,9 @@ class StoreKey {
 template <class T>
 class StoreKeyFamily {
   public:
-    explicit StoreKeyFamily(std::string start,
-                            std::source_location at = std::source_location::current())
+    explicit StoreKeyFamily(std::string start, const char* declaredIn = __builtin_FILE())
         : start_(std::move(start)) {
-        StoreKeyCatalogue().push_back({start_, StoreTypeOf<T>(), true, at.file_name()});
+        StoreKeyCatalogue().push_back({start_, StoreTypeOf<T>(), true, declaredIn});
     }
 
     const std::string& Start() const { return start_; }
