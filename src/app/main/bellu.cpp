@@ -8,6 +8,7 @@
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv, argv + argc);
     if (auto status = app::RunServiceCli(args, std::cout, std::cerr)) return *status;
-    const int status = app::RunProgram(args, app::SetUpProgram, std::cout, std::cerr);
+    const int status =
+        app::RunProgram(args, app::SetUpProgram, std::cout, std::cerr, app::AtExit::LeaveStanding);
     return app::FinishRun(status, std::cout);
 }
