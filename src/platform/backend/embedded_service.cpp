@@ -150,7 +150,6 @@ EmbeddedService::EmbeddedService(ServiceOptions options)
     } catch (const DatabaseDamaged& e) {
         d.MarkDamaged(e.what());
     }
-    d.BuildChartsBody();
 }
 
 EmbeddedService::~EmbeddedService() = default;
