@@ -154,11 +154,11 @@ class CostumeTBList : public TableViewController<CostumeListData> {
     // the owned-list read of the room
     std::optional<backend::Reply> listReply_;
     int listFailures_ = 0;
-    engine::TaskId listRetryTask_ = 0;
+    engine::TaskHandle listRetryTask_;
     // the purchase's own ownership read
     std::optional<backend::Reply> ownReply_;
     std::optional<Purchase> purchase_;
     std::optional<Pending> pending_;
     bool inFlight_ = false;
-    engine::TaskId popTask_ = 0;
+    engine::TaskHandle popTask_;
 };

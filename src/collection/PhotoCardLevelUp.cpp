@@ -234,7 +234,7 @@ void PhotoCardTBList::LevelUpBu(int lvTypeCount) {
     if (member != 0) {
         if (popularityPopUp) popularityPopUp->Destroy();
         popularityPopUp = nullptr;
-        if (popularityTask_) StopTask(popularityTask_);
+        popularityTask_.Reset();
         popularityTask_ = StartTask(PopularityCor(member, photocards::SatAdd(total, 0)));
     }
     Send(p);
@@ -455,8 +455,7 @@ void PhotoCardTBList::PhotoGetDown() {
 void PhotoCardTBList::FanUpDown() {
     if (popularityPopUp) popularityPopUp->Destroy();
     popularityPopUp = nullptr;
-    if (popularityTask_) StopTask(popularityTask_);
-    popularityTask_ = 0;
+    popularityTask_.Reset();
 }
 
 engine::Task PhotoCardTBList::PopularityCor(int member, std::int32_t gain) {
@@ -492,7 +491,6 @@ engine::Task PhotoCardTBList::PopularityCor(int member, std::int32_t gain) {
     }
     popup->Destroy();
     if (popularityPopUp == popup) popularityPopUp = nullptr;
-    popularityTask_ = 0;
 }
 
 // ---- Costume rewards -----------------------------------------------------------------------

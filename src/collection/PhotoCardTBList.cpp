@@ -61,10 +61,7 @@ void PhotoCardTBList::PhotoIni() {
 void PhotoCardTBList::PhotoGetView(int checkNum) {
     if (!backend::HasCurrent()) return;
     if (checkNum == 1) readFailures_ = 0;  // a tap reads again
-    if (readTask_) {
-        StopTask(readTask_);
-        readTask_ = 0;
-    }
+    readTask_.Reset();
     backend::Current().GetRows(Life(), "PhotoCardInform", 100, [this](const backend::Reply& r) {
         if (!r.IsSuccess()) {
             ReadFailed();
@@ -112,7 +109,6 @@ void PhotoCardTBList::ReadFailed() {
 
 engine::Task PhotoCardTBList::ReadAgain(double seconds) {
     co_await engine::WaitSeconds(seconds);
-    readTask_ = 0;
     const int failures = readFailures_;
     PhotoGetView(0);
     readFailures_ = failures;
@@ -158,7 +154,6 @@ engine::Task PhotoCardTBList::QueueSet() {
     co_await engine::NextFrame();
     while (backend::HasCurrent() && backend::Current().UnprocessedCount() > 0)
         co_await engine::NextFrame();
-    queueTask_ = 0;
     PhotoGetView(0);
 }
 
@@ -191,7 +186,7 @@ void PhotoCardTBList::Frame() {
     }
     if (levelUpFlag_) {
         levelUpFlag_ = false;
-        if (queueTask_) StopTask(queueTask_);
+        queueTask_.Reset();
         queueTask_ = StartTask(QueueSet());
     }
     if (costumeUpdateFlag_) {

@@ -92,7 +92,7 @@ inline const engine::IntKey SkipCheck{"SkipCheck"};
 inline const engine::TextKey SpeechActionType{"SpeechActionType"};
 inline const engine::TextKey SpeechType{"SpeechType"};
 inline const engine::IntKey StoryCount{"StoryCount"};
-inline const engine::IntKey StoryGroupKey{"StoryGroupKey"};
+inline const engine::TextKey StoryGroupKey{"StoryGroupKey"};
 inline const engine::TextKey StoryKey{"StoryKey"};
 inline const engine::TextKey StoryTableKey{"StoryTableKey"};
 inline const engine::TextKey StoryType{"StoryType"};

@@ -332,7 +332,7 @@ void GiftOpenManager::GiftDBSet(const std::string& giftKey, int countNum) {
         SendStore();
         return;
     }
-    StartTask(ReadBackOff(0));
+    RunTask(ReadBackOff(0));
 }
 
 engine::Task GiftOpenManager::ReadBackOff(int attempt) {
@@ -343,7 +343,7 @@ engine::Task GiftOpenManager::ReadBackOff(int attempt) {
         Store1& s = stores_.front();
         if (!r.IsSuccess()) {
             if (attempt < 3) {
-                StartTask(ReadBackOff(attempt + 1));
+                RunTask(ReadBackOff(attempt + 1));
                 return;
             }
             Store().SetText("giftKey", s.id);

@@ -407,9 +407,9 @@ void PDTaskManager::ComputeChoice() {
     c.totalAfter = taskTotalPoint + 1;
     c.write = backend::Write::Transaction(steps);
 
-    if (barTask_ != 0) StopTask(barTask_);
+    barTask_.Reset();
     barTask_ = StartTask(BarAnimation(c.step, rank));
-    if (c.step.rankUp) StartTask(RankUpPopUp(c.step.rank, rank));
+    if (c.step.rankUp) RunTask(RankUpPopUp(c.step.rank, rank));
     charge->StartCountdown(params.cap);
     SendChoice();
 }
@@ -446,8 +446,7 @@ void PDTaskManager::ChoiceRefused() {
     choice_.reset();
     Drop(rewardPopup);
     Drop(rankUpPopup);
-    if (barTask_ != 0) StopTask(barTask_);
-    barTask_ = 0;
+    barTask_.Reset();
     TaskCheck();
 }
 
@@ -475,7 +474,6 @@ void PDTaskManager::SendChoice() {
 }
 
 void PDTaskManager::ChoiceApplied(const Choice& c, const backend::Reply& r) {
-    engine::LocalStore& s = Store();
     retry::ResetConnectCount();
     const produce::RankStep& step = c.step;
     Audit("ProducerInform", Json{{"Action", "Get"},
@@ -483,7 +481,7 @@ void PDTaskManager::ChoiceApplied(const Choice& c, const backend::Reply& r) {
                                  {"Target2", "Account_Exp = " + std::to_string(step.exp)}});
     // The list's locks read the mirror: it follows the rank at once.
     keys::PlayUserLevel.Set(step.rank);
-    s.SetInt(keys::PlayUserExp.Name(), int(step.exp));
+    keys::PlayUserExp.Set(float(step.exp));
     producerRow_["Account_Lv"] = Json{{"N", std::to_string(step.rank)}};
     producerRow_["Account_Exp"] = Json{{"N", std::to_string(step.exp)}};
     userLv = step.rank;
@@ -548,7 +546,7 @@ void PDTaskManager::TaskStartBu() {
     ChCheck(member);
     charge->StartCountdown(params.cap);
     ShowCount();
-    StartTask(game::WhiteFade(whiteOverlay, {.startNow = true}));
+    RunTask(game::WhiteFade(whiteOverlay, {.startNow = true}));
 
     keys::SpeechType.Set("Main");
     keys::SpeechActionType.Set("Start");
@@ -593,7 +591,7 @@ void PDTaskManager::ChCheck(int member) {
     if (!backend::HasCurrent()) return;
     backend::Current().GetRows(Life(), "character", [this, member](const backend::Reply& r) {
         if (!r.IsSuccess()) {
-            StartTask(ChRetry(member));
+            RunTask(ChRetry(member));
             return;
         }
         characterRows_ = r.Rows();
@@ -611,7 +609,7 @@ engine::Task PDTaskManager::ChRetry(int member) {
     if (!backend::HasCurrent()) co_return;
     backend::Current().GetRows(Life(), "character", [this, member](const backend::Reply& r) {
         if (!r.IsSuccess()) {
-            StartTask(ChRetry(member));
+            RunTask(ChRetry(member));
             return;
         }
         characterRows_ = r.Rows();
@@ -636,7 +634,7 @@ void PDTaskManager::ChSetting(int member) {
                                           chRetriesLeft_ = 0;
                                           return;
                                       }
-                                      StartTask(ChRetry(member));
+                                      RunTask(ChRetry(member));
                                   });
         return;
     }

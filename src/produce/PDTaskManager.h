@@ -144,5 +144,5 @@ class PDTaskManager : public engine::Behaviour {
     std::optional<backend::Write> countWrite_;
     int chRetriesLeft_ = 0;
     int chMember_ = 0;
-    engine::TaskId barTask_ = 0;
+    engine::TaskHandle barTask_;
 };

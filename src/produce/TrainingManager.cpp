@@ -82,7 +82,7 @@ void TrainingManager::TrainingCheck() {
         const int gain = keys::ChTrainingUpPoint.Get();
         keys::ChTrainingUpCheck.Delete();
         keys::ChTrainingUpPoint.Delete();
-        if (fanUpCor_ != 0) StopTask(fanUpCor_);
+        fanUpCor_.Reset();
         Drop(fanUpObj);
         fanUpCor_ = StartTask(FanUpCor(member, gain));
     }
@@ -177,7 +177,7 @@ void TrainingManager::ChargingStartBu() {
 
     charge->StartCountdown(params.cap);
     ShowCount();
-    StartTask(game::WhiteFade(whiteOverlay));
+    RunTask(game::WhiteFade(whiteOverlay));
     Send();
 }
 
@@ -291,5 +291,4 @@ engine::Task TrainingManager::FanUpCor(int member, int gain) {
     }
     Drop(fanUpObj);
     keys::ChargingDoubleCheck.Delete();
-    fanUpCor_ = 0;
 }

@@ -474,7 +474,7 @@ void QuestListManager::QuestCheckCorCards() {
                 return;
             }
             if (claim_->photoFailures < 3) {
-                StartTask(PhotoRetryCor(double(1 << claim_->photoFailures)));
+                RunTask(PhotoRetryCor(double(1 << claim_->photoFailures)));
                 ++claim_->photoFailures;
                 return;
             }

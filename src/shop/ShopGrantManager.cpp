@@ -99,7 +99,7 @@ void ShopGrantManager::FinishReceipt(const std::string& receiptId) {
 void ShopGrantManager::HoldBack(const std::string& receiptId) { heldBack_.insert(receiptId); }
 
 // The next held receipt follows one frame later.
-void ShopGrantManager::PurchaseEnded() { StartTask(RedeemNextCor()); }
+void ShopGrantManager::PurchaseEnded() { RunTask(RedeemNextCor()); }
 
 engine::Task ShopGrantManager::RedeemNextCor() {
     co_await engine::NextFrame();

@@ -70,5 +70,5 @@ class AlbumStoryManager : public engine::Behaviour {
 
     std::string table_;
     bool fading_ = false;
-    engine::TaskId viewTask_ = 0, selTask_ = 0, systemCor_ = 0;
+    engine::TaskHandle viewTask_, selTask_, systemCor_;
 };

@@ -95,7 +95,7 @@ class Live2DStorys : public engine::Behaviour, public StoryServices {
     int libCheck = 1;
     bool mouseCheck = false;
     bool isDrawModel = false;
-    engine::TaskId delayCor = 0, optionCor = 0;
+    engine::TaskHandle delayCor, optionCor;
 
     // Character.
     std::unique_ptr<live2d::Model> live2DModel;

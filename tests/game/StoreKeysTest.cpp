@@ -167,6 +167,52 @@ TEST(StoreKeys, NoGameFileCallsTheStoreWithALiteralKey) {
     EXPECT_TRUE(found.empty()) << "store calls with a literal key:" << list;
 }
 
+// The declaration of a whole key or of a family's start.
+const engine::StoreKeyEntry* Declared(const std::string& spelling) {
+    for (const auto& e : StoreKeyCatalogue())
+        if (e.spelling == spelling) return &e;
+    return nullptr;
+}
+
+// A key read or written with another type than it is declared with reads its default: a value
+// one room writes as a number another room reads as 0.
+TEST(StoreKeys, EveryKeyIsReadAndWrittenWithItsDeclaredType) {
+    const std::map<std::string, StoreType> opType = {
+        {"GetInt", StoreType::Int},     {"SetInt", StoreType::Int},
+        {"GetFloat", StoreType::Float}, {"SetFloat", StoreType::Float},
+        {"GetText", StoreType::Text},   {"SetText", StoreType::Text}};
+    const std::regex byName(
+        R"(\b(GetInt|GetFloat|GetText|SetInt|SetFloat|SetText)\(\s*keys::(\w+))");
+    // the loading mirror's columns: the store key and the type it writes
+    const std::regex column(R"re(\{"(\w+)",\s*"\w+",\s*T::(Int|Float|Text)\b)re");
+    const std::map<std::string, StoreType> columnType = {
+        {"Int", StoreType::Int}, {"Float", StoreType::Float}, {"Text", StoreType::Text}};
+    std::vector<std::string> found;
+    auto check = [&](const fs::path& p, const std::string& text, std::ptrdiff_t at,
+                     const std::string& key, StoreType used) {
+        const engine::StoreKeyEntry* d = Declared(key);
+        if (!d || d->type == used) return;
+        const auto line = std::count(text.begin(), text.begin() + at, '\n') + 1;
+        found.push_back(Relative(p) + ":" + std::to_string(line) + " \"" + key + "\" as " +
+                        TypeName(used) + ", declared " + TypeName(d->type) + " in " + OwnerOf(*d));
+    };
+    bool sawMirror = false;
+    for (const fs::path& p : GameFiles()) {
+        const std::string text = ReadFile(p);
+        for (std::sregex_iterator it(text.begin(), text.end(), byName), end; it != end; ++it)
+            check(p, text, it->position(), (*it)[2].str(), opType.at((*it)[1].str()));
+        if (Relative(p) != "startup/loading/Mirror.cpp") continue;
+        for (std::sregex_iterator it(text.begin(), text.end(), column), end; it != end; ++it) {
+            sawMirror = true;
+            check(p, text, it->position(), (*it)[1].str(), columnType.at((*it)[2].str()));
+        }
+    }
+    EXPECT_TRUE(sawMirror) << "the mirror's column tables moved: point this test at them";
+    std::string list;
+    for (const auto& f : found) list += "\n  " + f;
+    EXPECT_TRUE(found.empty()) << "keys used with two types:" << list;
+}
+
 // The accessors keep the stored spelling and type: what a build of the game before them wrote
 // still reads back, and a value written through them reads back under the old spelling.
 TEST(StoreKeys, AccessorsReadAndWriteTheStoredSpellings) {

@@ -181,7 +181,7 @@ void LodingState::Read(const char* table, int limit, const char* retryKey, Handl
 }
 
 void LodingState::NewProgress(float target) {
-    if (progressRunning_) StopTask(progressCor_);
+    progressCor_.Reset();
     progressCor_ = StartTask(ProgressSet(target));
     progressRunning_ = true;
 }
@@ -341,7 +341,7 @@ void LodingState::UserCostumeSetting(const backend::Reply& reply) {
     keys::CostumeTotalCount.Delete();
     pendingCostume_ = std::move(m.writes);
     costumeRows_ = std::move(*rows);
-    StartTask(CostumeDel());
+    RunTask(CostumeDel());
     PhotoCardCor();
 }
 

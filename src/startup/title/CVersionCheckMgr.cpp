@@ -24,7 +24,7 @@ CVersionCheckMgr* CVersionCheckMgr::GetInstance() {
     return instance;
 }
 
-void CVersionCheckMgr::Call_PlayStoreVersionCheck() { StartTask(PlayStoreVersionCheck()); }
+void CVersionCheckMgr::Call_PlayStoreVersionCheck() { RunTask(PlayStoreVersionCheck()); }
 
 engine::Task CVersionCheckMgr::PlayStoreVersionCheck() {
     std::string page;

@@ -84,7 +84,7 @@ void LoginManager::BackIniSet() {
         if (reply.IsSuccess() && Client().IsInitialized()) {
             StartCheckManager();
         } else {
-            StartTask(InitialCor(iniCount));
+            RunTask(InitialCor(iniCount));
             ++iniCount;
         }
     });
@@ -122,7 +122,7 @@ void LoginManager::InitializeBackend(const backend::Reply& reply) {
     retry::ResetConnectCount();
     if (*status == 0) {
         PolicySet();
-        StartTask(LoginPageStart());
+        RunTask(LoginPageStart());
         if (keys::PolicyCheck.Get() == 1) GoogleLogin();
     } else if (*status == 2) {
         gameOutObj = &engine::Instantiate(gameOutPref, gameOutParent);
@@ -319,7 +319,7 @@ void LoginManager::BacVersionCheck(const backend::Reply& reply) {
         if (versionCheckObj != nullptr) versionCheckObj->SetActive(true);
         return;
     }
-    StartTask(LoginPageStart());
+    RunTask(LoginPageStart());
     if (!ui::Trim(keys::LoginIDKey.Get()).empty()) {
         if (loginChoisObj != nullptr) loginChoisObj->SetActive(false);
         LoginChois();
@@ -586,7 +586,7 @@ void LoginManager::SignedIn(const std::string& account) {
     }
     accountCheckStarted_ = true;
     SwitchAccount(account);
-    StartTask(LodinProcess());
+    RunTask(LodinProcess());
     LoginCheck();
 }
 
