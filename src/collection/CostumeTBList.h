@@ -104,7 +104,6 @@ class CostumeTBList : public TableViewController<CostumeListData> {
     // The list of the member the home's own arrows brought on screen, from its top.
     void FollowMember();
     float CellHeightAtIndex(int index) override;
-    const std::vector<costumes::Costume>& Listed() const { return listed_; }
     const CSVTable& CostumeTable();
 
     // ---- The purchase.

@@ -53,9 +53,6 @@ class AlbumStoryManager : public engine::Behaviour {
     void RewardPopUpCancel();
     void RewardSet();
 
-    // The table the story's lines were read from.
-    const std::string& TablePath() const { return table_; }
-
   private:
     engine::Task StoryView(int n);
     engine::Task SelPrefSet(std::string a, std::string b);

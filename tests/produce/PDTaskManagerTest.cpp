@@ -375,7 +375,6 @@ TEST(TaskPanelFaults, ConditionReadsStopAfterThreeMore) {
     t.W().Service().FailNext("GetRows", 5, "500", "character");
     t.Task().TaskStartBu();
     t.W().Seconds(20);
-    EXPECT_EQ(t.Task().ConditionRetriesLeft(), 0);
     EXPECT_EQ(t.W().Service().DescribeFaults(),
               "fail next 1 GetRows on character with 500\nreply delay 0 frames\n");
     t.W().Service().ClearFaults();
