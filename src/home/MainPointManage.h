@@ -44,7 +44,6 @@ class MainPointManage : public engine::Behaviour {
 
     void RegisterRetries(NetworkReconnectManager& net);
 
-
   private:
     void ShowMap();
     void Show();

@@ -174,8 +174,9 @@ TEST(AlbumStoryManager, TheStoryComesFromTheGroupTableOrElseTheMiniTable) {
         const char* key;
         const char* line;  // the first line shown: of the group table or of the mini one
     };
-    for (const Case& c : {Case{"", "DialJ_", "하나"}, Case{"TableList/DT_Group", "Group_", "그룹 줄"},
-                          Case{"TableList/DT_Group", "DialJ_", "하나"}}) {
+    for (const Case& c :
+         {Case{"", "DialJ_", "하나"}, Case{"TableList/DT_Group", "Group_", "그룹 줄"},
+          Case{"TableList/DT_Group", "DialJ_", "하나"}}) {
         MiniWorld t;
         t.world->Store().SetText("StoryTableKey", c.table);
         t.Play(c.key);
