@@ -220,7 +220,6 @@ void FandomManager::UpdateReady(int /*fandomLv*/, int /*fandomExp*/,
 
 void FandomManager::Answered(const backend::Reply& reply) {
     if (!pending_) return;
-    engine::LocalStore& store = engine::Store();
     if (reply.IsSuccess()) {
         retry::ResetConnectCount();
         const Pending p = std::move(*pending_);
@@ -241,9 +240,9 @@ void FandomManager::Answered(const backend::Reply& reply) {
         engine::Log("fandom: the action write failed (", reply.Describe(), ")");
     if (pending_->action != Action::Items) return retry::Fail(net, reply, kRetryKey, 3);
     retry::Fail(net, reply, "FandomUpdateReady", 3, nullptr, [&] {
-        store.SetInt("fandomLv", pending_->fromLevel + pending_->levels);
-        store.SetInt("fandomExp", pending_->newExp);
-        store.SetText("itemKey", "Item_Fandom_" + std::to_string(pending_->kind));
+        keys::fandomLv.Set(pending_->fromLevel + pending_->levels);
+        keys::fandomExp.Set(pending_->newExp);
+        keys::itemKey.Set("Item_Fandom_" + std::to_string(pending_->kind));
     });
 }
 

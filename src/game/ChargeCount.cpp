@@ -402,7 +402,7 @@ void ChargeCount::SendPlusOne(backend::Write write, int cap) {
             return;
         }
         retry::SetConnectKey(plusOneRetryKey);
-        engine::Store().SetInt("maxCount", cap);
+        keys::maxCount.Set(cap);
         retry.ReconnectSet3();
     });
 }

@@ -107,5 +107,10 @@ inline const engine::IntKey VisitReady{"VisitReady"};
 inline const engine::TextKey VoiceKey{"VoiceKey"};
 inline const engine::TextKey VoiceMute{"VoiceMute"};
 inline const engine::FloatKey VoiceValue{"VoiceValue"};
+inline const engine::TextKey idKey{"idKey"};
+inline const engine::TextKey itemKey{"itemKey"};
+inline const engine::IntKey maxCount{"maxCount"};
+inline const engine::IntKey num{"num"};
+inline const engine::TextKey typeKey{"typeKey"};
 
 }  // namespace keys

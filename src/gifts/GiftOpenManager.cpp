@@ -20,8 +20,6 @@ namespace {
 using backend::Json;
 using backend::WriteStep;
 
-engine::LocalStore& Store() { return engine::Store(); }
-
 constexpr const char* kTicketIcon = "Icon/Reward/Icon_GiftTicket";
 constexpr const char* kGemIcon = "Icon/Reward/Icon_Gem";
 
@@ -275,7 +273,7 @@ void GiftOpenManager::GiftListTenSet(int num) {
     ui::SetActive(revealBG, true);
     backend::Current().DrawProbability(Life(), keys::ProbUuid.Get(),
                                        [this, num](const backend::Reply& r) {
-                                           if (!r.IsSuccess()) Store().SetInt("num", num);
+                                           if (!r.IsSuccess()) keys::num.Set(num);
                                            if (Failed(r, "GiftListTenSet")) return;
                                            Drawn(num, r);
                                        });
@@ -346,8 +344,8 @@ engine::Task GiftOpenManager::ReadBackOff(int attempt) {
                 RunTask(ReadBackOff(attempt + 1));
                 return;
             }
-            Store().SetText("giftKey", s.id);
-            Store().SetInt("countNum", s.num);
+            keys::giftKey.Set(s.id);
+            keys::countNum.Set(s.num);
             Failed(r, "GiftDBSet");
             return;
         }
@@ -372,8 +370,8 @@ void GiftOpenManager::SendStore() {
             stores_.front().write->operationId != s.write->operationId)
             return;
         if (!r.IsSuccess()) {
-            Store().SetText("giftKey", s.id);
-            Store().SetInt("countNum", s.num);
+            keys::giftKey.Set(s.id);
+            keys::countNum.Set(s.num);
         }
         if (Failed(r, "GiftDBSet")) return;
         RewardGrant::Plan(RewardItem{s.id, s.type, s.type == "Gift" ? 1 : s.count}).Applied(r);

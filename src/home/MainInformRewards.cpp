@@ -64,9 +64,9 @@ void MainInformRewards::SendGrant(std::size_t index) {
             if (refused) refused();
             return;
         }
-        Store().SetText("idKey", it->id);
-        Store().SetInt("itemCount", it->count);
-        Store().SetText("RewardTypeKey", it->type);
+        keys::idKey.Set(it->id);
+        keys::itemCount.Set(it->count);
+        keys::RewardTypeKey.Set(it->type);
         Fail(reply, "MainInformPostReward");
     });
 }
@@ -257,7 +257,7 @@ void MainInformRewards::PostDetailCloseBu(const std::string& rewardTypeKey) {
     if (rewardTypeKey != "Normal" && rewardTypeKey != "Gift" && rewardTypeKey != "StoryKey") return;
 
     // an admin post and an own row never share a key: exactly one of the two claims it
-    const std::string key = Store().GetText("PostIndate");
+    const std::string key = keys::PostIndate.Get();
     AdminPostSet(key, rewardTypeKey);
     NextPostSet(key, rewardTypeKey);
 }
@@ -293,7 +293,7 @@ void MainInformRewards::NextPostSet(const std::string& postIndate,
         Life(), "PostInform", 100, [this, postIndate, rewardTypeKey](const backend::Reply& reply) {
             if (!reply.IsSuccess()) {
                 ClaimEnded();
-                Store().SetText("RewardTypeKey", rewardTypeKey);
+                keys::RewardTypeKey.Set(rewardTypeKey);
                 Fail(reply, "NextPostSet");
                 return;
             }
@@ -349,7 +349,7 @@ void MainInformRewards::AdminPostSet(const std::string& postIndate,
     Client().GetPostList(Life(), [this, postIndate, rewardTypeKey](const backend::Reply& reply) {
         if (!reply.IsSuccess()) {
             ClaimEnded();
-            Store().SetText("RewardTypeKey", rewardTypeKey);
+            keys::RewardTypeKey.Set(rewardTypeKey);
             Fail(reply, "AdminPostSet");
             return;
         }

@@ -23,8 +23,6 @@ using backend::WriteStep;
 using produce::ChartOf;
 using produce::Drop;
 
-engine::LocalStore& Store() { return engine::Store(); }
-
 void Audit(const char* logType, Json columns) {
     if (!backend::HasCurrent()) return;
     backend::Current().InsertLog(backend::NoOwner, logType, std::move(columns),
@@ -347,7 +345,7 @@ void PDTaskManager::ComputeChoice() {
         // Read first, then the step starts again.
         backend::Current().GetRows(Life(), "ProducerInform", [this](const backend::Reply& r) {
             if (Failed(r, "TaskProducerUpdate")) {
-                if (choice_) Store().SetInt("num", choice_->num);
+                if (choice_) keys::num.Set(choice_->num);
                 return;
             }
             if (r.Rows().empty()) {
@@ -462,7 +460,7 @@ void PDTaskManager::SendChoice() {
             return;
         }
         if (!r.IsSuccess() && !r.Is(backend::ReplyKind::Busy)) {
-            if (choice_) Store().SetInt("num", choice_->num);
+            if (choice_) keys::num.Set(choice_->num);
             if (netReconnectManager) netReconnectManager->HoldWrite(w);
         }
         if (Failed(r, "TaskContentSet")) return;

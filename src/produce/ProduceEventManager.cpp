@@ -341,10 +341,9 @@ void ProduceEventManager::QuestNotiCheck(std::string questTypeKey) {
 void ProduceEventManager::QuestListBu(std::string typeKey) {
     if (!backend::HasCurrent()) return;
     backend::Current().GetRows(Life(), "QuestList", 100, [this, typeKey](const backend::Reply& r) {
-        engine::LocalStore& s = Store();
         if (!r.IsSuccess()) {
             retry::Fail(netReconnectManager, r, "QuestListBu", 2, nullptr,
-                        [&] { s.SetText("typeKey", typeKey); });
+                        [&] { keys::typeKey.Set(typeKey); });
             return;
         }
         retry::ClearRetryCount("QuestListBu");

@@ -25,8 +25,6 @@ using backend::WriteStep;
 using produce::ChartOf;
 using produce::Drop;
 
-engine::LocalStore& Store() { return engine::Store(); }
-
 }  // namespace
 
 void TrainingManager::Awake() {
@@ -208,7 +206,7 @@ void TrainingManager::Send() {
             TrainingCheck();
             return;
         }
-        if (!r.IsSuccess() && !r.Is(backend::ReplyKind::Busy)) Store().SetInt("MaxCount", t.cap);
+        if (!r.IsSuccess() && !r.Is(backend::ReplyKind::Busy)) keys::MaxCount.Set(t.cap);
         if (Failed(r, "TrainingChUpdate") || !mine) return;
         training_.reset();
         const std::string m = std::to_string(t.member);

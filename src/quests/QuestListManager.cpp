@@ -178,7 +178,7 @@ void QuestListManager::SendReport(backend::Write write, std::string questId, int
         Life(), write, [this, write, questId, count, reread, key](const backend::Reply& reply) {
             if (!reply.IsSuccess()) {
                 if (!Busy(reply)) {
-                    Store().SetText("questIDKey", questId);
+                    keys::questIDKey.Set(questId);
                     if (netReconnectManager) netReconnectManager->HoldWrite(write);
                 }
                 Fail(reply, key);

@@ -122,7 +122,7 @@ void PopUpShop::GemPath(const std::string& itemKey) {
                 // The reset may not have landed: the refill's road again. A re-run reads the
                 // same stamp, and its reset applies only while the row still holds it.
                 engine::Log("refill: the daily reset was not written (", r.Describe(), ")");
-                Store().SetText("itemKey", itemKey);
+                keys::itemKey.Set(itemKey);
                 retry::Failed(netReconnectManager, r, "ChargingSetBu", 3);
                 return;
             }
@@ -140,7 +140,7 @@ void PopUpShop::GemPath(const std::string& itemKey) {
         return;
     }
     backend::Current().GetRows(Life(), "ContentInform", [this, itemKey](const backend::Reply& r) {
-        if (!r.IsSuccess()) Store().SetText("itemKey", itemKey);
+        if (!r.IsSuccess()) keys::itemKey.Set(itemKey);
         if (retry::Failed(netReconnectManager, r, "ChargingSetBu", 3)) return;
         contentRows_ = r.Rows();
         ChargingPointSet();

@@ -116,7 +116,7 @@ void ShopGroupManager::ShopPassSet(std::string groupIDKey) {
     backend::Current().GetRows(Life(), "ShopInform", 100,
                                [this, groupIDKey, productId](const backend::Reply& reply) {
                                    if (!reply.IsSuccess()) {
-                                       Store().SetText("groupIDKey", groupIDKey);
+                                       keys::groupIDKey.Set(groupIDKey);
                                        Fail(reply, "ShopGroupManagerShopPassSet");
                                        return;
                                    }
@@ -322,7 +322,7 @@ void ShopGroupManager::BuyConfirm(std::string key) {
     Sound("ConfirmPopUp");
     backend::Current().GetRows(Life(), "ShopInform", 100, [this, key](const backend::Reply& reply) {
         if (!reply.IsSuccess()) {
-            Store().SetText("key", key);
+            keys::key.Set(key);
             Fail(reply, "ShopGroupManagerBuyConfirm");
             return;
         }
@@ -448,11 +448,11 @@ void ShopGroupManager::PurchaseStep() {
     Purchase& p = *purchase_;
     auto failed = [this](const backend::Reply& reply) {
         if (!purchase_) return;
-        if (purchase_->receipt) Store().SetText("ItemKey", purchase_->product);
+        if (purchase_->receipt) keys::ItemKey.Set(purchase_->product);
         if (!purchase_->receipt) {
-            Store().SetText("typeKey", purchase_->costType);
-            Store().SetInt("priceKey", purchase_->price);
-            Store().SetText("shopGroupID", purchase_->product);
+            keys::typeKey.Set(purchase_->costType);
+            keys::priceKey.Set(purchase_->price);
+            keys::shopGroupID.Set(purchase_->product);
         }
         Fail(reply, purchase_->retryKey.c_str(), purchase_->receipt ? 1 : 2);
     };
@@ -678,11 +678,11 @@ void ShopGroupManager::PurchaseReply(const backend::Reply& reply, const std::str
 void ShopGroupManager::PurchaseFailed(const backend::Reply& reply) {
     Purchase& p = *purchase_;
     if (p.receipt) {
-        Store().SetText("ItemKey", p.product);
+        keys::ItemKey.Set(p.product);
     } else {
-        Store().SetText("typeKey", p.costType);
-        Store().SetInt("priceKey", p.price);
-        Store().SetText("shopGroupID", p.product);
+        keys::typeKey.Set(p.costType);
+        keys::priceKey.Set(p.price);
+        keys::shopGroupID.Set(p.product);
     }
     Fail(reply, p.retryKey.c_str(), p.receipt ? 1 : 2);
 }

@@ -25,6 +25,8 @@ namespace {
 using backend::Json;
 
 constexpr const char* kConcertCount[] = {"ConcertCount1", "ConcertCount2", "ConcertCount3"};
+// where a failed reset keeps the counts it wrote, for its retry
+const engine::IntKey* const kHeldCount[] = {&keys::maxCount1, &keys::maxCount2, &keys::maxCount3};
 
 int ChartInt(const backend::ChartRow& row, std::string_view column) {
     return ui::ContentNumber<int>(row.Get(column)).value_or(0);
@@ -183,9 +185,8 @@ void AlbumActivityManager::SendConcertReset(ConcertReset reset) {
             return;
         }
         retry::Fail(netReconnectManager, r, "AlbumConsertReset", 3, &reset.write, [&] {
-            for (int i = 0; i < 3; ++i)
-                store.SetInt("maxCount" + std::to_string(i + 1), reset.counts[i]);
-            store.SetText("concertDiffTime", reset.stamp);
+            for (int i = 0; i < 3; ++i) kHeldCount[i]->Set(reset.counts[i]);
+            keys::concertDiffTime.Set(reset.stamp);
         });
     });
 }

@@ -24,6 +24,8 @@ using backend::Json;
 
 constexpr const char* kConcertIds[] = {"30001", "30002", "30003"};
 constexpr const char* kConcertCount[] = {"ConcertCount1", "ConcertCount2", "ConcertCount3"};
+// where a failed reset keeps the counts it wrote, for its retry
+const engine::IntKey* const kHeldCount[] = {&keys::maxCount1, &keys::maxCount2, &keys::maxCount3};
 
 // A chart's count or id: 32 bits, as the local store keeps it; 0 when it does not read.
 std::int64_t ToInt(const std::string& text) {
@@ -397,11 +399,10 @@ void AlbumStageManager::SendConcertReset(backend::Write write, std::array<int, 3
                 return;
             }
             retry::Fail(netReconnectManager, r, "AlbumStageConsertReset", 3, &write, [&] {
-                for (int i = 0; i < 3; ++i)
-                    store.SetInt("maxCount" + std::to_string(i + 1), counts[i]);
-                store.SetInt("checkKey", checkKey);
+                for (int i = 0; i < 3; ++i) kHeldCount[i]->Set(counts[i]);
+                keys::checkKey.Set(checkKey);
                 const Json& cols = write.args["columns"];
-                store.SetText("concertDiffTime", cols.value("ConcertTime", std::string()));
+                keys::concertDiffTime.Set(cols.value("ConcertTime", std::string()));
             });
         });
 }

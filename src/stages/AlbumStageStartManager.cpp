@@ -739,13 +739,12 @@ void AlbumStageStartManager::ReadInfinityRowsFor(std::string infinityId, bool in
                                                  std::string idKey) {
     if (!backend::HasCurrent()) return;
     auto failed = [this, idKey](const backend::Reply& r) {
-        engine::LocalStore& store = engine::Store();
         if (r.IsSuccess()) {
             retry::ResetConnectCount();
             return false;
         }
         retry::Fail(netReconnectManager, r, "InfinityIns", 1, nullptr,
-                    [&] { store.SetText("idKey", idKey); });
+                    [&] { keys::idKey.Set(idKey); });
         return true;
     };
     backend::Current().GetRows(

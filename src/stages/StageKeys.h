@@ -37,5 +37,10 @@ inline const engine::IntKey StageTotalPoint{"StageTotalPoint"};
 inline const engine::IntKey StageUnlockID{"StageUnlockID"};
 inline const engine::IntKey StoryUnlockID{"StoryUnlockID"};
 inline const engine::IntKey TempTotalPoint{"TempTotalPoint"};
+inline const engine::IntKey checkKey{"checkKey"};
+inline const engine::TextKey concertDiffTime{"concertDiffTime"};
+inline const engine::IntKey maxCount1{"maxCount1"};
+inline const engine::IntKey maxCount2{"maxCount2"};
+inline const engine::IntKey maxCount3{"maxCount3"};
 
 }  // namespace keys

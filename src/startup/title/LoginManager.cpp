@@ -238,7 +238,7 @@ void LoginManager::FailWrite(const std::string& key, const backend::Write& write
 void LoginManager::FailGuest(const std::string& key, const std::string& id,
                              const std::string& password) {
     retry::SetConnectKey(key);
-    Store().SetText("idTx", id);
+    keys::idTx.Set(id);
     netReconnectManager->HoldSecret(password);
     netReconnectManager->ReconnectSet();
 }
