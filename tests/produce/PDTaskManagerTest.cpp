@@ -173,7 +173,7 @@ TEST(TaskPanel, NoCountOffersTheRefillAndSpendsNothing) {
 TEST(TaskPanel, TheLineAfterATaskIsOfItsFinishAndTheNextOfTheTap) {
     ProduceWorld t;
     ASSERT_TRUE(t.Start());
-    auto lineOf = [&t](const std::string& text) {
+    auto lineOf = [](const std::string& text) {
         for (const CSVRow& row : CSVReader::Read("TableList/DT_Dialogue_Interaction"))
             if (row.Text("Text_Dialogue_Key") == text && row.Text("Dialogue_Type") == "PdTask")
                 return row.Text("Action_Type");
