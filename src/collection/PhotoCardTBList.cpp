@@ -228,11 +228,14 @@ void PhotoCardTBList::RegisterRetry(NetworkReconnectManager& retry) {
     // a press's transaction is re-sent as it was captured; without it (after a restart) only the
     // cards are read again, so nothing is paid twice
     auto resend = [this](const RetryArgs& a) { ResendHeld(a.HeldWrite()); };
-    retry.Register("PhotoLevelUpBu", 3, {{"lvTypeCount", T::Integer}}, resend);
-    retry.Register("PhotoLvUp", 3, {{"lvUpPoint", T::Integer}, {"indateKey", T::Text}}, resend);
+    retry.Register("PhotoLevelUpBu", 3, {{keys::lvTypeCount.Name(), T::Integer}}, resend);
+    retry.Register("PhotoLvUp", 3,
+                   {{keys::lvUpPoint.Name(), T::Integer}, {keys::indateKey.Name(), T::Text}},
+                   resend);
     retry.Register("PhotoResourceUpdate", 3, {{"resourceName", T::Text}, {"coinItem", T::Integer}},
                    resend);
-    retry.Register("PhotoUserCostumeCheck", 3, {{"costumeKey", T::Text}, {"targetNum", T::Text}},
+    retry.Register("PhotoUserCostumeCheck", 3,
+                   {{keys::costumeKey.Name(), T::Text}, {keys::targetNum.Name(), T::Text}},
                    [this](const RetryArgs& a) {
                        if (const backend::Write* held = a.HeldWrite()) {
                            SendCostumeUnlock(*held, a.Text(0), a.Text(1));

@@ -36,11 +36,13 @@ void FandomManager::RegisterRetry(NetworkReconnectManager& retry) {
     retry.Register("FandomSet", 3, [this] { FandomSet(); });
     retry.Register("FandomContentCheck", 3, [this] { ContentCheck(); });
     retry.Register("FandomResourceCheck", 3, [this] { ResourceCheck(); });
-    retry.Register("FandomProduceTimeUpdate", 3, {{"maxCount", T::Integer}},
+    retry.Register("FandomProduceTimeUpdate", 3, {{keys::maxCount.Name(), T::Integer}},
                    [this](const RetryArgs& a) { ProduceTimeUpdate(a.Integer(0)); });
     retry.Register(
         "FandomUpdateReady", 3,
-        {{"fandomLv", T::Integer}, {"fandomExp", T::Integer}, {"itemKey", T::Text}},
+        {{keys::fandomLv.Name(), T::Integer},
+         {keys::fandomExp.Name(), T::Integer},
+         {keys::itemKey.Name(), T::Text}},
         [this](const RetryArgs& a) { UpdateReady(a.Integer(0), a.Integer(1), a.Text(2)); });
     retry.Register(kRetryKey, 3, [this] { ActionSet(); });
 }

@@ -88,9 +88,10 @@ void GiftOpenManager::RegisterRetries(NetworkReconnectManager& retry) {
             TenOpenBu();
     });
     retry.Register("GiftListOneSet", 2, [this] { GiftListOneSet(); });
-    retry.Register("GiftListTenSet", 2, {{"num", T::Integer}},
+    retry.Register("GiftListTenSet", 2, {{keys::num.Name(), T::Integer}},
                    [this](const RetryArgs& a) { GiftListTenSet(a.Integer(0)); });
-    retry.Register("GiftDBSet", 2, {{"giftKey", T::Text}, {"countNum", T::Integer}},
+    retry.Register("GiftDBSet", 2,
+                   {{keys::giftKey.Name(), T::Text}, {keys::countNum.Name(), T::Integer}},
                    [this](const RetryArgs& a) { GiftDBSet(a.Text(0), a.Integer(1)); });
 }
 

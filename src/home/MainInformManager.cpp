@@ -113,7 +113,7 @@ void MainInformManager::ExceptionHandler(const std::string& message) {
 
 void MainInformManager::RegisterRetries(NetworkReconnectManager& net) {
     net.Register("MainInformPointIniCheck", 2, [this] { PointIniCheck(); });
-    net.Register("InformCoinTimeUpdate", 3, {{"maxCount", RetryArgType::Integer}},
+    net.Register("InformCoinTimeUpdate", 3, {{keys::maxCount.Name(), RetryArgType::Integer}},
                  [this](const RetryArgs& a) { CoinTimeUpdate(a.Integer(0)); });
     net.Register("GoldUp", 3, [this] { ResendCollect(); });
     net.Register("MainInformPhotoGetView", 2, [this] { PhotoGetView(); });

@@ -569,11 +569,15 @@ void MainInformRewards::RegisterRetry(NetworkReconnectManager& retry) {
     netReconnectManager = &retry;
     using T = RetryArgType;
     retry.Register("MainInformPostReward", 2,
-                   {{"idKey", T::Text}, {"itemCount", T::Integer}, {"RewardTypeKey", T::Text}},
+                   {{keys::idKey.Name(), T::Text},
+                    {keys::itemCount.Name(), T::Integer},
+                    {keys::RewardTypeKey.Name(), T::Text}},
                    [this](const RetryArgs&) { ResendGrants(); });
-    retry.Register("NextPostSet", 2, {{"PostIndate", T::Text}, {"RewardTypeKey", T::Text}},
+    retry.Register("NextPostSet", 2,
+                   {{keys::PostIndate.Name(), T::Text}, {keys::RewardTypeKey.Name(), T::Text}},
                    [this](const RetryArgs& a) { NextPostSet(a.Text(0), a.Text(1)); });
-    retry.Register("AdminPostSet", 2, {{"PostIndate", T::Text}, {"RewardTypeKey", T::Text}},
+    retry.Register("AdminPostSet", 2,
+                   {{keys::PostIndate.Name(), T::Text}, {keys::RewardTypeKey.Name(), T::Text}},
                    [this](const RetryArgs& a) { AdminPostSet(a.Text(0), a.Text(1)); });
     retry.Register("MainInformReceiveAll", 2, [this] { ReadPostsForAll(); });
     retry.Register("MainInformResourceSet", 2, [this] { ResourceSet(); });

@@ -46,10 +46,10 @@ void PDTaskManager::RegisterRetries(NetworkReconnectManager& net) {
     net.Register("TaskProducerCheck", 2, [this] { ProducerCheck(); });
     net.Register("TaskResourceCheck", 2, [this] { ResourceCheck(); });
     net.Register("TaskContentCheck", 2, [this] { ContentCheck(); });
-    net.Register("TaskProducerUpdate", 2, {{"num", T::Integer}},
+    net.Register("TaskProducerUpdate", 2, {{keys::num.Name(), T::Integer}},
                  [this](const RetryArgs& a) { ProducerUpdate(a.Integer(0)); });
     net.Register("TaskInformUpdate", 2,
-                 {{"TableName", T::Text}, {"inDate", T::Text}, {"num", T::Integer}},
+                 {{"TableName", T::Text}, {"inDate", T::Text}, {keys::num.Name(), T::Integer}},
                  [this](const RetryArgs& a) { InformUpdate(a.Text(0), a.Text(1), a.Integer(2)); });
     net.Register("TaskGiftSet", 2, [this] { ContentSet(); });
     net.Register("TaskContentSet", 2, [this] { ContentSet(); });
@@ -61,7 +61,7 @@ void PDTaskManager::RegisterRetries(NetworkReconnectManager& net) {
         engine::Log("task panel: no drawn pair left to send");
     });
     net.Register("TaskCountUpdate", 2, [this] { CountUpdate(); });
-    net.Register("TaskProduceTimeUpdate", 3, {{"maxCount", T::Integer}},
+    net.Register("TaskProduceTimeUpdate", 3, {{keys::maxCount.Name(), T::Integer}},
                  [this](const RetryArgs&) { charge->ResendPending(); });
 }
 

@@ -43,7 +43,7 @@ void ProduceEventManager::Sound(const char* id) {
 }
 
 void ProduceEventManager::RegisterRetries(NetworkReconnectManager& net) {
-    net.Register("QuestListBu", 2, {{"typeKey", RetryArgType::Text}},
+    net.Register("QuestListBu", 2, {{keys::typeKey.Name(), RetryArgType::Text}},
                  [this](const RetryArgs& a) { QuestListBu(a.Text(0)); });
     net.Register("FandomEventSet", 2, {}, [this](const RetryArgs& a) {
         if (const backend::Write* held = a.HeldWrite()) {

@@ -37,11 +37,11 @@ void TrainingManager::RegisterRetries(NetworkReconnectManager& net) {
     using T = RetryArgType;
     net.Register("TrainingCheck", 1, [this] { TrainingCheck(); });
     net.Register("SandCheck", 1, [this] { SandCheck(); });
-    net.Register("TrainingCountUpdate", 1, {{"MaxCount", T::Integer}},
+    net.Register("TrainingCountUpdate", 1, {{keys::MaxCount.Name(), T::Integer}},
                  [this](const RetryArgs& a) { CountUpdate(a.Integer(0)); });
     net.Register("TrainingChUpdate", 1, [this] { ChUpdate(); });
     net.Register("TrainingChReUpdate", 1, [this] { ChReUpdate(); });
-    net.Register("TrainingProduceTimeUpdate", 3, {{"maxCount", T::Integer}},
+    net.Register("TrainingProduceTimeUpdate", 3, {{keys::maxCount.Name(), T::Integer}},
                  [this](const RetryArgs&) { charge->ResendPending(); });
 }
 

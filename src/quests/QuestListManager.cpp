@@ -83,7 +83,7 @@ void QuestListManager::Start() {
 
 void QuestListManager::RegisterRetry(NetworkReconnectManager& retry) {
     using T = RetryArgType;
-    const std::vector<RetryArg> questArg = {{"questIDKey", T::Text}};
+    const std::vector<RetryArg> questArg = {{keys::questIDKey.Name(), T::Text}};
     auto report = [this](const char* key, int addend, bool reread) {
         return [this, key, addend, reread](const RetryArgs& a) {
             if (const backend::Write* held = a.HeldWrite()) {

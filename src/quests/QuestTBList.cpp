@@ -101,7 +101,7 @@ void QuestView::ToolTipCheck2() {
 // ---- Lists -----------------------------------------------------------------------------------
 
 void QuestTBList::RegisterRetry(NetworkReconnectManager& retry) {
-    retry.Register("QuestTBListLoadData", 3, {{"typeKey", RetryArgType::Text}},
+    retry.Register("QuestTBListLoadData", 3, {{keys::typeKey.Name(), RetryArgType::Text}},
                    [this](const RetryArgs& a) { LoadData(a.Text(0)); });
 }
 

@@ -421,7 +421,7 @@ void PopUpShop::Update() {
 }
 
 void PopUpShop::RegisterRetry(NetworkReconnectManager& retry) {
-    retry.Register("ChargingSetBu", 3, {{"itemKey", RetryArgType::Text}},
+    retry.Register("ChargingSetBu", 3, {{keys::itemKey.Name(), RetryArgType::Text}},
                    [this](const RetryArgs& a) { ChargingSetBu(a.Text(0)); });
     retry.Register("PointUpSet", 3, [this] { ResourceSet(); });
     retry.Register("PopResourceSet", 3, [this] { ResourceSet(); });

@@ -162,6 +162,6 @@ void ShopGrantManager::DiaBuyBu(std::string diaPackageKey) {
 
 void ShopGrantManager::RegisterRetry(NetworkReconnectManager& retry) {
     for (const char* key : {"IapResourceSet", "IapDiaReward"})
-        retry.Register(key, 1, {{"ItemKey", RetryArgType::Text}},
+        retry.Register(key, 1, {{keys::ItemKey.Name(), RetryArgType::Text}},
                        [this](const RetryArgs& a) { ResourceSet(a.Text(0)); });
 }

@@ -884,7 +884,7 @@ void ShopGroupManager::RewardPop(const std::string& rewardID1, const std::string
 
 void ShopGroupManager::RegisterRetry(NetworkReconnectManager& retry) {
     using T = RetryArgType;
-    const std::vector<RetryArg> key = {{"key", T::Text}};
+    const std::vector<RetryArg> key = {{keys::key.Name(), T::Text}};
     // The grant steps are one write now: each of their keys re-sends the pending purchase.
     auto resume = [this](const RetryArgs&) { ResumePurchase(); };
     retry.Register("ShopPremiumPostSet", 1, {{"UtcTime", T::Date}}, resume);
@@ -897,11 +897,13 @@ void ShopGroupManager::RegisterRetry(NetworkReconnectManager& retry) {
     retry.Register("PremiumBuyCheck", 2, [this] { PremiumBuyCheck(); });
     retry.Register("ShopGroupManagerBuyConfirm", 2, key,
                    [this](const RetryArgs& a) { BuyConfirm(a.Text(0)); });
-    retry.Register("ShopGroupManagerShopPassSet", 2, {{"groupIDKey", T::Text}},
+    retry.Register("ShopGroupManagerShopPassSet", 2, {{keys::groupIDKey.Name(), T::Text}},
                    [this](const RetryArgs& a) { ShopPassSet(a.Text(0)); });
     retry.Register("ShopGroupManagerBuyConfirmCheck", 2, [this] { BuyConfirmCheck(); });
     retry.Register("ShopGroupManagerShopResourceUpdate", 2,
-                   {{"typeKey", T::Text}, {"priceKey", T::Integer}, {"shopGroupID", T::Text}},
+                   {{keys::typeKey.Name(), T::Text},
+                    {keys::priceKey.Name(), T::Integer},
+                    {keys::shopGroupID.Name(), T::Text}},
                    [this](const RetryArgs& a) {
                        if (!ResumePurchase())
                            ShopResourceUpdate(a.Text(0), a.Integer(1), a.Text(2));

@@ -58,14 +58,14 @@ void AlbumActivityManager::Awake() {
 
 void AlbumActivityManager::RegisterRetries(NetworkReconnectManager& net) {
     net.Register("StagePointCheck", 2, [this] { StagePointCheck(); });
-    net.Register("AlbumProduceTimeUpdate", 3, {{"maxCount", RetryArgType::Integer}},
+    net.Register("AlbumProduceTimeUpdate", 3, {{keys::maxCount.Name(), RetryArgType::Integer}},
                  [this](const RetryArgs&) { actionCharge->ResendPending(); });
     net.Register(
         "AlbumConsertReset", 3,
-        {{"maxCount1", RetryArgType::Integer},
-         {"maxCount2", RetryArgType::Integer},
-         {"maxCount3", RetryArgType::Integer},
-         {"concertDiffTime", RetryArgType::Text}},
+        {{keys::maxCount1.Name(), RetryArgType::Integer},
+         {keys::maxCount2.Name(), RetryArgType::Integer},
+         {keys::maxCount3.Name(), RetryArgType::Integer},
+         {keys::concertDiffTime.Name(), RetryArgType::Text}},
         [this](const RetryArgs& a) {
             if (const backend::Write* w = a.HeldWrite()) {
                 SendConcertReset({{a.Integer(0), a.Integer(1), a.Integer(2)}, a.Text(3), *w});

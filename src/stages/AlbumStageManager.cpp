@@ -78,11 +78,11 @@ void AlbumStageManager::RegisterRetries(NetworkReconnectManager& net) {
     net.Register("AlbumConcertBu", 2, [this] { ConcertBu(); });
     net.Register(
         "AlbumStageConsertReset", 3,
-        {{"maxCount1", RetryArgType::Integer},
-         {"maxCount2", RetryArgType::Integer},
-         {"maxCount3", RetryArgType::Integer},
-         {"concertDiffTime", RetryArgType::Text},
-         {"checkKey", RetryArgType::Integer}},
+        {{keys::maxCount1.Name(), RetryArgType::Integer},
+         {keys::maxCount2.Name(), RetryArgType::Integer},
+         {keys::maxCount3.Name(), RetryArgType::Integer},
+         {keys::concertDiffTime.Name(), RetryArgType::Text},
+         {keys::checkKey.Name(), RetryArgType::Integer}},
         [this](const RetryArgs& a) {
             if (const backend::Write* w = a.HeldWrite()) {
                 SendConcertReset(*w, {a.Integer(0), a.Integer(1), a.Integer(2)}, a.Integer(4));

@@ -103,7 +103,7 @@ void AlbumStageStartManager::RegisterRetries(NetworkReconnectManager& net) {
         }
         InfinityConsumeCor();
     });
-    net.Register("InfinityIns", 1, {{"idKey", RetryArgType::Text}},
+    net.Register("InfinityIns", 1, {{keys::idKey.Name(), RetryArgType::Text}},
                  [this](const RetryArgs& a) { InfinityIns(a.Text(0)); });
 }
 

@@ -132,7 +132,7 @@ void LodingState::RegisterRetrySteps(NetworkReconnectManager& retry) {
             CharacterRankCor();
     });
     retry.Register("LodingCollCor", 1, [this] { CollCor(); });
-    retry.Register("PremiumPostSet", 1, {{"UtcTime", RetryArgType::Date}},
+    retry.Register("PremiumPostSet", 1, {{keys::UtcTime.Name(), RetryArgType::Date}},
                    [this](const RetryArgs& a) {
                        auto when = a.Date(0);
                        if (!when) {
@@ -141,7 +141,7 @@ void LodingState::RegisterRetrySteps(NetworkReconnectManager& retry) {
                        }
                        PremiumPostSet(*when, a.HeldWrite());
                    });
-    retry.Register("PremiumAcquireCheck", 1, {{"DayKey", RetryArgType::Text}},
+    retry.Register("PremiumAcquireCheck", 1, {{keys::DayKey.Name(), RetryArgType::Text}},
                    [this](const RetryArgs& a) { PremiumAcquireCheck(a.Text(0), a.HeldWrite()); });
 }
 

@@ -270,8 +270,8 @@ void LoginManager::RegisterRetrySteps(NetworkReconnectManager& retry) {
             }
         };
     };
-    retry.Register("SignAsync", 1, {{"idTx", RetryArgType::Text}}, guest(true));
-    retry.Register("LoginAsync", 1, {{"idTx", RetryArgType::Text}}, guest(false));
+    retry.Register("SignAsync", 1, {{keys::idTx.Name(), RetryArgType::Text}}, guest(true));
+    retry.Register("LoginAsync", 1, {{keys::idTx.Name(), RetryArgType::Text}}, guest(false));
     // A chain or wipe step that failed after building its write re-sends that write (same
     // operation id, so a write the service applied is not applied twice); after a restart there is
     // none and the step is built again.
