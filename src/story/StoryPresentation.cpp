@@ -302,7 +302,6 @@ void Live2DStorys::CgRules(int c) {
 }
 
 engine::Task Live2DStorys::CgFadeIn() {
-    cgFades.push_back("in:" + (cgImg ? cgImg->sprite : std::string()));
     co_await engine::NextFrame();
     if (cgImg) cgImg->color = engine::Color::White(0);
     ui::SetActive(cgObject, true);
@@ -315,7 +314,6 @@ engine::Task Live2DStorys::CgFadeIn() {
 }
 
 engine::Task Live2DStorys::CgFadeOut() {
-    cgFades.push_back("out");
     co_await engine::NextFrame();
     float clock = 0;
     while (clock < 1) {
