@@ -178,10 +178,9 @@ void AlbumActivityManager::ConsertReset(int maxCount1, int maxCount2, int maxCou
 
 void AlbumActivityManager::SendConcertReset(ConcertReset reset) {
     backend::Current().Send(Life(), reset.write, [this, reset](const backend::Reply& r) {
-        engine::LocalStore& store = engine::Store();
         if (r.IsSuccess()) {
             retry::ResetConnectCount();
-            for (int i = 0; i < 3; ++i) store.SetInt(kConcertCount[i], reset.counts[i]);
+            for (int i = 0; i < 3; ++i) keys::ConcertCount(i + 1).Set(reset.counts[i]);
             return;
         }
         retry::Fail(netReconnectManager, r, "AlbumConsertReset", 3, &reset.write, [&] {

@@ -345,12 +345,11 @@ void AlbumStageManager::OpenConcertPopup(const backend::Reply& reply) {
 void AlbumStageManager::ConcertStart(int k) {
     if (k < 1 || k > 3) return;
     if (effectSoundManager) effectSoundManager->SoundCheck("ConcertPopUp" + std::to_string(k));
-    engine::LocalStore& store = engine::Store();
     if (keys::TempTotalPoint.Get() < concertGates_[k - 1]) {
         Headline("System_MSS_17");
         return;
     }
-    if (store.GetInt(kConcertCount[k - 1]) <= 0) {
+    if (keys::ConcertCount(k).Get() <= 0) {
         Headline("System_MSS_28");
         return;
     }
@@ -391,10 +390,9 @@ void AlbumStageManager::SendConcertReset(backend::Write write, std::array<int, 3
                                          int checkKey) {
     backend::Current().Send(
         Life(), write, [this, write, counts, checkKey](const backend::Reply& r) {
-            engine::LocalStore& store = engine::Store();
             if (r.IsSuccess()) {
                 retry::ResetConnectCount();
-                for (int i = 0; i < 3; ++i) store.SetInt(kConcertCount[i], counts[i]);
+                for (int i = 0; i < 3; ++i) keys::ConcertCount(i + 1).Set(counts[i]);
                 ConcertSetManager(checkKey, counts, counts);
                 return;
             }

@@ -12,6 +12,7 @@ inline const engine::IntKeys ChProgressPoint{"ChProgressPoint"};
 inline const engine::IntKey ChStageNum{"ChStageNum"};
 inline const engine::IntKeys ChStartNum{"ChStartNum"};
 inline const engine::IntKey CoinUpCount{"CoinUpCount"};
+inline const engine::IntKeys ConcertCount{"ConcertCount"};
 inline const engine::TextKey ConcertIDKey{"ConcertIDKey"};
 inline const engine::IntKeys IfStageCount{"IfStageCount"};
 inline const engine::TextKeys IfStageIndate{"IfStageIndate"};
