@@ -110,6 +110,32 @@ TEST(LocalStore, EngineCommitsEachChangedFrame) {
     }
 }
 
+// A process that ends with its scene standing (the engine never destroyed) closes the store
+// first: what it held, a write made after the last frame included, is on disk.
+TEST(LocalStore, ClosingBeforeAnExitWithoutTeardownKeepsEveryWrite) {
+    TempDir dir;
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        EngineOptions o;
+        o.dataFolder = dir.path;
+        o.logToStderr = false;
+        auto* e = new Engine(o);
+        Store().SetInt("Frame", 1);
+        e->Step(0.01);
+        Store().SetText("AfterTheLastFrame", "kept");
+        Store().DeleteKey("Frame");
+        e->CloseStore();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    LocalStore s(dir.path);
+    EXPECT_EQ("kept", s.GetText("AfterTheLastFrame"));
+    EXPECT_FALSE(s.HasKey("Frame"));
+}
+
 // A child writes one key per frame and is killed between frames; every committed frame is there.
 TEST(LocalStore, SurvivesAKillBetweenFrames) {
     TempDir dir;
