@@ -480,7 +480,6 @@ void BuildMainScene(engine::Scene& scene) {
                        .topCoinTx = top.inform ? top.inform->coinTx : nullptr,
                        .postNoti = mailNoti,
                        .retry = &net,
-                       .rest = standIns.shop,
                        .shopChois = [&v](const std::string& id) { v.ShopChois(id); },
                        .liveInformSetting = [&v] { v.LiveInformSetting(); },
                        .shopGiftSpeech = [&dialogue] { dialogue.ShopGiftSpeech(); },

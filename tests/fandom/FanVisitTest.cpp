@@ -7,6 +7,7 @@
 #include "fandom/FandomRules.h"
 #include "fandom/FandomWorld.h"
 #include "game/ProduceRules.h"
+#include "support/RefillOffers.h"
 #include "ui/ServiceCalls.h"
 
 namespace {
@@ -291,9 +292,10 @@ TEST(FanVisitScreen, NoChargeOpensTheRefill) {
     VisitWorld t;
     t.SetContent({{"VisitCount", 0}, {"VisitCountTime", t.StampAgo(minutes(1))}});
     t.OpenVisits();
-    ServiceCalls::Clear();
     ASSERT_TRUE(t.Tap(std::string(kVisit) + "VisitBu"));
-    EXPECT_EQ(ServiceCalls::Of("PopUpShop.ChargingSetBu").size(), 1u);
+    EXPECT_EQ(t.Store().GetText("TempContentKey"), "VisitCount") << "the visits' refill";
+    t.world->Frames(3);
+    EXPECT_EQ(support::RefillOffers(*t.world), 1u);
     EXPECT_EQ(t.ContentInt("VisitTotalPoint"), 0);
 }
 

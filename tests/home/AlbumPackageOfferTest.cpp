@@ -3,6 +3,7 @@
 #include "game/rooms/ShopServices.h"
 #include "home/AlbumPackageOffer.h"
 #include "home/RewardsWorld.h"
+#include "support/RecordingShop.h"
 #include "ui/ServiceCalls.h"
 
 namespace {
@@ -13,10 +14,14 @@ const char* const kPopup = "Canvas/PopupParent/ShopAlbumPopUp";
 
 class Offer : public ::testing::Test {
   protected:
+    support::RecordingShop shop;
     void SetUp() override {
         ASSERT_TRUE(w.ok);
         ASSERT_TRUE(w.W().Client().LoadAllChartsSync().IsSuccess());
         w.Load();
+        // what the offer asks of the shop is recorded on its way to the scene's shop
+        shop.shop = O().shop;
+        O().shop = &shop;
     }
     AlbumPackageOffer& O() { return w.Get<AlbumPackageOffer>(); }
     // What the offer asked of the shop, price texts aside.

@@ -5,7 +5,6 @@
 #include "startup/retry/RetryCatalog.h"
 #include "ui/CSVReader.h"
 #include "ui/PopupTemplates.h"
-#include "ui/ServiceCalls.h"
 #include "ui/UiKit.h"
 
 class NetworkReconnectManager::StoreView : public RetryStore {
