@@ -71,7 +71,7 @@ engine::Template ExpIconTemplate() {
 }  // namespace
 
 ProduceTrainingManager& AddTraining(engine::Scene& scene, ui::SceneWiring& wiring,
-                                    ProduceEventManager& hub, ShopServices* shop) {
+                                    ProduceEventManager& hub) {
     engine::SceneObject& canvas = *wiring.canvas;
     engine::SceneObject* panel = hub.trainingPanel;
     if (!panel) {
@@ -144,7 +144,6 @@ ProduceTrainingManager& AddTraining(engine::Scene& scene, ui::SceneWiring& wirin
     room.training = &training;
     room.hub = &hub;
     room.live2d = hub.live2d;
-    room.quests = wiring.rooms.quests;
     room.optionManager = wiring.optionManager;
     room.effectSoundManager = wiring.effectSoundManager;
     room.netReconnectManager = net;
@@ -153,8 +152,6 @@ ProduceTrainingManager& AddTraining(engine::Scene& scene, ui::SceneWiring& wirin
     training.fanUpPref = PopularityTemplate("FanUpPopUp");
     training.popupParent = &wiring.PopupParent();
     training.mainLive2D = FoundCharacterView(scene);
-    training.quests = room.quests;
-    training.shop = shop;
     training.effectSoundManager = wiring.effectSoundManager;
     training.netReconnectManager = net;
     if (net) {

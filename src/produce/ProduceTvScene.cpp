@@ -182,8 +182,6 @@ ProduceTVManager& AddTv(engine::Scene& scene, ui::SceneWiring& wiring, ProduceEv
     effect.effCount = 5;
     tv.collectEffect = &effect;
     tv.optionManager = wiring.optionManager;
-    tv.quests = wiring.rooms.quests;
-    tv.story = wiring.rooms.story;
     tv.effectSoundManager = wiring.effectSoundManager;
     tv.netReconnectManager = ui::Found<NetworkReconnectManager>(scene, "NetworkReconnectManager");
     if (tv.netReconnectManager) tv.RegisterRetries(*tv.netReconnectManager);

@@ -8,14 +8,14 @@
 #include "fandom/FandomWorld.h"
 #include "game/ProduceRules.h"
 #include "support/RefillOffers.h"
-#include "ui/ServiceCalls.h"
+#include "support/ServiceCalls.h"
 
 namespace {
 
 using fandom_test::FandomWorld;
 using fandom_test::kPanel;
 using std::chrono::minutes;
-using ui::ServiceCalls;
+using support::ServiceCalls;
 
 constexpr const char* kVisit = "Canvas/FanGroup/FanVisitGroup/";
 

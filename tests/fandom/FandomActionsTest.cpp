@@ -5,7 +5,7 @@
 #include "fandom/FandomRules.h"
 #include "fandom/FandomWorld.h"
 #include "story/AlbumStoryManager.h"
-#include "ui/ServiceCalls.h"
+#include "support/ServiceCalls.h"
 #include "ui/UiKit.h"
 
 namespace {
@@ -14,7 +14,7 @@ using fandom_test::FandomWorld;
 using fandom_test::kPanel;
 using fandom_test::kPopups;
 using std::chrono::minutes;
-using ui::ServiceCalls;
+using support::ServiceCalls;
 
 const std::string kMeet = std::string(kPanel) + "FandomStartBu";
 const std::string kPromote = std::string(kPanel) + "PromotionBu";

@@ -7,13 +7,13 @@
 #include <string>
 
 #include "home/HomeSceneWorld.h"
-#include "ui/ServiceCalls.h"
+#include "support/ServiceCalls.h"
 
 namespace {
 
 using home_test::HomeScene;
 using home_test::SceneOptions;
-using ui::ServiceCalls;
+using support::ServiceCalls;
 
 TEST(HomeSceneStart, TheTutorialTakesOverWhileItsFirstStepsRemain) {
     struct Case {

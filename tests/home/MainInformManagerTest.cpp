@@ -15,8 +15,8 @@
 namespace {
 
 using namespace std::chrono_literals;
+using support::ServiceCalls;
 using topbar_test::TopBarWorld;
-using ui::ServiceCalls;
 
 const char* kBar = "Canvas/TopBar/";
 

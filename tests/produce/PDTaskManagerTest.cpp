@@ -4,13 +4,13 @@
 
 #include "produce/PDTaskManager.h"
 #include "produce/ProduceWorld.h"
-#include "ui/ServiceCalls.h"
+#include "support/ServiceCalls.h"
 #include "ui/TextLookup.h"
 
 namespace {
 
 using produce_test::ProduceWorld;
-using ui::ServiceCalls;
+using support::ServiceCalls;
 
 constexpr const char* kCard1 = "Canvas/TaskGroup/TaskCards/TaskCard1";
 constexpr const char* kReward = "Canvas/PopupParent/TaskRewardPopUp";

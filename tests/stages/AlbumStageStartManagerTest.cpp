@@ -5,12 +5,12 @@
 
 #include "stages/StageRunWorld.h"
 #include "startup/retry/RetryCatalog.h"
-#include "ui/ServiceCalls.h"
+#include "support/ServiceCalls.h"
 
 namespace {
 
 using stagerun_test::RunWorld;
-using ui::ServiceCalls;
+using support::ServiceCalls;
 
 int Cell(const backend::Json& row, const char* column) {
     return static_cast<int>(backend::IntOf(row, column));

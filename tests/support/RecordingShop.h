@@ -4,7 +4,7 @@
 #include <string>
 
 #include "game/rooms/ShopServices.h"
-#include "ui/ServiceCalls.h"
+#include "support/ServiceCalls.h"
 
 namespace support {
 
@@ -13,28 +13,28 @@ class RecordingShop : public ShopServices {
     ShopServices* shop = nullptr;
 
     void ChargingSetBu(std::string itemKey) override {
-        ui::ServiceCalls::Record("PopUpShop.ChargingSetBu", {itemKey});
+        support::ServiceCalls::Record("PopUpShop.ChargingSetBu", {itemKey});
         if (shop) shop->ChargingSetBu(std::move(itemKey));
     }
     void LoadData() override {
-        ui::ServiceCalls::Record("ShopGroupTBList.LoadData");
+        support::ServiceCalls::Record("ShopGroupTBList.LoadData");
         if (shop) shop->LoadData();
     }
     void CoinShop() override {
-        ui::ServiceCalls::Record("ShopManager.CoinShop");
+        support::ServiceCalls::Record("ShopManager.CoinShop");
         if (shop) shop->CoinShop();
     }
     void ShopResourceUpdate(std::string typeKey, int priceKey, std::string shopGroupID) override {
-        ui::ServiceCalls::Record("ShopGroupManager.ShopResourceUpdate",
-                                 {typeKey, std::to_string(priceKey), shopGroupID});
+        support::ServiceCalls::Record("ShopGroupManager.ShopResourceUpdate",
+                                      {typeKey, std::to_string(priceKey), shopGroupID});
         if (shop) shop->ShopResourceUpdate(std::move(typeKey), priceKey, std::move(shopGroupID));
     }
     void StartPurchase(std::string productId) override {
-        ui::ServiceCalls::Record("ShopGrantManager.StartPurchase", {productId});
+        support::ServiceCalls::Record("ShopGrantManager.StartPurchase", {productId});
         if (shop) shop->StartPurchase(std::move(productId));
     }
     std::string PriceText(std::string productId) override {
-        ui::ServiceCalls::Record("ShopGrantManager.PriceText", {productId});
+        support::ServiceCalls::Record("ShopGrantManager.PriceText", {productId});
         return shop ? shop->PriceText(std::move(productId)) : std::string();
     }
 };
