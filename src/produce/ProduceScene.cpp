@@ -305,17 +305,13 @@ ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
     AddTv(scene, wiring, hub);
     AddTraining(scene, wiring, hub);
     if (menu) {
+        // the mission and fandom entries are their rooms' own, which call the hub
         auto bind = [menu](const char* name, std::function<void()> action) {
             if (engine::SceneObject* o = menu->Find(name))
-                if (auto* b = o->Get<engine::Button>()) {
-                    b->OnClick().Clear();
-                    b->OnClick().Add(std::move(action));
-                }
+                if (auto* b = o->Get<engine::Button>()) b->OnClick().Add(std::move(action));
         };
-        bind("MissionBu", [&hub] { hub.QuestNotiCheck("Main"); });
         bind("TaskBu", [&hub] { hub.PDTaskEventBu(); });
         bind("DormitoryBu", [&hub] { hub.LodgingBu(); });
-        bind("FandomBu", [&hub] { hub.FanVisitBu(); });
         bind("TvBu", [&hub] { hub.PdTvBu(); });
         // the menu leaves the training entry plain until the room is here
         if (engine::SceneObject* o = menu->Find("TrainingBu"))

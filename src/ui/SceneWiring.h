@@ -21,8 +21,8 @@ class ToolTipManager;
 
 namespace ui {
 
-// What the rooms of the scene offer one another, set once by the scene's composition (each the
-// room's real manager or its recording stand-in); a part built without one makes its own stand-in.
+// What the rooms of the scene offer one another: each room's face, once every room is made. The
+// scene hands the table to each room's Connect step; a room's tests hand it doubles.
 struct RoomServices {
     QuestServices* quests = nullptr;
     ProduceServices* produce = nullptr;
