@@ -169,7 +169,7 @@ void AddRanking(engine::Scene& scene, ui::SceneWiring& wiring, FandomManager& fa
     scene.CreateObject("RankingManager").Add<RankingManager>();
     if (net) m.RegisterRetry(*net);
     // on the ranking screen the back key closes it, not the game
-    if (auto* exit = ui::Found<SystemDownManager>(scene, "SystemDownManager"))
+    if (auto* exit = wiring.exit)
         exit->backAnsweredElsewhere = [&m, before = exit->backAnsweredElsewhere] {
             return (before && before()) || m.BackAnswered();
         };
@@ -352,7 +352,7 @@ engine::Template PopIncreasePopupTemplate() {
 
 FandomManager& AddFandom(engine::Scene& scene, ui::SceneWiring& wiring) {
     engine::SceneObject& canvas = *wiring.canvas;
-    auto* net = ui::Found<NetworkReconnectManager>(scene, "NetworkReconnectManager");
+    auto* net = wiring.net;
 
     engine::SceneObject& managerObj = scene.CreateObject("FandomManager");
     auto& m = managerObj.Add<FandomManager>();

@@ -194,7 +194,7 @@ GiftOpenManager& AddBoxes(engine::Scene& scene, ui::SceneWiring& wiring,
 }  // namespace
 
 GiftRoom& AddGifts(engine::Scene& scene, ui::SceneWiring& wiring, const GiftsWiring& parts) {
-    auto* net = ui::Found<NetworkReconnectManager>(scene, "NetworkReconnectManager");
+    auto* net = wiring.net;
     engine::SceneObject& roomObj = scene.CreateObject("GiftRoom");
     GiftRoom& room = roomObj.Add<GiftRoom>();
     auto& giver = scene.CreateObject("MainGiftDraggable").Add<MainGiftDraggable>();
@@ -261,7 +261,7 @@ GiftRoom& AddGifts(engine::Scene& scene, ui::SceneWiring& wiring, const GiftsWir
         giver.view = v;
         v->UseGifts(&room);
     }
-    panel.contentTime = ui::Found<ContentTimeManager>(scene, "ContentTimeManager");
+    panel.contentTime = wiring.contentTime;
     panel.optionManager = wiring.optionManager;
     panel.net = net;
     panel.giver = &giver;

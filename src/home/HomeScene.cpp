@@ -192,6 +192,7 @@ AlbumPackageOffer& AddRewardPanels(engine::Scene& scene, const ui::SceneWiring& 
                           .popupParent = wiring.popupParent,
                           .effectSoundManager = wiring.effectSoundManager,
                           .retry = &net,
+                          .exit = wiring.exit,
                           .optionManager = wiring.optionManager,
                           .toolTip = wiring.toolTip,
                           .dbList = wiring.dbList,

@@ -108,7 +108,7 @@ engine::Template RankUpPopupTemplate() {
 
 ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
     engine::SceneObject& canvas = *wiring.canvas;
-    auto* net = ui::Found<NetworkReconnectManager>(scene, "NetworkReconnectManager");
+    auto* net = wiring.net;
     CharacterView* view = FoundCharacterView(scene);
 
     // ---- The task panel.
@@ -293,7 +293,7 @@ ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
     hub.netReconnectManager = net;
     if (net) hub.RegisterRetries(*net);
     // On the producer tab the hub answers the back key, exit popup included.
-    if (auto* exit = ui::Found<SystemDownManager>(scene, "SystemDownManager"))
+    if (auto* exit = wiring.exit)
         exit->backAnsweredElsewhere = [&hub, before = exit->backAnsweredElsewhere] {
             return (before && before()) ||
                    (hub.characterTab != nullptr && hub.characterTab->IsOn());

@@ -82,7 +82,7 @@ ProduceTrainingManager& AddTraining(engine::Scene& scene, ui::SceneWiring& wirin
     }
     // drawn over the home view's background, which the hub shows behind it
     panel->SetAsLastSibling();
-    auto* net = ui::Found<NetworkReconnectManager>(scene, "NetworkReconnectManager");
+    auto* net = wiring.net;
     auto& room = scene.CreateObject("ProduceTrainingManager").Add<ProduceTrainingManager>();
     auto& training = scene.CreateObject("TrainingManager").Add<TrainingManager>();
 

@@ -173,7 +173,7 @@ ProduceTVManager& AddTv(engine::Scene& scene, ui::SceneWiring& wiring, ProduceEv
     tv.effPref = EffTemplate();
     tv.hub = &hub;
     tv.mainLive2D = FoundCharacterView(scene);
-    tv.contentTime = ui::Found<ContentTimeManager>(scene, "ContentTimeManager");
+    tv.contentTime = wiring.contentTime;
     engine::SceneObject& effObj = scene.CreateObject("TvCollectEffect");
     auto& effect = effObj.Add<CollectingEffectController>();
     effect._itemDisplayer = &state;
@@ -183,7 +183,7 @@ ProduceTVManager& AddTv(engine::Scene& scene, ui::SceneWiring& wiring, ProduceEv
     tv.collectEffect = &effect;
     tv.optionManager = wiring.optionManager;
     tv.effectSoundManager = wiring.effectSoundManager;
-    tv.netReconnectManager = ui::Found<NetworkReconnectManager>(scene, "NetworkReconnectManager");
+    tv.netReconnectManager = wiring.net;
     if (tv.netReconnectManager) tv.RegisterRetries(*tv.netReconnectManager);
     hub.tvPanel = &panel;
     hub.tv = &tv;

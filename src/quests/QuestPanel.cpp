@@ -69,7 +69,7 @@ engine::Template QuestCellTemplate(QuestListManager& manager, ToolTipManager* to
 
 QuestListManager& AddQuests(engine::Scene& scene, ui::SceneWiring& wiring) {
     engine::SceneObject& canvas = *wiring.canvas;
-    auto* net = ui::Found<NetworkReconnectManager>(scene, "NetworkReconnectManager");
+    auto* net = wiring.net;
 
     auto& manager = scene.CreateObject("QuestListManager").Add<QuestListManager>();
     manager.netReconnectManager = net;

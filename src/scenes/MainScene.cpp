@@ -120,7 +120,8 @@ void BuildMainScene(engine::Scene& scene) {
     ui::AddEffectSounds(scene, wiring);
     NetworkReconnectManager& net = retry::AddRetry(scene, wiring);
     SystemDownManager& exitManager = retry::AddSystemDown(scene, wiring);
-    guards::AddGuards(scene, wiring);
+    wiring.exit = &exitManager;
+    wiring.contentTime = guards::AddGuards(scene, wiring).contentTime;
     ui::AddSharedServices(scene, wiring);
     AddHomeMenu(scene, wiring);
     const TopBar top = AddTopBar(scene, wiring);

@@ -576,7 +576,7 @@ ShopRoomServices& AddShop(engine::Scene& scene, const ui::SceneWiring& wiring,
     refill.netReconnectManager = w.retry;
 
     // On the shop tab the shop answers the back key, exit popup included.
-    if (auto* exit = ui::Found<SystemDownManager>(scene, "SystemDownManager"))
+    if (auto* exit = wiring.exit)
         exit->backAnsweredElsewhere = [shopTo = w.shopTo, before = exit->backAnsweredElsewhere] {
             return (before && before()) || (shopTo != nullptr && shopTo->IsOn());
         };

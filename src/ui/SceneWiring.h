@@ -5,15 +5,18 @@
 #include "ui/RetryHooks.h"
 
 class CollectionServices;
+class ContentTimeManager;
 class ContentsLockManager;
 class DBListManager;
 class FandomServices;
 class GiftServices;
+class NetworkReconnectManager;
 class ProduceServices;
 class QuestServices;
 class ShopServices;
 class StageServices;
 class StoryServices;
+class SystemDownManager;
 class EffectSoundManager;
 class NotiManager;
 class OptionManager;
@@ -42,6 +45,9 @@ struct SceneWiring {
     EffectSoundManager* effectSoundManager = nullptr;
     OptionManager* optionManager = nullptr;
     RetryHooks retry;  // the scene's retry scheme, once the retry room has joined
+    NetworkReconnectManager* net = nullptr;     // the retry scheme's manager, with it
+    SystemDownManager* exit = nullptr;          // the back key's exit popup
+    ContentTimeManager* contentTime = nullptr;  // the day-turn guard of the open screens
     NotiManager* noti = nullptr;
     ContentsLockManager* locks = nullptr;
     ToolTipManager* toolTip = nullptr;

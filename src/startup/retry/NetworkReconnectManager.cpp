@@ -163,6 +163,7 @@ NetworkReconnectManager& AddReconnectManager(engine::Scene& scene, engine::Scene
 NetworkReconnectManager& AddRetry(engine::Scene& scene, ui::SceneWiring& wiring) {
     NetworkReconnectManager& net = AddReconnectManager(scene, wiring.PopupParent());
     NetworkReconnectManager* retry = &net;
+    wiring.net = retry;
     wiring.retry.reconnectSet3 = [retry] { retry->ReconnectSet3(); };
     wiring.retry.delaySet = [retry] { retry->DelaySet(); };
     wiring.retry.registerStep = [retry](const BadgeRetryStep& row) {
