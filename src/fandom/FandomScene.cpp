@@ -360,7 +360,7 @@ FandomManager& AddFandom(engine::Scene& scene, ui::SceneWiring& wiring) {
     ChargeCount& charge = charge::AddChargeCount(
         managerObj, "PdFandom", {}, [&m] { m.ContentCheck(); }, &m.net);
     m.charge = &charge;
-    m.mainLive2D = FoundCharacterView(scene);
+    m.mainLive2D = wiring.view;
     m.optionManager = wiring.optionManager;
     m.effectSoundManager = wiring.effectSoundManager;
     m.popupParent = &wiring.PopupParent();

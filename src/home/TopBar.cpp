@@ -91,9 +91,7 @@ TopBar AddTopBar(engine::Scene& scene, ui::SceneWiring& wiring) {
     engine::SceneObject& canvas = *wiring.canvas;
     engine::SceneObject* popups = &wiring.PopupParent();
     auto found = [&scene](const char* path) -> engine::SceneObject* { return scene.Find(path); };
-    NetworkReconnectManager* net = nullptr;
-    if (engine::SceneObject* o = found("NetworkReconnectManager"))
-        net = o->Get<NetworkReconnectManager>();
+    NetworkReconnectManager* net = wiring.net;
     MainLive2D* view = nullptr;
     if (engine::SceneObject* o = found("MainLive2D")) view = o->Get<MainLive2D>();
     engine::SceneObject* speechTarget = canvas.Find("Live2DView/SpeechTarget");

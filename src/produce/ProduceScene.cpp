@@ -109,7 +109,7 @@ engine::Template RankUpPopupTemplate() {
 ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
     engine::SceneObject& canvas = *wiring.canvas;
     auto* net = wiring.net;
-    CharacterView* view = FoundCharacterView(scene);
+    CharacterView* view = wiring.view;
 
     // ---- The task panel.
     engine::SceneObject* taskPanel = canvas.Find("TaskGroup");

@@ -151,7 +151,7 @@ ProduceTrainingManager& AddTraining(engine::Scene& scene, ui::SceneWiring& wirin
     training.panelRoot = panel;
     training.fanUpPref = PopularityTemplate("FanUpPopUp");
     training.popupParent = &wiring.PopupParent();
-    training.mainLive2D = FoundCharacterView(scene);
+    training.mainLive2D = wiring.view;
     training.effectSoundManager = wiring.effectSoundManager;
     training.netReconnectManager = net;
     if (net) {

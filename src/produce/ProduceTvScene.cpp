@@ -172,7 +172,7 @@ ProduceTVManager& AddTv(engine::Scene& scene, ui::SceneWiring& wiring, ProduceEv
     tv.miniStoryPopPref = MiniStoryPopTemplate();
     tv.effPref = EffTemplate();
     tv.hub = &hub;
-    tv.mainLive2D = FoundCharacterView(scene);
+    tv.mainLive2D = wiring.view;
     tv.contentTime = wiring.contentTime;
     engine::SceneObject& effObj = scene.CreateObject("TvCollectEffect");
     auto& effect = effObj.Add<CollectingEffectController>();

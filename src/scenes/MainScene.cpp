@@ -116,6 +116,7 @@ void BuildMainScene(engine::Scene& scene) {
                                                              .trainingObj = &training,
                                                              .scheduleObj = nullptr});
     MainLive2D& v = *character.view;
+    wiring.view = &v;
     CharacterDialogue& dialogue = *character.dialogue;
     ui::AddEffectSounds(scene, wiring);
     NetworkReconnectManager& net = retry::AddRetry(scene, wiring);

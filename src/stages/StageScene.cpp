@@ -260,9 +260,7 @@ AlbumActivityManager& AddStages(engine::Scene& scene, ui::SceneWiring& wiring) {
         map = &Group(canvas, "ScheduleGroup", {0, -60}, {720, 1000});
         map->SetActive(false);
     }
-    NetworkReconnectManager* net = nullptr;
-    if (engine::SceneObject* o = scene.Find("NetworkReconnectManager"))
-        net = o->Get<NetworkReconnectManager>();
+    NetworkReconnectManager* net = wiring.net;
 
     engine::SceneObject& managerObj = scene.CreateObject("AlbumActivityManager");
     auto& act = managerObj.Add<AlbumActivityManager>();

@@ -4,6 +4,7 @@
 #include "platform/engine.h"
 #include "ui/RetryHooks.h"
 
+class CharacterView;
 class CollectionServices;
 class ContentTimeManager;
 class ContentsLockManager;
@@ -48,6 +49,7 @@ struct SceneWiring {
     NetworkReconnectManager* net = nullptr;     // the retry scheme's manager, with it
     SystemDownManager* exit = nullptr;          // the back key's exit popup
     ContentTimeManager* contentTime = nullptr;  // the day-turn guard of the open screens
+    CharacterView* view = nullptr;              // the home's character view, once it is made
     NotiManager* noti = nullptr;
     ContentsLockManager* locks = nullptr;
     ToolTipManager* toolTip = nullptr;
