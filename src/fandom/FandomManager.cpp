@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "fandom/FandomKeys.h"
+#include "fandom/RankManager.h"
 #include "fandom/RankTBList.h"
 #include "game/CharacterView.h"
 #include "game/SharedKeys.h"
@@ -55,6 +56,8 @@ void FandomManager::FandomSet() {
     ContentCheck();
     ResourceCheck();
 }
+
+bool FandomManager::BackAnswered() const { return rankManager && rankManager->BackAnswered(); }
 
 void FandomManager::RankingSet() {
     if (rankList) rankList->RankingSet();

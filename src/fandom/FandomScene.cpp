@@ -159,6 +159,7 @@ void AddRanking(engine::Scene& scene, ui::SceneWiring& wiring, FandomManager& fa
     engine::SceneObject& canvas = *wiring.canvas;
     auto* net = fandomManager.net;
     auto& m = scene.CreateObject("RankManager").Add<RankManager>();
+    fandomManager.rankManager = &m;
     m.net = net;
     m.effectSoundManager = wiring.effectSoundManager;
     m.popupParent = &wiring.PopupParent();

@@ -7,7 +7,6 @@
 #include "collection/PhotoCardTBList.h"
 #include "fandom/FandomManager.h"
 #include "fandom/FandomScene.h"
-#include "fandom/RankManager.h"
 #include "game/CharacterChoisManager.h"
 #include "game/CharacterDialogue.h"
 #include "game/HomeCharacter.h"
@@ -466,9 +465,6 @@ void BuildMainScene(engine::Scene& scene) {
         return (before && before()) || v.BackAnswered();
     };
     ProduceEventManager& produceHub = produce::AddProduce(scene, wiring);
-    produceHub.backAnsweredAbove = [&v, rank = ui::Found<RankManager>(scene, "RankManager")] {
-        return v.BackAnswered() || (rank && rank->BackAnswered());
-    };
     produceHub.favorViewBack = [reaction = giftRoom.reaction] {
         if (!reaction || !reaction->FavorShown()) return false;
         reaction->FavorViewDown();
@@ -530,6 +526,10 @@ void BuildMainScene(engine::Scene& scene) {
     gifts::ConnectGifts(giftRoom, rooms);
     fandom::ConnectFandom(scene, fandomManager, rooms);
     produce::ConnectProduce(produceHub, rooms);
+    // the home view's panels and the ranking screen take the back key before the producer tab
+    produceHub.backAnsweredAbove = [&v, fandom = rooms.fandom] {
+        return v.BackAnswered() || (fandom && fandom->BackAnswered());
+    };
     // the screens the refill popup calls back
     if (PopUpShop* refill = shopRoom.refill) {
         PDTaskManager* task = produceHub.task;

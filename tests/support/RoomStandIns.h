@@ -199,6 +199,7 @@ class FandomServicesStandIn : public engine::Behaviour, public FandomServices {
   public:
     void RankingSet() override { support::ServiceCalls::Record("RankTBList.RankingSet"); }
     void FandomSet() override { support::ServiceCalls::Record("FandomManager.FandomSet"); }
+    bool BackAnswered() const override { return false; }
 };
 
 class ShopServicesStandIn : public engine::Behaviour, public ShopServices {

@@ -10,4 +10,6 @@ class FandomServices {
     virtual void RankingSet() = 0;
     // Redraws the fandom panel from the service (the fan panel opened, a refill of its charges).
     virtual void FandomSet() = 0;
+    // A screen of the room (the ranking screen) takes the back key now.
+    virtual bool BackAnswered() const = 0;
 };
