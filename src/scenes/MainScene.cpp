@@ -438,7 +438,6 @@ void BuildMainScene(engine::Scene& scene) {
                        .dialogueBox = dialogue.dialogueBackground,
                        .musicSource = v.mainBackAuSource});
     AlbumPackageOffer& offer = AddRewardPanels(scene, wiring, net, character, top);
-    shopRoom.manager->reShopItemCheck = [&offer] { offer.ReShopItemCheck(); };
 
     QuestListManager& questManager = quests::AddQuests(scene, wiring);
     GiftRoom& giftRoom = gifts::AddGifts(scene, wiring,
@@ -456,7 +455,6 @@ void BuildMainScene(engine::Scene& scene) {
          .net = &net,
          .costumeChois = [&v](const std::string& id) { v.CostumeChois(id); },
          .shopChois = [&v](const std::string& id) { v.ShopChois(id); }});
-    photos.costumeRoom = &costumeRoom;
     FandomManager& fandomManager = fandom::AddFandom(scene, wiring);
     v.rankingGroup = canvas.Find("RankManagerGroup/RankingGroup");
     // a back press the view answers (a popup, the costume room, the gift lists, the ranking
@@ -477,9 +475,6 @@ void BuildMainScene(engine::Scene& scene) {
                                              .net = &net,
                                              .rankingBu = menu.Find("RankGiftTab")});
     homeInform.tutorial = &tutorial;
-    photos.tutorialGroup = tutorial.tutoCanvas;  // its back key opens no exit popup
-    // the map goes on with the tutorial after a stage
-    map.tutoSetting = [&tutorial] { tutorial.TutoSetting(); };
 
     // The story tab, its episodes, the mini stories and the hidden note.
     story::AddStory(scene, wiring, storyRoom,
@@ -511,6 +506,14 @@ void BuildMainScene(engine::Scene& scene) {
                                  .collection = &photos};
     wiring.rooms = rooms;
     ConnectHome(v, top, offer, tutorial, rooms);
+    // the album hands the costume room's and the book's calls on
+    photos.costumeRoom = &costumeRoom;
+    // the tutorial's back key opens no exit popup over the album
+    photos.tutorialGroup = tutorial.tutoCanvas;
+    // the map goes on with the tutorial after a stage
+    map.tutoSetting = [&tutorial] { tutorial.TutoSetting(); };
+    // a purchase in the shop checks the package offer again
+    shopRoom.manager->reShopItemCheck = [&offer] { offer.ReShopItemCheck(); };
     // the quests' jumps open what the home screens show
     if (top.inform) questManager.goldPopUp = [inform = top.inform] { inform->GoldPopUp(); };
     if (top.points)
