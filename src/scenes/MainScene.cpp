@@ -126,7 +126,7 @@ void BuildMainScene(engine::Scene& scene) {
     AddHomeMenu(scene, wiring);
     const TopBar top = AddTopBar(scene, wiring);
     // the schedule map's room fills the top bar's schedule group
-    AlbumActivityManager& map = stages::AddStages(scene, wiring);
+    AlbumActivityManager& map = stages::Create(scene, wiring);
     homeInform.inform = top.inform;
     homeInform.points = top.points;
 
@@ -397,7 +397,7 @@ void BuildMainScene(engine::Scene& scene) {
 
     // ---- The album tab: its photo cards are the collection room's face, handing the costume
     // room's and the book's calls on.
-    PhotoCardTBList& photos = photocards::AddPhotoCards(
+    PhotoCardTBList& photos = photocards::Create(
         scene, wiring,
         {.albumTo = v.albumTo,
          .homeTo = v.homeTo,
@@ -420,7 +420,7 @@ void BuildMainScene(engine::Scene& scene) {
         if (it != wiring.noti->dots.end()) mailNoti = it->second;
     }
     shop::ShopRoomServices& shopRoom =
-        shop::AddShop(scene, wiring,
+        shop::Create(scene, wiring,
                       {.shopGroup = v.shopGroup,
                        .shopTo = v.shopTo,
                        .diaPopUp = v.diaPopUp,
@@ -439,14 +439,14 @@ void BuildMainScene(engine::Scene& scene) {
                        .musicSource = v.mainBackAuSource});
     AlbumPackageOffer& offer = AddRewardPanels(scene, wiring, net, character, top);
 
-    QuestListManager& questManager = quests::AddQuests(scene, wiring);
-    GiftRoom& giftRoom = gifts::AddGifts(scene, wiring,
+    QuestListManager& questManager = quests::Create(scene, wiring);
+    GiftRoom& giftRoom = gifts::Create(scene, wiring,
                                          {.view = &v,
                                           .giftLists = v.giftLists,
                                           .homeMenu = &menu,
                                           .miniStoryPref = MiniStoryPopupTemplate()});
     // The costume room and the book in the home's panels.
-    costumes::CollectionRoom& costumeRoom = costumes::AddCostumeRoom(
+    costumes::CollectionRoom& costumeRoom = costumes::Create(
         scene, wiring,
         {.listBar = &listBar,
          .book = &book,
@@ -455,14 +455,14 @@ void BuildMainScene(engine::Scene& scene) {
          .net = &net,
          .costumeChois = [&v](const std::string& id) { v.CostumeChois(id); },
          .shopChois = [&v](const std::string& id) { v.ShopChois(id); }});
-    FandomManager& fandomManager = fandom::AddFandom(scene, wiring);
+    FandomManager& fandomManager = fandom::Create(scene, wiring);
     v.rankingGroup = canvas.Find("RankManagerGroup/RankingGroup");
     // a back press the view answers (a popup, the costume room, the gift lists, the ranking
     // group) is not a press to quit
     exitManager.backAnsweredElsewhere = [&v, before = exitManager.backAnsweredElsewhere] {
         return (before && before()) || v.BackAnswered();
     };
-    ProduceEventManager& produceHub = produce::AddProduce(scene, wiring);
+    ProduceEventManager& produceHub = produce::Create(scene, wiring);
     produceHub.favorViewBack = [reaction = giftRoom.reaction] {
         if (!reaction || !reaction->FavorShown()) return false;
         reaction->FavorViewDown();
@@ -477,7 +477,7 @@ void BuildMainScene(engine::Scene& scene) {
     homeInform.tutorial = &tutorial;
 
     // The story tab, its episodes, the mini stories and the hidden note.
-    story::AddStory(scene, wiring, storyRoom,
+    story::Create(scene, wiring, storyRoom,
                     {.player = &player,
                      .playerGroup = v.storyGroup,
                      .storyTo = v.storyTo,
@@ -522,13 +522,13 @@ void BuildMainScene(engine::Scene& scene) {
         };
     questManager.costumeListView = [&v] { v.CostumeListView(); };
     questManager.chPlayList = [&v] { v.ChPlayList(); };
-    quests::ConnectQuests(questManager, rooms);
-    stages::ConnectStages(map, rooms);
-    photocards::ConnectPhotoCards(photos, rooms);
-    costumes::ConnectCostumeRoom(costumeRoom, rooms);
-    gifts::ConnectGifts(giftRoom, rooms);
-    fandom::ConnectFandom(scene, fandomManager, rooms);
-    produce::ConnectProduce(produceHub, rooms);
+    quests::Connect(questManager, rooms);
+    stages::Connect(map, rooms);
+    photocards::Connect(photos, rooms);
+    costumes::Connect(costumeRoom, rooms);
+    gifts::Connect(giftRoom, rooms);
+    fandom::Connect(scene, fandomManager, rooms);
+    produce::Connect(produceHub, rooms);
     // the home view's panels and the ranking screen take the back key before the producer tab
     produceHub.backAnsweredAbove = [&v, fandom = rooms.fandom] {
         return v.BackAnswered() || (fandom && fandom->BackAnswered());

@@ -332,7 +332,7 @@ std::string ShopRoomServices::PriceText(std::string productId) {
     return grant ? grant->PriceText(productId) : std::string();
 }
 
-ShopRoomServices& AddShop(engine::Scene& scene, const ui::SceneWiring& wiring,
+ShopRoomServices& Create(engine::Scene& scene, const ui::SceneWiring& wiring,
                           const ShopWiring& w) {
     engine::SceneObject& room = scene.CreateObject("ShopRoom");
     auto& manager = room.Add<ShopGroupManager>();

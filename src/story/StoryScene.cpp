@@ -367,7 +367,7 @@ StoryRoom& AddStoryRoom(engine::Scene& scene) {
     return scene.CreateObject("StoryRoom").Add<StoryRoom>();
 }
 
-StoryTypeManager& AddStory(engine::Scene& scene, ui::SceneWiring& wiring, StoryRoom& room,
+StoryTypeManager& Create(engine::Scene& scene, ui::SceneWiring& wiring, StoryRoom& room,
                            const StoryWiring& w) {
     engine::SceneObject& canvas = *wiring.canvas;
     engine::SceneObject& popups = wiring.PopupParent();
