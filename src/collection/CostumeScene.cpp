@@ -144,8 +144,7 @@ engine::Template CollectionCellTemplate(CollectionTBList* list) {
             }};
 }
 
-CollectionRoom& Create(engine::Scene& scene, ui::SceneWiring& wiring,
-                               const CostumeRoomWiring& w) {
+CollectionRoom& Create(engine::Scene& scene, ui::SceneWiring& wiring, const CostumeRoomWiring& w) {
     auto& services = scene.CreateObject("CollectionRoom").Add<CollectionRoom>();
     engine::SceneObject& popups = wiring.PopupParent();
 

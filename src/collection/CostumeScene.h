@@ -51,7 +51,7 @@ class CollectionRoom : public engine::Behaviour, public CollectionServices {
 };
 
 CollectionRoom& Create(engine::Scene& scene, ui::SceneWiring& wiring,
-                               const CostumeRoomWiring& room);
+                       const CostumeRoomWiring& room);
 // The rooms the costume room calls (the quests).
 void Connect(CollectionRoom& room, const ui::RoomServices& rooms);
 

@@ -150,7 +150,7 @@ engine::Template PopularityPopupTemplate() {
 }
 
 PhotoCardTBList& Create(engine::Scene& scene, ui::SceneWiring& wiring,
-                               const PhotoCardWiring& photo) {
+                        const PhotoCardWiring& photo) {
     engine::SceneObject& canvas = *wiring.canvas;
     engine::SceneObject& group = Group(canvas, "AlbumGroup", {0, 0}, {720, 1280});
     // the tab toggles of the menu stay tappable through the album's free places

@@ -45,7 +45,7 @@ struct PhotoCardWiring {
 
 // The album is the collection room's face: it hands the costume calls on to `photo.costumeRoom`.
 PhotoCardTBList& Create(engine::Scene& scene, ui::SceneWiring& wiring,
-                               const PhotoCardWiring& photo);
+                        const PhotoCardWiring& photo);
 // The rooms the album calls (the producer hub, the quests).
 void Connect(PhotoCardTBList& list, const ui::RoomServices& rooms);
 

@@ -54,7 +54,7 @@ class ShopRoomServices : public engine::Behaviour, public ShopServices {
 };
 
 ShopRoomServices& Create(engine::Scene& scene, const ui::SceneWiring& wiring,
-                          const ShopWiring& shop);
+                         const ShopWiring& shop);
 
 // The shop's popups, in the element order their managers address.
 engine::Template ShopConfirmTemplate();

@@ -368,7 +368,7 @@ StoryRoom& AddStoryRoom(engine::Scene& scene) {
 }
 
 StoryTypeManager& Create(engine::Scene& scene, ui::SceneWiring& wiring, StoryRoom& room,
-                           const StoryWiring& w) {
+                         const StoryWiring& w) {
     engine::SceneObject& canvas = *wiring.canvas;
     engine::SceneObject& popups = wiring.PopupParent();
     auto* net = wiring.net;

@@ -87,6 +87,6 @@ StoryRoom& AddStoryRoom(engine::Scene& scene);
 // The story tab, the episode panel, the mini-story panel and the note; registers the room's retry
 // keys with the scene's retry scheme.
 StoryTypeManager& Create(engine::Scene& scene, ui::SceneWiring& wiring, StoryRoom& room,
-                           const StoryWiring& w);
+                         const StoryWiring& w);
 
 }  // namespace story
