@@ -615,9 +615,11 @@ class FlakyWrite : public engine::Behaviour {
     int confirms = 0;
     bool waiting = false;
 
-    void Start() override { StartTask(Send(waitFrames)); }
+    void Start() override { sending_ = StartTask(Send(waitFrames)); }
 
   private:
+    engine::TaskHandle sending_;
+
     engine::Task Send(int frames) {
         waiting = true;
         for (int i = 0; i < frames; ++i) co_await engine::NextFrame();
@@ -642,7 +644,7 @@ class FlakyWrite : public engine::Behaviour {
         p.Find("Window/ConfirmButton")->Get<engine::Button>()->OnClick().Add([this, popup] {
             ++confirms;
             if (popup) popup->Destroy();
-            if (again-- > 0) StartTask(Send(5));
+            if (again-- > 0) sending_ = StartTask(Send(5));
         });
     }
 };
