@@ -6,12 +6,14 @@ namespace app {
 
 namespace {
 
-// The first text of that name that says something.
-const engine::Text* FindText(const engine::SceneObject& o, std::string_view name) {
+// The first text of that name that says something; `searched` is a subtree known to hold none.
+const engine::Text* FindText(const engine::SceneObject& o, std::string_view name,
+                             const engine::SceneObject* searched = nullptr) {
     if (o.Name() == name)
         if (auto* t = o.Get<engine::Text>(); t && !std::string_view(t->text).empty()) return t;
     for (std::size_t i = 0; i < o.ChildCount(); ++i)
-        if (auto* t = FindText(o.Child(i), name)) return t;
+        if (&o.Child(i) != searched)
+            if (auto* t = FindText(o.Child(i), name)) return t;
     return nullptr;
 }
 
@@ -132,8 +134,9 @@ std::string ScreenLabels::Expand(const std::string& label, const engine::SceneOb
         }
         const engine::Text* found = nullptr;
         // the nearest: within the object, then within each ancestor in turn
-        for (const engine::SceneObject* a = &o; a && !found; a = a->Parent())
-            found = FindText(*a, name);
+        for (const engine::SceneObject *a = &o, *inner = nullptr; a && !found;
+             inner = a, a = a->Parent())
+            found = FindText(*a, name, inner);
         if (!found && fallback.empty()) return {};
         out += found ? std::string(found->text) : fallback;
         i = close;

@@ -120,39 +120,40 @@ bool IsDot(const std::vector<std::string>& lines) { return lines.size() == 1 && 
 // a drop): listed only where the object is the topmost at some point of its place.
 enum class Takes { Nothing, Tap, Pointer };
 
+constexpr engine::Kinds kTapKinds = engine::KindOf<engine::Selectable>() |
+                                    engine::KindOf<engine::ClickHandler>() |
+                                    engine::KindOf<engine::PointerDownHandler>();
+constexpr engine::Kinds kDragKinds =
+    engine::KindOf<engine::DragBeginHandler>() | engine::KindOf<engine::DragHandler>();
+constexpr engine::Kinds kPointerKinds =
+    kDragKinds | engine::KindOf<engine::PointerUpHandler>() |
+    engine::KindOf<engine::DragEndHandler>() | engine::KindOf<engine::DropHandler>();
+
+// Whether an enabled component of the object is one of `kinds`.
+bool HasEnabled(const engine::SceneObject& o, engine::Kinds kinds) {
+    if (!(o.KindBits() & kinds)) return false;
+    for (auto& c : o.Components())
+        if (c->enabled && (c->KindBits() & kinds)) return true;
+    return false;
+}
+
 Takes TakesPointer(const engine::SceneObject& o) {
+    if (!(o.KindBits() & (kTapKinds | kPointerKinds))) return Takes::Nothing;
     Takes t = Takes::Nothing;
     for (auto& c : o.Components()) {
         if (!c->enabled) continue;
-        const engine::Behaviour* b = c.get();
-        if (dynamic_cast<const engine::Selectable*>(b) ||
-            dynamic_cast<const engine::ClickHandler*>(b) ||
-            dynamic_cast<const engine::PointerDownHandler*>(b))
-            return Takes::Tap;
-        if (dynamic_cast<const engine::PointerUpHandler*>(b) ||
-            dynamic_cast<const engine::DragBeginHandler*>(b) ||
-            dynamic_cast<const engine::DragHandler*>(b) ||
-            dynamic_cast<const engine::DragEndHandler*>(b) ||
-            dynamic_cast<const engine::DropHandler*>(b))
-            t = Takes::Pointer;
+        if (c->KindBits() & kTapKinds) return Takes::Tap;
+        if (c->KindBits() & kPointerKinds) t = Takes::Pointer;
     }
     return t;
 }
 
 bool IsControl(const engine::SceneObject& o) { return TakesPointer(o) != Takes::Nothing; }
 
-bool Drags(const engine::SceneObject& o) {
-    for (auto& c : o.Components())
-        if (c->enabled && (dynamic_cast<const engine::DragBeginHandler*>(c.get()) ||
-                           dynamic_cast<const engine::DragHandler*>(c.get())))
-            return true;
-    return false;
-}
+bool Drags(const engine::SceneObject& o) { return HasEnabled(o, kDragKinds); }
 
 bool Drops(const engine::SceneObject& o) {
-    for (auto& c : o.Components())
-        if (c->enabled && dynamic_cast<const engine::DropHandler*>(c.get())) return true;
-    return false;
+    return HasEnabled(o, engine::KindOf<engine::DropHandler>());
 }
 
 bool HasNestedControl(const engine::SceneObject& o) {
@@ -178,11 +179,12 @@ bool TakesHits(const engine::SceneObject& o) {
         if (auto* g = p->Get<engine::CanvasGroup>(); g && g->enabled && !g->blocksRaycasts)
             return false;
     if (r->raycastTarget) return true;
+    if (!(o.KindBits() & (engine::KindOf<engine::Graphic>() | engine::KindOf<engine::Selectable>())))
+        return false;
     for (auto& c : o.Components()) {
         if (!c->enabled) continue;
-        if (auto* g = dynamic_cast<const engine::Graphic*>(c.get()); g && g->raycastTarget)
-            return true;
-        if (dynamic_cast<const engine::Selectable*>(c.get())) return true;
+        if (auto* g = c->As<engine::Graphic>(); g && g->raycastTarget) return true;
+        if (c->As<engine::Selectable>()) return true;
     }
     return false;
 }

@@ -158,6 +158,7 @@ SceneObject* SceneObject::Find(std::string_view path) const {
 void SceneObject::Attach(std::unique_ptr<Behaviour> c) {
     Behaviour& b = *c;
     b.object_ = this;
+    kinds_ |= b.kinds_;
     components_.push_back(std::move(c));
     TouchScreen();
     scene_->Register(b);
