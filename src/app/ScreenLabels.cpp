@@ -49,7 +49,7 @@ void ScreenLabels::Load(
         }
         const std::string last = path.back();
         if (kind.empty() || kind == "label" || kind == "prefix") {
-            labels_.emplace(last, std::make_pair(std::move(path), Label{text, kind == "prefix"}));
+            labels_[last].emplace_back(std::move(path), Label{text, kind == "prefix"});
         } else if (kind == "sprite") {
             sprites_[name] = text;
         } else if (kind == "mark") {
@@ -67,9 +67,9 @@ void ScreenLabels::Load(
                 if (!sprite.empty() && !shown.empty()) sprites_.emplace(sprite, shown);
             }
         } else if (kind == "pointer") {
-            pointers_.emplace(last, std::make_pair(std::move(path), Label{}));
+            pointers_[last].emplace_back(std::move(path), Label{});
         } else if (kind == "see-through") {
-            seeThrough_.emplace(last, std::make_pair(std::move(path), Label{}));
+            seeThrough_[last].emplace_back(std::move(path), Label{});
         } else if (problems) {
             problems->push_back(name + ": unknown kind \"" + kind + "\"");
         }
@@ -89,12 +89,13 @@ const ScreenLabels::Label* ScreenLabels::Best(const Rows& rows,
                                               const engine::SceneObject& o) const {
     const Label* best = nullptr;
     std::size_t length = 0;
-    auto [from, to] = rows.equal_range(o.Name());
-    for (auto it = from; it != to; ++it) {
-        std::size_t n = MatchLength(it->second.first, o);
+    auto found = rows.find(o.Name());
+    if (found == rows.end()) return nullptr;
+    for (auto& [path, label] : found->second) {
+        std::size_t n = MatchLength(path, o);
         if (n > length) {
             length = n;
-            best = &it->second.second;
+            best = &label;
         }
     }
     return best;

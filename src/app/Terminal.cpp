@@ -108,6 +108,19 @@ std::vector<std::string> ShownLines(std::string_view text, bool asTyped = false)
 
 bool Shows(const engine::SceneObject& o) { return o.ActiveSelf() && !o.DestroyPending(); }
 
+// Depth-first in drawing order, each object before its children; a hidden object's subtree is
+// skipped at once.
+template <class F>
+void ForEachShownBelow(const engine::SceneObject& o, F& visit) {
+    if (!o.ActiveSelf()) return;
+    visit(o);
+    for (std::size_t i = 0; i < o.ChildCount(); ++i) ForEachShownBelow(o.Child(i), visit);
+}
+template <class F>
+void ForEachShown(const engine::Scene& scene, F&& visit) {
+    for (std::size_t r = 0; r < scene.RootCount(); ++r) ForEachShownBelow(scene.Root(r), visit);
+}
+
 const engine::Text* VisibleText(const engine::SceneObject& o) {
     auto* t = o.Get<engine::Text>();
     return t && t->enabled && !t->text.empty() ? t : nullptr;
@@ -201,9 +214,9 @@ bool CoversScreen(const engine::SceneObject& o) {
 
 // A full-screen image drawn opaque: nothing under it can be seen.
 bool HidesBelow(const engine::SceneObject& o) {
-    if (!CoversScreen(o)) return false;
     auto* i = o.Get<engine::Image>();
     if (!i || !i->enabled || i->color.a < 0.99f) return false;
+    if (!CoversScreen(o)) return false;
     for (auto* p = &o; p; p = p->Parent())
         if (auto* g = p->Get<engine::CanvasGroup>(); g && g->enabled && g->alpha < 0.99f)
             return false;
@@ -920,11 +933,9 @@ Terminal::Built Terminal::Build() {
     struct Pictures {
         std::vector<std::string> pictures, marks;
     };
-    std::function<void(const engine::SceneObject&, const engine::Text*, std::vector<std::string>&,
-                       bool&, bool&, bool, Pictures&)>
-        captions = [&](const engine::SceneObject& o, const engine::Text* skip,
-                       std::vector<std::string>& out, bool& dot, bool& pointed, bool top,
-                       Pictures& seen) {
+    auto captionsBelow = [&](auto& self, const engine::SceneObject& o, const engine::Text* skip,
+                             std::vector<std::string>& out, bool& dot, bool& pointed, bool top,
+                             Pictures& seen) -> void {
             if (!Shows(o)) return;
             if (!top && IsControl(o)) return;
             if (labels.IsPointer(o)) pointed = true;
@@ -945,8 +956,13 @@ Terminal::Built Terminal::Build() {
                 }
             }
             for (std::size_t i = 0; i < o.ChildCount(); ++i)
-                captions(o.Child(i), skip, out, dot, pointed, false, seen);
+                self(self, o.Child(i), skip, out, dot, pointed, false, seen);
         };
+    auto captions = [&](const engine::SceneObject& o, const engine::Text* skip,
+                        std::vector<std::string>& out, bool& dot, bool& pointed, bool top,
+                        Pictures& seen) {
+        captionsBelow(captionsBelow, o, skip, out, dot, pointed, top, seen);
+    };
     // a point of the object where a finger reaches it, the centre first
     auto reach = [&](engine::SceneObject& o) -> std::optional<engine::Vec2> {
         auto* r = o.Get<engine::Rect>();
@@ -967,9 +983,8 @@ Terminal::Built Terminal::Build() {
         return std::nullopt;
     };
 
-    std::function<void(engine::SceneObject&, Layer&, bool)> visit = [&](engine::SceneObject& o,
-                                                                        Layer& layer,
-                                                                        bool descend) {
+    auto visitBelow = [&](auto& self, engine::SceneObject& o, Layer& layer,
+                          bool descend) -> void {
         if (!Shows(o)) return;
         if (CoversScreen(o)) {
             const bool hides = HidesBelow(o) && !labels.IsSeeThrough(o);
@@ -1083,7 +1098,10 @@ Terminal::Built Terminal::Build() {
             }
         }
         if (!descend) return;
-        for (std::size_t i = 0; i < o.ChildCount(); ++i) visit(o.Child(i), layer, true);
+        for (std::size_t i = 0; i < o.ChildCount(); ++i) self(self, o.Child(i), layer, true);
+    };
+    auto visit = [&](engine::SceneObject& o, Layer& layer, bool descend) {
+        visitBelow(visitBelow, o, layer, descend);
     };
     // Layers: each root's own elements, then each of its children, drawn in that order.
     // Empty layers stay until the end, so that a hiding panel's place holds.
@@ -1258,21 +1276,30 @@ std::string Terminal::Screen() {
 
 void Terminal::SampleTexts() {
     // what the screen would show: texts under a full-screen panel are not seen
-    std::map<const engine::Text*, std::string> now;
+    std::vector<const engine::Text*>& now = sampling_;
+    now.clear();
     const ScreenLabels* labels = labels_.get();
-    engine_.CurrentScene().Walk(
-        [&](engine::SceneObject& o, int) {
-            if (o.DestroyPending()) return;
-            if (HidesBelow(o) && !(labels && labels->IsSeeThrough(o))) now.clear();
-            if (auto* t = VisibleText(o)) now[t] = t->text;
-        },
-        true);
-    for (auto& [t, text] : now) {
-        auto before = sampled_.find(t);
-        if (before != sampled_.end() && before->second == text) continue;
-        passing_.emplace_back(&t->Object(), text);
+    ForEachShown(engine_.CurrentScene(), [&](const engine::SceneObject& o) {
+        if (o.DestroyPending()) return;
+        if (HidesBelow(o) && !(labels && labels->IsSeeThrough(o))) now.clear();
+        if (auto* t = VisibleText(o)) now.push_back(t);
+    });
+    std::sort(now.begin(), now.end());
+    // a text unchanged since the last frame keeps its copy
+    std::vector<std::pair<const engine::Text*, std::string>> sampled;
+    sampled.reserve(now.size());
+    auto before = sampled_.begin();
+    for (const engine::Text* t : now) {
+        while (before != sampled_.end() && before->first < t) ++before;
+        if (before != sampled_.end() && before->first == t &&
+            std::string_view(before->second) == std::string_view(t->text)) {
+            sampled.emplace_back(t, std::move(before->second));
+            continue;
+        }
+        passing_.emplace_back(&t->Object(), t->text);
+        sampled.emplace_back(t, t->text);
     }
-    sampled_ = std::move(now);
+    sampled_ = std::move(sampled);
 }
 
 void Terminal::PrintScreen(bool whole) {
@@ -1298,15 +1325,30 @@ void Terminal::PrintScreen(bool whole) {
     std::vector<std::string> changes;
     std::vector<Line> seen;
     if (!afresh) {
-        std::map<std::pair<const void*, int>, const Line*> before;
+        // the lines seen before by what they show, the last of each; a matched one is taken
+        struct Before {
+            std::pair<const void*, int> key;
+            const Line* line;
+            bool taken;
+        };
+        std::vector<Before> before;
+        before.reserve(seen_.size());
         for (const Line& l : seen_)
-            if (l.key) before[{l.key, l.part}] = &l;
+            if (l.key) before.push_back({{l.key, l.part}, &l, false});
+        std::stable_sort(before.begin(), before.end(),
+                         [](const Before& a, const Before& b) { return a.key < b.key; });
+        auto find = [&](std::pair<const void*, int> key) -> Before* {
+            auto it = std::upper_bound(before.begin(), before.end(), key,
+                                       [](const auto& k, const Before& b) { return k < b.key; });
+            if (it == before.begin() || (it - 1)->key != key) return nullptr;
+            return &*(it - 1);
+        };
         const bool idle = engine_.Time().RealTime() - lastCommand_ > kIdleSeconds;
         for (const Line& l : lines) {
             if (!l.key) continue;
-            auto it = before.find({l.key, l.part});
-            const Line* old = it == before.end() ? nullptr : it->second;
-            if (old) before.erase(it);
+            Before* it = find({l.key, l.part});
+            const Line* old = it && !it->taken ? it->line : nullptr;
+            if (old) it->taken = true;
             if (old && old->text == l.text) {
                 seen.push_back(l);
                 continue;
@@ -1322,7 +1364,7 @@ void Terminal::PrintScreen(bool whole) {
         }
         std::size_t gone = 0;
         for (const Line& l : seen_)
-            if (l.key && l.control && before.count({l.key, l.part})) {
+            if (Before* b = l.key && l.control ? find({l.key, l.part}) : nullptr; b && !b->taken) {
                 changes.push_back("(gone) " + l.text);
                 ++gone;
             }
