@@ -6,15 +6,14 @@ namespace app {
 
 namespace {
 
-// The first text of that name that says something; `searched` is a subtree known to hold none.
-const engine::Text* FindText(const engine::SceneObject& o, std::string_view name,
-                             const engine::SceneObject* searched = nullptr) {
-    if (o.Name() == name)
-        if (auto* t = o.Get<engine::Text>(); t && !std::string_view(t->text).empty()) return t;
+// Objects of that name in the order a search from `o` outwards meets them: within `o`, then
+// within each ancestor in turn, each depth-first; `searched` is a subtree already gone through.
+void Named(const engine::SceneObject& o, std::string_view name,
+           std::vector<const engine::SceneObject*>& out,
+           const engine::SceneObject* searched = nullptr) {
+    if (o.Name() == name) out.push_back(&o);
     for (std::size_t i = 0; i < o.ChildCount(); ++i)
-        if (&o.Child(i) != searched)
-            if (auto* t = FindText(o.Child(i), name)) return t;
-    return nullptr;
+        if (&o.Child(i) != searched) Named(o.Child(i), name, out);
 }
 
 }  // namespace
@@ -133,11 +132,22 @@ std::string ScreenLabels::Expand(const std::string& label, const engine::SceneOb
             fallback = name.substr(bar + 1);
             name.resize(bar);
         }
+        // the nearest that says something: within the object, then within each ancestor in
+        // turn; where they lie is kept while the tree keeps its shape
+        if (named_.version != engine::TreeVersion()) {
+            named_.version = engine::TreeVersion();
+            named_.found.clear();
+        }
+        auto [at, fresh] = named_.found.try_emplace({&o, name});
+        if (fresh)
+            for (const engine::SceneObject *a = &o, *inner = nullptr; a; inner = a, a = a->Parent())
+                Named(*a, name, at->second, inner);
         const engine::Text* found = nullptr;
-        // the nearest: within the object, then within each ancestor in turn
-        for (const engine::SceneObject *a = &o, *inner = nullptr; a && !found;
-             inner = a, a = a->Parent())
-            found = FindText(*a, name, inner);
+        for (const engine::SceneObject* n : at->second)
+            if (auto* t = n->Get<engine::Text>(); t && !std::string_view(t->text).empty()) {
+                found = t;
+                break;
+            }
         if (!found && fallback.empty()) return {};
         out += found ? std::string(found->text) : fallback;
         i = close;

@@ -16,6 +16,7 @@
 // name, searched from the labelled object outwards.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -64,6 +65,14 @@ class ScreenLabels {
     const Label* Best(const Rows& rows, const engine::SceneObject& o) const;
 
     Rows labels_, pointers_, seeThrough_;
+    // the objects a "{Name}" of a label may stand for, by the labelled object and the name
+    struct NamedObjects {
+        std::uint64_t version = ~std::uint64_t{0};
+        std::map<std::pair<const engine::SceneObject*, std::string>,
+                 std::vector<const engine::SceneObject*>>
+            found;
+    };
+    mutable NamedObjects named_;
     std::unordered_map<std::string, std::string> sprites_, marks_;
 };
 

@@ -138,9 +138,9 @@ constexpr engine::Kinds kTapKinds = engine::KindOf<engine::Selectable>() |
                                     engine::KindOf<engine::PointerDownHandler>();
 constexpr engine::Kinds kDragKinds =
     engine::KindOf<engine::DragBeginHandler>() | engine::KindOf<engine::DragHandler>();
-constexpr engine::Kinds kPointerKinds =
-    kDragKinds | engine::KindOf<engine::PointerUpHandler>() |
-    engine::KindOf<engine::DragEndHandler>() | engine::KindOf<engine::DropHandler>();
+constexpr engine::Kinds kPointerKinds = kDragKinds | engine::KindOf<engine::PointerUpHandler>() |
+                                        engine::KindOf<engine::DragEndHandler>() |
+                                        engine::KindOf<engine::DropHandler>();
 
 // Whether an enabled component of the object is one of `kinds`.
 bool HasEnabled(const engine::SceneObject& o, engine::Kinds kinds) {
@@ -192,7 +192,8 @@ bool TakesHits(const engine::SceneObject& o) {
         if (auto* g = p->Get<engine::CanvasGroup>(); g && g->enabled && !g->blocksRaycasts)
             return false;
     if (r->raycastTarget) return true;
-    if (!(o.KindBits() & (engine::KindOf<engine::Graphic>() | engine::KindOf<engine::Selectable>())))
+    if (!(o.KindBits() &
+          (engine::KindOf<engine::Graphic>() | engine::KindOf<engine::Selectable>())))
         return false;
     for (auto& c : o.Components()) {
         if (!c->enabled) continue;
@@ -936,28 +937,28 @@ Terminal::Built Terminal::Build() {
     auto captionsBelow = [&](auto& self, const engine::SceneObject& o, const engine::Text* skip,
                              std::vector<std::string>& out, bool& dot, bool& pointed, bool top,
                              Pictures& seen) -> void {
-            if (!Shows(o)) return;
-            if (!top && IsControl(o)) return;
-            if (labels.IsPointer(o)) pointed = true;
-            if (auto* img = o.Get<engine::Image>(); img && img->enabled && !img->sprite.empty()) {
-                if (const std::string* name = labels.ForSprite(img->sprite))
-                    seen.pictures.push_back(*name);
-                if (const std::string* mark = labels.MarkFor(img->sprite))
-                    if (std::find(seen.marks.begin(), seen.marks.end(), *mark) == seen.marks.end())
-                        seen.marks.push_back(*mark);
+        if (!Shows(o)) return;
+        if (!top && IsControl(o)) return;
+        if (labels.IsPointer(o)) pointed = true;
+        if (auto* img = o.Get<engine::Image>(); img && img->enabled && !img->sprite.empty()) {
+            if (const std::string* name = labels.ForSprite(img->sprite))
+                seen.pictures.push_back(*name);
+            if (const std::string* mark = labels.MarkFor(img->sprite))
+                if (std::find(seen.marks.begin(), seen.marks.end(), *mark) == seen.marks.end())
+                    seen.marks.push_back(*mark);
+        }
+        if (auto* t = VisibleText(o); t && t != skip) {
+            bool labelled = false;
+            auto lines = textLines(o, *t, labelled);
+            if (IsDot(lines)) {
+                dot = true;
+            } else {
+                out.insert(out.end(), lines.begin(), lines.end());
             }
-            if (auto* t = VisibleText(o); t && t != skip) {
-                bool labelled = false;
-                auto lines = textLines(o, *t, labelled);
-                if (IsDot(lines)) {
-                    dot = true;
-                } else {
-                    out.insert(out.end(), lines.begin(), lines.end());
-                }
-            }
-            for (std::size_t i = 0; i < o.ChildCount(); ++i)
-                self(self, o.Child(i), skip, out, dot, pointed, false, seen);
-        };
+        }
+        for (std::size_t i = 0; i < o.ChildCount(); ++i)
+            self(self, o.Child(i), skip, out, dot, pointed, false, seen);
+    };
     auto captions = [&](const engine::SceneObject& o, const engine::Text* skip,
                         std::vector<std::string>& out, bool& dot, bool& pointed, bool top,
                         Pictures& seen) {
@@ -983,8 +984,7 @@ Terminal::Built Terminal::Build() {
         return std::nullopt;
     };
 
-    auto visitBelow = [&](auto& self, engine::SceneObject& o, Layer& layer,
-                          bool descend) -> void {
+    auto visitBelow = [&](auto& self, engine::SceneObject& o, Layer& layer, bool descend) -> void {
         if (!Shows(o)) return;
         if (CoversScreen(o)) {
             const bool hides = HidesBelow(o) && !labels.IsSeeThrough(o);
@@ -1183,7 +1183,8 @@ void Terminal::GiveHandles(Built& b, bool afresh) {
         handleOf_.clear();
         handleCount_.clear();
     }
-    std::map<const engine::SceneObject*, std::string> known;
+    std::unordered_map<const engine::SceneObject*, std::string> known;
+    known.reserve(handleOf_.size() + 64);
     for (auto& [object, handle] : handleOf_)
         if (engine::SceneObject* o = object.Get()) known[o] = handle;
     // in printing order: the top layer first

@@ -99,6 +99,17 @@ inline std::uint64_t ScreenVersion() {
 }
 inline void TouchScreen() { detail::screenVersion.fetch_add(1, std::memory_order_relaxed); }
 
+// Moves whenever the tree's shape changes: objects made, destroyed, renamed, moved or reordered,
+// components added. What is found by name and place stays found while it stands still.
+namespace detail {
+inline std::atomic<std::uint64_t> treeVersion{0};
+}
+inline std::uint64_t TreeVersion() { return detail::treeVersion.load(std::memory_order_relaxed); }
+inline void TouchTree() {
+    detail::treeVersion.fetch_add(1, std::memory_order_relaxed);
+    TouchScreen();
+}
+
 // A field whose changes move the screen version; it reads as its value.
 template <class T>
 class Watched {
@@ -246,7 +257,7 @@ class SceneObject {
     const std::string& Name() const { return name_; }
     void SetName(std::string n) {
         name_ = std::move(n);
-        TouchScreen();
+        TouchTree();
     }
     // Path of names from the scene root, "Canvas/Popup/OkButton".
     std::string Path() const;
