@@ -209,7 +209,7 @@ CollectionRoom& AddCostumeRoom(engine::Scene& scene, ui::SceneWiring& wiring,
         list.net = w.net;
         list.options = wiring.optionManager;
         list.sounds = wiring.effectSoundManager;
-        list.quests = w.quests ? w.quests : wiring.rooms.quests;
+        list.quests = w.quests;
         list.costumeChois = w.costumeChois;
         list.shopChois = w.shopChois;
         if (w.net) list.RegisterRetry(*w.net);
@@ -248,6 +248,10 @@ CollectionRoom& AddCostumeRoom(engine::Scene& scene, ui::SceneWiring& wiring,
         services.book = &list;
     }
     return services;
+}
+
+void ConnectCostumeRoom(CollectionRoom& room, const ui::RoomServices& rooms) {
+    if (room.room) room.room->quests = rooms.quests;
 }
 
 }  // namespace costumes

@@ -52,6 +52,8 @@ class CollectionRoom : public engine::Behaviour, public CollectionServices {
 
 CollectionRoom& AddCostumeRoom(engine::Scene& scene, ui::SceneWiring& wiring,
                                const CostumeRoomWiring& room);
+// The rooms the costume room calls (the quests).
+void ConnectCostumeRoom(CollectionRoom& room, const ui::RoomServices& rooms);
 
 engine::Template CostumeCellTemplate(CostumeTBList* list);
 engine::Template CollectionCellTemplate(CollectionTBList* list);

@@ -263,10 +263,9 @@ PhotoCardTBList& AddPhotoCards(engine::Scene& scene, ui::SceneWiring& wiring,
     list.popularityPref = PopularityPopupTemplate();
     list.coinTx = &coinTx;
     list.gemTx = &gemTx;
-    list.produce = photo.produce ? photo.produce : wiring.rooms.produce;
-    list.quests = photo.quests ? photo.quests : wiring.rooms.quests;
-    list.costumeRoom = photo.costumeRoom ? photo.costumeRoom : wiring.rooms.collection;
-    wiring.rooms.collection = &list;
+    list.produce = photo.produce;
+    list.quests = photo.quests;
+    list.costumeRoom = photo.costumeRoom;
     list.net = photo.net;
     list.options = wiring.optionManager;
     list.noti = wiring.noti;
@@ -291,6 +290,11 @@ PhotoCardTBList& AddPhotoCards(engine::Scene& scene, ui::SceneWiring& wiring,
         });
     }
     return list;
+}
+
+void ConnectPhotoCards(PhotoCardTBList& list, const ui::RoomServices& rooms) {
+    list.produce = rooms.produce;
+    list.quests = rooms.quests;
 }
 
 }  // namespace photocards

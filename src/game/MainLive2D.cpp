@@ -265,8 +265,7 @@ void MainLive2D::Live2DSetting() {
 
 void MainLive2D::PlayMotion() {
     eyeBlink.reset();
-    StopTask(faceTask_);
-    faceTask_ = 0;
+    faceTask_.Reset();
     if (keys::MainStartCheck.Get() == 0 && keys::SpeechActionType.Get() == "Start") {
         ShowStatus();
         return;
@@ -493,8 +492,4 @@ void MainLive2D::SetBigDialogueText(const std::string& text) {
 
 void MainLive2D::HideDialogue() {
     if (characterDialogue) ui::SetActive(characterDialogue->dialogueBackground, false);
-}
-
-CharacterView* FoundCharacterView(engine::Scene& scene) {
-    return ui::Found<MainLive2D>(scene, "MainLive2D");
 }

@@ -37,5 +37,7 @@ struct GiftsWiring {
 };
 
 GiftRoom& AddGifts(engine::Scene& scene, ui::SceneWiring& wiring, const GiftsWiring& parts);
+// The rooms the gifts call (the quests, the story player, the producer hub).
+void ConnectGifts(GiftRoom& room, const ui::RoomServices& rooms);
 
 }  // namespace gifts

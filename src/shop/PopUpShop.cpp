@@ -12,7 +12,6 @@
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/CSVReader.h"
 #include "ui/OptionManager.h"
-#include "ui/ServiceCalls.h"
 #include "ui/UiKit.h"
 
 namespace {
@@ -42,15 +41,11 @@ namespace shop {
 
 const std::vector<RefillColumns>& RefillTable() {
     static const std::vector<RefillColumns> table = {
-        {"PdTraining", "TrainingCount", "TrainingChargingCount", "TrainingCountTime",
-         "TrainingManager.CorStopSet"},
-        {"PdTask", "TaskCount", "TaskChargingCount", "TaskCountTime", "PDTaskManager.DefaultSet"},
-        {"CoinCalculate", "CoinCountCheck", "CoinChargingCount", "CoinCountTime",
-         "MainInformManager.GoldPopUp"},
-        {"PdFandom", "VisitCount", "FandomChargingCount", "VisitCountTime",
-         "FandomManager.FandomSet"},
-        {"ActionPoint", "ActionPointCount", "ActionChargingCount", "ActionPointTime",
-         "AlbumActivityManager.StagePointCheck"}};
+        {"PdTraining", "TrainingCount", "TrainingChargingCount", "TrainingCountTime"},
+        {"PdTask", "TaskCount", "TaskChargingCount", "TaskCountTime"},
+        {"CoinCalculate", "CoinCountCheck", "CoinChargingCount", "CoinCountTime"},
+        {"PdFandom", "VisitCount", "FandomChargingCount", "VisitCountTime"},
+        {"ActionPoint", "ActionPointCount", "ActionChargingCount", "ActionPointTime"}};
     return table;
 }
 
@@ -122,7 +117,7 @@ void PopUpShop::GemPath(const std::string& itemKey) {
                 // The reset may not have landed: the refill's road again. A re-run reads the
                 // same stamp, and its reset applies only while the row still holds it.
                 engine::Log("refill: the daily reset was not written (", r.Describe(), ")");
-                Store().SetText("itemKey", itemKey);
+                keys::itemKey.Set(itemKey);
                 retry::Failed(netReconnectManager, r, "ChargingSetBu", 3);
                 return;
             }
@@ -140,7 +135,7 @@ void PopUpShop::GemPath(const std::string& itemKey) {
         return;
     }
     backend::Current().GetRows(Life(), "ContentInform", [this, itemKey](const backend::Reply& r) {
-        if (!r.IsSuccess()) Store().SetText("itemKey", itemKey);
+        if (!r.IsSuccess()) keys::itemKey.Set(itemKey);
         if (retry::Failed(netReconnectManager, r, "ChargingSetBu", 3)) return;
         contentRows_ = r.Rows();
         ChargingPointSet();
@@ -391,13 +386,8 @@ void PopUpShop::Applied() {
 }
 
 void PopUpShop::CallBack(const std::string& content) {
-    const shop::RefillColumns* cols = shop::FindRefill(content);
-    if (cols == nullptr) return;
     auto it = callBack.find(content);
-    if (it != callBack.end() && it->second)
-        it->second();
-    else
-        ui::ServiceCalls::Record(cols->owner);
+    if (it != callBack.end() && it->second) it->second();
 }
 
 void PopUpShop::HeadLine(const std::string& key) {
@@ -421,7 +411,7 @@ void PopUpShop::Update() {
 }
 
 void PopUpShop::RegisterRetry(NetworkReconnectManager& retry) {
-    retry.Register("ChargingSetBu", 3, {{"itemKey", RetryArgType::Text}},
+    retry.Register("ChargingSetBu", 3, {{keys::itemKey.Name(), RetryArgType::Text}},
                    [this](const RetryArgs& a) { ChargingSetBu(a.Text(0)); });
     retry.Register("PointUpSet", 3, [this] { ResourceSet(); });
     retry.Register("PopResourceSet", 3, [this] { ResourceSet(); });

@@ -371,7 +371,7 @@ StoryTypeManager& AddStory(engine::Scene& scene, ui::SceneWiring& wiring, StoryR
                            const StoryWiring& w) {
     engine::SceneObject& canvas = *wiring.canvas;
     engine::SceneObject& popups = wiring.PopupParent();
-    auto* net = ui::Found<NetworkReconnectManager>(scene, "NetworkReconnectManager");
+    auto* net = wiring.net;
     room.player = w.player;
 
     AlbumStoryManager& mini = AddMiniStories(scene, canvas, popups, wiring.effectSoundManager);

@@ -5,12 +5,13 @@
 #include "game/rooms/StageServices.h"
 #include "home/MainPointManage.h"
 #include "home/TopBarWorld.h"
+#include "support/RoomStandIns.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using support::ServiceCalls;
 using topbar_test::TopBarWorld;
-using ui::ServiceCalls;
 
 const char* kText = "Canvas/TopBar/ActionCountTx";
 
@@ -72,7 +73,8 @@ TEST(ActionPoints, AnHourOutOfFocusIsCountedOnReturn) {
     EXPECT_EQ(t.world->Engine().Time().TimeScale(), 0);
     t.world->Service().MoveClock(1h);
     t.world->Frames(64);
-    EXPECT_EQ(t.points->ActionPoint(), 10);
+    EXPECT_EQ(t.world->Store().GetInt("ActionPointCount"), 10);
+    EXPECT_EQ(t.Text(kText), "(10/24)");
     t.world->Engine().SetFocus(true);
     t.Settle();
     EXPECT_EQ(t.world->Engine().Time().TimeScale(), 1);

@@ -5,7 +5,6 @@
 #include "startup/retry/RetryCatalog.h"
 #include "ui/CSVReader.h"
 #include "ui/PopupTemplates.h"
-#include "ui/ServiceCalls.h"
 #include "ui/UiKit.h"
 
 class NetworkReconnectManager::StoreView : public RetryStore {
@@ -76,7 +75,7 @@ void NetworkReconnectManager::ConfirmBu() { scheme_.Confirm(1); }
 void NetworkReconnectManager::ConfirmBu2() { scheme_.Confirm(2); }
 void NetworkReconnectManager::ConfirmBu3() { scheme_.Confirm(3); }
 
-void NetworkReconnectManager::DelaySet() { StartTask(DelayCor()); }
+void NetworkReconnectManager::DelaySet() { RunTask(DelayCor()); }
 
 engine::Task NetworkReconnectManager::DelayCor() {
     co_await engine::WaitSeconds(1.0f);
@@ -110,7 +109,7 @@ engine::Task NetworkReconnectManager::DelaySetCor(std::function<void()> run) {
 RetryStore& NetworkReconnectManager::Store() { return *store_; }
 
 void NetworkReconnectManager::AfterOneFrame(std::function<void()> run) {
-    StartTask(DelaySetCor(std::move(run)));
+    RunTask(DelaySetCor(std::move(run)));
 }
 
 engine::SceneObject* NetworkReconnectManager::MakePopup() {
@@ -164,6 +163,7 @@ NetworkReconnectManager& AddReconnectManager(engine::Scene& scene, engine::Scene
 NetworkReconnectManager& AddRetry(engine::Scene& scene, ui::SceneWiring& wiring) {
     NetworkReconnectManager& net = AddReconnectManager(scene, wiring.PopupParent());
     NetworkReconnectManager* retry = &net;
+    wiring.net = retry;
     wiring.retry.reconnectSet3 = [retry] { retry->ReconnectSet3(); };
     wiring.retry.delaySet = [retry] { retry->DelaySet(); };
     wiring.retry.registerStep = [retry](const BadgeRetryStep& row) {
