@@ -1,19 +1,18 @@
 #include "app/ScreenLabels.h"
 
+#include <algorithm>
+
 #include "ui/CSVReader.h"
 
 namespace app {
 
 namespace {
 
-// Objects of that name in the order a search from `o` outwards meets them: within `o`, then
-// within each ancestor in turn, each depth-first; `searched` is a subtree already gone through.
+// Objects of that name in the subtree, depth-first.
 void Named(const engine::SceneObject& o, std::string_view name,
-           std::vector<const engine::SceneObject*>& out,
-           const engine::SceneObject* searched = nullptr) {
+           std::vector<const engine::SceneObject*>& out) {
     if (o.Name() == name) out.push_back(&o);
-    for (std::size_t i = 0; i < o.ChildCount(); ++i)
-        if (&o.Child(i) != searched) Named(o.Child(i), name, out);
+    for (std::size_t i = 0; i < o.ChildCount(); ++i) Named(o.Child(i), name, out);
 }
 
 }  // namespace
@@ -133,21 +132,37 @@ std::string ScreenLabels::Expand(const std::string& label, const engine::SceneOb
             name.resize(bar);
         }
         // the nearest that says something: within the object, then within each ancestor in
-        // turn; where they lie is kept while the tree keeps its shape
+        // turn, each depth-first; the objects of a name are kept while the tree keeps its shape
         if (named_.version != engine::TreeVersion()) {
             named_.version = engine::TreeVersion();
             named_.found.clear();
         }
-        auto [at, fresh] = named_.found.try_emplace({&o, name});
-        if (fresh)
-            for (const engine::SceneObject *a = &o, *inner = nullptr; a; inner = a, a = a->Parent())
-                Named(*a, name, at->second, inner);
+        const engine::Scene& scene = o.OwnerScene();
+        auto [at, fresh] = named_.found.try_emplace({&scene, name});
+        if (fresh) {
+            for (std::size_t r = 0; r < scene.RootCount(); ++r)
+                Named(scene.Root(r), name, at->second);
+        }
+        std::vector<const engine::SceneObject*> outwards;  // the object and its ancestors
+        for (const engine::SceneObject* a = &o; a; a = a->Parent()) outwards.push_back(a);
         const engine::Text* found = nullptr;
-        for (const engine::SceneObject* n : at->second)
-            if (auto* t = n->Get<engine::Text>(); t && !std::string_view(t->text).empty()) {
-                found = t;
+        std::size_t nearest = outwards.size();
+        for (const engine::SceneObject* n : at->second) {
+            auto* t = n->Get<engine::Text>();
+            if (!t || std::string_view(t->text).empty()) continue;
+            // the first ancestor of `o` that holds it; the first found at the nearest one wins
+            for (const engine::SceneObject* a = n; a; a = a->Parent()) {
+                auto k = static_cast<std::size_t>(std::find(outwards.begin(), outwards.end(), a) -
+                                                  outwards.begin());
+                if (k == outwards.size()) continue;
+                if (k < nearest) {
+                    nearest = k;
+                    found = t;
+                }
                 break;
             }
+            if (nearest == 0) break;
+        }
         if (!found && fallback.empty()) return {};
         out += found ? std::string(found->text) : fallback;
         i = close;

@@ -65,10 +65,10 @@ class ScreenLabels {
     const Label* Best(const Rows& rows, const engine::SceneObject& o) const;
 
     Rows labels_, pointers_, seeThrough_;
-    // the objects a "{Name}" of a label may stand for, by the labelled object and the name
+    // the objects a "{Name}" of a label may stand for, by the name, in drawing order
     struct NamedObjects {
         std::uint64_t version = ~std::uint64_t{0};
-        std::map<std::pair<const engine::SceneObject*, std::string>,
+        std::map<std::pair<const engine::Scene*, std::string>,
                  std::vector<const engine::SceneObject*>>
             found;
     };
