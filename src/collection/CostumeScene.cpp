@@ -144,8 +144,7 @@ engine::Template CollectionCellTemplate(CollectionTBList* list) {
             }};
 }
 
-CollectionRoom& AddCostumeRoom(engine::Scene& scene, ui::SceneWiring& wiring,
-                               const CostumeRoomWiring& w) {
+CollectionRoom& Create(engine::Scene& scene, ui::SceneWiring& wiring, const CostumeRoomWiring& w) {
     auto& services = scene.CreateObject("CollectionRoom").Add<CollectionRoom>();
     engine::SceneObject& popups = wiring.PopupParent();
 
@@ -250,7 +249,7 @@ CollectionRoom& AddCostumeRoom(engine::Scene& scene, ui::SceneWiring& wiring,
     return services;
 }
 
-void ConnectCostumeRoom(CollectionRoom& room, const ui::RoomServices& rooms) {
+void Connect(CollectionRoom& room, const ui::RoomServices& rooms) {
     if (room.room) room.room->quests = rooms.quests;
 }
 

@@ -149,8 +149,8 @@ engine::Template PopularityPopupTemplate() {
             }};
 }
 
-PhotoCardTBList& AddPhotoCards(engine::Scene& scene, ui::SceneWiring& wiring,
-                               const PhotoCardWiring& photo) {
+PhotoCardTBList& Create(engine::Scene& scene, ui::SceneWiring& wiring,
+                        const PhotoCardWiring& photo) {
     engine::SceneObject& canvas = *wiring.canvas;
     engine::SceneObject& group = Group(canvas, "AlbumGroup", {0, 0}, {720, 1280});
     // the tab toggles of the menu stay tappable through the album's free places
@@ -292,7 +292,7 @@ PhotoCardTBList& AddPhotoCards(engine::Scene& scene, ui::SceneWiring& wiring,
     return list;
 }
 
-void ConnectPhotoCards(PhotoCardTBList& list, const ui::RoomServices& rooms) {
+void Connect(PhotoCardTBList& list, const ui::RoomServices& rooms) {
     list.produce = rooms.produce;
     list.quests = rooms.quests;
 }

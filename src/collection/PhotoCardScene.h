@@ -44,10 +44,10 @@ struct PhotoCardWiring {
 };
 
 // The album is the collection room's face: it hands the costume calls on to `photo.costumeRoom`.
-PhotoCardTBList& AddPhotoCards(engine::Scene& scene, ui::SceneWiring& wiring,
-                               const PhotoCardWiring& photo);
+PhotoCardTBList& Create(engine::Scene& scene, ui::SceneWiring& wiring,
+                        const PhotoCardWiring& photo);
 // The rooms the album calls (the producer hub, the quests).
-void ConnectPhotoCards(PhotoCardTBList& list, const ui::RoomServices& rooms);
+void Connect(PhotoCardTBList& list, const ui::RoomServices& rooms);
 
 engine::Template PhotoCardCellTemplate(PhotoCardTBList* list);
 engine::Template CostumeRewardPopupTemplate();

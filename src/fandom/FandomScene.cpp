@@ -351,7 +351,7 @@ engine::Template PopIncreasePopupTemplate() {
             }};
 }
 
-FandomManager& AddFandom(engine::Scene& scene, ui::SceneWiring& wiring) {
+FandomManager& Create(engine::Scene& scene, ui::SceneWiring& wiring) {
     engine::SceneObject& canvas = *wiring.canvas;
     auto* net = wiring.net;
 
@@ -468,7 +468,7 @@ FandomManager& AddFandom(engine::Scene& scene, ui::SceneWiring& wiring) {
     return m;
 }
 
-void ConnectFandom(engine::Scene& scene, FandomManager& m, const ui::RoomServices& rooms) {
+void Connect(engine::Scene& scene, FandomManager& m, const ui::RoomServices& rooms) {
     m.shop = rooms.shop;
     m.produce = rooms.produce;
     m.story = rooms.story;

@@ -193,7 +193,7 @@ GiftOpenManager& AddBoxes(engine::Scene& scene, ui::SceneWiring& wiring,
 
 }  // namespace
 
-GiftRoom& AddGifts(engine::Scene& scene, ui::SceneWiring& wiring, const GiftsWiring& parts) {
+GiftRoom& Create(engine::Scene& scene, ui::SceneWiring& wiring, const GiftsWiring& parts) {
     auto* net = wiring.net;
     engine::SceneObject& roomObj = scene.CreateObject("GiftRoom");
     GiftRoom& room = roomObj.Add<GiftRoom>();
@@ -362,7 +362,7 @@ GiftRoom& AddGifts(engine::Scene& scene, ui::SceneWiring& wiring, const GiftsWir
     return room;
 }
 
-void ConnectGifts(GiftRoom& room, const ui::RoomServices& rooms) {
+void Connect(GiftRoom& room, const ui::RoomServices& rooms) {
     if (room.boxes) room.boxes->quests = rooms.quests;
     if (room.giver) room.giver->quests = rooms.quests;
     if (room.reaction) {

@@ -106,7 +106,7 @@ engine::Template RankUpPopupTemplate() {
             }};
 }
 
-ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
+ProduceEventManager& Create(engine::Scene& scene, ui::SceneWiring& wiring) {
     engine::SceneObject& canvas = *wiring.canvas;
     auto* net = wiring.net;
     CharacterView* view = wiring.view;
@@ -324,7 +324,7 @@ ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
     return hub;
 }
 
-void ConnectProduce(ProduceEventManager& hub, const ui::RoomServices& rooms) {
+void Connect(ProduceEventManager& hub, const ui::RoomServices& rooms) {
     hub.quests = rooms.quests;
     hub.gifts = rooms.gifts;
     hub.fandom = rooms.fandom;

@@ -25,8 +25,8 @@ ProduceTrainingManager& AddTraining(engine::Scene& scene, ui::SceneWiring& wirin
 
 // Adds the room after the home view and the top bar (it takes over panels they made); the hub is
 // the room's face and the character view's producer.
-ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring);
+ProduceEventManager& Create(engine::Scene& scene, ui::SceneWiring& wiring);
 // The rooms the hub and its panels call.
-void ConnectProduce(ProduceEventManager& hub, const ui::RoomServices& rooms);
+void Connect(ProduceEventManager& hub, const ui::RoomServices& rooms);
 
 }  // namespace produce

@@ -67,7 +67,7 @@ engine::Template QuestCellTemplate(QuestListManager& manager, ToolTipManager* to
 
 }  // namespace
 
-QuestListManager& AddQuests(engine::Scene& scene, ui::SceneWiring& wiring) {
+QuestListManager& Create(engine::Scene& scene, ui::SceneWiring& wiring) {
     engine::SceneObject& canvas = *wiring.canvas;
     auto* net = wiring.net;
 
@@ -184,7 +184,7 @@ QuestListManager& AddQuests(engine::Scene& scene, ui::SceneWiring& wiring) {
     return manager;
 }
 
-void ConnectQuests(QuestListManager& manager, const ui::RoomServices& rooms) {
+void Connect(QuestListManager& manager, const ui::RoomServices& rooms) {
     manager.produce = rooms.produce;
     manager.collection = rooms.collection;
     if (manager.list) manager.list->produce = rooms.produce;

@@ -126,7 +126,7 @@ void BuildMainScene(engine::Scene& scene) {
     AddHomeMenu(scene, wiring);
     const TopBar top = AddTopBar(scene, wiring);
     // the schedule map's room fills the top bar's schedule group
-    AlbumActivityManager& map = stages::AddStages(scene, wiring);
+    AlbumActivityManager& map = stages::Create(scene, wiring);
     homeInform.inform = top.inform;
     homeInform.points = top.points;
 
@@ -397,21 +397,21 @@ void BuildMainScene(engine::Scene& scene) {
 
     // ---- The album tab: its photo cards are the collection room's face, handing the costume
     // room's and the book's calls on.
-    PhotoCardTBList& photos = photocards::AddPhotoCards(
-        scene, wiring,
-        {.albumTo = v.albumTo,
-         .homeTo = v.homeTo,
-         .tabAnimator = &animator,
-         .tabBar = &menu,
-         .costumeGroup = nullptr,
-         .tutorialGroup = nullptr,  // the tutorial is added below
-         .net = &net,
-         .costumeListView = [&v] { v.CostumeListView(); },
-         .scheduleMapSceneMove =
-             [points = top.points] {
-                 if (points) points->ScheduleMapSceneMove();
-             },
-         .characterChange = [&v](int member) { v.CharacterChange(member); }});
+    PhotoCardTBList& photos =
+        photocards::Create(scene, wiring,
+                           {.albumTo = v.albumTo,
+                            .homeTo = v.homeTo,
+                            .tabAnimator = &animator,
+                            .tabBar = &menu,
+                            .costumeGroup = nullptr,
+                            .tutorialGroup = nullptr,  // the tutorial is added below
+                            .net = &net,
+                            .costumeListView = [&v] { v.CostumeListView(); },
+                            .scheduleMapSceneMove =
+                                [points = top.points] {
+                                    if (points) points->ScheduleMapSceneMove();
+                                },
+                            .characterChange = [&v](int member) { v.CharacterChange(member); }});
 
     // The shop room.
     engine::SceneObject* mailNoti = nullptr;
@@ -420,49 +420,49 @@ void BuildMainScene(engine::Scene& scene) {
         if (it != wiring.noti->dots.end()) mailNoti = it->second;
     }
     shop::ShopRoomServices& shopRoom =
-        shop::AddShop(scene, wiring,
-                      {.shopGroup = v.shopGroup,
-                       .shopTo = v.shopTo,
-                       .diaPopUp = v.diaPopUp,
-                       .topGemTx = top.inform ? top.inform->gemTx : nullptr,
-                       .topCoinTx = top.inform ? top.inform->coinTx : nullptr,
-                       .postNoti = mailNoti,
-                       .retry = &net,
-                       .shopChois = [&v](const std::string& id) { v.ShopChois(id); },
-                       .liveInformSetting = [&v] { v.LiveInformSetting(); },
-                       .shopGiftSpeech = [&dialogue] { dialogue.ShopGiftSpeech(); },
-                       .shopRightBu = [&v] { v.ShopRightBu(); },
-                       .shopLeftBu = [&v] { v.ShopLeftBu(); },
-                       .shopCostumeChange = [&v](int member) { v.ShopCostumeChange(member); },
-                       .menuBar = &menu,
-                       .dialogueBox = dialogue.dialogueBackground,
-                       .musicSource = v.mainBackAuSource});
+        shop::Create(scene, wiring,
+                     {.shopGroup = v.shopGroup,
+                      .shopTo = v.shopTo,
+                      .diaPopUp = v.diaPopUp,
+                      .topGemTx = top.inform ? top.inform->gemTx : nullptr,
+                      .topCoinTx = top.inform ? top.inform->coinTx : nullptr,
+                      .postNoti = mailNoti,
+                      .retry = &net,
+                      .shopChois = [&v](const std::string& id) { v.ShopChois(id); },
+                      .liveInformSetting = [&v] { v.LiveInformSetting(); },
+                      .shopGiftSpeech = [&dialogue] { dialogue.ShopGiftSpeech(); },
+                      .shopRightBu = [&v] { v.ShopRightBu(); },
+                      .shopLeftBu = [&v] { v.ShopLeftBu(); },
+                      .shopCostumeChange = [&v](int member) { v.ShopCostumeChange(member); },
+                      .menuBar = &menu,
+                      .dialogueBox = dialogue.dialogueBackground,
+                      .musicSource = v.mainBackAuSource});
     AlbumPackageOffer& offer = AddRewardPanels(scene, wiring, net, character, top);
 
-    QuestListManager& questManager = quests::AddQuests(scene, wiring);
-    GiftRoom& giftRoom = gifts::AddGifts(scene, wiring,
-                                         {.view = &v,
-                                          .giftLists = v.giftLists,
-                                          .homeMenu = &menu,
-                                          .miniStoryPref = MiniStoryPopupTemplate()});
+    QuestListManager& questManager = quests::Create(scene, wiring);
+    GiftRoom& giftRoom = gifts::Create(scene, wiring,
+                                       {.view = &v,
+                                        .giftLists = v.giftLists,
+                                        .homeMenu = &menu,
+                                        .miniStoryPref = MiniStoryPopupTemplate()});
     // The costume room and the book in the home's panels.
-    costumes::CollectionRoom& costumeRoom = costumes::AddCostumeRoom(
-        scene, wiring,
-        {.listBar = &listBar,
-         .book = &book,
-         .memberArrows = {v.costumeLeftBu->Get<engine::Button>(),
-                          v.costumeRightBu->Get<engine::Button>()},
-         .net = &net,
-         .costumeChois = [&v](const std::string& id) { v.CostumeChois(id); },
-         .shopChois = [&v](const std::string& id) { v.ShopChois(id); }});
-    FandomManager& fandomManager = fandom::AddFandom(scene, wiring);
+    costumes::CollectionRoom& costumeRoom =
+        costumes::Create(scene, wiring,
+                         {.listBar = &listBar,
+                          .book = &book,
+                          .memberArrows = {v.costumeLeftBu->Get<engine::Button>(),
+                                           v.costumeRightBu->Get<engine::Button>()},
+                          .net = &net,
+                          .costumeChois = [&v](const std::string& id) { v.CostumeChois(id); },
+                          .shopChois = [&v](const std::string& id) { v.ShopChois(id); }});
+    FandomManager& fandomManager = fandom::Create(scene, wiring);
     v.rankingGroup = canvas.Find("RankManagerGroup/RankingGroup");
     // a back press the view answers (a popup, the costume room, the gift lists, the ranking
     // group) is not a press to quit
     exitManager.backAnsweredElsewhere = [&v, before = exitManager.backAnsweredElsewhere] {
         return (before && before()) || v.BackAnswered();
     };
-    ProduceEventManager& produceHub = produce::AddProduce(scene, wiring);
+    ProduceEventManager& produceHub = produce::Create(scene, wiring);
     produceHub.favorViewBack = [reaction = giftRoom.reaction] {
         if (!reaction || !reaction->FavorShown()) return false;
         reaction->FavorViewDown();
@@ -477,23 +477,23 @@ void BuildMainScene(engine::Scene& scene) {
     homeInform.tutorial = &tutorial;
 
     // The story tab, its episodes, the mini stories and the hidden note.
-    story::AddStory(scene, wiring, storyRoom,
-                    {.player = &player,
-                     .playerGroup = v.storyGroup,
-                     .storyTo = v.storyTo,
-                     .otherTabs = {v.homeTo, v.albumTo, v.shopTo, v.produceTo},
-                     .tabAnimator = &animator,
-                     .tabGroup = &menu,
-                     .questObj = v.questObj,
-                     .dialogueBackground = v.dialogueBackground,
-                     .speechTarget = v.speechTarget,
-                     .voice = v.auSource,
-                     .music = v.mainBackAuSource,
-                     .gemTx = top.inform ? top.inform->gemTx : nullptr,
-                     .noteScreens = {canvas.Find("TaskGroup"), canvas.Find("DormitoryGroup"),
-                                     canvas.Find("TvGroup"), canvas.Find("TrainingGroup"),
-                                     canvas.Find("FanGroup")},
-                     .decoGroup = {&deco}});
+    story::Create(scene, wiring, storyRoom,
+                  {.player = &player,
+                   .playerGroup = v.storyGroup,
+                   .storyTo = v.storyTo,
+                   .otherTabs = {v.homeTo, v.albumTo, v.shopTo, v.produceTo},
+                   .tabAnimator = &animator,
+                   .tabGroup = &menu,
+                   .questObj = v.questObj,
+                   .dialogueBackground = v.dialogueBackground,
+                   .speechTarget = v.speechTarget,
+                   .voice = v.auSource,
+                   .music = v.mainBackAuSource,
+                   .gemTx = top.inform ? top.inform->gemTx : nullptr,
+                   .noteScreens = {canvas.Find("TaskGroup"), canvas.Find("DormitoryGroup"),
+                                   canvas.Find("TvGroup"), canvas.Find("TrainingGroup"),
+                                   canvas.Find("FanGroup")},
+                   .decoGroup = {&deco}});
 
     // ---- Every room is made: each takes the faces of the rooms it calls.
     const ui::RoomServices rooms{.quests = &questManager,
@@ -522,13 +522,13 @@ void BuildMainScene(engine::Scene& scene) {
         };
     questManager.costumeListView = [&v] { v.CostumeListView(); };
     questManager.chPlayList = [&v] { v.ChPlayList(); };
-    quests::ConnectQuests(questManager, rooms);
-    stages::ConnectStages(map, rooms);
-    photocards::ConnectPhotoCards(photos, rooms);
-    costumes::ConnectCostumeRoom(costumeRoom, rooms);
-    gifts::ConnectGifts(giftRoom, rooms);
-    fandom::ConnectFandom(scene, fandomManager, rooms);
-    produce::ConnectProduce(produceHub, rooms);
+    quests::Connect(questManager, rooms);
+    stages::Connect(map, rooms);
+    photocards::Connect(photos, rooms);
+    costumes::Connect(costumeRoom, rooms);
+    gifts::Connect(giftRoom, rooms);
+    fandom::Connect(scene, fandomManager, rooms);
+    produce::Connect(produceHub, rooms);
     // the home view's panels and the ranking screen take the back key before the producer tab
     produceHub.backAnsweredAbove = [&v, fandom = rooms.fandom] {
         return v.BackAnswered() || (fandom && fandom->BackAnswered());

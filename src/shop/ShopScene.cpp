@@ -332,8 +332,7 @@ std::string ShopRoomServices::PriceText(std::string productId) {
     return grant ? grant->PriceText(productId) : std::string();
 }
 
-ShopRoomServices& AddShop(engine::Scene& scene, const ui::SceneWiring& wiring,
-                          const ShopWiring& w) {
+ShopRoomServices& Create(engine::Scene& scene, const ui::SceneWiring& wiring, const ShopWiring& w) {
     engine::SceneObject& room = scene.CreateObject("ShopRoom");
     auto& manager = room.Add<ShopGroupManager>();
     auto& grant = room.Add<ShopGrantManager>();

@@ -53,8 +53,8 @@ class ShopRoomServices : public engine::Behaviour, public ShopServices {
     std::string PriceText(std::string productId) override;
 };
 
-ShopRoomServices& AddShop(engine::Scene& scene, const ui::SceneWiring& wiring,
-                          const ShopWiring& shop);
+ShopRoomServices& Create(engine::Scene& scene, const ui::SceneWiring& wiring,
+                         const ShopWiring& shop);
 
 // The shop's popups, in the element order their managers address.
 engine::Template ShopConfirmTemplate();

@@ -253,7 +253,7 @@ engine::Template ConcertPopupTemplate() {
             }};
 }
 
-AlbumActivityManager& AddStages(engine::Scene& scene, ui::SceneWiring& wiring) {
+AlbumActivityManager& Create(engine::Scene& scene, ui::SceneWiring& wiring) {
     engine::SceneObject& canvas = *wiring.canvas;
     engine::SceneObject* map = canvas.Find("ScheduleGroup");
     if (!map) {
@@ -419,7 +419,7 @@ AlbumActivityManager& AddStages(engine::Scene& scene, ui::SceneWiring& wiring) {
     return act;
 }
 
-void ConnectStages(AlbumActivityManager& act, const ui::RoomServices& rooms) {
+void Connect(AlbumActivityManager& act, const ui::RoomServices& rooms) {
     act.storyServices = rooms.story;
     AlbumStageManager* stage = act.albumStageManager;
     AlbumStageStartManager* start = stage ? stage->startManager : nullptr;

@@ -23,9 +23,9 @@ class AlbumActivityManager;
 namespace stages {
 
 // The schedule map, the stage popup and the run; its manager is the room's face.
-AlbumActivityManager& AddStages(engine::Scene& scene, ui::SceneWiring& wiring);
+AlbumActivityManager& Create(engine::Scene& scene, ui::SceneWiring& wiring);
 // The rooms the map, the run and the result call (the story player, the quests, the shop).
-void ConnectStages(AlbumActivityManager& map, const ui::RoomServices& rooms);
+void Connect(AlbumActivityManager& map, const ui::RoomServices& rooms);
 
 engine::Template ConcertPopupTemplate();
 

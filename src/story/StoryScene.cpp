@@ -367,8 +367,8 @@ StoryRoom& AddStoryRoom(engine::Scene& scene) {
     return scene.CreateObject("StoryRoom").Add<StoryRoom>();
 }
 
-StoryTypeManager& AddStory(engine::Scene& scene, ui::SceneWiring& wiring, StoryRoom& room,
-                           const StoryWiring& w) {
+StoryTypeManager& Create(engine::Scene& scene, ui::SceneWiring& wiring, StoryRoom& room,
+                         const StoryWiring& w) {
     engine::SceneObject& canvas = *wiring.canvas;
     engine::SceneObject& popups = wiring.PopupParent();
     auto* net = wiring.net;

@@ -86,7 +86,7 @@ AlbumStoryManager& AddMiniStories(engine::Scene& scene, engine::SceneObject& can
 StoryRoom& AddStoryRoom(engine::Scene& scene);
 // The story tab, the episode panel, the mini-story panel and the note; registers the room's retry
 // keys with the scene's retry scheme.
-StoryTypeManager& AddStory(engine::Scene& scene, ui::SceneWiring& wiring, StoryRoom& room,
-                           const StoryWiring& w);
+StoryTypeManager& Create(engine::Scene& scene, ui::SceneWiring& wiring, StoryRoom& room,
+                         const StoryWiring& w);
 
 }  // namespace story
