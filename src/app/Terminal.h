@@ -188,7 +188,8 @@ class Terminal {
     double lastCommand_ = 0;
     std::vector<std::string> checks_;  // label checks that failed in the last render
     // texts seen on the last changed frame, and those that came since the last print
-    std::map<const engine::Text*, std::string> sampled_;
+    std::vector<std::pair<const engine::Text*, std::string>> sampled_;  // by address
+    std::vector<const engine::Text*> sampling_;
     std::vector<std::pair<engine::Handle<engine::SceneObject>, std::string>> passing_;
     std::unique_ptr<ScreenLabels> labels_;
     std::set<std::string> reportedNames_;
