@@ -66,6 +66,11 @@ void LocalStore::Open(const LogSink& log) {
     // frames.
     Exec("PRAGMA journal_mode=WAL");
     Exec("PRAGMA synchronous=NORMAL");
+    if (file_ != ":memory:") {
+        // A checkpoint syncs the file: the store's own thread runs it, never a commit in a frame.
+        Exec("PRAGMA wal_autocheckpoint=0");
+        sqlite3_wal_hook(db_, &LocalStore::OnWal, this);
+    }
     Exec(
         "CREATE TABLE IF NOT EXISTS store (key TEXT PRIMARY KEY, type INTEGER NOT NULL, "
         "value NOT NULL)");
@@ -73,8 +78,72 @@ void LocalStore::Open(const LogSink& log) {
 }
 
 LocalStore::~LocalStore() {
+    StopCheckpointer();
     for (sqlite3_stmt* s : {begin_, commit_, clear_, put_, del_}) sqlite3_finalize(s);
     sqlite3_close(db_);
+}
+
+// ---- Checkpoints
+
+namespace {
+// The log's length in pages at which it is folded into the file (SQLite's own default).
+constexpr int kCheckpointPages = 1000;
+}  // namespace
+
+int LocalStore::OnWal(void* self, sqlite3*, const char*, int frames) {
+    if (frames < kCheckpointPages) return SQLITE_OK;
+    auto* store = static_cast<LocalStore*>(self);
+    {
+        std::lock_guard lock(store->checkpointMutex_);
+        if (store->checkpointStopping_) return SQLITE_OK;
+        if (store->checkpointAsked_ != store->checkpointRan_) return SQLITE_OK;  // one is asked
+        ++store->checkpointAsked_;
+        if (!store->checkpointer_.joinable())
+            store->checkpointer_ = std::thread([store] { store->Checkpointer(); });
+    }
+    store->checkpointWake_.notify_one();
+    return SQLITE_OK;
+}
+
+void LocalStore::Checkpointer() {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        sqlite3_busy_timeout(db, 1000);
+    }
+    std::unique_lock lock(checkpointMutex_);
+    for (;;) {
+        checkpointWake_.wait(
+            lock, [&] { return checkpointStopping_ || checkpointAsked_ != checkpointRan_; });
+        if (checkpointAsked_ == checkpointRan_) break;  // stopping, nothing asked
+        const std::uint64_t asked = checkpointAsked_;
+        lock.unlock();
+        // Passive: it copies what no reader still needs and never holds up a commit; what it
+        // leaves is taken by the next one.
+        if (db) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        lock.lock();
+        checkpointRan_ = asked;
+        checkpointDone_.notify_all();
+    }
+    lock.unlock();
+    sqlite3_close(db);
+}
+
+void LocalStore::WaitForCheckpoint() {
+    std::unique_lock lock(checkpointMutex_);
+    checkpointDone_.wait(lock,
+                         [&] { return checkpointStopping_ || checkpointRan_ == checkpointAsked_; });
+}
+
+void LocalStore::StopCheckpointer() {
+    std::thread t;
+    {
+        std::lock_guard lock(checkpointMutex_);
+        checkpointStopping_ = true;
+        t = std::move(checkpointer_);
+    }
+    checkpointWake_.notify_all();
+    if (t.joinable()) t.join();
 }
 
 sqlite3_stmt* LocalStore::Prepared(sqlite3_stmt*& slot, const char* sql) {
