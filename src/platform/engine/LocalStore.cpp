@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -70,6 +71,16 @@ void LocalStore::Open(const LogSink& log) {
         // A checkpoint syncs the file: the store's own thread runs it, never a commit in a frame.
         Exec("PRAGMA wal_autocheckpoint=0");
         sqlite3_wal_hook(db_, &LocalStore::OnWal, this);
+        // A commit that meets the store's own thread writing waits for it (at most one sync),
+        // in short steps: SQLite's own wait sleeps whole milliseconds, and more each time.
+        sqlite3_busy_handler(
+            db_,
+            [](void*, int tries) {
+                if (tries >= 20000) return 0;  // two seconds: the commit fails, and is retried
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+                return 1;
+            },
+            nullptr);
     }
     Exec(
         "CREATE TABLE IF NOT EXISTS store (key TEXT PRIMARY KEY, type INTEGER NOT NULL, "
@@ -86,8 +97,10 @@ LocalStore::~LocalStore() {
 // ---- Checkpoints
 
 namespace {
-// The log's length in pages at which it is folded into the file (SQLite's own default).
+// The log's length in pages at which it is folded into the file (SQLite's own default), and the
+// length at which the fold no longer waits for a pause between commits.
 constexpr int kCheckpointPages = 1000;
+constexpr int kLogCapPages = 8 * kCheckpointPages;
 }  // namespace
 
 int LocalStore::OnWal(void* self, sqlite3*, const char*, int frames) {
@@ -97,6 +110,11 @@ int LocalStore::OnWal(void* self, sqlite3*, const char*, int frames) {
         std::lock_guard lock(store->checkpointMutex_);
         if (store->checkpointStopping_) return SQLITE_OK;
         if (store->checkpointAsked_ != store->checkpointRan_) return SQLITE_OK;  // one is asked
+        // again only once the log grew by as much again (or began anew)
+        if (frames >= store->checkpointAskedAt_ &&
+            frames < store->checkpointAskedAt_ + kCheckpointPages)
+            return SQLITE_OK;
+        store->checkpointAskedAt_ = frames;
         ++store->checkpointAsked_;
         if (!store->checkpointer_.joinable())
             store->checkpointer_ = std::thread([store] { store->Checkpointer(); });
@@ -107,10 +125,9 @@ int LocalStore::OnWal(void* self, sqlite3*, const char*, int frames) {
 
 void LocalStore::Checkpointer() {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
         sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-        sqlite3_busy_timeout(db, 1000);
-    }
+    std::uint32_t mark = 0;
     std::unique_lock lock(checkpointMutex_);
     for (;;) {
         checkpointWake_.wait(
@@ -118,9 +135,27 @@ void LocalStore::Checkpointer() {
         if (checkpointAsked_ == checkpointRan_) break;  // stopping, nothing asked
         const std::uint64_t asked = checkpointAsked_;
         lock.unlock();
-        // Passive: it copies what no reader still needs and never holds up a commit; what it
-        // leaves is taken by the next one.
-        if (db) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        if (db) {
+            // Passive: it copies what no reader still needs and never holds up a commit.
+            int log = 0, copied = 0;
+            sqlite3_busy_timeout(db, 0);
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &copied);
+            if (log > kLogCapPages && copied < log) {
+                // Commits never paused long enough: the rest is copied while they wait.
+                sqlite3_busy_timeout(db, 1000);
+                sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_RESTART, &log, &copied);
+            }
+            if (log > 0 && copied == log) {
+                // The first write into a log that begins anew syncs the log's header: a write of
+                // this thread's own takes that sync, unless a frame's commit is under way.
+                const std::string begin =
+                    "BEGIN IMMEDIATE; PRAGMA user_version = " + std::to_string(++mark % 1000) +
+                    "; COMMIT";
+                sqlite3_busy_timeout(db, 0);
+                if (sqlite3_exec(db, begin.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+                    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            }
+        }
         lock.lock();
         checkpointRan_ = asked;
         checkpointDone_.notify_all();

@@ -82,6 +82,7 @@ class LocalStore {
     std::condition_variable checkpointDone_;
     std::uint64_t checkpointAsked_ = 0;  // bumped by a commit that left a long log
     std::uint64_t checkpointRan_ = 0;    // the last request the checkpointer has served
+    int checkpointAskedAt_ = 0;          // the log's length in pages when it was last asked
     bool checkpointStopping_ = false;
     std::thread checkpointer_;
 };
