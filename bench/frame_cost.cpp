@@ -36,7 +36,7 @@ void Run(benchmark::State& state, bool everyFrame) {
     auto& canvas = e.CurrentScene().CreateObject("Canvas");
     for (int i = 0; i < state.range(0); ++i) {
         auto& t = canvas.AddChild("Ticker" + std::to_string(i)).Add<Ticker>();
-        t.StartTask(everyFrame ? t.EveryFrame() : t.EverySecond());
+        t.RunTask(everyFrame ? t.EveryFrame() : t.EverySecond());
     }
     e.Step(1.0 / 30);
     for (auto _ : state) e.Step(1.0 / 30);

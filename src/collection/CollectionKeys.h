@@ -31,5 +31,10 @@ inline const engine::TextKey TargetAwakeKey{"TargetAwakeKey"};
 inline const engine::TextKey TargetPhotoChNum{"TargetPhotoChNum"};
 inline const engine::TextKey TargetPhotoID{"TargetPhotoID"};
 inline const engine::TextKey TargetPhotoViewPath{"TargetPhotoViewPath"};
+inline const engine::TextKey costumeKey{"costumeKey"};
+inline const engine::TextKey indateKey{"indateKey"};
+inline const engine::IntKey lvTypeCount{"lvTypeCount"};
+inline const engine::IntKey lvUpPoint{"lvUpPoint"};
+inline const engine::TextKey targetNum{"targetNum"};
 
 }  // namespace keys

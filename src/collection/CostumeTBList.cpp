@@ -75,8 +75,7 @@ void CostumeTBList::CostumeIni() {
 void CostumeTBList::UserCostumeChecking() {
     // a new change reads again, whatever the earlier reads did
     listFailures_ = 0;
-    if (listRetryTask_) StopTask(listRetryTask_);
-    listRetryTask_ = 0;
+    listRetryTask_.Reset();
     ReadOwnedList();
 }
 
@@ -100,7 +99,6 @@ void CostumeTBList::ReadFailed() {
 
 engine::Task CostumeTBList::ReadAgain(double seconds) {
     co_await engine::WaitSeconds(seconds);
-    listRetryTask_ = 0;
     ReadOwnedList();
 }
 
@@ -413,7 +411,7 @@ void CostumeTBList::Bought(const Pending& pend, const backend::Reply& reply) {
     RewardPopUp(p.costume);
     LoadDataSetting();
     if (bonusTx) bonusTx->text = "+" + std::to_string(percent) + "%";
-    if (popTask_) StopTask(popTask_);
+    popTask_.Reset();
     popTask_ = StartTask(PopIncreaseCor(p.member, bonus, old));
 }
 
@@ -493,7 +491,6 @@ engine::Task CostumeTBList::PopIncreaseCor(int member, int bonus, std::int32_t o
     }
     popup->Destroy();
     if (popularityPopUp == popup) popularityPopUp = nullptr;
-    popTask_ = 0;
 }
 
 void CostumeTBList::RegisterRetry(NetworkReconnectManager& retry) {

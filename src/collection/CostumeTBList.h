@@ -104,7 +104,6 @@ class CostumeTBList : public TableViewController<CostumeListData> {
     // The list of the member the home's own arrows brought on screen, from its top.
     void FollowMember();
     float CellHeightAtIndex(int index) override;
-    const std::vector<costumes::Costume>& Listed() const { return listed_; }
     const CSVTable& CostumeTable();
 
     // ---- The purchase.
@@ -154,11 +153,11 @@ class CostumeTBList : public TableViewController<CostumeListData> {
     // the owned-list read of the room
     std::optional<backend::Reply> listReply_;
     int listFailures_ = 0;
-    engine::TaskId listRetryTask_ = 0;
+    engine::TaskHandle listRetryTask_;
     // the purchase's own ownership read
     std::optional<backend::Reply> ownReply_;
     std::optional<Purchase> purchase_;
     std::optional<Pending> pending_;
     bool inFlight_ = false;
-    engine::TaskId popTask_ = 0;
+    engine::TaskHandle popTask_;
 };

@@ -234,7 +234,7 @@ void PhotoCardTBList::LevelUpBu(int lvTypeCount) {
     if (member != 0) {
         if (popularityPopUp) popularityPopUp->Destroy();
         popularityPopUp = nullptr;
-        if (popularityTask_) StopTask(popularityTask_);
+        popularityTask_.Reset();
         popularityTask_ = StartTask(PopularityCor(member, photocards::SatAdd(total, 0)));
     }
     Send(p);
@@ -252,12 +252,11 @@ void PhotoCardTBList::Send(Pending p) {
             Refused(p, reply);
         } else {
             retry::Fail(net, reply, p.retryKey, 3, &p.write, [&] {
-                engine::LocalStore& s = Store();
                 if (p.retryKey == "PhotoLevelUpBu") {
-                    s.SetInt("lvTypeCount", p.steps);
+                    keys::lvTypeCount.Set(p.steps);
                 } else {
-                    s.SetInt("lvUpPoint", p.to);
-                    s.SetText("indateKey", keys::PCIndate(p.cardId).Get());
+                    keys::lvUpPoint.Set(p.to);
+                    keys::indateKey.Set(keys::PCIndate(p.cardId).Get());
                 }
             });
         }
@@ -455,8 +454,7 @@ void PhotoCardTBList::PhotoGetDown() {
 void PhotoCardTBList::FanUpDown() {
     if (popularityPopUp) popularityPopUp->Destroy();
     popularityPopUp = nullptr;
-    if (popularityTask_) StopTask(popularityTask_);
-    popularityTask_ = 0;
+    popularityTask_.Reset();
 }
 
 engine::Task PhotoCardTBList::PopularityCor(int member, std::int32_t gain) {
@@ -492,7 +490,6 @@ engine::Task PhotoCardTBList::PopularityCor(int member, std::int32_t gain) {
     }
     popup->Destroy();
     if (popularityPopUp == popup) popularityPopUp = nullptr;
-    popularityTask_ = 0;
 }
 
 // ---- Costume rewards -----------------------------------------------------------------------
@@ -506,8 +503,8 @@ void PhotoCardTBList::UserCostumeCheck(std::string costumeKey, std::string targe
                                        return;
                                    }
                                    retry::Fail(net, r, "PhotoUserCostumeCheck", 3, nullptr, [&] {
-                                       Store().SetText("costumeKey", costumeKey);
-                                       Store().SetText("targetNum", targetNum);
+                                       keys::costumeKey.Set(costumeKey);
+                                       keys::targetNum.Set(targetNum);
                                    });
                                });
 }
@@ -550,8 +547,8 @@ void PhotoCardTBList::SendCostumeUnlock(backend::Write write, std::string costum
                 costumeUpdateFlag_ = true;  // unlocked already: nothing to add
             } else {
                 retry::Fail(net, r, "PhotoUserCostumeCheck", 3, &write, [&] {
-                    Store().SetText("costumeKey", costumeKey);
-                    Store().SetText("targetNum", targetNum);
+                    keys::costumeKey.Set(costumeKey);
+                    keys::targetNum.Set(targetNum);
                 });
             }
         });

@@ -61,10 +61,7 @@ void PhotoCardTBList::PhotoIni() {
 void PhotoCardTBList::PhotoGetView(int checkNum) {
     if (!backend::HasCurrent()) return;
     if (checkNum == 1) readFailures_ = 0;  // a tap reads again
-    if (readTask_) {
-        StopTask(readTask_);
-        readTask_ = 0;
-    }
+    readTask_.Reset();
     backend::Current().GetRows(Life(), "PhotoCardInform", 100, [this](const backend::Reply& r) {
         if (!r.IsSuccess()) {
             ReadFailed();
@@ -112,7 +109,6 @@ void PhotoCardTBList::ReadFailed() {
 
 engine::Task PhotoCardTBList::ReadAgain(double seconds) {
     co_await engine::WaitSeconds(seconds);
-    readTask_ = 0;
     const int failures = readFailures_;
     PhotoGetView(0);
     readFailures_ = failures;
@@ -158,7 +154,6 @@ engine::Task PhotoCardTBList::QueueSet() {
     co_await engine::NextFrame();
     while (backend::HasCurrent() && backend::Current().UnprocessedCount() > 0)
         co_await engine::NextFrame();
-    queueTask_ = 0;
     PhotoGetView(0);
 }
 
@@ -191,7 +186,7 @@ void PhotoCardTBList::Frame() {
     }
     if (levelUpFlag_) {
         levelUpFlag_ = false;
-        if (queueTask_) StopTask(queueTask_);
+        queueTask_.Reset();
         queueTask_ = StartTask(QueueSet());
     }
     if (costumeUpdateFlag_) {
@@ -233,11 +228,14 @@ void PhotoCardTBList::RegisterRetry(NetworkReconnectManager& retry) {
     // a press's transaction is re-sent as it was captured; without it (after a restart) only the
     // cards are read again, so nothing is paid twice
     auto resend = [this](const RetryArgs& a) { ResendHeld(a.HeldWrite()); };
-    retry.Register("PhotoLevelUpBu", 3, {{"lvTypeCount", T::Integer}}, resend);
-    retry.Register("PhotoLvUp", 3, {{"lvUpPoint", T::Integer}, {"indateKey", T::Text}}, resend);
+    retry.Register("PhotoLevelUpBu", 3, {{keys::lvTypeCount.Name(), T::Integer}}, resend);
+    retry.Register("PhotoLvUp", 3,
+                   {{keys::lvUpPoint.Name(), T::Integer}, {keys::indateKey.Name(), T::Text}},
+                   resend);
     retry.Register("PhotoResourceUpdate", 3, {{"resourceName", T::Text}, {"coinItem", T::Integer}},
                    resend);
-    retry.Register("PhotoUserCostumeCheck", 3, {{"costumeKey", T::Text}, {"targetNum", T::Text}},
+    retry.Register("PhotoUserCostumeCheck", 3,
+                   {{keys::costumeKey.Name(), T::Text}, {keys::targetNum.Name(), T::Text}},
                    [this](const RetryArgs& a) {
                        if (const backend::Write* held = a.HeldWrite()) {
                            SendCostumeUnlock(*held, a.Text(0), a.Text(1));

@@ -206,7 +206,7 @@ class PhotoCardTBList : public TableViewController<PhotoCardListData>, public Co
     bool costumeUpdateFlag_ = false;
     bool detailShown_ = false;
     int readFailures_ = 0;
-    engine::TaskId queueTask_ = 0, readTask_ = 0, popularityTask_ = 0;
+    engine::TaskHandle queueTask_, readTask_, popularityTask_;
     std::array<std::string, 3> rewardListCostumes_;
 };
 

@@ -81,8 +81,7 @@ void FanVisitList::FanManager() {
 }
 
 void FanVisitList::VisitCheck() {
-    if (retryCor_) StopTask(retryCor_);
-    retryCor_ = 0;
+    retryCor_.Reset();
     ProducerRead(0);
     ContentCheck();
     ResourceCheck();
@@ -90,7 +89,6 @@ void FanVisitList::VisitCheck() {
 
 engine::Task FanVisitList::Retry(int attempt, bool power) {
     co_await engine::WaitSeconds(double(1 << attempt));
-    retryCor_ = 0;
     BackedOffRead(power, attempt + 1);
 }
 
@@ -425,7 +423,7 @@ void FanVisitList::FandomPopDown() {
     lvUpPopups.back()->Destroy();
     lvUpPopups.pop_back();
     if (!lvUpPopups.empty() || popPlus_ <= 0) return;
-    if (popIncCor_) StopTask(popIncCor_);
+    popIncCor_.Reset();
     popIncCor_ = StartTask(PopIncreaseCor(popBase_, popPlus_));
     popPlus_ = 0;
 }
@@ -459,7 +457,6 @@ engine::Task FanVisitList::PopIncreaseCor(int base, int plus) {
     }
     if (popIncreaseObj) popIncreaseObj->Destroy();
     popIncreaseObj = nullptr;
-    popIncCor_ = 0;
 }
 
 void FanVisitList::FanVisitDown() {

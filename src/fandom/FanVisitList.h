@@ -119,6 +119,6 @@ class FanVisitList : public engine::Behaviour {
 
     std::vector<fandom::LevelRow> levels_;
     std::optional<Pending> pending_;
-    engine::TaskId retryCor_ = 0, popIncCor_ = 0;
+    engine::TaskHandle retryCor_, popIncCor_;
     int popBase_ = 0, popPlus_ = 0;  // the popularity popup after the last level-up popup
 };

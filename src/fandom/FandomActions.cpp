@@ -198,8 +198,7 @@ void FandomManager::FandomPromotionStart() {
 
 void FandomManager::ShowPromotion(const Pending& p) {
     tickets_ = p.tickets;
-    if (touchCor_) StopTask(touchCor_);
-    touchCor_ = 0;
+    touchCor_.Reset();
     Destroy(promotionObj);
     promotionObj = ui::MakePopup(promotionPref, popupParent);
     touchPointValue = 0;
@@ -235,7 +234,7 @@ void FandomManager::TouchBu() {
         touchEffect->_popPosition = &icon->Object();
         touchEffect->CollectItem();
     }
-    if (touchCor_) StopTask(touchCor_);
+    touchCor_.Reset();
     touchCor_ = StartTask(TouchProgressCor());
 }
 
@@ -253,7 +252,6 @@ engine::Task FandomManager::TouchProgressCor() {
         if (t >= 1) break;
         co_await engine::NextFrame();
     }
-    touchCor_ = 0;
     if (!Closing()) exitCor_ = StartTask(ExitSet());
 }
 
@@ -284,7 +282,6 @@ engine::Task FandomManager::ExitSet() {
         co_await engine::WaitSeconds(0.2);
         if (engine::Rect* r = effectLife.Get()) r->Object().Destroy();
     }
-    exitCor_ = 0;
     FandomSet();
 }
 
@@ -296,7 +293,7 @@ void FandomManager::RewardPop() {
     ui::AddNthButtonAction(rewardObj, 0, [this] { PromotionDown(); });
     ui::AddNthButtonAction(rewardObj, 1, [this] { PromotionDown(); });
     rewardCheck = false;
-    if (rewardCor_) StopTask(rewardCor_);
+    rewardCor_.Reset();
     rewardCor_ = StartTask(RewardCheckCor());
 }
 
@@ -308,7 +305,6 @@ engine::Task FandomManager::RewardCheckCor() {
         t += Dt();
     }
     rewardCheck = true;
-    rewardCor_ = 0;
 }
 
 void FandomManager::PromotionDown() {
@@ -392,10 +388,10 @@ void FandomManager::AfterItems(const Pending& p) {
         }
         for (int i = 0; i < p.levels; ++i)
             if (quests) quests->QuestUpdateSet("Achieve_FandomCheck");
-        if (popIncCor_) StopTask(popIncCor_);
+        popIncCor_.Reset();
         popIncCor_ = StartTask(PopIncreaseCor(1, p.levels, Saturate(sum)));
     }
-    if (progressCor_) StopTask(progressCor_);
+    progressCor_.Reset();
     progressCor_ = StartTask(
         ProgressCor(p.newExp, p.gained, p.fromLevel + p.levels, keys::OriFandomExp.Get()));
     FandomSet();
@@ -449,7 +445,7 @@ engine::Task FandomManager::ProgressCor(int fanExp, int upPoint, int lvKey, int 
         t += Dt();
     }
     if (up) {
-        StartTask(LvUpCor(level));
+        RunTask(LvUpCor(level));
         if (lvTx) lvTx->text = "lv. " + std::to_string(level + 1);
         t = 0;
         while (t < 1) {
@@ -461,7 +457,6 @@ engine::Task FandomManager::ProgressCor(int fanExp, int upPoint, int lvKey, int 
         }
     }
     Destroy(fandomEff);
-    progressCor_ = 0;
     // the bar ends on what the service last said
     FandomInformSet();
 }
@@ -520,9 +515,5 @@ engine::Task FandomManager::PopIncreaseCor(int chNum, int upCount, int totalUpPo
         t += Dt();
     }
     Destroy(popIncreaseObj);
-    if (chNum + 1 <= kMembers) {
-        popIncCor_ = StartTask(PopIncreaseCor(chNum + 1, upCount, raised));
-    } else {
-        popIncCor_ = 0;
-    }
+    if (chNum + 1 <= kMembers) popIncCor_ = StartTask(PopIncreaseCor(chNum + 1, upCount, raised));
 }

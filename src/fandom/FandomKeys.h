@@ -17,5 +17,7 @@ inline const engine::IntKey OriFandomExp{"OriFandomExp"};
 inline const engine::IntKey SandGlassR{"SandGlassR"};
 inline const engine::TextKey ServerInform{"ServerInform"};
 inline const engine::IntKey VisitTotalPoint{"VisitTotalPoint"};
+inline const engine::IntKey fandomExp{"fandomExp"};
+inline const engine::IntKey fandomLv{"fandomLv"};
 
 }  // namespace keys

@@ -36,11 +36,13 @@ void FandomManager::RegisterRetry(NetworkReconnectManager& retry) {
     retry.Register("FandomSet", 3, [this] { FandomSet(); });
     retry.Register("FandomContentCheck", 3, [this] { ContentCheck(); });
     retry.Register("FandomResourceCheck", 3, [this] { ResourceCheck(); });
-    retry.Register("FandomProduceTimeUpdate", 3, {{"maxCount", T::Integer}},
+    retry.Register("FandomProduceTimeUpdate", 3, {{keys::maxCount.Name(), T::Integer}},
                    [this](const RetryArgs& a) { ProduceTimeUpdate(a.Integer(0)); });
     retry.Register(
         "FandomUpdateReady", 3,
-        {{"fandomLv", T::Integer}, {"fandomExp", T::Integer}, {"itemKey", T::Text}},
+        {{keys::fandomLv.Name(), T::Integer},
+         {keys::fandomExp.Name(), T::Integer},
+         {keys::itemKey.Name(), T::Text}},
         [this](const RetryArgs& a) { UpdateReady(a.Integer(0), a.Integer(1), a.Text(2)); });
     retry.Register(kRetryKey, 3, [this] { ActionSet(); });
 }
@@ -220,7 +222,6 @@ void FandomManager::UpdateReady(int /*fandomLv*/, int /*fandomExp*/,
 
 void FandomManager::Answered(const backend::Reply& reply) {
     if (!pending_) return;
-    engine::LocalStore& store = engine::Store();
     if (reply.IsSuccess()) {
         retry::ResetConnectCount();
         const Pending p = std::move(*pending_);
@@ -241,9 +242,9 @@ void FandomManager::Answered(const backend::Reply& reply) {
         engine::Log("fandom: the action write failed (", reply.Describe(), ")");
     if (pending_->action != Action::Items) return retry::Fail(net, reply, kRetryKey, 3);
     retry::Fail(net, reply, "FandomUpdateReady", 3, nullptr, [&] {
-        store.SetInt("fandomLv", pending_->fromLevel + pending_->levels);
-        store.SetInt("fandomExp", pending_->newExp);
-        store.SetText("itemKey", "Item_Fandom_" + std::to_string(pending_->kind));
+        keys::fandomLv.Set(pending_->fromLevel + pending_->levels);
+        keys::fandomExp.Set(pending_->newExp);
+        keys::itemKey.Set("Item_Fandom_" + std::to_string(pending_->kind));
     });
 }
 

@@ -127,7 +127,7 @@ class FandomManager : public engine::Behaviour, public FandomServices {
     void TouchBu();
     void RewardPop();
     void PromotionDown();
-    bool Closing() const { return exitCor_ != 0 && TaskRunning(exitCor_); }
+    bool Closing() const { return exitCor_.Running(); }
 
     // ---- Items.
     void ItemSelBu(int kind);
@@ -181,5 +181,5 @@ class FandomManager : public engine::Behaviour, public FandomServices {
     std::optional<Pending> pending_;
     int touchTaps_ = 0;
     int tickets_ = 0;
-    engine::TaskId touchCor_ = 0, exitCor_ = 0, rewardCor_ = 0, popIncCor_ = 0, progressCor_ = 0;
+    engine::TaskHandle touchCor_, exitCor_, rewardCor_, popIncCor_, progressCor_;
 };

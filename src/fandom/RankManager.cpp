@@ -142,14 +142,13 @@ void RankManager::TotalRankingBu(std::string board) {
 }
 
 void RankManager::RankGroupDown() {
-    if (downCor_) StopTask(downCor_);
+    downCor_.Reset();
     downCor_ = StartTask(GroupDownCor());
 }
 
 engine::Task RankManager::GroupDownCor() {
     if (rankScroll) rankScroll->SetNormalizedPosition({rankScroll->NormalizedPosition().x, 1});
     co_await engine::WaitSeconds(0.01);
-    downCor_ = 0;
     ui::SetActive(rankingGroup, false);
 }
 

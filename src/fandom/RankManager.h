@@ -81,6 +81,6 @@ class RankManager : public engine::Behaviour {
     engine::Task GroupDownCor();
 
     std::optional<Claim> claim_;
-    engine::TaskId downCor_ = 0;
+    engine::TaskHandle downCor_;
     std::uint64_t backFrame_ = 0;
 };

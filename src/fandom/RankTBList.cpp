@@ -97,7 +97,7 @@ void TotalRankTBList::LoadData(const backend::Reply& reply) {
 }
 
 void TotalRankTBList::RankingViewDown() {
-    if (downCor_) StopTask(downCor_);
+    downCor_.Reset();
     downCor_ = StartTask(ViewDownCor());
 }
 
@@ -105,7 +105,6 @@ engine::Task TotalRankTBList::ViewDownCor() {
     if (engine::ScrollView* scroll = CachedScrollRect())
         scroll->SetNormalizedPosition({scroll->NormalizedPosition().x, 1});
     co_await engine::WaitSeconds(0.01);
-    downCor_ = 0;
     ui::SetActive(viewGroup, false);
 }
 

@@ -72,7 +72,7 @@ class TotalRankTBList : public TableViewController<TotalRankListData> {
 
   private:
     engine::Task ViewDownCor();
-    engine::TaskId downCor_ = 0;
+    engine::TaskHandle downCor_;
 };
 
 class RankTBList : public TableViewController<RankListData> {

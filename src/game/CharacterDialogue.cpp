@@ -122,7 +122,7 @@ void CharacterDialogue::Pick(Picker picker, int chNum) {
     if (text) {
         text->text = ui::TrimCopy(chTxData[c]);
         text->color = engine::Color::Clear();
-        StartTask(rule.bigBox ? DialEff2() : DialEff());
+        RunTask(rule.bigBox ? DialEff2() : DialEff());
     }
     if (nameText) nameText->text = name;
     if (box) box->SetActive(true);
@@ -162,7 +162,7 @@ void CharacterDialogue::SpeechTargetSetting() {
     if (coolCheck) return;
     timeVal = 0;
     coolCheck = true;
-    StartTask(CoolTime());
+    RunTask(CoolTime());
     keys::SpeechType.Set("Main");
     keys::SpeechActionType.Set("Touch");
     if (mainLive2D) mainLive2D->LiveInformSetting();
@@ -172,7 +172,7 @@ void CharacterDialogue::ShopGiftSpeech() {
     if (coolCheck) return;
     timeVal = 0;
     coolCheck = true;
-    StartTask(CoolTime());
+    RunTask(CoolTime());
     keys::SpeechActionType.Set("Button_2");
     if (mainLive2D) mainLive2D->LiveInformSetting();
 }

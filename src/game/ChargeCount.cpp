@@ -313,12 +313,9 @@ void ChargeCount::StartCountdown(int cap) {
     countdown_ = StartTask(Countdown(cap));
 }
 
-void ChargeCount::StopCountdown() {
-    if (countdown_ != 0) StopTask(countdown_);
-    countdown_ = 0;
-}
+void ChargeCount::StopCountdown() { countdown_.Reset(); }
 
-bool ChargeCount::CountdownRunning() const { return countdown_ != 0 && TaskRunning(countdown_); }
+bool ChargeCount::CountdownRunning() const { return countdown_.Running(); }
 
 engine::Task ChargeCount::Countdown(int cap) {
     co_await engine::NextFrame();
@@ -341,7 +338,6 @@ engine::Task ChargeCount::Countdown(int cap) {
         Show();
         co_await engine::WaitSeconds(1.0);
     }
-    countdown_ = 0;
 }
 
 void ChargeCount::PlusOne(int cap) {
@@ -406,7 +402,7 @@ void ChargeCount::SendPlusOne(backend::Write write, int cap) {
             return;
         }
         retry::SetConnectKey(plusOneRetryKey);
-        engine::Store().SetInt("maxCount", cap);
+        keys::maxCount.Set(cap);
         retry.ReconnectSet3();
     });
 }

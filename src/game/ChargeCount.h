@@ -162,7 +162,7 @@ class ChargeCount : public engine::Behaviour {
     int period_ = 0;
     bool ticked_ = false;
     bool refusalLogged_ = false;
-    engine::TaskId countdown_ = 0;
+    engine::TaskHandle countdown_;
     std::vector<backend::Write> pending_;
 };
 

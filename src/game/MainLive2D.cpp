@@ -265,8 +265,7 @@ void MainLive2D::Live2DSetting() {
 
 void MainLive2D::PlayMotion() {
     eyeBlink.reset();
-    StopTask(faceTask_);
-    faceTask_ = 0;
+    faceTask_.Reset();
     if (keys::MainStartCheck.Get() == 0 && keys::SpeechActionType.Get() == "Start") {
         ShowStatus();
         return;

@@ -182,7 +182,7 @@ class MainLive2D : public engine::Behaviour, public CharacterView {
     CSVTable storyData;
     engine::Handle<engine::SceneObject> confirmPopUp, chUpObjView, favorUpObjView, miniStoryObj,
         favorMiniStoryObj;
-    engine::TaskId systemMssCor = 0;
+    engine::TaskHandle systemMssCor;
 
     // Set-up of the view: runtime, camera memory, worn-key lists, tables, texture cache, model
     // files, voice volume, breath and eye blink.
@@ -339,7 +339,7 @@ class MainLive2D : public engine::Behaviour, public CharacterView {
     bool FandomShown() const;
     std::string IdlePath() const;
 
-    engine::TaskId faceTask_ = 0;
+    engine::TaskHandle faceTask_;
     std::string playingBody_, playingFace_;
 
     // A centre change on its way: the one write and what the screen takes once it landed.

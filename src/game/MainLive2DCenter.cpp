@@ -36,7 +36,7 @@ std::optional<std::string> MainLive2D::UiText(const std::string& id) const {
 
 void MainLive2D::SetSystemHeadLine(const std::string& text) {
     if (headLineTx) headLineTx->text = text;
-    StopTask(systemMssCor);
+    systemMssCor.Reset();
     systemMssCor = StartTask(SystemMss());
 }
 

@@ -90,10 +90,10 @@ void MainLive2D::ResultTap() {
     } else if (typeCheck5) {
         typeCheck5 = false;
         typeCheck6 = true;
-        StartTask(FavorUpUISetting());
+        RunTask(FavorUpUISetting());
     } else if (typeCheck6) {
         typeCheck6 = false;
-        StartTask(PointUpCor());
+        RunTask(PointUpCor());
     }
 }
 
@@ -129,7 +129,7 @@ void MainLive2D::PointUpAlarm() {
     const auto text = UiText(id);
     if (!text) {
         // a gift without its text (a grade below 1) still closes, so the gift panel comes back
-        if (kind == "GiftCheck") StartTask(PointUpCor());
+        if (kind == "GiftCheck") RunTask(PointUpCor());
         return;
     }
     ShowResultText(*text);
@@ -163,7 +163,7 @@ void MainLive2D::StepType3() {
     const std::string kind = keys::DiffTypeCheck.Get();
     if (kind == "Training") {
         if (keys::ChLvUpCheck.Get() != 1) {
-            StartTask(PointUpCor());
+            RunTask(PointUpCor());
             return;
         }
         keys::ChLvUpCheck.Delete();
@@ -173,7 +173,7 @@ void MainLive2D::StepType3() {
         }
         ChLvUpPopUp();
     } else if (kind == "Task") {
-        StartTask(PointUpCor());
+        RunTask(PointUpCor());
     } else if (kind == "GiftCheck") {
         const auto text = UiText("System_Dialogue_PdGift_03_01_Text");
         if (!text) return;
@@ -188,7 +188,7 @@ void MainLive2D::StepType3() {
 void MainLive2D::StepType4() {
     const std::string kind = keys::DiffTypeCheck.Get();
     if (kind == "Training") {
-        StartTask(PointUpCor());
+        RunTask(PointUpCor());
     } else if (kind == "GiftCheck") {
         const auto text = UiText("System_Dialogue_PdGift_04_01_Text");
         if (!text) return;
@@ -243,9 +243,7 @@ engine::Task MainLive2D::FavorUpUISetting() {
     Show(favorUpPointObject, true);
     const int member = keys::CurrentCharacter.Get();
     const std::string m = std::to_string(member);
-    const double gain = Store().GetFloat(keys::FavorUpExp.Name()) != 0.0f
-                            ? double(Store().GetFloat(keys::FavorUpExp.Name()))
-                            : double(keys::FavorUpExp.Get());
+    const double gain = double(keys::FavorUpExp.Get());
     const int levelBefore = TextInt("TempChFavorLvCh" + m);
     int level = levelBefore;
     const double old = TextFloat("TempChFavorExpCh" + m);
@@ -335,7 +333,7 @@ void MainLive2D::FavorTextRefresh() {
 
 engine::Task MainLive2D::PointUpCor() {
     co_await engine::NextFrame{};
-    StartTask(game::WhiteFade(whiteBG, {.countFirstFrame = true}, [this] { StorySet(); }));
+    RunTask(game::WhiteFade(whiteBG, {.countFirstFrame = true}, [this] { StorySet(); }));
     if (characterDialogue) ui::SetActive(characterDialogue->bigDialBgObj, false);
     if (characterDialogue) ui::SetActive(characterDialogue->dialogueBackground, false);
     Show(bigDialObj, false);

@@ -62,7 +62,7 @@ void MainLive2D::SceneStart() {
     // Tutorial hand-off; while the prologue plays, its end starts the tutorial.
     const int tutoStep = keys::TutoStep.Get();
     if (tutoStep > 3 || Shown(storyGroup)) return;
-    StartTask(TutorialHandOff(tutoStep));
+    RunTask(TutorialHandOff(tutoStep));
 }
 
 // One frame after the start, so that the member panel finds the top bar set up, whatever order
@@ -94,7 +94,7 @@ void MainLive2D::FrameHandler() {
     }
     if (released) {
         const int num = touchTime >= 1.0f ? 3 : touchTime >= 0.5f ? 2 : 1;
-        StartTask(EffCreate(num, e.PointerPosition()));
+        RunTask(EffCreate(num, e.PointerPosition()));
         touchTime = 0;
         effCheck = false;
         isDrawModel = !(IsOn(albumTo) || IsOn(storyTo));

@@ -92,7 +92,7 @@ inline const engine::IntKey SkipCheck{"SkipCheck"};
 inline const engine::TextKey SpeechActionType{"SpeechActionType"};
 inline const engine::TextKey SpeechType{"SpeechType"};
 inline const engine::IntKey StoryCount{"StoryCount"};
-inline const engine::IntKey StoryGroupKey{"StoryGroupKey"};
+inline const engine::TextKey StoryGroupKey{"StoryGroupKey"};
 inline const engine::TextKey StoryKey{"StoryKey"};
 inline const engine::TextKey StoryTableKey{"StoryTableKey"};
 inline const engine::TextKey StoryType{"StoryType"};
@@ -107,5 +107,10 @@ inline const engine::IntKey VisitReady{"VisitReady"};
 inline const engine::TextKey VoiceKey{"VoiceKey"};
 inline const engine::TextKey VoiceMute{"VoiceMute"};
 inline const engine::FloatKey VoiceValue{"VoiceValue"};
+inline const engine::TextKey idKey{"idKey"};
+inline const engine::TextKey itemKey{"itemKey"};
+inline const engine::IntKey maxCount{"maxCount"};
+inline const engine::IntKey num{"num"};
+inline const engine::TextKey typeKey{"typeKey"};
 
 }  // namespace keys

@@ -18,5 +18,7 @@ inline const engine::TextKey ProbUuid{"ProbUuid"};
 inline const engine::TextKeys TempChFavorExpCh{"TempChFavorExpCh"};
 inline const engine::TextKeys TempChFavorLvCh{"TempChFavorLvCh"};
 inline const engine::IntKey UnlockCheck{"UnlockCheck"};
+inline const engine::IntKey countNum{"countNum"};
+inline const engine::TextKey giftKey{"giftKey"};
 
 }  // namespace keys

@@ -63,8 +63,7 @@ void GiftLive2D::FavorViewDown() {
     if (voiceSource) voiceSource->Stop();
     bodyQueue.StopAllMotions();
     faceQueue.StopAllMotions();
-    if (faceTask_ != 0) StopTask(faceTask_);
-    faceTask_ = 0;
+    faceTask_.Reset();
     // the member leaves with her header: nothing of her stays drawn over the task panel
     model.reset();
     ui::SetActive(favorGroup, false);
@@ -161,7 +160,7 @@ void GiftLive2D::PlayMotion() {
     eyeBlink.reset();
     bodyMotion = game::LoadMotion(keys::BodyKey.Get());
     if (bodyQueue.IsFinished() && bodyMotion) bodyQueue.StartMotion(bodyMotion);
-    if (faceTask_ != 0) StopTask(faceTask_);
+    faceTask_.Reset();
     faceTask_ = StartTask(FaceMotionStart());
 }
 
@@ -177,7 +176,6 @@ engine::Task GiftLive2D::FaceMotionStart() {
     }
     co_await engine::WaitSeconds(0.5);
     eyeBlink = std::make_unique<live2d::EyeBlink>();
-    faceTask_ = 0;
 }
 
 // ---- The favor header ----------------------------------------------------------------------
@@ -282,7 +280,7 @@ void GiftLive2D::PointUpAlarm() {
     const std::string id = StepText(kStep1, keys::PowerStepCh(std::to_string(member)).Get());
     // no text to tell: the closing brings the task panel back
     if (keys::DiffTypeCheck.Get() != "Task" || !HasText(id)) {
-        StartTask(PointUpCor());
+        RunTask(PointUpCor());
         return;
     }
     const CSVRow* row = CSVReader::Find(characterData_, "CharacterID", std::to_string(member));
@@ -298,20 +296,20 @@ void GiftLive2D::StepType2() {
     const int member = keys::TaskChNum.Get();
     const std::string id = StepText(kStep2, keys::PowerStepCh(std::to_string(member)).Get());
     if (!HasText(id)) {
-        StartTask(PointUpCor());
+        RunTask(PointUpCor());
         return;
     }
     if (view) view->SetBigDialogueText(TextLookup::Breaks(Replace(Text(id), "<ChName>", chName_)));
     step3 = true;
 }
 
-void GiftLive2D::StepType3() { StartTask(PointUpCor()); }
+void GiftLive2D::StepType3() { RunTask(PointUpCor()); }
 
 engine::Task GiftLive2D::PointUpCor() {
     closing_ = true;
     co_await engine::WaitSeconds(0.3);
     ui::SetActive(touchArea, false);
-    StartTask(game::WhiteFade(whiteBG, {}, [this] {
+    RunTask(game::WhiteFade(whiteBG, {}, [this] {
         closing_ = false;
         StorySet();
     }));

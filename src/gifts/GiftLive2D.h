@@ -90,7 +90,7 @@ class GiftLive2D : public engine::Behaviour {
     bool tablesRead_ = false;
     std::string chName_;
     engine::Handle<engine::SceneObject> miniStory_;
-    engine::TaskId faceTask_ = 0;
+    engine::TaskHandle faceTask_;
     bool closing_ = false;
     std::uint64_t armedFrame_ = 0;
     game::LipSync lip_;

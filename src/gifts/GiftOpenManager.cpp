@@ -20,8 +20,6 @@ namespace {
 using backend::Json;
 using backend::WriteStep;
 
-engine::LocalStore& Store() { return engine::Store(); }
-
 constexpr const char* kTicketIcon = "Icon/Reward/Icon_GiftTicket";
 constexpr const char* kGemIcon = "Icon/Reward/Icon_Gem";
 
@@ -90,9 +88,10 @@ void GiftOpenManager::RegisterRetries(NetworkReconnectManager& retry) {
             TenOpenBu();
     });
     retry.Register("GiftListOneSet", 2, [this] { GiftListOneSet(); });
-    retry.Register("GiftListTenSet", 2, {{"num", T::Integer}},
+    retry.Register("GiftListTenSet", 2, {{keys::num.Name(), T::Integer}},
                    [this](const RetryArgs& a) { GiftListTenSet(a.Integer(0)); });
-    retry.Register("GiftDBSet", 2, {{"giftKey", T::Text}, {"countNum", T::Integer}},
+    retry.Register("GiftDBSet", 2,
+                   {{keys::giftKey.Name(), T::Text}, {keys::countNum.Name(), T::Integer}},
                    [this](const RetryArgs& a) { GiftDBSet(a.Text(0), a.Integer(1)); });
 }
 
@@ -275,7 +274,7 @@ void GiftOpenManager::GiftListTenSet(int num) {
     ui::SetActive(revealBG, true);
     backend::Current().DrawProbability(Life(), keys::ProbUuid.Get(),
                                        [this, num](const backend::Reply& r) {
-                                           if (!r.IsSuccess()) Store().SetInt("num", num);
+                                           if (!r.IsSuccess()) keys::num.Set(num);
                                            if (Failed(r, "GiftListTenSet")) return;
                                            Drawn(num, r);
                                        });
@@ -332,7 +331,7 @@ void GiftOpenManager::GiftDBSet(const std::string& giftKey, int countNum) {
         SendStore();
         return;
     }
-    StartTask(ReadBackOff(0));
+    RunTask(ReadBackOff(0));
 }
 
 engine::Task GiftOpenManager::ReadBackOff(int attempt) {
@@ -343,11 +342,11 @@ engine::Task GiftOpenManager::ReadBackOff(int attempt) {
         Store1& s = stores_.front();
         if (!r.IsSuccess()) {
             if (attempt < 3) {
-                StartTask(ReadBackOff(attempt + 1));
+                RunTask(ReadBackOff(attempt + 1));
                 return;
             }
-            Store().SetText("giftKey", s.id);
-            Store().SetInt("countNum", s.num);
+            keys::giftKey.Set(s.id);
+            keys::countNum.Set(s.num);
             Failed(r, "GiftDBSet");
             return;
         }
@@ -372,8 +371,8 @@ void GiftOpenManager::SendStore() {
             stores_.front().write->operationId != s.write->operationId)
             return;
         if (!r.IsSuccess()) {
-            Store().SetText("giftKey", s.id);
-            Store().SetInt("countNum", s.num);
+            keys::giftKey.Set(s.id);
+            keys::countNum.Set(s.num);
         }
         if (Failed(r, "GiftDBSet")) return;
         RewardGrant::Plan(RewardItem{s.id, s.type, s.type == "Gift" ? 1 : s.count}).Applied(r);

@@ -95,7 +95,7 @@ void MainGiftDraggable::GiftSelecting(const GiftView& cell) {
     const double fill = maxExp > 0 ? Two(exp / maxExp) : 0;
     if (favorBar) favorBar->fillAmount = Fill(fill);
     if (favorPercentTx) favorPercentTx->text = Decimal(fill * 100) + "%";
-    if (ease_ != 0) StopTask(ease_);
+    ease_.Reset();
     ease_ = StartTask(EaseBackBar(maxExp > 0 ? Two((exp + favorUpExp_) / maxExp) : 0));
 }
 
@@ -111,7 +111,6 @@ engine::Task MainGiftDraggable::EaseBackBar(double target) {
         if (favorBackBar) favorBackBar->fillAmount = Fill(from + (target - from) * w);
         if (t >= 1) break;
     }
-    ease_ = 0;
 }
 
 void MainGiftDraggable::DefaultGiftSelecting(int giftNum, const std::string& giftKeyData,

@@ -94,6 +94,6 @@ class MainGiftDraggable : public engine::Behaviour {
     std::optional<Give> give_;
     std::optional<backend::Write> unlockWrite_;
     engine::Handle<engine::SceneObject> effect_, popup_;
-    engine::TaskId ease_ = 0;
+    engine::TaskHandle ease_;
     double favorUpExp_ = 0;
 };

@@ -113,7 +113,7 @@ void MainInformManager::ExceptionHandler(const std::string& message) {
 
 void MainInformManager::RegisterRetries(NetworkReconnectManager& net) {
     net.Register("MainInformPointIniCheck", 2, [this] { PointIniCheck(); });
-    net.Register("InformCoinTimeUpdate", 3, {{"maxCount", RetryArgType::Integer}},
+    net.Register("InformCoinTimeUpdate", 3, {{keys::maxCount.Name(), RetryArgType::Integer}},
                  [this](const RetryArgs& a) { CoinTimeUpdate(a.Integer(0)); });
     net.Register("GoldUp", 3, [this] { ResendCollect(); });
     net.Register("MainInformPhotoGetView", 2, [this] { PhotoGetView(); });
@@ -370,7 +370,7 @@ void MainInformManager::Fly(const engine::Template& pref, engine::SceneObject* e
     const engine::Vec2 origin = parent ? parent->WorldCenter() : engine::Vec2{};
     rect.position = engine::Vec2{x, y} - origin;
     currentEffIcon = &icon;
-    StartTask(FlyEffect(&icon, end));
+    RunTask(FlyEffect(&icon, end));
 }
 
 engine::Task MainInformManager::FlyEffect(engine::SceneObject* icon, engine::SceneObject* end) {
@@ -388,7 +388,7 @@ engine::Task MainInformManager::FlyEffect(engine::SceneObject* icon, engine::Sce
         if (!burst && w >= 0.5f) {
             burst = true;
             const engine::Vec2 p = target->WorldCenter();
-            StartTask(TouchBurst(p.x, p.y));
+            RunTask(TouchBurst(p.x, p.y));
         }
         if (w >= 1) {
             rect->position = to;
@@ -516,7 +516,7 @@ void MainInformManager::GoldUp() {
     const std::int64_t total = std::max<std::int64_t>(0, charge::TotalPopularity());
     ui::SetActive(goldUpObj, true);
     SetText(goldUpTx, "+" + culture::FormatCount(total));
-    StopTask(goldUpCor);
+    goldUpCor.Reset();
     goldUpCor = StartTask(GoldUpCor(coin, total));
     const std::int64_t after = SaturatedAdd(coin, total);
 
@@ -614,7 +614,6 @@ engine::Task MainInformManager::GoldUpCor(std::int64_t coin, std::int64_t coinUp
     }
     SetText(coinTx, culture::FormatGrouped(SaturatedAdd(coin, coinUpPoint)));
     ui::SetActive(goldUpObj, false);
-    goldUpCor = 0;
 }
 
 // ---- Rewarded video ---------------------------------------------------------------------------

@@ -112,7 +112,7 @@ class MainInformManager : public engine::Behaviour {
     std::vector<int> baseValueData, growthValueData;
 
     ChargeCount* coinCharge = nullptr;  // made at Awake on this object
-    engine::TaskId goldUpCor = 0;
+    engine::TaskHandle goldUpCor;
     engine::SceneObject* goldObj = nullptr;
     engine::Text* goldUpCountTx = nullptr;
     engine::AudioSource* readySource = nullptr;

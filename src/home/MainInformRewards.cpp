@@ -64,9 +64,9 @@ void MainInformRewards::SendGrant(std::size_t index) {
             if (refused) refused();
             return;
         }
-        Store().SetText("idKey", it->id);
-        Store().SetInt("itemCount", it->count);
-        Store().SetText("RewardTypeKey", it->type);
+        keys::idKey.Set(it->id);
+        keys::itemCount.Set(it->count);
+        keys::RewardTypeKey.Set(it->type);
         Fail(reply, "MainInformPostReward");
     });
 }
@@ -257,7 +257,7 @@ void MainInformRewards::PostDetailCloseBu(const std::string& rewardTypeKey) {
     if (rewardTypeKey != "Normal" && rewardTypeKey != "Gift" && rewardTypeKey != "StoryKey") return;
 
     // an admin post and an own row never share a key: exactly one of the two claims it
-    const std::string key = Store().GetText("PostIndate");
+    const std::string key = keys::PostIndate.Get();
     AdminPostSet(key, rewardTypeKey);
     NextPostSet(key, rewardTypeKey);
 }
@@ -293,7 +293,7 @@ void MainInformRewards::NextPostSet(const std::string& postIndate,
         Life(), "PostInform", 100, [this, postIndate, rewardTypeKey](const backend::Reply& reply) {
             if (!reply.IsSuccess()) {
                 ClaimEnded();
-                Store().SetText("RewardTypeKey", rewardTypeKey);
+                keys::RewardTypeKey.Set(rewardTypeKey);
                 Fail(reply, "NextPostSet");
                 return;
             }
@@ -349,7 +349,7 @@ void MainInformRewards::AdminPostSet(const std::string& postIndate,
     Client().GetPostList(Life(), [this, postIndate, rewardTypeKey](const backend::Reply& reply) {
         if (!reply.IsSuccess()) {
             ClaimEnded();
-            Store().SetText("RewardTypeKey", rewardTypeKey);
+            keys::RewardTypeKey.Set(rewardTypeKey);
             Fail(reply, "AdminPostSet");
             return;
         }
@@ -569,11 +569,15 @@ void MainInformRewards::RegisterRetry(NetworkReconnectManager& retry) {
     netReconnectManager = &retry;
     using T = RetryArgType;
     retry.Register("MainInformPostReward", 2,
-                   {{"idKey", T::Text}, {"itemCount", T::Integer}, {"RewardTypeKey", T::Text}},
+                   {{keys::idKey.Name(), T::Text},
+                    {keys::itemCount.Name(), T::Integer},
+                    {keys::RewardTypeKey.Name(), T::Text}},
                    [this](const RetryArgs&) { ResendGrants(); });
-    retry.Register("NextPostSet", 2, {{"PostIndate", T::Text}, {"RewardTypeKey", T::Text}},
+    retry.Register("NextPostSet", 2,
+                   {{keys::PostIndate.Name(), T::Text}, {keys::RewardTypeKey.Name(), T::Text}},
                    [this](const RetryArgs& a) { NextPostSet(a.Text(0), a.Text(1)); });
-    retry.Register("AdminPostSet", 2, {{"PostIndate", T::Text}, {"RewardTypeKey", T::Text}},
+    retry.Register("AdminPostSet", 2,
+                   {{keys::PostIndate.Name(), T::Text}, {keys::RewardTypeKey.Name(), T::Text}},
                    [this](const RetryArgs& a) { AdminPostSet(a.Text(0), a.Text(1)); });
     retry.Register("MainInformReceiveAll", 2, [this] { ReadPostsForAll(); });
     retry.Register("MainInformResourceSet", 2, [this] { ResourceSet(); });

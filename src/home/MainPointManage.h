@@ -44,8 +44,6 @@ class MainPointManage : public engine::Behaviour {
 
     void RegisterRetries(NetworkReconnectManager& net);
 
-    int ActionPoint() const { return actionCharge ? actionCharge->count : 0; }
-
   private:
     void ShowMap();
     void Show();

@@ -61,7 +61,7 @@ void NoticeView::UpdateContent(NoticeListData record) {
 }
 
 void NoticeView::NoticeDetailBu() {
-    if (TaskRunning(task_)) return;
+    if (task_.Running()) return;
     task_ = StartTask(NoticeCor());
 }
 

@@ -43,7 +43,7 @@ class NoticeView : public TableViewCell<NoticeListData> {
 
   private:
     std::unique_ptr<http::Request> request_;
-    engine::TaskId task_ = 0;
+    engine::TaskHandle task_;
 };
 
 class NoticeTBList : public TableViewController<NoticeListData> {

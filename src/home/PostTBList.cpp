@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/ChargeCount.h"
+#include "home/HomeKeys.h"
 #include "home/MainInformRewards.h"
 #include "platform/culture.h"
 #include "ui/ToolTipManager.h"
@@ -56,7 +57,7 @@ void PostView::PostDetailView() {
         engine::Log("mail: item type \"", itemTypeKey, "\" cannot be claimed");
         return;
     }
-    engine::Store().SetText("PostIndate", indateKey);
+    keys::PostIndate.Set(indateKey);
     mainInformManager->PostDetailCloseBu(type);
 }
 

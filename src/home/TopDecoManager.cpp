@@ -12,7 +12,7 @@ void TopDecoManager::ChatSet() {
         if (filter && (*filter == s || *filter == s - 1))
             chatTextData.push_back(row.Text("Chat_Text"));
     }
-    StopTask(chatCor);
+    chatCor.Reset();
     chatCor = StartTask(ChatCor());
 }
 

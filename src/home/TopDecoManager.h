@@ -13,7 +13,7 @@ class TopDecoManager : public engine::Behaviour {
     engine::Text* chatTx = nullptr;
     CSVTable chatData;
     std::vector<std::string> chatTextData;
-    engine::TaskId chatCor = 0;
+    engine::TaskHandle chatCor;
 
     // Rebuilds the line pool for "StoryCount" and restarts the rotation.
     void ChatSet();

@@ -208,7 +208,7 @@ void DormitoryManager::SendVisit() {
                 [](const backend::Reply&) {});
         keys::DormitoryTotalCount.Set(v.count);
         keys::StoryKeyCount.Set(int(v.storyKey));
-        if (fade_ != 0) StopTask(fade_);
+        fade_.Reset();
         fade_ = StartTask(VisitCor());
         VisitIniCheck();
         if (quests) quests->QuestUpdateSet("Daily_Mission_09");
@@ -250,7 +250,6 @@ engine::Task DormitoryManager::VisitCor() {
         if (!decoImgList.empty() && decoImgList.front()) decoImgList.front()->color.a -= dt;
     }
     keys::VisitDoubleCheck.Delete();
-    fade_ = 0;
 }
 
 // ---- Reward popups -------------------------------------------------------------------------

@@ -83,5 +83,5 @@ class DormitoryManager : public engine::Behaviour {
     CSVTable speechData_;
     bool speechRead_ = false;
     std::optional<Visit> visit_;
-    engine::TaskId fade_ = 0;
+    engine::TaskHandle fade_;
 };

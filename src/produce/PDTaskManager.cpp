@@ -23,8 +23,6 @@ using backend::WriteStep;
 using produce::ChartOf;
 using produce::Drop;
 
-engine::LocalStore& Store() { return engine::Store(); }
-
 void Audit(const char* logType, Json columns) {
     if (!backend::HasCurrent()) return;
     backend::Current().InsertLog(backend::NoOwner, logType, std::move(columns),
@@ -48,10 +46,10 @@ void PDTaskManager::RegisterRetries(NetworkReconnectManager& net) {
     net.Register("TaskProducerCheck", 2, [this] { ProducerCheck(); });
     net.Register("TaskResourceCheck", 2, [this] { ResourceCheck(); });
     net.Register("TaskContentCheck", 2, [this] { ContentCheck(); });
-    net.Register("TaskProducerUpdate", 2, {{"num", T::Integer}},
+    net.Register("TaskProducerUpdate", 2, {{keys::num.Name(), T::Integer}},
                  [this](const RetryArgs& a) { ProducerUpdate(a.Integer(0)); });
     net.Register("TaskInformUpdate", 2,
-                 {{"TableName", T::Text}, {"inDate", T::Text}, {"num", T::Integer}},
+                 {{"TableName", T::Text}, {"inDate", T::Text}, {keys::num.Name(), T::Integer}},
                  [this](const RetryArgs& a) { InformUpdate(a.Text(0), a.Text(1), a.Integer(2)); });
     net.Register("TaskGiftSet", 2, [this] { ContentSet(); });
     net.Register("TaskContentSet", 2, [this] { ContentSet(); });
@@ -63,7 +61,7 @@ void PDTaskManager::RegisterRetries(NetworkReconnectManager& net) {
         engine::Log("task panel: no drawn pair left to send");
     });
     net.Register("TaskCountUpdate", 2, [this] { CountUpdate(); });
-    net.Register("TaskProduceTimeUpdate", 3, {{"maxCount", T::Integer}},
+    net.Register("TaskProduceTimeUpdate", 3, {{keys::maxCount.Name(), T::Integer}},
                  [this](const RetryArgs&) { charge->ResendPending(); });
 }
 
@@ -347,7 +345,7 @@ void PDTaskManager::ComputeChoice() {
         // Read first, then the step starts again.
         backend::Current().GetRows(Life(), "ProducerInform", [this](const backend::Reply& r) {
             if (Failed(r, "TaskProducerUpdate")) {
-                if (choice_) Store().SetInt("num", choice_->num);
+                if (choice_) keys::num.Set(choice_->num);
                 return;
             }
             if (r.Rows().empty()) {
@@ -407,9 +405,9 @@ void PDTaskManager::ComputeChoice() {
     c.totalAfter = taskTotalPoint + 1;
     c.write = backend::Write::Transaction(steps);
 
-    if (barTask_ != 0) StopTask(barTask_);
+    barTask_.Reset();
     barTask_ = StartTask(BarAnimation(c.step, rank));
-    if (c.step.rankUp) StartTask(RankUpPopUp(c.step.rank, rank));
+    if (c.step.rankUp) RunTask(RankUpPopUp(c.step.rank, rank));
     charge->StartCountdown(params.cap);
     SendChoice();
 }
@@ -446,8 +444,7 @@ void PDTaskManager::ChoiceRefused() {
     choice_.reset();
     Drop(rewardPopup);
     Drop(rankUpPopup);
-    if (barTask_ != 0) StopTask(barTask_);
-    barTask_ = 0;
+    barTask_.Reset();
     TaskCheck();
 }
 
@@ -463,7 +460,7 @@ void PDTaskManager::SendChoice() {
             return;
         }
         if (!r.IsSuccess() && !r.Is(backend::ReplyKind::Busy)) {
-            if (choice_) Store().SetInt("num", choice_->num);
+            if (choice_) keys::num.Set(choice_->num);
             if (netReconnectManager) netReconnectManager->HoldWrite(w);
         }
         if (Failed(r, "TaskContentSet")) return;
@@ -475,7 +472,6 @@ void PDTaskManager::SendChoice() {
 }
 
 void PDTaskManager::ChoiceApplied(const Choice& c, const backend::Reply& r) {
-    engine::LocalStore& s = Store();
     retry::ResetConnectCount();
     const produce::RankStep& step = c.step;
     Audit("ProducerInform", Json{{"Action", "Get"},
@@ -483,7 +479,7 @@ void PDTaskManager::ChoiceApplied(const Choice& c, const backend::Reply& r) {
                                  {"Target2", "Account_Exp = " + std::to_string(step.exp)}});
     // The list's locks read the mirror: it follows the rank at once.
     keys::PlayUserLevel.Set(step.rank);
-    s.SetInt(keys::PlayUserExp.Name(), int(step.exp));
+    keys::PlayUserExp.Set(float(step.exp));
     producerRow_["Account_Lv"] = Json{{"N", std::to_string(step.rank)}};
     producerRow_["Account_Exp"] = Json{{"N", std::to_string(step.exp)}};
     userLv = step.rank;
@@ -548,7 +544,7 @@ void PDTaskManager::TaskStartBu() {
     ChCheck(member);
     charge->StartCountdown(params.cap);
     ShowCount();
-    StartTask(game::WhiteFade(whiteOverlay, {.startNow = true}));
+    RunTask(game::WhiteFade(whiteOverlay, {.startNow = true}));
 
     keys::SpeechType.Set("Main");
     keys::SpeechActionType.Set("Start");
@@ -593,7 +589,7 @@ void PDTaskManager::ChCheck(int member) {
     if (!backend::HasCurrent()) return;
     backend::Current().GetRows(Life(), "character", [this, member](const backend::Reply& r) {
         if (!r.IsSuccess()) {
-            StartTask(ChRetry(member));
+            RunTask(ChRetry(member));
             return;
         }
         characterRows_ = r.Rows();
@@ -611,7 +607,7 @@ engine::Task PDTaskManager::ChRetry(int member) {
     if (!backend::HasCurrent()) co_return;
     backend::Current().GetRows(Life(), "character", [this, member](const backend::Reply& r) {
         if (!r.IsSuccess()) {
-            StartTask(ChRetry(member));
+            RunTask(ChRetry(member));
             return;
         }
         characterRows_ = r.Rows();
@@ -636,7 +632,7 @@ void PDTaskManager::ChSetting(int member) {
                                           chRetriesLeft_ = 0;
                                           return;
                                       }
-                                      StartTask(ChRetry(member));
+                                      RunTask(ChRetry(member));
                                   });
         return;
     }

@@ -94,8 +94,6 @@ class PDTaskManager : public engine::Behaviour {
         int rewardCount = 0;
         int exp = 0;
     };
-    // Condition re-reads still to run for the started member (0 when none waits).
-    int ConditionRetriesLeft() const { return chRetriesLeft_; }
 
   private:
     // One choice: one write made once and re-sent as it stands until it is answered.
@@ -144,5 +142,5 @@ class PDTaskManager : public engine::Behaviour {
     std::optional<backend::Write> countWrite_;
     int chRetriesLeft_ = 0;
     int chMember_ = 0;
-    engine::TaskId barTask_ = 0;
+    engine::TaskHandle barTask_;
 };

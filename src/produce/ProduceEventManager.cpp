@@ -43,7 +43,7 @@ void ProduceEventManager::Sound(const char* id) {
 }
 
 void ProduceEventManager::RegisterRetries(NetworkReconnectManager& net) {
-    net.Register("QuestListBu", 2, {{"typeKey", RetryArgType::Text}},
+    net.Register("QuestListBu", 2, {{keys::typeKey.Name(), RetryArgType::Text}},
                  [this](const RetryArgs& a) { QuestListBu(a.Text(0)); });
     net.Register("FandomEventSet", 2, {}, [this](const RetryArgs& a) {
         if (const backend::Write* held = a.HeldWrite()) {
@@ -341,10 +341,9 @@ void ProduceEventManager::QuestNotiCheck(std::string questTypeKey) {
 void ProduceEventManager::QuestListBu(std::string typeKey) {
     if (!backend::HasCurrent()) return;
     backend::Current().GetRows(Life(), "QuestList", 100, [this, typeKey](const backend::Reply& r) {
-        engine::LocalStore& s = Store();
         if (!r.IsSuccess()) {
             retry::Fail(netReconnectManager, r, "QuestListBu", 2, nullptr,
-                        [&] { s.SetText("typeKey", typeKey); });
+                        [&] { keys::typeKey.Set(typeKey); });
             return;
         }
         retry::ClearRetryCount("QuestListBu");

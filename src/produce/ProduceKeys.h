@@ -18,6 +18,7 @@ inline const engine::IntKey DormitoryTotalCount{"DormitoryTotalCount"};
 inline const engine::IntKey Heart{"Heart"};
 inline const engine::IntKeys LvUpCheck{"LvUpCheck"};
 inline const engine::IntKeys LvUpCheckCh{"LvUpCheckCh"};
+inline const engine::IntKey MaxCount{"MaxCount"};
 inline const engine::IntKey NotiStateTVCount{"NotiStateTVCount"};
 inline const engine::IntKeys OriChExp{"OriChExp"};
 inline const engine::IntKeys OriChLv{"OriChLv"};

@@ -84,8 +84,7 @@ void ProduceLive2DManager::Reaction() {
         breathMotion->SetLoop(true);
         breathQueue.StartMotion(breathMotion);
     }
-    if (faceTask_ != 0) StopTask(faceTask_);
-    faceTask_ = 0;
+    faceTask_.Reset();
     if (keys::MainStartCheck.Get() == 0 && keys::SpeechActionType.Get() == "Start") return;
     if (bodyQueue.IsFinished() && bodyMotion) bodyQueue.StartMotion(bodyMotion);
     faceTask_ = StartTask(FaceStart());

@@ -40,6 +40,6 @@ class ProduceLive2DManager : public engine::Behaviour {
 
     CSVTable costumeData_, characterData_;
     bool tablesRead_ = false;
-    engine::TaskId faceTask_ = 0;
+    engine::TaskHandle faceTask_;
     game::LipSync lip_;
 };

@@ -423,12 +423,12 @@ void ProduceTVManager::SchDayPopCor(int schNum) {
 
 void ProduceTVManager::SchDayPopDown() {
     if (!schDayPopObj) return;
-    StartTask(SchDayPopDownCor(0));
+    RunTask(SchDayPopDownCor(0));
 }
 
 void ProduceTVManager::TutoSchDayPopDown() {
     if (!schDayPopObj) return;
-    StartTask(SchDayPopDownCor(1));
+    RunTask(SchDayPopDownCor(1));
 }
 
 engine::Task ProduceTVManager::SchDayPopDownCor(int frames) {
@@ -522,7 +522,7 @@ void ProduceTVManager::ChSelBu(int chNum) {
 }
 
 void ProduceTVManager::StartPreview(int up) {
-    if (previewCor_ != 0) StopTask(previewCor_);
+    previewCor_.Reset();
     previewCor_ = StartTask(PreviewCor(up));
 }
 
@@ -667,7 +667,7 @@ void ProduceTVManager::SendAppearance() {
             schIdKey = a.schKey;
             if (a.grant) a.grant->Applied(r, a.grantStep);
         }
-        StartTask(ProgressCor(a.gain, a.reached));
+        RunTask(ProgressCor(a.gain, a.reached));
     });
 }
 
@@ -691,7 +691,7 @@ engine::Task ProduceTVManager::ProgressCor(int upPoint, bool reached) {
         co_await engine::NextFrame{};
         t += float(engine::Time().DeltaTime());
     }
-    StartTask(BlindCor(reached));
+    RunTask(BlindCor(reached));
     TvDBSet();
 }
 
@@ -916,7 +916,7 @@ void ProduceTVManager::SendBonus() {
         bonus_.reset();
         const bool all = b.shares.size() > 1;
         const int m = produce::MemberOr1(keys::PdTvChNum.Get());
-        StartTask(EffListSet(all, m));
+        RunTask(EffListSet(all, m));
         std::string last;
         for (const produce::BonusShare& s : b.shares) {
             const std::string n = std::to_string(s.member);
@@ -928,7 +928,7 @@ void ProduceTVManager::SendBonus() {
                 last = s.bonusText;
             }
             keys::PopPointCheck.Set(s.points ? 0 : 1);
-            StartTask(PopPointUp(s.member, s));
+            RunTask(PopPointUp(s.member, s));
         }
         if (backend::HasCurrent()) {
             backend::Current().InsertLog(backend::NoOwner, "character",
@@ -1004,6 +1004,6 @@ void ProduceTVManager::Update() {
     }
     if (pdUpdateCheck_) {
         pdUpdateCheck_ = false;
-        StartTask(DelayTime());
+        RunTask(DelayTime());
     }
 }

@@ -199,7 +199,7 @@ class ProduceTVManager : public engine::Behaviour {
     std::string schName_, schSubName_, bgPath_;
     std::int64_t baseValue_ = 0;
     float rate_ = 0;
-    engine::TaskId previewCor_ = 0;
+    engine::TaskHandle previewCor_;
     std::optional<Appearance> appearance_;
     std::optional<Refill> refill_;
     std::optional<Bonus> bonus_;

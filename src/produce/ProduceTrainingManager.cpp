@@ -186,7 +186,7 @@ void ProduceTrainingManager::ReportPopup() {
         "+" + std::to_string(produce::RoomGain(rate, limit, std::int64_t{minutes} * 60)));
     ui::AddNthButtonAction(reportPopObj, 0, [this] { ReportDown(); });
     ui::AddNthButtonAction(reportPopObj, 1, [this] { TrainingInformCheck(); });
-    if (reportCor_ != 0) StopTask(reportCor_);
+    reportCor_.Reset();
     reportCor_ = StartTask(TrainingReportCor(minutes, seconds, rate, limit));
 }
 
@@ -206,13 +206,11 @@ engine::Task ProduceTrainingManager::TrainingReportCor(int minutes, int seconds,
         ui::SetNthText(reportPopObj, 2,
                        culture::FormatD2(minutes) + ":" + culture::FormatD2(seconds));
     }
-    reportCor_ = 0;
 }
 
 void ProduceTrainingManager::ReportDown() {
     Drop(reportPopObj);
-    if (reportCor_ != 0) StopTask(reportCor_);
-    reportCor_ = 0;
+    reportCor_.Reset();
 }
 
 void ProduceTrainingManager::TrainingInformCheck() {
@@ -307,7 +305,7 @@ void ProduceTrainingManager::SendCollection() {
             for (int k = 0; k < m.gained && quests; ++k)
                 quests->QuestUpdateSet(kAchievements[n - 1]);
         }
-        for (int n = 1; n <= 5; ++n) StartTask(ProgressSet(n, c.gain));
+        for (int n = 1; n <= 5; ++n) RunTask(ProgressSet(n, c.gain));
         LvIncreaseCheck();
         TrainingDBSet();
     });
@@ -360,7 +358,7 @@ engine::Task ProduceTrainingManager::ProgressSet(int member, std::int64_t gain) 
 void ProduceTrainingManager::LvIncreaseCheck() {
     for (int n = 1; n <= 5; ++n)
         if (keys::LvUpCheckCh(std::to_string(n)).Get() > 0) {
-            StartTask(PopIncreaseCor(n));
+            RunTask(PopIncreaseCor(n));
             return;
         }
 }

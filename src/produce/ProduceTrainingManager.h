@@ -122,7 +122,7 @@ class ProduceTrainingManager : public engine::Behaviour {
     backend::Json chBro_ = backend::Json::array();
     bool contentIn_ = false, resourceIn_ = false, characterIn_ = false;
     bool hasLoad_ = false;
-    engine::TaskId reportCor_ = 0;
+    engine::TaskHandle reportCor_;
     std::optional<Collection> collection_;
     std::optional<Upgrade> upgrade_;
     int upgradeReads_ = 0;

@@ -25,8 +25,6 @@ using backend::WriteStep;
 using produce::ChartOf;
 using produce::Drop;
 
-engine::LocalStore& Store() { return engine::Store(); }
-
 }  // namespace
 
 void TrainingManager::Awake() {
@@ -39,11 +37,11 @@ void TrainingManager::RegisterRetries(NetworkReconnectManager& net) {
     using T = RetryArgType;
     net.Register("TrainingCheck", 1, [this] { TrainingCheck(); });
     net.Register("SandCheck", 1, [this] { SandCheck(); });
-    net.Register("TrainingCountUpdate", 1, {{"MaxCount", T::Integer}},
+    net.Register("TrainingCountUpdate", 1, {{keys::MaxCount.Name(), T::Integer}},
                  [this](const RetryArgs& a) { CountUpdate(a.Integer(0)); });
     net.Register("TrainingChUpdate", 1, [this] { ChUpdate(); });
     net.Register("TrainingChReUpdate", 1, [this] { ChReUpdate(); });
-    net.Register("TrainingProduceTimeUpdate", 3, {{"maxCount", T::Integer}},
+    net.Register("TrainingProduceTimeUpdate", 3, {{keys::maxCount.Name(), T::Integer}},
                  [this](const RetryArgs&) { charge->ResendPending(); });
 }
 
@@ -82,7 +80,7 @@ void TrainingManager::TrainingCheck() {
         const int gain = keys::ChTrainingUpPoint.Get();
         keys::ChTrainingUpCheck.Delete();
         keys::ChTrainingUpPoint.Delete();
-        if (fanUpCor_ != 0) StopTask(fanUpCor_);
+        fanUpCor_.Reset();
         Drop(fanUpObj);
         fanUpCor_ = StartTask(FanUpCor(member, gain));
     }
@@ -177,7 +175,7 @@ void TrainingManager::ChargingStartBu() {
 
     charge->StartCountdown(params.cap);
     ShowCount();
-    StartTask(game::WhiteFade(whiteOverlay));
+    RunTask(game::WhiteFade(whiteOverlay));
     Send();
 }
 
@@ -208,7 +206,7 @@ void TrainingManager::Send() {
             TrainingCheck();
             return;
         }
-        if (!r.IsSuccess() && !r.Is(backend::ReplyKind::Busy)) Store().SetInt("MaxCount", t.cap);
+        if (!r.IsSuccess() && !r.Is(backend::ReplyKind::Busy)) keys::MaxCount.Set(t.cap);
         if (Failed(r, "TrainingChUpdate") || !mine) return;
         training_.reset();
         const std::string m = std::to_string(t.member);
@@ -291,5 +289,4 @@ engine::Task TrainingManager::FanUpCor(int member, int gain) {
     }
     Drop(fanUpObj);
     keys::ChargingDoubleCheck.Delete();
-    fanUpCor_ = 0;
 }

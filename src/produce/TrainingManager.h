@@ -69,5 +69,5 @@ class TrainingManager : public engine::Behaviour {
     engine::Task FanUpCor(int member, int gain);
 
     std::optional<Training> training_;
-    engine::TaskId fanUpCor_ = 0;
+    engine::TaskHandle fanUpCor_;
 };

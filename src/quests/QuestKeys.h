@@ -12,5 +12,6 @@ inline const engine::IntKey MainQuestCount{"MainQuestCount"};
 inline const engine::IntKey QuestDoubleCheck{"QuestDoubleCheck"};
 inline const engine::TextKey QuestIDKey{"QuestIDKey"};
 inline const engine::TextKey QuestIndateDaily_Mission_00{"QuestIndateDaily_Mission_00"};
+inline const engine::TextKey questIDKey{"questIDKey"};
 
 }  // namespace keys

@@ -83,7 +83,7 @@ void QuestListManager::Start() {
 
 void QuestListManager::RegisterRetry(NetworkReconnectManager& retry) {
     using T = RetryArgType;
-    const std::vector<RetryArg> questArg = {{"questIDKey", T::Text}};
+    const std::vector<RetryArg> questArg = {{keys::questIDKey.Name(), T::Text}};
     auto report = [this](const char* key, int addend, bool reread) {
         return [this, key, addend, reread](const RetryArgs& a) {
             if (const backend::Write* held = a.HeldWrite()) {
@@ -178,7 +178,7 @@ void QuestListManager::SendReport(backend::Write write, std::string questId, int
         Life(), write, [this, write, questId, count, reread, key](const backend::Reply& reply) {
             if (!reply.IsSuccess()) {
                 if (!Busy(reply)) {
-                    Store().SetText("questIDKey", questId);
+                    keys::questIDKey.Set(questId);
                     if (netReconnectManager) netReconnectManager->HoldWrite(write);
                 }
                 Fail(reply, key);
@@ -474,7 +474,7 @@ void QuestListManager::QuestCheckCorCards() {
                 return;
             }
             if (claim_->photoFailures < 3) {
-                StartTask(PhotoRetryCor(double(1 << claim_->photoFailures)));
+                RunTask(PhotoRetryCor(double(1 << claim_->photoFailures)));
                 ++claim_->photoFailures;
                 return;
             }

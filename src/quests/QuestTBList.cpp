@@ -17,8 +17,6 @@ using quests::QuestKind;
 
 namespace {
 
-engine::LocalStore& Store() { return engine::Store(); }
-
 std::string ReplaceAll(std::string text, const std::string& tag, const std::string& value) {
     for (std::size_t at = text.find(tag); at != std::string::npos;
          at = text.find(tag, at + value.size()))
@@ -103,7 +101,7 @@ void QuestView::ToolTipCheck2() {
 // ---- Lists -----------------------------------------------------------------------------------
 
 void QuestTBList::RegisterRetry(NetworkReconnectManager& retry) {
-    retry.Register("QuestTBListLoadData", 3, {{"typeKey", RetryArgType::Text}},
+    retry.Register("QuestTBListLoadData", 3, {{keys::typeKey.Name(), RetryArgType::Text}},
                    [this](const RetryArgs& a) { LoadData(a.Text(0)); });
 }
 
@@ -128,7 +126,7 @@ void QuestTBList::LoadData(std::string typeKey) {
     backend::Current().GetRows(Life(), "QuestList", 100, [this, typeKey](const backend::Reply& r) {
         if (!r.IsSuccess()) {
             retry::Fail(netReconnectManager, r, "QuestTBListLoadData", 3, nullptr,
-                        [&] { Store().SetText("typeKey", typeKey); });
+                        [&] { keys::typeKey.Set(typeKey); });
             return;
         }
         retry::ClearRetryCount("QuestTBListLoadData");

@@ -122,7 +122,7 @@ void PopUpShop::GemPath(const std::string& itemKey) {
                 // The reset may not have landed: the refill's road again. A re-run reads the
                 // same stamp, and its reset applies only while the row still holds it.
                 engine::Log("refill: the daily reset was not written (", r.Describe(), ")");
-                Store().SetText("itemKey", itemKey);
+                keys::itemKey.Set(itemKey);
                 retry::Failed(netReconnectManager, r, "ChargingSetBu", 3);
                 return;
             }
@@ -140,7 +140,7 @@ void PopUpShop::GemPath(const std::string& itemKey) {
         return;
     }
     backend::Current().GetRows(Life(), "ContentInform", [this, itemKey](const backend::Reply& r) {
-        if (!r.IsSuccess()) Store().SetText("itemKey", itemKey);
+        if (!r.IsSuccess()) keys::itemKey.Set(itemKey);
         if (retry::Failed(netReconnectManager, r, "ChargingSetBu", 3)) return;
         contentRows_ = r.Rows();
         ChargingPointSet();
@@ -421,7 +421,7 @@ void PopUpShop::Update() {
 }
 
 void PopUpShop::RegisterRetry(NetworkReconnectManager& retry) {
-    retry.Register("ChargingSetBu", 3, {{"itemKey", RetryArgType::Text}},
+    retry.Register("ChargingSetBu", 3, {{keys::itemKey.Name(), RetryArgType::Text}},
                    [this](const RetryArgs& a) { ChargingSetBu(a.Text(0)); });
     retry.Register("PointUpSet", 3, [this] { ResourceSet(); });
     retry.Register("PopResourceSet", 3, [this] { ResourceSet(); });

@@ -99,7 +99,7 @@ void ShopGrantManager::FinishReceipt(const std::string& receiptId) {
 void ShopGrantManager::HoldBack(const std::string& receiptId) { heldBack_.insert(receiptId); }
 
 // The next held receipt follows one frame later.
-void ShopGrantManager::PurchaseEnded() { StartTask(RedeemNextCor()); }
+void ShopGrantManager::PurchaseEnded() { RunTask(RedeemNextCor()); }
 
 engine::Task ShopGrantManager::RedeemNextCor() {
     co_await engine::NextFrame();
@@ -162,6 +162,6 @@ void ShopGrantManager::DiaBuyBu(std::string diaPackageKey) {
 
 void ShopGrantManager::RegisterRetry(NetworkReconnectManager& retry) {
     for (const char* key : {"IapResourceSet", "IapDiaReward"})
-        retry.Register(key, 1, {{"ItemKey", RetryArgType::Text}},
+        retry.Register(key, 1, {{keys::ItemKey.Name(), RetryArgType::Text}},
                        [this](const RetryArgs& a) { ResourceSet(a.Text(0)); });
 }

@@ -116,7 +116,7 @@ void ShopGroupManager::ShopPassSet(std::string groupIDKey) {
     backend::Current().GetRows(Life(), "ShopInform", 100,
                                [this, groupIDKey, productId](const backend::Reply& reply) {
                                    if (!reply.IsSuccess()) {
-                                       Store().SetText("groupIDKey", groupIDKey);
+                                       keys::groupIDKey.Set(groupIDKey);
                                        Fail(reply, "ShopGroupManagerShopPassSet");
                                        return;
                                    }
@@ -322,7 +322,7 @@ void ShopGroupManager::BuyConfirm(std::string key) {
     Sound("ConfirmPopUp");
     backend::Current().GetRows(Life(), "ShopInform", 100, [this, key](const backend::Reply& reply) {
         if (!reply.IsSuccess()) {
-            Store().SetText("key", key);
+            keys::key.Set(key);
             Fail(reply, "ShopGroupManagerBuyConfirm");
             return;
         }
@@ -448,11 +448,11 @@ void ShopGroupManager::PurchaseStep() {
     Purchase& p = *purchase_;
     auto failed = [this](const backend::Reply& reply) {
         if (!purchase_) return;
-        if (purchase_->receipt) Store().SetText("ItemKey", purchase_->product);
+        if (purchase_->receipt) keys::ItemKey.Set(purchase_->product);
         if (!purchase_->receipt) {
-            Store().SetText("typeKey", purchase_->costType);
-            Store().SetInt("priceKey", purchase_->price);
-            Store().SetText("shopGroupID", purchase_->product);
+            keys::typeKey.Set(purchase_->costType);
+            keys::priceKey.Set(purchase_->price);
+            keys::shopGroupID.Set(purchase_->product);
         }
         Fail(reply, purchase_->retryKey.c_str(), purchase_->receipt ? 1 : 2);
     };
@@ -678,11 +678,11 @@ void ShopGroupManager::PurchaseReply(const backend::Reply& reply, const std::str
 void ShopGroupManager::PurchaseFailed(const backend::Reply& reply) {
     Purchase& p = *purchase_;
     if (p.receipt) {
-        Store().SetText("ItemKey", p.product);
+        keys::ItemKey.Set(p.product);
     } else {
-        Store().SetText("typeKey", p.costType);
-        Store().SetInt("priceKey", p.price);
-        Store().SetText("shopGroupID", p.product);
+        keys::typeKey.Set(p.costType);
+        keys::priceKey.Set(p.price);
+        keys::shopGroupID.Set(p.product);
     }
     Fail(reply, p.retryKey.c_str(), p.receipt ? 1 : 2);
 }
@@ -884,7 +884,7 @@ void ShopGroupManager::RewardPop(const std::string& rewardID1, const std::string
 
 void ShopGroupManager::RegisterRetry(NetworkReconnectManager& retry) {
     using T = RetryArgType;
-    const std::vector<RetryArg> key = {{"key", T::Text}};
+    const std::vector<RetryArg> key = {{keys::key.Name(), T::Text}};
     // The grant steps are one write now: each of their keys re-sends the pending purchase.
     auto resume = [this](const RetryArgs&) { ResumePurchase(); };
     retry.Register("ShopPremiumPostSet", 1, {{"UtcTime", T::Date}}, resume);
@@ -897,11 +897,13 @@ void ShopGroupManager::RegisterRetry(NetworkReconnectManager& retry) {
     retry.Register("PremiumBuyCheck", 2, [this] { PremiumBuyCheck(); });
     retry.Register("ShopGroupManagerBuyConfirm", 2, key,
                    [this](const RetryArgs& a) { BuyConfirm(a.Text(0)); });
-    retry.Register("ShopGroupManagerShopPassSet", 2, {{"groupIDKey", T::Text}},
+    retry.Register("ShopGroupManagerShopPassSet", 2, {{keys::groupIDKey.Name(), T::Text}},
                    [this](const RetryArgs& a) { ShopPassSet(a.Text(0)); });
     retry.Register("ShopGroupManagerBuyConfirmCheck", 2, [this] { BuyConfirmCheck(); });
     retry.Register("ShopGroupManagerShopResourceUpdate", 2,
-                   {{"typeKey", T::Text}, {"priceKey", T::Integer}, {"shopGroupID", T::Text}},
+                   {{keys::typeKey.Name(), T::Text},
+                    {keys::priceKey.Name(), T::Integer},
+                    {keys::shopGroupID.Name(), T::Text}},
                    [this](const RetryArgs& a) {
                        if (!ResumePurchase())
                            ShopResourceUpdate(a.Text(0), a.Integer(1), a.Text(2));

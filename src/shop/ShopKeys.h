@@ -14,6 +14,7 @@ inline const engine::TextKey CostumeNameData{"CostumeNameData"};
 inline const engine::FloatKey CountValue{"CountValue"};
 inline const engine::IntKeys IapRedeemSent{"IapRedeemSent"};
 inline const engine::TextKey ItemIDKey{"ItemIDKey"};
+inline const engine::TextKey ItemKey{"ItemKey"};
 inline const engine::TextKey ItemListType{"ItemListType"};
 inline const engine::TextKey ListPartsType{"ListPartsType"};
 inline const engine::TextKey ListType{"ListType"};
@@ -28,5 +29,9 @@ inline const engine::TextKey ShopCostType{"ShopCostType"};
 inline const engine::TextKeys ShopIDKey{"ShopIDKey"};
 inline const engine::TextKey TempContentKey{"TempContentKey"};
 inline const engine::TextKey TmpCostumeIDKey{"TmpCostumeIDKey"};
+inline const engine::TextKey groupIDKey{"groupIDKey"};
+inline const engine::TextKey key{"key"};
+inline const engine::IntKey priceKey{"priceKey"};
+inline const engine::TextKey shopGroupID{"shopGroupID"};
 
 }  // namespace keys

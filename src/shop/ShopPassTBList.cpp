@@ -259,7 +259,7 @@ void ShopPassTBList::RegisterRetry(NetworkReconnectManager& retry) {
         else
             engine::Log("pass: no claim to send again");
     };
-    retry.Register("ShopPassFreeCountUpdate", 2, {{"idKey", T::Text}}, resume);
+    retry.Register("ShopPassFreeCountUpdate", 2, {{keys::idKey.Name(), T::Text}}, resume);
     retry.Register("ShopPassNormalListSet", 2, {{"typeCheck", T::Text}, {"conditionKey", T::Text}},
                    resume);
     retry.Register("ShopPassGiftListSet", 2,

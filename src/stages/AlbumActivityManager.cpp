@@ -25,6 +25,8 @@ namespace {
 using backend::Json;
 
 constexpr const char* kConcertCount[] = {"ConcertCount1", "ConcertCount2", "ConcertCount3"};
+// where a failed reset keeps the counts it wrote, for its retry
+const engine::IntKey* const kHeldCount[] = {&keys::maxCount1, &keys::maxCount2, &keys::maxCount3};
 
 int ChartInt(const backend::ChartRow& row, std::string_view column) {
     return ui::ContentNumber<int>(row.Get(column)).value_or(0);
@@ -56,14 +58,14 @@ void AlbumActivityManager::Awake() {
 
 void AlbumActivityManager::RegisterRetries(NetworkReconnectManager& net) {
     net.Register("StagePointCheck", 2, [this] { StagePointCheck(); });
-    net.Register("AlbumProduceTimeUpdate", 3, {{"maxCount", RetryArgType::Integer}},
+    net.Register("AlbumProduceTimeUpdate", 3, {{keys::maxCount.Name(), RetryArgType::Integer}},
                  [this](const RetryArgs&) { actionCharge->ResendPending(); });
     net.Register(
         "AlbumConsertReset", 3,
-        {{"maxCount1", RetryArgType::Integer},
-         {"maxCount2", RetryArgType::Integer},
-         {"maxCount3", RetryArgType::Integer},
-         {"concertDiffTime", RetryArgType::Text}},
+        {{keys::maxCount1.Name(), RetryArgType::Integer},
+         {keys::maxCount2.Name(), RetryArgType::Integer},
+         {keys::maxCount3.Name(), RetryArgType::Integer},
+         {keys::concertDiffTime.Name(), RetryArgType::Text}},
         [this](const RetryArgs& a) {
             if (const backend::Write* w = a.HeldWrite()) {
                 SendConcertReset({{a.Integer(0), a.Integer(1), a.Integer(2)}, a.Text(3), *w});
@@ -176,16 +178,14 @@ void AlbumActivityManager::ConsertReset(int maxCount1, int maxCount2, int maxCou
 
 void AlbumActivityManager::SendConcertReset(ConcertReset reset) {
     backend::Current().Send(Life(), reset.write, [this, reset](const backend::Reply& r) {
-        engine::LocalStore& store = engine::Store();
         if (r.IsSuccess()) {
             retry::ResetConnectCount();
-            for (int i = 0; i < 3; ++i) store.SetInt(kConcertCount[i], reset.counts[i]);
+            for (int i = 0; i < 3; ++i) keys::ConcertCount(i + 1).Set(reset.counts[i]);
             return;
         }
         retry::Fail(netReconnectManager, r, "AlbumConsertReset", 3, &reset.write, [&] {
-            for (int i = 0; i < 3; ++i)
-                store.SetInt("maxCount" + std::to_string(i + 1), reset.counts[i]);
-            store.SetText("concertDiffTime", reset.stamp);
+            for (int i = 0; i < 3; ++i) kHeldCount[i]->Set(reset.counts[i]);
+            keys::concertDiffTime.Set(reset.stamp);
         });
     });
 }

@@ -80,7 +80,6 @@ class AlbumActivityManager : public engine::Behaviour, public StageServices {
     void ConsertReset(int maxCount1, int maxCount2, int maxCount3, std::string concertDiffTime);
 
     void RegisterRetries(NetworkReconnectManager& net);
-    int ActionPoint() const { return actionCharge ? actionCharge->count : 0; }
 
   private:
     bool ReadFailed(const backend::Reply& r);

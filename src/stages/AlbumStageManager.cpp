@@ -24,6 +24,8 @@ using backend::Json;
 
 constexpr const char* kConcertIds[] = {"30001", "30002", "30003"};
 constexpr const char* kConcertCount[] = {"ConcertCount1", "ConcertCount2", "ConcertCount3"};
+// where a failed reset keeps the counts it wrote, for its retry
+const engine::IntKey* const kHeldCount[] = {&keys::maxCount1, &keys::maxCount2, &keys::maxCount3};
 
 // A chart's count or id: 32 bits, as the local store keeps it; 0 when it does not read.
 std::int64_t ToInt(const std::string& text) {
@@ -76,11 +78,11 @@ void AlbumStageManager::RegisterRetries(NetworkReconnectManager& net) {
     net.Register("AlbumConcertBu", 2, [this] { ConcertBu(); });
     net.Register(
         "AlbumStageConsertReset", 3,
-        {{"maxCount1", RetryArgType::Integer},
-         {"maxCount2", RetryArgType::Integer},
-         {"maxCount3", RetryArgType::Integer},
-         {"concertDiffTime", RetryArgType::Text},
-         {"checkKey", RetryArgType::Integer}},
+        {{keys::maxCount1.Name(), RetryArgType::Integer},
+         {keys::maxCount2.Name(), RetryArgType::Integer},
+         {keys::maxCount3.Name(), RetryArgType::Integer},
+         {keys::concertDiffTime.Name(), RetryArgType::Text},
+         {keys::checkKey.Name(), RetryArgType::Integer}},
         [this](const RetryArgs& a) {
             if (const backend::Write* w = a.HeldWrite()) {
                 SendConcertReset(*w, {a.Integer(0), a.Integer(1), a.Integer(2)}, a.Integer(4));
@@ -343,12 +345,11 @@ void AlbumStageManager::OpenConcertPopup(const backend::Reply& reply) {
 void AlbumStageManager::ConcertStart(int k) {
     if (k < 1 || k > 3) return;
     if (effectSoundManager) effectSoundManager->SoundCheck("ConcertPopUp" + std::to_string(k));
-    engine::LocalStore& store = engine::Store();
     if (keys::TempTotalPoint.Get() < concertGates_[k - 1]) {
         Headline("System_MSS_17");
         return;
     }
-    if (store.GetInt(kConcertCount[k - 1]) <= 0) {
+    if (keys::ConcertCount(k).Get() <= 0) {
         Headline("System_MSS_28");
         return;
     }
@@ -389,19 +390,17 @@ void AlbumStageManager::SendConcertReset(backend::Write write, std::array<int, 3
                                          int checkKey) {
     backend::Current().Send(
         Life(), write, [this, write, counts, checkKey](const backend::Reply& r) {
-            engine::LocalStore& store = engine::Store();
             if (r.IsSuccess()) {
                 retry::ResetConnectCount();
-                for (int i = 0; i < 3; ++i) store.SetInt(kConcertCount[i], counts[i]);
+                for (int i = 0; i < 3; ++i) keys::ConcertCount(i + 1).Set(counts[i]);
                 ConcertSetManager(checkKey, counts, counts);
                 return;
             }
             retry::Fail(netReconnectManager, r, "AlbumStageConsertReset", 3, &write, [&] {
-                for (int i = 0; i < 3; ++i)
-                    store.SetInt("maxCount" + std::to_string(i + 1), counts[i]);
-                store.SetInt("checkKey", checkKey);
+                for (int i = 0; i < 3; ++i) kHeldCount[i]->Set(counts[i]);
+                keys::checkKey.Set(checkKey);
                 const Json& cols = write.args["columns"];
-                store.SetText("concertDiffTime", cols.value("ConcertTime", std::string()));
+                keys::concertDiffTime.Set(cols.value("ConcertTime", std::string()));
             });
         });
 }

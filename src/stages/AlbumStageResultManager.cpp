@@ -154,7 +154,7 @@ void AlbumStageResultManager::ResultManager() {
     for (int k = 0; k < 5; ++k)
         if (auto* star = ImageAt(albumResult, "Star" + std::to_string(k)))
             star->sprite = k < a.stars ? fullStar : emptyStar;
-    StopTask(countUp_);
+    countUp_.Reset();
     const std::int64_t from = std::max<std::int64_t>(0, a.target - keys::StageTotalPoint.Get());
     countUp_ = StartTask(CountUp(from, a.target));
 }
@@ -173,7 +173,6 @@ engine::Task AlbumStageResultManager::CountUp(std::int64_t from, std::int64_t to
         co_await engine::NextFrame();
     }
     keys::AlbumNextCheck.Delete();
-    countUp_ = 0;
 }
 
 void AlbumStageResultManager::CommentStep() {
@@ -279,7 +278,6 @@ void AlbumStageResultManager::ResultEnd() {
     ui::SetActive(progressObj, false);
     // the run's screen goes with its result
     ui::SetActive(informGroup, false);
-    engine::LocalStore& store = engine::Store();
     if (keys::StageStoryCheck.Get() != 1) {
         const bool tutorial = keys::ScTutoCheck.Get() == 1 && keys::TutoStep.Get() <= 7;
         if (!tutorial || !backend::HasCurrent()) {
@@ -302,7 +300,7 @@ void AlbumStageResultManager::ResultEnd() {
     keys::MiniStoryKey.Delete();
     const CSVRow* row = CSVReader::Find(story_, "DialogueKey", keys::StageStoryKey.Get());
     if (auto* t = TextAt(storyPopup, "TitleTx")) t->text = row ? row->Text("Title") : "";
-    store.SetText(keys::StoryGroupKey.Name(), row ? row->Text("StoryGroup") : std::string());
+    keys::StoryGroupKey.Set(row ? row->Text("StoryGroup") : std::string());
     OnTap(storyPopup, "StoryBu", [this] { StoryStep(); });
 }
 
@@ -312,9 +310,7 @@ void AlbumStageResultManager::StoryStep() {
     DestroyPopup(storyPopup);
     if (resultAuSource) resultAuSource->Stop();
     ui::SetActive(informGroup, false);
-    engine::LocalStore& store = engine::Store();
-    const CSVRow* group =
-        CSVReader::Find(storyGroup_, "ID", store.GetText(keys::StoryGroupKey.Name()));
+    const CSVRow* group = CSVReader::Find(storyGroup_, "ID", keys::StoryGroupKey.Get());
     keys::StoryTableKey.Set(group ? group->Text("Dialogue_Table") : std::string());
     keys::MiniStoryKey.Delete();
     keys::StoryKey.Set(keys::StageStoryKey.Get());

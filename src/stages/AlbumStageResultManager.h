@@ -76,5 +76,5 @@ class AlbumStageResultManager : public engine::Behaviour {
 
     bool loaded_ = false;
     CSVTable albumStage_, chat_, rewardTable_, story_, storyGroup_;
-    engine::TaskId countUp_ = 0;
+    engine::TaskHandle countUp_;
 };

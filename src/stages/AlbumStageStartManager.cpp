@@ -103,7 +103,7 @@ void AlbumStageStartManager::RegisterRetries(NetworkReconnectManager& net) {
         }
         InfinityConsumeCor();
     });
-    net.Register("InfinityIns", 1, {{"idKey", RetryArgType::Text}},
+    net.Register("InfinityIns", 1, {{keys::idKey.Name(), RetryArgType::Text}},
                  [this](const RetryArgs& a) { InfinityIns(a.Text(0)); });
 }
 
@@ -175,12 +175,12 @@ void AlbumStageStartManager::StageStartReady() {
     for (engine::SceneObject* o : viewGroup) ui::SetActive(o, false);
     running_ = true;
     handedOver_ = false;
-    StartTask(StageReadyCor());
+    RunTask(StageReadyCor());
 }
 
 engine::Task AlbumStageStartManager::StageReadyCor() {
     co_await engine::NextFrame();
-    StartTask(TitleAlbumCor());
+    RunTask(TitleAlbumCor());
 }
 
 engine::Task AlbumStageStartManager::TitleAlbumCor() {
@@ -281,7 +281,7 @@ void AlbumStageStartManager::StageStartSet() {
         m = 1;
     }
     startNum = m;
-    StopTask(whiteCor_);
+    whiteCor_.Reset();
     whiteCor_ = StartTask(game::WhiteFade(whiteBG, {.seconds = 0.5, .countFirstFrame = true},
                                           [this] { WhiteEnded(); }));
     if (scCameraEff) scCameraEff->CameraMovingSet();
@@ -289,12 +289,11 @@ void AlbumStageStartManager::StageStartSet() {
 }
 
 void AlbumStageStartManager::WhiteEnded() {
-    whiteCor_ = 0;
     if (handedOver_) return;
     if (Kind() == RunKind::Concert) {
-        StartTask(ConcertProgressCor());
+        RunTask(ConcertProgressCor());
     } else {
-        StopTask(progressCor_);
+        progressCor_.Reset();
         progressCor_ = StartTask(ProgressCor());
     }
 }
@@ -315,7 +314,6 @@ engine::Task AlbumStageStartManager::PointEffCor(std::int32_t p) {
     co_await engine::WaitSeconds(0.5);
     engine::Destroy(progressPointObj);
     progressPointObj = nullptr;
-    pointUpCor_ = 0;
 }
 
 engine::Task AlbumStageStartManager::ProgressCor() {
@@ -380,15 +378,14 @@ engine::Task AlbumStageStartManager::ProgressCor() {
         first = false;
         if (!complete) break;
     }
-    progressCor_ = 0;
 }
 
 void AlbumStageStartManager::RestartPointEffect(std::int32_t points) {
     // one "+N" at a time: a new member's points replace the shown ones
-    if (pointUpCor_) {
+    if (pointUpCor_.Running()) {
         engine::Destroy(progressPointObj);
         progressPointObj = nullptr;
-        StopTask(pointUpCor_);
+        pointUpCor_.Reset();
     }
     pointUpCor_ = StartTask(PointEffCor(points));
 }
@@ -431,13 +428,12 @@ engine::Task AlbumStageStartManager::ConcertProgressCor() {
 
 void AlbumStageStartManager::StageSkipBu() {
     if (!running_ || handedOver_) return;
-    if (pointUpCor_) {
+    if (pointUpCor_.Running()) {
         engine::Destroy(progressPointObj);
         progressPointObj = nullptr;
-        StopTask(pointUpCor_);
-        pointUpCor_ = 0;
+        pointUpCor_.Reset();
     }
-    if (Kind() != RunKind::Concert) StopTask(progressCor_);
+    if (Kind() != RunKind::Concert) progressCor_.Reset();
     keys::ChStageNum.Set(5);
     HandOver();
 }
@@ -452,7 +448,7 @@ void AlbumStageStartManager::HandOver() {
     ui::SetActive(stageOptionGroup, false);
     ui::SetActive(stageOptionGroup2, false);
     for (engine::SceneObject* o : viewGroup) ui::SetActive(o, true);
-    StartTask(OpenResultWhenSettled());
+    RunTask(OpenResultWhenSettled());
     if (scCameraEff) scCameraEff->OriPosSet();
 }
 
@@ -619,10 +615,7 @@ void AlbumStageStartManager::StopRefusedRun() {
     // nothing of the run was written: no show and no result for it
     running_ = false;
     handedOver_ = true;
-    for (engine::TaskId* task : {&whiteCor_, &progressCor_, &pointUpCor_}) {
-        StopTask(*task);
-        *task = 0;
-    }
+    for (engine::TaskHandle* task : {&whiteCor_, &progressCor_, &pointUpCor_}) task->Reset();
     engine::Destroy(progressPointObj);
     progressPointObj = nullptr;
     engine::Destroy(albumPrefObj);
@@ -746,13 +739,12 @@ void AlbumStageStartManager::ReadInfinityRowsFor(std::string infinityId, bool in
                                                  std::string idKey) {
     if (!backend::HasCurrent()) return;
     auto failed = [this, idKey](const backend::Reply& r) {
-        engine::LocalStore& store = engine::Store();
         if (r.IsSuccess()) {
             retry::ResetConnectCount();
             return false;
         }
         retry::Fail(netReconnectManager, r, "InfinityIns", 1, nullptr,
-                    [&] { store.SetText("idKey", idKey); });
+                    [&] { keys::idKey.Set(idKey); });
         return true;
     };
     backend::Current().GetRows(

@@ -145,6 +145,6 @@ class AlbumStageStartManager : public engine::Behaviour {
     std::optional<backend::Write> write_;
     RewardGrant grant_;
     std::size_t grantStep_ = 0;
-    engine::TaskId progressCor_ = 0, pointUpCor_ = 0, whiteCor_ = 0;
+    engine::TaskHandle progressCor_, pointUpCor_, whiteCor_;
     std::int32_t oriRewardShown_ = 0;
 };

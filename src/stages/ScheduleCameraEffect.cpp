@@ -17,7 +17,7 @@ void ScheduleCameraEffect::CameraMovingSet() {
     if (liveCamera && liveCamera->orthographicSize == sizeB) liveCamera->orthographicSize = sizeA;
     changeSizeA = sizeA;
     changeSizeB = sizeB;
-    StopTask(cameraCor);
+    cameraCor.Reset();
     cameraCor = StartTask(CameraMoving());
 }
 
@@ -44,7 +44,6 @@ engine::Task ScheduleCameraEffect::CameraMoving() {
         changeSizeA = sizeA;
         changeSizeB = sizeB;
     }
-    cameraCor = 0;
 }
 
 void ScheduleCameraEffect::OriPosSet() {
@@ -53,7 +52,4 @@ void ScheduleCameraEffect::OriPosSet() {
     if (liveCamera) liveCamera->orthographicSize = 6.4f;
 }
 
-void ScheduleCameraEffect::CorStop() {
-    StopTask(cameraCor);
-    cameraCor = 0;
-}
+void ScheduleCameraEffect::CorStop() { cameraCor.Reset(); }

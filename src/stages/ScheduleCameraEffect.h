@@ -18,7 +18,7 @@ class ScheduleCameraEffect : public engine::Behaviour {
     Position oriPositon{};
     float waitTime = 0, upDownTime = 0;
     float changeSizeA = 0, changeSizeB = 0;
-    engine::TaskId cameraCor = 0;
+    engine::TaskHandle cameraCor;
 
     // Restarts the move from its start position.
     void CameraMovingSet();

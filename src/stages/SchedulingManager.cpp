@@ -44,7 +44,7 @@ void SchedulingManager::SetUp() {
 
 void SchedulingManager::ScheduleReady(int member) {
     if (!isSetUp) SetUp();
-    StopTask(stepTimer_);
+    stepTimer_.Reset();
     stepTimer_ = StartTask(StepTimer());
     Acting(member);
 }
@@ -57,7 +57,6 @@ engine::Task SchedulingManager::StepTimer() {
         if (sum >= kStepSeconds - 1e-9) break;
         co_await engine::NextFrame();
     }
-    stepTimer_ = 0;
     if (albumStageStartManager) albumStageStartManager->StageStartSet();
 }
 
@@ -72,7 +71,7 @@ void SchedulingManager::Acting(int member) {
     }
     motionMgrBody.StopAllMotions();
     motionMgrFace.StopAllMotions();
-    StopTask(faceTask_);
+    faceTask_.Reset();
     live2DModel.reset();
     if (candidates.empty()) {
         // nothing to draw this step; the timer still runs
@@ -118,7 +117,6 @@ void SchedulingManager::Acting(int member) {
 
 engine::Task SchedulingManager::FaceNextFrame(std::string faceId) {
     co_await engine::NextFrame();
-    faceTask_ = 0;
     if (!motionMgrFace.IsFinished()) co_return;
     const CSVRow* row = CSVReader::Find(live2dAnimData, "ID", faceId);
     if (!row) co_return;

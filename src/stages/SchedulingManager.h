@@ -43,6 +43,6 @@ class SchedulingManager : public engine::Behaviour {
     void LoadStoryTextureModel(const std::string& textureId);
     engine::Task StepTimer();
     engine::Task FaceNextFrame(std::string faceId);
-    engine::TaskId stepTimer_ = 0;
-    engine::TaskId faceTask_ = 0;
+    engine::TaskHandle stepTimer_;
+    engine::TaskHandle faceTask_;
 };

@@ -12,6 +12,7 @@ inline const engine::IntKeys ChProgressPoint{"ChProgressPoint"};
 inline const engine::IntKey ChStageNum{"ChStageNum"};
 inline const engine::IntKeys ChStartNum{"ChStartNum"};
 inline const engine::IntKey CoinUpCount{"CoinUpCount"};
+inline const engine::IntKeys ConcertCount{"ConcertCount"};
 inline const engine::TextKey ConcertIDKey{"ConcertIDKey"};
 inline const engine::IntKeys IfStageCount{"IfStageCount"};
 inline const engine::TextKeys IfStageIndate{"IfStageIndate"};
@@ -37,5 +38,10 @@ inline const engine::IntKey StageTotalPoint{"StageTotalPoint"};
 inline const engine::IntKey StageUnlockID{"StageUnlockID"};
 inline const engine::IntKey StoryUnlockID{"StoryUnlockID"};
 inline const engine::IntKey TempTotalPoint{"TempTotalPoint"};
+inline const engine::IntKey checkKey{"checkKey"};
+inline const engine::TextKey concertDiffTime{"concertDiffTime"};
+inline const engine::IntKey maxCount1{"maxCount1"};
+inline const engine::IntKey maxCount2{"maxCount2"};
+inline const engine::IntKey maxCount3{"maxCount3"};
 
 }  // namespace keys

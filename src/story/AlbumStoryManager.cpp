@@ -80,7 +80,7 @@ void AlbumStoryManager::SubStoryMini(std::string idKey) {
 }
 
 void AlbumStoryManager::Present(int n) {
-    StopTask(viewTask_);
+    viewTask_.Reset();
     viewTask_ = StartTask(StoryView(n));
 }
 
@@ -121,7 +121,7 @@ engine::Task AlbumStoryManager::StoryView(int n) {
     if (!dialSelAData[i].empty()) {
         miniStoryUse = false;
         ui::SetActive(selGroup, true);
-        StopTask(selTask_);
+        selTask_.Reset();
         selTask_ = StartTask(SelPrefSet(dialATxData[i], dialBTxData[i]));
     }
 }
@@ -185,8 +185,8 @@ void AlbumStoryManager::StoryStepManager() {
 
 void AlbumStoryManager::Close() {
     miniStoryUse = false;
-    StopTask(viewTask_);
-    StopTask(selTask_);
+    viewTask_.Reset();
+    selTask_.Reset();
     fading_ = false;
     waitingTime = 0;
     selEffCheck = false;
@@ -205,7 +205,7 @@ void AlbumStoryManager::EndStory() {
     for (const CSVRow& row : contentLockData) {
         if (row.Int("UnLock_Stage_Count") != stage || !row["UnLock_Stage_Count"].TryInt()) continue;
         if (headLineTx) headLineTx->text = ui::TrimCopy(row.Text("UnLock_MSG_Text"));
-        StopTask(systemCor_);
+        systemCor_.Reset();
         systemCor_ = StartTask(SystemMss());
         break;
     }

@@ -53,9 +53,6 @@ class AlbumStoryManager : public engine::Behaviour {
     void RewardPopUpCancel();
     void RewardSet();
 
-    // The table the story's lines were read from.
-    const std::string& TablePath() const { return table_; }
-
   private:
     engine::Task StoryView(int n);
     engine::Task SelPrefSet(std::string a, std::string b);
@@ -70,5 +67,5 @@ class AlbumStoryManager : public engine::Behaviour {
 
     std::string table_;
     bool fading_ = false;
-    engine::TaskId viewTask_ = 0, selTask_ = 0, systemCor_ = 0;
+    engine::TaskHandle viewTask_, selTask_, systemCor_;
 };

@@ -88,17 +88,16 @@ void Live2DStorys::StartSet() {
 
     BuildLists();
     PrepareCharacters();
-    if (delayCor) StopTask(delayCor);
-    delayCor = 0;
+    delayCor.Reset();
     ui::SetActive(loadingCover, false);
     if (script.lines[0].textureId.empty())
-        StartTask(TextOnly());
+        RunTask(TextOnly());
     else
-        StartTask(TextOutPut());
+        RunTask(TextOutPut());
 }
 
 void Live2DStorys::DelaySet(const std::string&) {
-    if (delayCor) StopTask(delayCor);
+    delayCor.Reset();
     delayCor = StartTask(Delay());
 }
 
@@ -113,7 +112,6 @@ engine::Task Live2DStorys::Delay() {
         waited += dt;
         if (loadingMark) loadingMark->rotation += static_cast<float>(50.0 * dt);
     }
-    delayCor = 0;
     StartSet();
 }
 
@@ -150,7 +148,7 @@ void Live2DStorys::StoryNextStep() {
         c = count;
     }
     if (c + 1 < count && c + 1 >= 0 && script.lines[c + 1].HasChoice())
-        StartTask(SelectDisplay(script.lines[c + 1].selATx, script.lines[c + 1].selBTx));
+        RunTask(SelectDisplay(script.lines[c + 1].selATx, script.lines[c + 1].selBTx));
     if (c >= count) {
         StoryEnd(false, false);
         return;
@@ -161,7 +159,7 @@ void Live2DStorys::StoryNextStep() {
         ShowNickNamePopUp(c);
         return;
     }
-    StartTask(BGSetting(c));
+    RunTask(BGSetting(c));
 }
 
 void Live2DStorys::ShowNickNamePopUp(int c) {
@@ -202,9 +200,9 @@ engine::Task Live2DStorys::BGSetting(int c) {
                        script.lines[c].textureId == script.lines[n].textureId;
     currentSu = n;
     if (same3)
-        StartTask(TextOnly());
+        RunTask(TextOnly());
     else
-        StartTask(TextOutPut());
+        RunTask(TextOutPut());
 }
 
 engine::Task Live2DStorys::SelectDisplay(std::string a, std::string b) {
@@ -243,7 +241,7 @@ void Live2DStorys::Select(bool a) {
     ui::SetActive(selGroup, false);
     // the chosen line fades in before the next tap counts
     shadowImgCheck2 = true;
-    StartTask(BGSetting(c));
+    RunTask(BGSetting(c));
 }
 
 void Live2DStorys::SkipBu() {

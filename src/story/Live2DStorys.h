@@ -95,7 +95,7 @@ class Live2DStorys : public engine::Behaviour, public StoryServices {
     int libCheck = 1;
     bool mouseCheck = false;
     bool isDrawModel = false;
-    engine::TaskId delayCor = 0, optionCor = 0;
+    engine::TaskHandle delayCor, optionCor;
 
     // Character.
     std::unique_ptr<live2d::Model> live2DModel;
@@ -108,8 +108,6 @@ class Live2DStorys : public engine::Behaviour, public StoryServices {
     std::vector<std::string> mocPath;
     std::vector<engine::Sprite> hair2d, skin2d, body2d;
     int drawCount = 0;  // frames the model was drawn (headless runs look here)
-    // The illustration's fades as they began ("in:" + sprite, "out"), for a person or a test.
-    std::vector<std::string> cgFades;
 
     // ---- StoryServices.
     void UlmoNoteSet() override;

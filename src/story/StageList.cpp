@@ -18,7 +18,7 @@ void StageList::DataSetting() {
 
 void StageList::Header() {
     const std::string type = keys::StoryType.Get();
-    const std::string group = std::to_string(keys::StoryGroupKey.Get());
+    const std::string group = keys::StoryGroupKey.Get();
     const CSVRow* header = nullptr;
     if (type == "Event") {
         ui::SetActive(titleBGObj, false);

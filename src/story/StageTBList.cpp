@@ -65,7 +65,7 @@ void StageTBList::Sound(const char* id) {
 
 void StageTBList::LoadData() {
     if (notiManager) notiManager->StoryNotiSet();
-    const std::string g = std::to_string(keys::StoryGroupKey.Get());
+    const std::string g = keys::StoryGroupKey.Get();
     for (auto* list : {&storyID, &storyTitle, &dialogueKey, &unlockConditionData, &unlockLvData,
                        &unlockIDData, &storyCountData, &lockTxData, &storyTypeData})
         list->clear();
@@ -119,7 +119,7 @@ void StageTBList::LoadData() {
 }
 
 void StageTBList::BarMove() {
-    StopTask(topTask_);
+    topTask_.Reset();
     topTask_ = StartTask(HoldAtTop(CachedScrollRect(), 1.0));
 }
 

@@ -93,5 +93,5 @@ class StageTBList : public TableViewController<StageListData> {
     std::optional<Unlock> pendingCell_;  // the episode the key popup was opened for
     std::optional<Unlock> unlock_;
     CSVTable storyData_, textData_;
-    engine::TaskId topTask_ = 0;
+    engine::TaskHandle topTask_;
 };

@@ -136,7 +136,7 @@ void Live2DStorys::PlayMotion(const story::StoryLine& line) {
             if (!mouseCheck && libCheck == 1 && talkMotion) motionMgrTalk.StartMotion(talkMotion);
         }
     }
-    StartTask(FaceMotionStart(line.face, currentSu));
+    RunTask(FaceMotionStart(line.face, currentSu));
     if (breathMotion) {
         breathMotion->SetLoop(true);
         motionMgrBreath.StartMotion(breathMotion);

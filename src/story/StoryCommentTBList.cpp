@@ -50,7 +50,7 @@ void StoryCommentTBList::Rebuild() {
 void StoryCommentTBList::ExitBu() {
     if (closing_) return;
     closing_ = true;
-    StartTask(Exit());
+    RunTask(Exit());
 }
 
 engine::Task StoryCommentTBList::Exit() {

@@ -112,7 +112,7 @@ void StoryGroupTBList::PlaceMarker() {
 }
 
 void StoryGroupTBList::StartMarker(bool blend) {
-    StopTask(markerTask_);
+    markerTask_.Reset();
     markerTask_ = StartTask(MarkerTask(blend));
 }
 
@@ -202,8 +202,8 @@ void StoryGroupDraggable::StoryGroupKeyData() {
     const float d = std::fabs(lastY - firstY);
     firstY = lastY = 0;
     if (d >= 20 || !view || !storyTypeManager) return;  // the touch scrolled the list
-    if (view->tab != StoryTab::Event && scrollObject) StartTask(HoldAtTop(scrollObject, 1.0));
-    keys::StoryGroupKey.Set(view->storyGroupKey);
+    if (view->tab != StoryTab::Event && scrollObject) RunTask(HoldAtTop(scrollObject, 1.0));
+    keys::StoryGroupKey.Set(std::to_string(view->storyGroupKey));
     keys::StoryTableKey.Set(view->storyTableKey);
     keys::AlbumTitle.Set(view->groupNameKey);
     ui::SetActive(storyGroup, true);

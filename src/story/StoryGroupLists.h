@@ -48,7 +48,7 @@ class StoryGroupTBList : public StoryGroupTBViewController<StoryGroupListData> {
 
   private:
     StoryTab tab_;
-    engine::TaskId markerTask_ = 0;
+    engine::TaskHandle markerTask_;
 };
 
 class HomeStoryTBList : public StoryGroupTBList {

@@ -81,7 +81,7 @@ void Live2DStorys::SendNickUpdate(backend::Write write) {
         keys::StoryKey.Delete();
         keys::UserNickName.Set(name);
         ui::SetActive(nickNamePopUp, false);
-        if (nameLine_ >= 0) StartTask(BGSetting(nameLine_));
+        if (nameLine_ >= 0) RunTask(BGSetting(nameLine_));
         nameLine_ = -1;
         if (nickNameTx) nickNameTx->text = name;
         addedDigits_ = 0;

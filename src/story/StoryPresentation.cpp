@@ -104,8 +104,8 @@ void Live2DStorys::BoxSprites(const story::StoryLine& line) {
 
 // The part every line shares: its NPC icons, its text in its box, and the fade clock from 0.
 void Live2DStorys::BeginText(const story::StoryLine& line) {
-    StartTask(NpcSlot(1));
-    StartTask(NpcSlot(2));
+    RunTask(NpcSlot(1));
+    RunTask(NpcSlot(2));
     ShowText(line);
     BoxSprites(line);
     waitingTime = 0;
@@ -212,13 +212,13 @@ void Live2DStorys::BGMStart(int i) {
         }
     }
     if (i > 0) {
-        if (backAuSound->ClipName() != id) StartTask(BgmCrossfade(path));
+        if (backAuSound->ClipName() != id) RunTask(BgmCrossfade(path));
         return;
     }
     backAuSound->clip = path.empty() ? nullptr : engine::LoadAudioClip(path);
     backAuSound->loop = true;
     backAuSound->Play();
-    StartTask(BgmFadeIn());
+    RunTask(BgmFadeIn());
 }
 
 engine::Task Live2DStorys::BgmFadeIn() {
@@ -247,7 +247,7 @@ engine::Task Live2DStorys::BgmCrossfade(std::string path) {
     backAuSound->clip = path.empty() ? nullptr : engine::LoadAudioClip(path);
     backAuSound->loop = true;
     backAuSound->Play();
-    StartTask(BgmFadeIn());
+    RunTask(BgmFadeIn());
 }
 
 namespace {
@@ -285,11 +285,11 @@ void Live2DStorys::CgRules(int c) {
     if (cgc.empty() && !cgn.empty() && !imgStartCheck) {
         imgStartCheck = true;
         if (cgImg) cgImg->sprite = cgn;
-        StartTask(CgFadeIn());
+        RunTask(CgFadeIn());
     }
     if (imgRefCheck) {
         imgRefCheck = false;
-        if (optionCor) StopTask(optionCor);
+        optionCor.Reset();
         optionCor = StartTask(CgFadeOut());
     }
     if (m < count) {
@@ -302,7 +302,6 @@ void Live2DStorys::CgRules(int c) {
 }
 
 engine::Task Live2DStorys::CgFadeIn() {
-    cgFades.push_back("in:" + (cgImg ? cgImg->sprite : std::string()));
     co_await engine::NextFrame();
     if (cgImg) cgImg->color = engine::Color::White(0);
     ui::SetActive(cgObject, true);
@@ -315,7 +314,6 @@ engine::Task Live2DStorys::CgFadeIn() {
 }
 
 engine::Task Live2DStorys::CgFadeOut() {
-    cgFades.push_back("out");
     co_await engine::NextFrame();
     float clock = 0;
     while (clock < 1) {
@@ -325,12 +323,11 @@ engine::Task Live2DStorys::CgFadeOut() {
     }
     ui::SetActive(cgObject, false);
     if (cgImg) cgImg->color = engine::Color::White(1);
-    optionCor = 0;
     const int i = currentSu;
     if (i >= 0 && i < static_cast<int>(script.lines.size()) && !script.lines[i].cg.empty() &&
         !imgStartCheck) {
         imgStartCheck = true;
         if (cgImg) cgImg->sprite = script.lines[i].cg;
-        StartTask(CgFadeIn());
+        RunTask(CgFadeIn());
     }
 }

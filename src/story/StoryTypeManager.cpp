@@ -53,7 +53,7 @@ void StoryTypeManager::StoryListView() {
 
 void StoryTypeManager::ShowList(engine::SceneObject* list) {
     for (engine::SceneObject* o : {mainTBObj, chTBObj, albumTBObj}) ui::SetActive(o, o == list);
-    StartTask(HoldAtTop(scrollObject, 1.0));
+    RunTask(HoldAtTop(scrollObject, 1.0));
 }
 
 void StoryTypeManager::OpenGroup(const char* type, engine::Rect* size) {

@@ -38,7 +38,7 @@ void CollectEffectAnimation::Initialize(engine::SceneObject* destination,
 }
 
 void CollectEffectAnimation::StartAnimation() {
-    if (flight_ != 0) StopTask(flight_);
+    flight_.Reset();
     const float angle = engine::Random().Range(0.0f, 6.2831853f);
     if (expansionMode_ == ExpansionMode::Explosion) {
         spread_ = {kExplosionRadius * std::cos(angle), kExplosionRadius * std::sin(angle)};
@@ -77,7 +77,6 @@ engine::Task CollectEffectAnimation::Fly() {
         rect.scale = 1.0f - 0.4f * k;
     }
     animating_ = false;
-    flight_ = 0;
     Object().SetActive(false);
     if (soundMode_ == PlaySoundMode::AtEnd && controller_ != nullptr)
         controller_->PlayCollectingSound();
@@ -96,7 +95,7 @@ CollectEffectAnimation* CollectingEffectController::IconAt(std::size_t i) const 
     return i < _itemList.size() ? _itemList[i].Get() : nullptr;
 }
 
-void CollectingEffectController::CollectItem() { StartTask(PopItems(effCount)); }
+void CollectingEffectController::CollectItem() { RunTask(PopItems(effCount)); }
 
 engine::Task CollectingEffectController::PopItems(int quantity) {
     for (int i = 0; i < quantity; ++i) {
@@ -122,7 +121,7 @@ engine::Task CollectingEffectController::PopItems(int quantity) {
         icon->Initialize(_itemDisplayer, _popPosition, _playSoundMode, _expansionMode, this);
         icon->StartAnimation();
         co_await engine::WaitSeconds(_emissionRate);
-        if (made) StartTask(DestroyLater(engine::Handle<CollectEffectAnimation>(icon)));
+        if (made) RunTask(DestroyLater(engine::Handle<CollectEffectAnimation>(icon)));
     }
 }
 

@@ -37,7 +37,7 @@ class CollectEffectAnimation : public engine::Behaviour {
     CollectingEffectController* controller_ = nullptr;
     bool animating_ = false;
     engine::Vec2 spread_;
-    engine::TaskId flight_ = 0;
+    engine::TaskHandle flight_;
 };
 
 class CollectingEffectController : public engine::Behaviour {

@@ -31,14 +31,11 @@ void ContentTimeManager::CountSet(engine::Text* textKey) {
     minute = static_cast<std::int32_t>((left / 60) % 60);
     second = static_cast<std::int32_t>(left % 60);
     Show();
-    StopTask(timeCor);
+    timeCor.Reset();
     timeCor = StartTask(CountTimeCor());
 }
 
-void ContentTimeManager::CorStop() {
-    StopTask(timeCor);
-    timeCor = 0;
-}
+void ContentTimeManager::CorStop() { timeCor.Reset(); }
 
 void ContentTimeManager::OnFocus(bool focused) {
     if (focused && countTx) CountSet(countTx.Get());

@@ -14,7 +14,7 @@ class ContentTimeManager : public engine::Behaviour {
     std::int32_t minute = 0;
     std::int32_t hour = 0;
     std::int32_t second = 0;
-    engine::TaskId timeCor = 0;
+    engine::TaskHandle timeCor;
 
     // Binds the text element and (re)starts the countdown from the server clock.
     void CountSet(engine::Text* textKey);

@@ -47,7 +47,7 @@ void ContentsLockManager::LockViewSet(const std::string& idKey) {
         ui::ContentLockRow(backend::Current().GetChart("ContentLockInform"), idKey);
     if (row == nullptr) return;
     if (headLineTx != nullptr) headLineTx->text = row->Get("Lock_MSG_Text");
-    if (systemCor) StopTask(*systemCor);
+    systemCor.Reset();
     systemCor = StartTask(SystemMss());
 }
 
@@ -66,7 +66,6 @@ engine::Task ContentsLockManager::SystemMss() {
             if (headLineTx != nullptr) headLineTx->color = black;
             if (background != nullptr) background->color = white;
             ui::SetActive(headLineBG, false);
-            systemCor.reset();
             co_return;
         }
     }

@@ -38,5 +38,5 @@ class ContentsLockManager : public engine::Behaviour {
 
   private:
     engine::Task SystemMss();
-    std::optional<engine::TaskId> systemCor;
+    engine::TaskHandle systemCor;
 };

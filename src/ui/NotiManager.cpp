@@ -312,7 +312,7 @@ void NotiManager::MailCheck2() {
     });
 }
 
-void NotiManager::DelySet() { StartTask(DelayCor()); }
+void NotiManager::DelySet() { RunTask(DelayCor()); }
 
 engine::Task NotiManager::DelayCor() {
     co_await engine::WaitSeconds(1.0f);

@@ -35,7 +35,7 @@ void OptionManager::HeadLineSet(const std::string& headLineKey) {
         }
         headLineTx->text = std::move(shown);
     }
-    StopTask(systemCor);
+    systemCor.Reset();
     systemCor = StartTask(SystemMss());
 }
 
@@ -44,7 +44,7 @@ void OptionManager::KeyHeadLineSet() {
         keyHeadLineTx->text = "스토리 열쇠 " + std::to_string(keys::StoryKeyCount.Get()) +
                               "(<color=green>+1</color>)획득";
     }
-    StopTask(keySystemCor);
+    keySystemCor.Reset();
     keySystemCor = StartTask(KeySystemMss());
     if (notiManager) notiManager->StoryNotiSet();
 }
@@ -53,7 +53,7 @@ void OptionManager::PopHeadLineSet() {
     if (popHeadLineTx) {
         popHeadLineTx->text = culture::FormatGrouped(std::int64_t{keys::LockPopPoint.Get()});
     }
-    StopTask(popSystemCor);
+    popSystemCor.Reset();
     popSystemCor = StartTask(PopSystemMss());
 }
 

@@ -24,9 +24,9 @@ class OptionManager : public engine::Behaviour {
     // Read on the first message, kept for the manager's life.
     CSVTable textUIData;
 
-    engine::TaskId systemCor = 0;
-    engine::TaskId keySystemCor = 0;
-    engine::TaskId popSystemCor = 0;
+    engine::TaskHandle systemCor;
+    engine::TaskHandle keySystemCor;
+    engine::TaskHandle popSystemCor;
 
     // Shows the text of a text ID in the message banner; an ID without a row keeps the banner's
     // previous text and still shows it.

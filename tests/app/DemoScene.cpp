@@ -42,7 +42,7 @@ class DemoManager : public Behaviour {
     SceneObject* canvas = nullptr;
     Handle<SceneObject> popup;
 
-    void Start() override { StartTask(ReadyCor()); }
+    void Start() override { RunTask(ReadyCor()); }
     void Update() override {
         if (BackPressedThisFrame() && popup) {
             popup->Destroy();
@@ -53,7 +53,7 @@ class DemoManager : public Behaviour {
     Text* burstTx = nullptr;
     void MailBu() { Store().SetInt("MailCount", Store().GetInt("MailCount") + 1); }
     void LockBu() { lockTx->text = "우편은 잠겨 있습니다"; }
-    void BurstBu() { StartTask(BurstCor()); }
+    void BurstBu() { RunTask(BurstCor()); }
     void CountBu() {
         int n = Store().GetInt("DemoCount") + 1;
         Store().SetInt("DemoCount", n);
@@ -120,7 +120,7 @@ class PlayManager : public Behaviour {
     Text* reactionTx = nullptr;
     SceneObject* panel = nullptr;
     int ticks = 0;
-    void Start() override { StartTask(TickCor()); }
+    void Start() override { RunTask(TickCor()); }
     void Update() override {
         if (!reactionTx->text.empty() && Current().PointerPressedThisFrame() &&
             Time().FrameCount() != armed_) {
@@ -133,7 +133,7 @@ class PlayManager : public Behaviour {
             armed_ = Time().FrameCount();
         }
     }
-    void Toast() { StartTask(ToastCor()); }
+    void Toast() { RunTask(ToastCor()); }
 
   private:
     std::uint64_t armed_ = 0;

@@ -33,9 +33,12 @@ struct Room {
         });
         w.Frames(1);
     }
+    // The costumes of the rows the list shows, in order.
     std::vector<std::string> Listed() {
         std::vector<std::string> ids;
-        for (const costumes::Costume& c : list->Listed()) ids.push_back(c.id);
+        for (const CostumeListData& row : list->tableData)
+            for (const std::string& id : row.costumeIDKey)
+                if (!id.empty()) ids.push_back(id);
         return ids;
     }
 };
@@ -64,9 +67,9 @@ TEST(CostumeList, ListsThePartTheSetAndTheMemberInRowsOfFour) {
         s.SetInt("SetNum", c.set);
         s.SetInt("CurrentCharacter", c.member);
         r.list->CostumeIni();
-        EXPECT_EQ(r.Listed(), c.ids);
         EXPECT_EQ(s.GetText("PartKey"), std::string(*c.part ? c.part : "Body"));
         r.list->LoadDataSetting();
+        EXPECT_EQ(r.Listed(), c.ids);
         ASSERT_EQ(r.list->tableData.size(), c.rows);
         if (c.rows > 0) {
             const CostumeListData& last = r.list->tableData.back();

@@ -22,6 +22,7 @@
 #include "shop/ShopKeys.h"
 #include "stages/StageKeys.h"
 #include "startup/loading/LoadingKeys.h"
+#include "startup/retry/RetryCatalog.h"
 #include "startup/title/TitleKeys.h"
 #include "story/StoryKeys.h"
 #include "support/ContentFolder.h"
@@ -34,18 +35,6 @@ namespace {
 namespace fs = std::filesystem;
 using engine::StoreKeyCatalogue;
 using engine::StoreType;
-
-// The retry scheme's own keys: "ConnectKey", its count, and the stored arguments of the steps.
-// They are spelled where each step registers them and are not yet declared here.
-const std::set<std::string> kRetrySchemeKeys = {
-    "ConnectKey",    "ConnectCount", "DayKey",      "ItemKey",   "MaxCount",    "PostIndate",
-    "RewardTypeKey", "TableName",    "UtcTime",     "checkKey",  "coinItem",    "concertDiffTime",
-    "conditionKey",  "costumeKey",   "count",       "countNum",  "fandomExp",   "fandomLv",
-    "giftKey",       "groupIDKey",   "idKey",       "idTx",      "inDate",      "indate",
-    "indateKey",     "itemCount",    "itemKey",     "key",       "lvTypeCount", "lvUpPoint",
-    "maxCount",      "maxCount1",    "maxCount2",   "maxCount3", "num",         "priceKey",
-    "questIDKey",    "resourceName", "rewardCount", "rewardKey", "shopGroupID", "targetNum",
-    "typeCheck",     "typeKey"};
 
 fs::path SourceFolder() { return support::TestsFolder().parent_path() / "src"; }
 
@@ -156,7 +145,6 @@ TEST(StoreKeys, NoGameFileCallsTheStoreWithALiteralKey) {
             const std::regex call(r + R"(\s*\.\s*)" + ops + R"(\(\s*"(\w+)\")");
             for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it) {
                 const std::string key = (*it)[1].str();
-                if (kRetrySchemeKeys.contains(key)) continue;
                 const auto line = std::count(text.begin(), text.begin() + it->position(), '\n') + 1;
                 found.push_back(Relative(p) + ":" + std::to_string(line) + " \"" + key + "\"");
             }
@@ -165,6 +153,74 @@ TEST(StoreKeys, NoGameFileCallsTheStoreWithALiteralKey) {
     std::string list;
     for (const auto& f : found) list += "\n  " + f;
     EXPECT_TRUE(found.empty()) << "store calls with a literal key:" << list;
+}
+
+// The declaration of a whole key or of a family's start.
+const engine::StoreKeyEntry* Declared(const std::string& spelling) {
+    for (const auto& e : StoreKeyCatalogue())
+        if (e.spelling == spelling) return &e;
+    return nullptr;
+}
+
+// A key read or written with another type than it is declared with reads its default: a value
+// one room writes as a number another room reads as 0.
+TEST(StoreKeys, EveryKeyIsReadAndWrittenWithItsDeclaredType) {
+    const std::map<std::string, StoreType> opType = {
+        {"GetInt", StoreType::Int},     {"SetInt", StoreType::Int},
+        {"GetFloat", StoreType::Float}, {"SetFloat", StoreType::Float},
+        {"GetText", StoreType::Text},   {"SetText", StoreType::Text}};
+    const std::regex byName(
+        R"(\b(GetInt|GetFloat|GetText|SetInt|SetFloat|SetText)\(\s*keys::(\w+))");
+    // the loading mirror's columns: the store key and the type it writes
+    const std::regex column(R"re(\{"(\w+)",\s*"\w+",\s*T::(Int|Float|Text)\b)re");
+    const std::map<std::string, StoreType> columnType = {
+        {"Int", StoreType::Int}, {"Float", StoreType::Float}, {"Text", StoreType::Text}};
+    std::vector<std::string> found;
+    auto check = [&](const fs::path& p, const std::string& text, std::ptrdiff_t at,
+                     const std::string& key, StoreType used) {
+        const engine::StoreKeyEntry* d = Declared(key);
+        if (!d || d->type == used) return;
+        const auto line = std::count(text.begin(), text.begin() + at, '\n') + 1;
+        found.push_back(Relative(p) + ":" + std::to_string(line) + " \"" + key + "\" as " +
+                        TypeName(used) + ", declared " + TypeName(d->type) + " in " + OwnerOf(*d));
+    };
+    bool sawMirror = false;
+    for (const fs::path& p : GameFiles()) {
+        const std::string text = ReadFile(p);
+        for (std::sregex_iterator it(text.begin(), text.end(), byName), end; it != end; ++it)
+            check(p, text, it->position(), (*it)[2].str(), opType.at((*it)[1].str()));
+        if (Relative(p) != "startup/loading/Mirror.cpp") continue;
+        for (std::sregex_iterator it(text.begin(), text.end(), column), end; it != end; ++it) {
+            sawMirror = true;
+            check(p, text, it->position(), (*it)[1].str(), columnType.at((*it)[2].str()));
+        }
+    }
+    EXPECT_TRUE(sawMirror) << "the mirror's column tables moved: point this test at them";
+    std::string list;
+    for (const auto& f : found) list += "\n  " + f;
+    EXPECT_TRUE(found.empty()) << "keys used with two types:" << list;
+}
+
+// A retry reads its step's arguments back by the types its row gives: the failing step stores
+// each through its declared key, so the two types have to agree (a date is stored as text). An
+// argument no key declares is stored by nobody (no store call spells a key): its step re-sends
+// the write it holds instead.
+TEST(StoreKeys, EveryStoredRetryArgumentIsDeclaredWithTheTypeItIsReadAs) {
+    std::vector<std::string> found;
+    for (const RetryRow& row : retry::RetryCatalog()) {
+        for (const RetryArg& a : row.args) {
+            const StoreType read =
+                a.type == RetryArgType::Integer ? StoreType::Int : StoreType::Text;
+            const engine::StoreKeyEntry* d = Declared(a.key);
+            if (d && d->type != read)
+                found.push_back(std::string(row.key) + ": \"" + a.key + "\" is read as " +
+                                TypeName(read) + ", declared " + TypeName(d->type) + " in " +
+                                OwnerOf(*d));
+        }
+    }
+    std::string list;
+    for (const auto& f : found) list += "\n  " + f;
+    EXPECT_TRUE(found.empty()) << "retry arguments:" << list;
 }
 
 // The accessors keep the stored spelling and type: what a build of the game before them wrote

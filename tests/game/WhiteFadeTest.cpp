@@ -13,7 +13,7 @@ constexpr double kFrame = 1.0 / 32;
 class FadeOwner : public engine::Behaviour {
   public:
     void Go(engine::Image* white, game::WhiteFadeSteps steps) {
-        StartTask(game::WhiteFade(white, steps, [this] { ++*ended; }));
+        RunTask(game::WhiteFade(white, steps, [this] { ++*ended; }));
     }
     int* ended = nullptr;
 };

@@ -53,8 +53,8 @@ TEST(CostumeRoom, CasesOfEquipPreviewAndSets) {
              s.W().Frames(3);
              EXPECT_EQ(s.Store().GetInt("SetNum"), 2);
              EXPECT_FLOAT_EQ(scroll->NormalizedPosition().y, 1.0f);
-             ASSERT_FALSE(list->Listed().empty());
-             EXPECT_EQ(list->Listed()[0].id, "CC_Common_Body_SchoolC_01");
+             ASSERT_FALSE(list->tableData.empty());
+             EXPECT_EQ(list->tableData[0].costumeIDKey[0], "CC_Common_Body_SchoolC_01");
          }},
         {"empty speech keys only hide the box",
          [](HomeScene& s) {

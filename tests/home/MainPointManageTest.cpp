@@ -72,7 +72,8 @@ TEST(ActionPoints, AnHourOutOfFocusIsCountedOnReturn) {
     EXPECT_EQ(t.world->Engine().Time().TimeScale(), 0);
     t.world->Service().MoveClock(1h);
     t.world->Frames(64);
-    EXPECT_EQ(t.points->ActionPoint(), 10);
+    EXPECT_EQ(t.world->Store().GetInt("ActionPointCount"), 10);
+    EXPECT_EQ(t.Text(kText), "(10/24)");
     t.world->Engine().SetFocus(true);
     t.Settle();
     EXPECT_EQ(t.world->Engine().Time().TimeScale(), 1);

@@ -30,7 +30,7 @@ void Gift(HomeScene& s, const char* grade, bool levelUp, const char* tempExp, in
     st.SetText("GiftGradeKey", grade);
     st.SetText("ChValueKey", "Character_1_Value");
     st.SetInt("FavorLvUpCheck", levelUp ? 1 : 0);
-    st.SetFloat("FavorUpExp", float(gain));
+    st.SetInt("FavorUpExp", gain);
     st.SetText("TempChFavorLvCh1", "1");
     st.SetText("TempChFavorExpCh1", tempExp);
     st.SetText("ChFavorLvCh1", levelUp ? "3" : "1");

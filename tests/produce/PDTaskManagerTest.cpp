@@ -114,7 +114,7 @@ TEST(TaskPanel, ARankUpShowsItsPopupAndReportsOnce) {
     EXPECT_EQ(t.Cell("ProducerInform", "Account_Exp"), "20");
     // the list's locks follow the rank at once
     EXPECT_EQ(t.Store().GetInt("PlayUserLevel"), 5);
-    EXPECT_EQ(t.Store().GetInt("PlayUserExp"), 20);
+    EXPECT_FLOAT_EQ(t.Store().GetFloat("PlayUserExp"), 20);
     int reports = 0;
     for (const auto& row : t.W().Service().LogRows("QuestList"))
         if (backend::TextOf(row, "Target") == "Achieve_Rank") ++reports;
@@ -130,6 +130,23 @@ TEST(TaskPanel, ARankUpShowsItsPopupAndReportsOnce) {
     EXPECT_TRUE(t.Active("Canvas/TaskGroup"));
     t.W().Back();
     EXPECT_FALSE(t.Active("Canvas/TaskGroup"));
+}
+
+TEST(TaskPanel, TheTopBarShowsTheExperienceATaskAdded) {
+    ProduceWorld t;
+    ASSERT_TRUE(t.Start());
+    // rank 4 needs 300 in the shipped chart: 110 + 40 fills half of it
+    t.Set("ProducerInform", "Account_Lv", 4);
+    t.Set("ProducerInform", "Account_Exp", 110);
+    t.Offer("Task_Event_01", "Task_Event_02");
+    t.OpenTask();
+    t.Task().SelConfirm1();
+    t.Settle();
+    ASSERT_EQ(t.Cell("ProducerInform", "Account_Exp"), "150");
+    t.View().HomeSceneMove();
+    t.W().Frames(1);
+    EXPECT_EQ(t.W().TextOf("Canvas/TopBar/UserExpTx"), "50%");
+    EXPECT_FLOAT_EQ(t.W().Find("Canvas/TopBar/UserExpBar")->Get<engine::Image>()->fillAmount, 0.5f);
 }
 
 TEST(TaskPanel, NoCountOffersTheRefillAndSpendsNothing) {
@@ -156,7 +173,7 @@ TEST(TaskPanel, NoCountOffersTheRefillAndSpendsNothing) {
 TEST(TaskPanel, TheLineAfterATaskIsOfItsFinishAndTheNextOfTheTap) {
     ProduceWorld t;
     ASSERT_TRUE(t.Start());
-    auto lineOf = [&t](const std::string& text) {
+    auto lineOf = [](const std::string& text) {
         for (const CSVRow& row : CSVReader::Read("TableList/DT_Dialogue_Interaction"))
             if (row.Text("Text_Dialogue_Key") == text && row.Text("Dialogue_Type") == "PdTask")
                 return row.Text("Action_Type");
@@ -358,7 +375,6 @@ TEST(TaskPanelFaults, ConditionReadsStopAfterThreeMore) {
     t.W().Service().FailNext("GetRows", 5, "500", "character");
     t.Task().TaskStartBu();
     t.W().Seconds(20);
-    EXPECT_EQ(t.Task().ConditionRetriesLeft(), 0);
     EXPECT_EQ(t.W().Service().DescribeFaults(),
               "fail next 1 GetRows on character with 500\nreply delay 0 frames\n");
     t.W().Service().ClearFaults();

@@ -172,15 +172,15 @@ TEST(AlbumStoryManager, TheStoryComesFromTheGroupTableOrElseTheMiniTable) {
     struct Case {
         const char* table;
         const char* key;
-        const char* read;
+        const char* line;  // the first line shown: of the group table or of the mini one
     };
-    for (const Case& c : {Case{"", "DialJ_", AlbumStoryManager::kMiniTable},
-                          Case{"TableList/DT_Group", "Group_", "TableList/DT_Group"},
-                          Case{"TableList/DT_Group", "DialJ_", AlbumStoryManager::kMiniTable}}) {
+    for (const Case& c :
+         {Case{"", "DialJ_", "하나"}, Case{"TableList/DT_Group", "Group_", "그룹 줄"},
+          Case{"TableList/DT_Group", "DialJ_", "하나"}}) {
         MiniWorld t;
         t.world->Store().SetText("StoryTableKey", c.table);
         t.Play(c.key);
-        EXPECT_EQ(t.mini->TablePath(), c.read) << c.table << " " << c.key;
+        EXPECT_EQ(t.Line(), c.line) << c.table << " " << c.key;
         EXPECT_TRUE(t.Open());
     }
     // a key with no line ends at once

@@ -20,41 +20,36 @@ std::vector<Row> Lines(const std::vector<Cells>& cells) {
     return rows;
 }
 
-std::string Joined(const std::vector<std::string>& v) {
-    std::string s;
-    for (const std::string& x : v) s += (s.empty() ? "" : " ") + x;
-    return s;
-}
-
 TEST(StoryLines, TheIllustrationFadesByItsRunOfLines) {
     struct Case {
         const char* what;
         std::vector<Cells> lines;
-        std::vector<std::string> fadesAfterEachStep;
+        std::vector<std::string> shownAfterEachStep;  // the illustration on screen, or none
     };
     const Cells none, a{{"Image_Reference", "Story/CG/CG_Prologue_Photo"}},
         b{{"Image_Reference", "Story/CG/CG_Prologue_Hands"}};
+    const std::string photo = "Story/CG/CG_Prologue_Photo";
     const Case cases[] = {
-        {"on one line: in with it, out at the next step",
-         {none, a, none, none},
-         {"in:Story/CG/CG_Prologue_Photo", "in:Story/CG/CG_Prologue_Photo out",
-          "in:Story/CG/CG_Prologue_Photo out"}},
+        {"on one line: in with it, out at the next step", {none, a, none, none}, {photo, "", ""}},
         {"over three lines: out at the first line without it",
          {none, a, a, a, none},
-         {"in:Story/CG/CG_Prologue_Photo", "in:Story/CG/CG_Prologue_Photo",
-          "in:Story/CG/CG_Prologue_Photo", "in:Story/CG/CG_Prologue_Photo out"}},
-        {"A then B: A stays until the step after B",
-         {none, a, b, none},
-         {"in:Story/CG/CG_Prologue_Photo", "in:Story/CG/CG_Prologue_Photo",
-          "in:Story/CG/CG_Prologue_Photo out"}},
+         {photo, photo, photo, ""}},
+        {"A then B: A stays until the step after B", {none, a, b, none}, {photo, photo, ""}},
     };
     for (const Case& c : cases) {
         StoryWorld s(Csv(Lines(c.lines)));
         s.Start("S_");
-        for (const std::string& fades : c.fadesAfterEachStep) {
+        for (const std::string& shown : c.shownAfterEachStep) {
             s.Next();
             s.w->Seconds(1.5);
-            EXPECT_EQ(Joined(s.p->cgFades), fades) << c.what << " at " << s.Current();
+            const engine::SceneObject* img = s.w->Find("Canvas/StoryGroup/CgObj/CgImg");
+            ASSERT_NE(img, nullptr);
+            const bool on = s.w->IsActive("Canvas/StoryGroup/CgObj/CgImg");
+            EXPECT_EQ(on ? img->Get<engine::Image>()->sprite : std::string(), shown)
+                << c.what << " at " << s.Current();
+            if (on) {
+                EXPECT_FLOAT_EQ(img->Get<engine::Image>()->color.a, 1) << c.what;
+            }
         }
     }
 }

@@ -113,7 +113,7 @@ TEST(StoryTab, AReleaseOpensTheGroupUnlessTheTouchScrolledTwentyPoints) {
         e.ReleaseAt({c.x, c.y - start - moved});
         t.Settle();
         EXPECT_EQ(t.world->IsActive("Canvas/StageGroup"), moved < 20) << moved;
-        EXPECT_EQ(t.Store().GetInt("StoryGroupKey") == 301, moved < 20) << moved;
+        EXPECT_EQ(t.Store().GetText("StoryGroupKey") == "301", moved < 20) << moved;
     }
 }
 

@@ -45,10 +45,10 @@ TEST_F(ContentTime, RunsOutAtTheTurnAndKeepsZeros) {
     EXPECT_EQ(text.text, "00:00:01");
     w.Seconds(1);
     EXPECT_EQ(text.text, "00:00:00");
-    EXPECT_TRUE(manager.TaskRunning(manager.timeCor));
+    EXPECT_TRUE(manager.timeCor.Running());
     w.Seconds(1);  // the next tick ends the count
     EXPECT_EQ(text.text, "00:00:00");
-    EXPECT_FALSE(manager.TaskRunning(manager.timeCor));
+    EXPECT_FALSE(manager.timeCor.Running());
 }
 
 TEST_F(ContentTime, StandsStillAtTimeScaleZeroAndRemeasuresOnFocus) {
@@ -85,7 +85,7 @@ TEST_F(ContentTime, NoServerTimeLeavesTheTextAlone) {
     w.Service().FailNext("ServerTime", 1, "500");
     manager.CountSet(&text);
     EXPECT_EQ(text.text, "--");
-    EXPECT_FALSE(manager.TaskRunning(manager.timeCor));
+    EXPECT_FALSE(manager.timeCor.Running());
 }
 
 }  // namespace

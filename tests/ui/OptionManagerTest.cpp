@@ -69,7 +69,7 @@ TEST_F(Banners, MessageShowsOneFrameLaterAndFadesOverTwoSeconds) {
     EXPECT_FALSE(om.headLineBG->ActiveSelf());
     EXPECT_EQ(om.headLineTx->color, Color::Black(1)) << "back to opaque for the next message";
     EXPECT_EQ(headBg->color, Color::White(1));
-    EXPECT_FALSE(om.TaskRunning(om.systemCor));
+    EXPECT_FALSE(om.systemCor.Running());
 }
 
 TEST_F(Banners, ASecondMessageReplacesTheFirstAndRestartsTheFade) {

@@ -33,11 +33,11 @@ class StoryServicesStandIn : public engine::Behaviour, public StoryServices {
     }
     void StartSet() override {
         ui::ServiceCalls::Record("Live2DStorys.StartSet", {keys::StoryKey.Get()});
-        StartTask(EndNextFrame());
+        RunTask(EndNextFrame());
     }
     void DelaySet(const std::string& storyKey) override {
         ui::ServiceCalls::Record("Live2DStorys.DelaySet", {storyKey});
-        StartTask(EndNextFrame());
+        RunTask(EndNextFrame());
     }
 
   private:

@@ -57,10 +57,17 @@ bool Behaviour::ActiveAndEnabled() const {
     return enabled && !destroyed_ && object_ && object_->ActiveInHierarchy();
 }
 
-TaskId Behaviour::StartTask(Task task) {
+TaskId Behaviour::AddTask(Task task) {
     if (destroyed_ || !object_) return 0;
     return object_->OwnerScene().OwnerEngine().AddTask(*this, std::move(task));
 }
+
+TaskHandle Behaviour::StartTask(Task task) {
+    const TaskId id = AddTask(std::move(task));
+    return id == 0 ? TaskHandle() : TaskHandle(*this, id);
+}
+
+void Behaviour::RunTask(Task task) { AddTask(std::move(task)); }
 
 void Behaviour::StopTask(TaskId id) {
     if (!object_) return;
@@ -77,6 +84,21 @@ void Behaviour::StopAllTasks() {
 bool Behaviour::TaskRunning(TaskId id) const {
     return std::find(tasks_.begin(), tasks_.end(), id) != tasks_.end();
 }
+
+// ---- TaskHandle
+
+TaskHandle::TaskHandle(Behaviour& owner, TaskId id)
+    : owner_(&owner), life_(owner.Life()), id_(id) {}
+
+void TaskHandle::Reset() {
+    Behaviour* owner = std::exchange(owner_, nullptr);
+    const TaskId id = std::exchange(id_, 0);
+    const bool alive = !life_.expired();
+    life_.reset();
+    if (owner && alive) owner->StopTask(id);
+}
+
+bool TaskHandle::Running() const { return owner_ && !life_.expired() && owner_->TaskRunning(id_); }
 
 // ---- SceneObject
 

@@ -66,6 +66,44 @@ class Event {
     std::vector<std::function<void(Args...)>> actions_;
 };
 
+class Behaviour;
+
+// Owns a task started by a behaviour. Resetting, reassigning or destroying the handle stops the
+// task it holds; stopping a finished task, or one whose behaviour is gone, does nothing.
+class [[nodiscard]] TaskHandle {
+  public:
+    TaskHandle() = default;
+    TaskHandle(TaskHandle&& o) noexcept
+        : owner_(std::exchange(o.owner_, nullptr)),
+          life_(std::move(o.life_)),
+          id_(std::exchange(o.id_, 0)) {}
+    TaskHandle& operator=(TaskHandle&& o) noexcept {
+        if (this != &o) {
+            Reset();
+            owner_ = std::exchange(o.owner_, nullptr);
+            life_ = std::move(o.life_);
+            id_ = std::exchange(o.id_, 0);
+        }
+        return *this;
+    }
+    TaskHandle(const TaskHandle&) = delete;
+    TaskHandle& operator=(const TaskHandle&) = delete;
+    ~TaskHandle() { Reset(); }
+
+    void Reset();
+    // Started and not yet ended (by its own end, a stop or its behaviour's end).
+    bool Running() const;
+    // What WaitTask waits for; 0 when the handle holds none.
+    TaskId Id() const { return id_; }
+
+  private:
+    friend class Behaviour;
+    TaskHandle(Behaviour& owner, TaskId id);
+    Behaviour* owner_ = nullptr;
+    std::weak_ptr<const void> life_;
+    TaskId id_ = 0;
+};
+
 // Base of every component: managers and UI elements alike.
 class Behaviour {
   public:
@@ -103,12 +141,12 @@ class Behaviour {
     EnabledFlag enabled{*this};
     bool ActiveAndEnabled() const;
 
-    // Runs the task at once up to its first wait; the task ends at the latest with this behaviour.
-    TaskId StartTask(Task task);
-    // Stops a task of this behaviour; stopping a finished or unknown task does nothing.
-    void StopTask(TaskId id);
+    // Runs the task at once up to its first wait. The handle owns it: resetting or dropping the
+    // handle stops it. Either way the task ends at the latest with this behaviour.
+    TaskHandle StartTask(Task task);
+    // The same for a task nobody stops by hand: it runs to its end or ends with this behaviour.
+    void RunTask(Task task);
     void StopAllTasks();
-    bool TaskRunning(TaskId id) const;
 
     // Expires when this behaviour is destroyed.
     std::weak_ptr<const void> Life() const { return life_; }
@@ -117,6 +155,10 @@ class Behaviour {
     friend class SceneObject;
     friend class Engine;
     friend class Scene;
+    friend class TaskHandle;
+    TaskId AddTask(Task task);
+    void StopTask(TaskId id);
+    bool TaskRunning(TaskId id) const;
     SceneObject* object_ = nullptr;
     std::shared_ptr<char> life_ = std::make_shared<char>();
     std::uint64_t seq_ = 0;  // creation order in its scene: the order of Start and Update

@@ -12,7 +12,7 @@ class LoginCheckManager : public engine::Behaviour {
     engine::Template infoPref;
     engine::SceneObject* prefParent = nullptr;
     engine::Handle<engine::SceneObject> infoPopUp;
-    engine::TaskId loofCor = 0;
+    engine::TaskHandle loofCor;
     std::optional<CSVTable> textUIData;
 
     void Start() override;

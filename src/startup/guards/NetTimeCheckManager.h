@@ -20,6 +20,6 @@ class NetTimeCheckManager : public engine::Behaviour {
     int QueriesSent() const { return queries_; }
 
   private:
-    engine::TaskId countdown_ = 0;
+    engine::TaskHandle countdown_;
     int queries_ = 0;
 };

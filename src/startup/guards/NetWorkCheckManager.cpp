@@ -82,7 +82,7 @@ engine::Task NetWorkCheckManager::NetTimeChecking() {
 }
 
 void NetWorkCheckManager::EndTime() {
-    StopTask(loofCoroutine);
+    loofCoroutine.Reset();
     const double wait = TimeReSetting();
     if (resetTimeTx) {
         loofCoroutine = StartTask(NetTimeChecking());
@@ -132,7 +132,7 @@ void NetWorkCheckManager::SendReset(backend::Write write) {
         engine::Log("NetWorkCheckManager: reset write failed (", r.Describe(), ")");
         // Its operation id makes a second arrival harmless; a refused write stays refused.
         if (r.Lost() || r.Is(backend::ReplyKind::Busy) || r.Is(backend::ReplyKind::Failure))
-            StartTask(ResendLater(write));
+            RunTask(ResendLater(write));
     });
 }
 

@@ -13,7 +13,7 @@
 class NetWorkCheckManager : public engine::Behaviour {
   public:
     engine::Handle<engine::Text> resetTimeTx;  // optional: countdown mode when set
-    engine::TaskId loofCoroutine = 0;
+    engine::TaskHandle loofCoroutine;
     const backend::Chart* contentJson = nullptr;
     int hours = 0, minutes = 0, seconds = 0;
 

@@ -6,6 +6,8 @@
 
 namespace keys {
 
+inline const engine::TextKey DayKey{"DayKey"};
 inline const engine::IntKey GiftSelCheck{"GiftSelCheck"};
+inline const engine::TextKey UtcTime{"UtcTime"};
 
 }  // namespace keys

@@ -4,6 +4,7 @@
 #include "game/SharedKeys.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
+#include "startup/loading/LoadingKeys.h"
 #include "startup/loading/Mirror.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/CSVReader.h"
@@ -60,13 +61,12 @@ void LoadingResets::PremiumPostSet(const culture::DateTime& utcTime, const backe
         SendPremiumMail(*held, expiry);
         return;
     }
-    auto& store = engine::Store();
     AuditGem(state_.Life(), "Send");
 
     const backend::Reply timeReply = backend::Current().GetServerTimeSync();
     const std::optional<culture::DateTime> now = loading::ServerTimeOf(timeReply);
     if (!now) {
-        store.SetText("UtcTime", expiry);
+        keys::UtcTime.Set(expiry);
         Fail(timeReply, "PremiumPostSet");
         return;
     }
@@ -95,8 +95,7 @@ void LoadingResets::SendPremiumMail(backend::Write write, std::string expiry) {
                                     AuditGem(state_.Life(), "Get");
                                     return;
                                 }
-                                if (!reply.Is(backend::ReplyKind::Busy))
-                                    engine::Store().SetText("UtcTime", expiry);
+                                if (!reply.Is(backend::ReplyKind::Busy)) keys::UtcTime.Set(expiry);
                                 FailWrite(reply, "PremiumPostSet", write);
                             });
 }
@@ -111,7 +110,7 @@ void LoadingResets::PremiumAcquireCheck(const std::string& dayKey, const backend
             retry::ResetConnectCount();
             return;
         }
-        if (!r.Is(backend::ReplyKind::Busy)) engine::Store().SetText("DayKey", dayKey);
+        if (!r.Is(backend::ReplyKind::Busy)) keys::DayKey.Set(dayKey);
         FailWrite(r, "PremiumAcquireCheck", write);
     });
 }

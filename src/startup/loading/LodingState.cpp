@@ -132,7 +132,7 @@ void LodingState::RegisterRetrySteps(NetworkReconnectManager& retry) {
             CharacterRankCor();
     });
     retry.Register("LodingCollCor", 1, [this] { CollCor(); });
-    retry.Register("PremiumPostSet", 1, {{"UtcTime", RetryArgType::Date}},
+    retry.Register("PremiumPostSet", 1, {{keys::UtcTime.Name(), RetryArgType::Date}},
                    [this](const RetryArgs& a) {
                        auto when = a.Date(0);
                        if (!when) {
@@ -141,7 +141,7 @@ void LodingState::RegisterRetrySteps(NetworkReconnectManager& retry) {
                        }
                        PremiumPostSet(*when, a.HeldWrite());
                    });
-    retry.Register("PremiumAcquireCheck", 1, {{"DayKey", RetryArgType::Text}},
+    retry.Register("PremiumAcquireCheck", 1, {{keys::DayKey.Name(), RetryArgType::Text}},
                    [this](const RetryArgs& a) { PremiumAcquireCheck(a.Text(0), a.HeldWrite()); });
 }
 
@@ -181,7 +181,7 @@ void LodingState::Read(const char* table, int limit, const char* retryKey, Handl
 }
 
 void LodingState::NewProgress(float target) {
-    if (progressRunning_) StopTask(progressCor_);
+    progressCor_.Reset();
     progressCor_ = StartTask(ProgressSet(target));
     progressRunning_ = true;
 }
@@ -341,7 +341,7 @@ void LodingState::UserCostumeSetting(const backend::Reply& reply) {
     keys::CostumeTotalCount.Delete();
     pendingCostume_ = std::move(m.writes);
     costumeRows_ = std::move(*rows);
-    StartTask(CostumeDel());
+    RunTask(CostumeDel());
     PhotoCardCor();
 }
 

@@ -125,7 +125,7 @@ class LodingState : public engine::Behaviour {
     void FinishCostumeDel();
 
     std::unique_ptr<LoadingHooks> hooks_;
-    engine::TaskId progressCor_{};
+    engine::TaskHandle progressCor_;
     bool progressRunning_ = false;
     std::array<int, 5> chPopular_{};
     std::optional<StoreWrites> pendingCostume_;

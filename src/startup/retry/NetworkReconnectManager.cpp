@@ -76,7 +76,7 @@ void NetworkReconnectManager::ConfirmBu() { scheme_.Confirm(1); }
 void NetworkReconnectManager::ConfirmBu2() { scheme_.Confirm(2); }
 void NetworkReconnectManager::ConfirmBu3() { scheme_.Confirm(3); }
 
-void NetworkReconnectManager::DelaySet() { StartTask(DelayCor()); }
+void NetworkReconnectManager::DelaySet() { RunTask(DelayCor()); }
 
 engine::Task NetworkReconnectManager::DelayCor() {
     co_await engine::WaitSeconds(1.0f);
@@ -110,7 +110,7 @@ engine::Task NetworkReconnectManager::DelaySetCor(std::function<void()> run) {
 RetryStore& NetworkReconnectManager::Store() { return *store_; }
 
 void NetworkReconnectManager::AfterOneFrame(std::function<void()> run) {
-    StartTask(DelaySetCor(std::move(run)));
+    RunTask(DelaySetCor(std::move(run)));
 }
 
 engine::SceneObject* NetworkReconnectManager::MakePopup() {

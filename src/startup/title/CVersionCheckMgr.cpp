@@ -24,7 +24,7 @@ CVersionCheckMgr* CVersionCheckMgr::GetInstance() {
     return instance;
 }
 
-void CVersionCheckMgr::Call_PlayStoreVersionCheck() { StartTask(PlayStoreVersionCheck()); }
+void CVersionCheckMgr::Call_PlayStoreVersionCheck() { RunTask(PlayStoreVersionCheck()); }
 
 engine::Task CVersionCheckMgr::PlayStoreVersionCheck() {
     std::string page;
@@ -55,7 +55,6 @@ void CVersionCheckMgr::Compare(const std::string& page) {
     const auto store = resets::CutStoreVersion(page, app.size());
     if (!store) {
         // No version where the page should show one: nothing to compare, no popup.
-        ++unreadable_;
         engine::Log("store page: no version found");
         return;
     }

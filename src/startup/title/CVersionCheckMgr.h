@@ -25,11 +25,7 @@ class CVersionCheckMgr : public engine::Behaviour {
     engine::Task PlayStoreVersionCheck();
     std::string bundleIdentifier() const;
 
-    // Checks finished without a usable page or version (tests).
-    int Unreadable() const { return unreadable_; }
-
   private:
     void Compare(const std::string& page);
     std::unique_ptr<http::Request> request_;
-    int unreadable_ = 0;
 };

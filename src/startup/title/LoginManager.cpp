@@ -84,7 +84,7 @@ void LoginManager::BackIniSet() {
         if (reply.IsSuccess() && Client().IsInitialized()) {
             StartCheckManager();
         } else {
-            StartTask(InitialCor(iniCount));
+            RunTask(InitialCor(iniCount));
             ++iniCount;
         }
     });
@@ -122,7 +122,7 @@ void LoginManager::InitializeBackend(const backend::Reply& reply) {
     retry::ResetConnectCount();
     if (*status == 0) {
         PolicySet();
-        StartTask(LoginPageStart());
+        RunTask(LoginPageStart());
         if (keys::PolicyCheck.Get() == 1) GoogleLogin();
     } else if (*status == 2) {
         gameOutObj = &engine::Instantiate(gameOutPref, gameOutParent);
@@ -238,7 +238,7 @@ void LoginManager::FailWrite(const std::string& key, const backend::Write& write
 void LoginManager::FailGuest(const std::string& key, const std::string& id,
                              const std::string& password) {
     retry::SetConnectKey(key);
-    Store().SetText("idTx", id);
+    keys::idTx.Set(id);
     netReconnectManager->HoldSecret(password);
     netReconnectManager->ReconnectSet();
 }
@@ -270,8 +270,8 @@ void LoginManager::RegisterRetrySteps(NetworkReconnectManager& retry) {
             }
         };
     };
-    retry.Register("SignAsync", 1, {{"idTx", RetryArgType::Text}}, guest(true));
-    retry.Register("LoginAsync", 1, {{"idTx", RetryArgType::Text}}, guest(false));
+    retry.Register("SignAsync", 1, {{keys::idTx.Name(), RetryArgType::Text}}, guest(true));
+    retry.Register("LoginAsync", 1, {{keys::idTx.Name(), RetryArgType::Text}}, guest(false));
     // A chain or wipe step that failed after building its write re-sends that write (same
     // operation id, so a write the service applied is not applied twice); after a restart there is
     // none and the step is built again.
@@ -319,7 +319,7 @@ void LoginManager::BacVersionCheck(const backend::Reply& reply) {
         if (versionCheckObj != nullptr) versionCheckObj->SetActive(true);
         return;
     }
-    StartTask(LoginPageStart());
+    RunTask(LoginPageStart());
     if (!ui::Trim(keys::LoginIDKey.Get()).empty()) {
         if (loginChoisObj != nullptr) loginChoisObj->SetActive(false);
         LoginChois();
@@ -586,7 +586,7 @@ void LoginManager::SignedIn(const std::string& account) {
     }
     accountCheckStarted_ = true;
     SwitchAccount(account);
-    StartTask(LodinProcess());
+    RunTask(LodinProcess());
     LoginCheck();
 }
 

@@ -5,7 +5,7 @@
 void StartMain::Start() {
     manager_ = Object().Get<CGooglePlayerServiceManager>();
     viewCheck = false;
-    StartTask(FirstImage());
+    RunTask(FirstImage());
 }
 
 engine::Task StartMain::FirstImage() {

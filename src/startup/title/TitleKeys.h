@@ -10,5 +10,6 @@ inline const engine::FloatKey DefaultBGMValue{"DefaultBGMValue"};
 inline const engine::IntKey PolicyCheck{"PolicyCheck"};
 inline const engine::TextKey SignInAccount{"SignInAccount"};
 inline const engine::IntKey UserSVNum{"UserSVNum"};
+inline const engine::TextKey idTx{"idTx"};
 
 }  // namespace keys

@@ -23,7 +23,7 @@ struct Changer : Behaviour {
 TEST(Scene, ChangeTakesEffectAtFrameEndAndEndsTheOldScene) {
     std::vector<std::string> log;  // outlives the engine: OnDestroy writes to it
     Engine e;
-    TaskId task = 0;
+    TaskHandle task;
     Changer* first = nullptr;
     e.RegisterScene("First", [&](Scene& s) {
         first = &s.CreateObject("Main").Add<Changer>("Second", &log);
@@ -32,7 +32,7 @@ TEST(Scene, ChangeTakesEffectAtFrameEndAndEndsTheOldScene) {
     e.RegisterScene("Second", [&](Scene& s) { s.CreateObject("Main").Add<Changer>("", &log); });
     e.StartScene("First");
     EXPECT_EQ("First", e.SceneName());
-    EXPECT_TRUE(first->TaskRunning(task));
+    EXPECT_TRUE(task.Running());
     e.Step(0.1);
     EXPECT_EQ("Second", e.SceneName());
     e.Step(0.1);
