@@ -151,6 +151,7 @@ void SetUpGame(engine::Engine& engine, Terminal& terminal, const ProgramOptions&
     StartupStandIns* standIns = g.standIns.get();
     // Time-outs run on the engine's real time (simulated under a script).
     client->SetClock([&engine] { return engine.Time().RealTime(); });
+    terminal.waiting = [client] { return client->PendingCallbacks() > 0; };
     engine.AddDeliveryHook([client, standIns] {
         client->DeliverDue();
         standIns->Pump();

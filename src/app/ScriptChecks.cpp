@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "app/Terminal.h"
-#include "ui/ServiceCalls.h"
 
 namespace {
 
@@ -56,7 +55,7 @@ void AddScriptChecks(app::Terminal& terminal, engine::Engine& engine, backend::C
         return true;
     };
     terminal.AddCommand(
-        "expect", "expect scene|text|active|gone|store|nostore|rows|cell|nickname|called|quit ...",
+        "expect", "expect scene|text|active|gone|store|nostore|rows|cell|nickname|quit ...",
         [e, c, service, fail](const std::vector<std::string>& a, std::ostream& out) {
             if (a.empty()) return false;
             const std::string& what = a[0];
@@ -118,13 +117,6 @@ void AddScriptChecks(app::Terminal& terminal, engine::Engine& engine, backend::C
                 if (got != want)
                     return fail(out,
                                 "the service nickname is \"" + got + "\", not \"" + want + "\"");
-                return true;
-            }
-            if (what == "called" && a.size() >= 2) {
-                std::vector<std::string> args(a.begin() + 2, a.end());
-                if (!ui::ServiceCalls::Called(a[1], args))
-                    return fail(out, a[1] + " was not called" +
-                                         (args.empty() ? "" : " with " + Join(a, 2)));
                 return true;
             }
             if (what == "quit" && a.size() == 1) {

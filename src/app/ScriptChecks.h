@@ -15,7 +15,6 @@ class Terminal;
 //   expect scene NAME              expect text PATH TEXT...      expect active PATH
 //   expect gone PATH               expect store KEY VALUE...     expect nostore KEY
 //   expect rows TABLE N            expect cell TABLE ROW COLUMN VALUE...
-//   expect called NAME [ARG...]    (a call a stand-in recorded, by name or last word)
 //   expect quit                    waitfor scene NAME SECONDS    waitfor active PATH SECONDS
 //   waitfor text PATH SECONDS TEXT...
 // `serviceNickname` reads the service nickname of the signed-in player (none: not checked).

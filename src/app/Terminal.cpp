@@ -12,6 +12,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <string_view>
 #include <thread>
@@ -781,6 +782,11 @@ bool IsUtf8(const std::string& text) {
     return true;
 }
 
+namespace {
+// the commands that touch the screen
+const std::set<std::string> kTouches = {"tap", "drag", "type", "back"};
+}  // namespace
+
 bool Terminal::Execute(const std::string& raw) {
     std::string line = Trim(raw);
     if (line.empty() || line[0] == '#') return !ended_;
@@ -813,6 +819,7 @@ bool Terminal::Execute(const std::string& raw) {
         rest = Trim(rest);
         if (!rest.empty()) args.push_back(rest);
     }
+    if (kTouches.count(word)) AnswerPopups();
     try {
         if (!c.handler(args, out_)) {
             out_ << "usage: " << c.usage << "\n";
@@ -1375,6 +1382,7 @@ void Terminal::Frame() {
     if (version != seenVersion_ || scene != seenScene_) {
         seenVersion_ = version;
         seenScene_ = scene;
+        popupMaybe_ = true;
         if (!pending_) firstChange_ = now;
         pending_ = true;
         lastChange_ = now;
@@ -1384,20 +1392,60 @@ void Terminal::Frame() {
     if (pending_ &&
         (now - lastChange_ >= kSettleSeconds - eps || now - firstChange_ >= kHoldSeconds - eps)) {
         PrintScreen();
-        if (confirmPopups && !confirming_ && !ended_) {
-            confirming_ = true;
-            std::ostringstream quiet;
-            if (Target("InfoPopUp/Window/ConfirmButton", quiet)) {
-                out_ << "(the popup is confirmed)\n";
-                Finger("InfoPopUp/Window/ConfirmButton", quiet, std::nullopt);
-            }
-            confirming_ = false;
-        }
     }
+    if (confirmPopups && !confirming_ && !ended_) ConfirmPopup();
     if (engine_.QuitRequested() && !ended_) {
         ended_ = true;
         Flush();
         out_ << "(the game quit)\n";
+    }
+}
+
+namespace {
+constexpr const char* kPopupConfirm = "InfoPopUp/Window/ConfirmButton";
+}
+
+engine::SceneObject* Terminal::ReachablePopup() {
+    // looked for again only after the screen changed, or while one shows
+    if (!popupMaybe_) return nullptr;
+    std::ostringstream quiet;
+    engine::SceneObject* o = Target(kPopupConfirm, quiet);
+    popupMaybe_ = o != nullptr;
+    if (!o || !o->Get<engine::Rect>()) return nullptr;
+    engine::SceneObject* hit = engine_.HitTest(TouchPoint(*o));
+    return hit && IsWithin(hit, o) ? o : nullptr;
+}
+
+// Answered on the frame a finger can reach it, shown first so the transcript says what was
+// answered.
+void Terminal::ConfirmPopup() {
+    if (!ReachablePopup()) return;
+    confirming_ = true;
+    if (pending_) PrintScreen();
+    out_ << "(the popup is confirmed)\n";
+    std::ostringstream quiet;
+    Finger(kPopupConfirm, quiet, std::nullopt);
+    confirming_ = false;
+}
+
+// A player answers the network popup before touching anything else, and touches again only once
+// the game no longer waits on the service and the popup has stayed away a moment (a re-send
+// that fails again brings it back at once).
+void Terminal::AnswerPopups() {
+    auto held = [this] { return ReachablePopup() || (waiting && waiting()); };
+    if (!confirmPopups || !simulated || ended_ || !held()) return;
+    const double limit = engine_.Time().RealTime() + kAnswerSeconds;
+    std::optional<double> clearSince;
+    while (!ended_ && engine_.Time().RealTime() < limit) {
+        Frame();
+        const double now = engine_.Time().RealTime();
+        if (held()) {
+            clearSince.reset();
+        } else if (!clearSince) {
+            clearSince = now;
+        } else if (now - *clearSince >= kSettleSeconds) {
+            return;
+        }
     }
 }
 

@@ -105,6 +105,9 @@ class Terminal {
     bool checkLabels = false;
     // The network popup is confirmed as soon as it shows, as a player answers it (fault sweeps).
     bool confirmPopups = false;
+    // True while the game waits on a call to the service; a confirming player waits with it
+    // before touching the screen.
+    std::function<bool()> waiting;
 
   private:
     struct Command {
@@ -159,6 +162,12 @@ class Terminal {
     // A finger: down at `from`, through `path` (a frame for every few points), up at its end.
     void Stroke(engine::Vec2 from, const std::vector<engine::Vec2>& path);
     bool Finger(const std::string& name, std::ostream& out, std::optional<engine::Vec2> to);
+    // The network popup's confirm button, when a finger reaches it now.
+    engine::SceneObject* ReachablePopup();
+    void ConfirmPopup();
+    void AnswerPopups();
+    // The longest a touch waits for the network popup to stay away.
+    static constexpr double kAnswerSeconds = 30.0;
     bool DragCommand(const std::vector<std::string>& args);
 
     engine::Engine& engine_;
@@ -187,6 +196,7 @@ class Terminal {
     const engine::Scene* seenScene_ = nullptr;
     bool pending_ = true;
     bool confirming_ = false;
+    bool popupMaybe_ = true;
     double firstChange_ = 0, lastChange_ = 0;
     std::uint64_t builds_ = 0;
     std::shared_ptr<LogFile> log_;

@@ -144,8 +144,7 @@ engine::Template CollectionCellTemplate(CollectionTBList* list) {
             }};
 }
 
-CollectionRoom& AddCostumeRoom(engine::Scene& scene, ui::SceneWiring& wiring,
-                               const CostumeRoomWiring& w) {
+CollectionRoom& Create(engine::Scene& scene, ui::SceneWiring& wiring, const CostumeRoomWiring& w) {
     auto& services = scene.CreateObject("CollectionRoom").Add<CollectionRoom>();
     engine::SceneObject& popups = wiring.PopupParent();
 
@@ -209,7 +208,7 @@ CollectionRoom& AddCostumeRoom(engine::Scene& scene, ui::SceneWiring& wiring,
         list.net = w.net;
         list.options = wiring.optionManager;
         list.sounds = wiring.effectSoundManager;
-        list.quests = w.quests ? w.quests : wiring.rooms.quests;
+        list.quests = w.quests;
         list.costumeChois = w.costumeChois;
         list.shopChois = w.shopChois;
         if (w.net) list.RegisterRetry(*w.net);
@@ -248,6 +247,10 @@ CollectionRoom& AddCostumeRoom(engine::Scene& scene, ui::SceneWiring& wiring,
         services.book = &list;
     }
     return services;
+}
+
+void Connect(CollectionRoom& room, const ui::RoomServices& rooms) {
+    if (room.room) room.room->quests = rooms.quests;
 }
 
 }  // namespace costumes

@@ -50,8 +50,10 @@ class CollectionRoom : public engine::Behaviour, public CollectionServices {
     void FanUpDown() override {}
 };
 
-CollectionRoom& AddCostumeRoom(engine::Scene& scene, ui::SceneWiring& wiring,
-                               const CostumeRoomWiring& room);
+CollectionRoom& Create(engine::Scene& scene, ui::SceneWiring& wiring,
+                       const CostumeRoomWiring& room);
+// The rooms the costume room calls (the quests).
+void Connect(CollectionRoom& room, const ui::RoomServices& rooms);
 
 engine::Template CostumeCellTemplate(CostumeTBList* list);
 engine::Template CollectionCellTemplate(CollectionTBList* list);

@@ -149,8 +149,8 @@ engine::Template PopularityPopupTemplate() {
             }};
 }
 
-PhotoCardTBList& AddPhotoCards(engine::Scene& scene, ui::SceneWiring& wiring,
-                               const PhotoCardWiring& photo) {
+PhotoCardTBList& Create(engine::Scene& scene, ui::SceneWiring& wiring,
+                        const PhotoCardWiring& photo) {
     engine::SceneObject& canvas = *wiring.canvas;
     engine::SceneObject& group = Group(canvas, "AlbumGroup", {0, 0}, {720, 1280});
     // the tab toggles of the menu stay tappable through the album's free places
@@ -263,10 +263,9 @@ PhotoCardTBList& AddPhotoCards(engine::Scene& scene, ui::SceneWiring& wiring,
     list.popularityPref = PopularityPopupTemplate();
     list.coinTx = &coinTx;
     list.gemTx = &gemTx;
-    list.produce = photo.produce ? photo.produce : wiring.rooms.produce;
-    list.quests = photo.quests ? photo.quests : wiring.rooms.quests;
-    list.costumeRoom = photo.costumeRoom ? photo.costumeRoom : wiring.rooms.collection;
-    wiring.rooms.collection = &list;
+    list.produce = photo.produce;
+    list.quests = photo.quests;
+    list.costumeRoom = photo.costumeRoom;
     list.net = photo.net;
     list.options = wiring.optionManager;
     list.noti = wiring.noti;
@@ -291,6 +290,11 @@ PhotoCardTBList& AddPhotoCards(engine::Scene& scene, ui::SceneWiring& wiring,
         });
     }
     return list;
+}
+
+void Connect(PhotoCardTBList& list, const ui::RoomServices& rooms) {
+    list.produce = rooms.produce;
+    list.quests = rooms.quests;
 }
 
 }  // namespace photocards

@@ -43,10 +43,11 @@ struct PhotoCardWiring {
     std::function<void(int)> characterChange;
 };
 
-// The services left empty in `photo` come from the wiring's rooms; the list then stands in the
-// wiring as the scene's collection room, handing the costume calls on to the one it replaced.
-PhotoCardTBList& AddPhotoCards(engine::Scene& scene, ui::SceneWiring& wiring,
-                               const PhotoCardWiring& photo);
+// The album is the collection room's face: it hands the costume calls on to `photo.costumeRoom`.
+PhotoCardTBList& Create(engine::Scene& scene, ui::SceneWiring& wiring,
+                        const PhotoCardWiring& photo);
+// The rooms the album calls (the producer hub, the quests).
+void Connect(PhotoCardTBList& list, const ui::RoomServices& rooms);
 
 engine::Template PhotoCardCellTemplate(PhotoCardTBList* list);
 engine::Template CostumeRewardPopupTemplate();

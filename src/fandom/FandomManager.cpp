@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "fandom/FandomKeys.h"
+#include "fandom/RankManager.h"
 #include "fandom/RankTBList.h"
 #include "game/CharacterView.h"
 #include "game/SharedKeys.h"
@@ -15,7 +16,6 @@
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/OptionManager.h"
-#include "ui/ServiceCalls.h"
 #include "ui/TextLookup.h"
 #include "ui/UiKit.h"
 
@@ -58,6 +58,8 @@ void FandomManager::FandomSet() {
     ContentCheck();
     ResourceCheck();
 }
+
+bool FandomManager::BackAnswered() const { return rankManager && rankManager->BackAnswered(); }
 
 void FandomManager::RankingSet() {
     if (rankList) rankList->RankingSet();

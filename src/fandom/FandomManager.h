@@ -29,6 +29,7 @@ class NetworkReconnectManager;
 class OptionManager;
 class ProduceServices;
 class QuestServices;
+class RankManager;
 class RankTBList;
 class CharacterRankTBList;
 class ShopServices;
@@ -80,7 +81,8 @@ class FandomManager : public engine::Behaviour, public FandomServices {
     ChargeCount* charge = nullptr;  // "PdFandom"
     // The fan-visit screen over the panel answers the back key first (true: it did).
     std::function<bool()> fanVisitBack;
-    RankTBList* rankList = nullptr;  // the server ranking list of the top bar's ranking group
+    RankTBList* rankList = nullptr;      // the server ranking list of the top bar's ranking group
+    RankManager* rankManager = nullptr;  // the ranking screen
     CharacterRankTBList* characterRankList = nullptr;
 
     // ---- Screen state.
@@ -103,6 +105,7 @@ class FandomManager : public engine::Behaviour, public FandomServices {
     // ---- The screen.
     void FandomSet() override;
     void RankingSet() override;
+    bool BackAnswered() const override;
     void ProducerCheck();
     void ContentCheck();
     void ResourceCheck();

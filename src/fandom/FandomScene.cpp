@@ -65,8 +65,6 @@ void AddFanVisits(engine::Scene& scene, ui::SceneWiring& wiring, FandomManager& 
     charge.onShow = [&v] { v.ShowVisits(); };
     v.charge = &charge;
     v.net = net;
-    v.shop = m.shop;
-    v.quests = m.quests;
     v.fandom = &m;
     v.effectSoundManager = wiring.effectSoundManager;
     v.popupParent = &wiring.PopupParent();
@@ -161,6 +159,7 @@ void AddRanking(engine::Scene& scene, ui::SceneWiring& wiring, FandomManager& fa
     engine::SceneObject& canvas = *wiring.canvas;
     auto* net = fandomManager.net;
     auto& m = scene.CreateObject("RankManager").Add<RankManager>();
+    fandomManager.rankManager = &m;
     m.net = net;
     m.effectSoundManager = wiring.effectSoundManager;
     m.popupParent = &wiring.PopupParent();
@@ -171,7 +170,7 @@ void AddRanking(engine::Scene& scene, ui::SceneWiring& wiring, FandomManager& fa
     scene.CreateObject("RankingManager").Add<RankingManager>();
     if (net) m.RegisterRetry(*net);
     // on the ranking screen the back key closes it, not the game
-    if (auto* exit = ui::Found<SystemDownManager>(scene, "SystemDownManager"))
+    if (auto* exit = wiring.exit)
         exit->backAnsweredElsewhere = [&m, before = exit->backAnsweredElsewhere] {
             return (before && before()) || m.BackAnswered();
         };
@@ -352,16 +351,9 @@ engine::Template PopIncreasePopupTemplate() {
             }};
 }
 
-FandomManager& AddFandom(engine::Scene& scene, ui::SceneWiring& wiring) {
+FandomManager& Create(engine::Scene& scene, ui::SceneWiring& wiring) {
     engine::SceneObject& canvas = *wiring.canvas;
-    auto* net = ui::Found<NetworkReconnectManager>(scene, "NetworkReconnectManager");
-
-    // The other rooms as the scene set them.
-    ui::RoomServices& rooms = wiring.rooms;
-    ProduceServices* produce = rooms.produce;
-    ShopServices* shop = rooms.shop;
-    StoryServices* story = rooms.story;
-    QuestServices* quests = rooms.quests;
+    auto* net = wiring.net;
 
     engine::SceneObject& managerObj = scene.CreateObject("FandomManager");
     auto& m = managerObj.Add<FandomManager>();
@@ -369,11 +361,7 @@ FandomManager& AddFandom(engine::Scene& scene, ui::SceneWiring& wiring) {
     ChargeCount& charge = charge::AddChargeCount(
         managerObj, "PdFandom", {}, [&m] { m.ContentCheck(); }, &m.net);
     m.charge = &charge;
-    m.shop = shop;
-    m.produce = produce;
-    m.story = story;
-    m.quests = quests;
-    m.mainLive2D = FoundCharacterView(scene);
+    m.mainLive2D = wiring.view;
     m.optionManager = wiring.optionManager;
     m.effectSoundManager = wiring.effectSoundManager;
     m.popupParent = &wiring.PopupParent();
@@ -467,26 +455,28 @@ FandomManager& AddFandom(engine::Scene& scene, ui::SceneWiring& wiring) {
         if (m.visitTx) m.visitTx->text = charge.Label(false);
     };
 
-    // Until the producer tab lands, its stand-in opens and closes this panel.
-    if (auto* hub = dynamic_cast<ProduceServicesStandIn*>(produce)) {
-        hub->fanVisit = [&m, &group] {
-            group.SetActive(true);
-            m.FandomSet();
-        };
-        hub->produceEventDown = [&group] { group.SetActive(false); };
-    }
     if (engine::SceneObject* fandomBu = canvas.Find("HomeMenu/FandomBu"))
         if (auto* button = fandomBu->Get<engine::Button>())
-            button->OnClick().Add([produce] {
-                if (produce) produce->FanVisitBu();
+            button->OnClick().Add([&m] {
+                if (m.produce) m.produce->FanVisitBu();
             });
 
     AddRanking(scene, wiring, m);
-    rooms.fandom = &m;
     // the panel lies under the popups
     if (wiring.popupParent && wiring.popupParent->Parent() == &canvas)
         wiring.popupParent->SetAsLastSibling();
     return m;
+}
+
+void Connect(engine::Scene& scene, FandomManager& m, const ui::RoomServices& rooms) {
+    m.shop = rooms.shop;
+    m.produce = rooms.produce;
+    m.story = rooms.story;
+    m.quests = rooms.quests;
+    if (auto* visits = ui::Found<FanVisitList>(scene, "FanVisitList")) {
+        visits->shop = rooms.shop;
+        visits->quests = rooms.quests;
+    }
 }
 
 }  // namespace fandom

@@ -15,7 +15,9 @@ class FandomManager;
 
 namespace fandom {
 
-FandomManager& AddFandom(engine::Scene& scene, ui::SceneWiring& wiring);
+FandomManager& Create(engine::Scene& scene, ui::SceneWiring& wiring);
+// The rooms the fandom calls (the shop's refill, the producer hub, the story player, the quests).
+void Connect(engine::Scene& scene, FandomManager& manager, const ui::RoomServices& rooms);
 
 engine::Template RewardInfoPopupTemplate();
 engine::Template RewardPopupTemplate();

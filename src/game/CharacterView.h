@@ -67,6 +67,3 @@ class CharacterView {
     virtual void UseGifts(GiftServices* gifts) = 0;
     virtual void UseQuests(QuestServices* quests) = 0;
 };
-
-// The scene's character view; none when the scene has none.
-CharacterView* FoundCharacterView(engine::Scene& scene);

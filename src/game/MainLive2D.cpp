@@ -493,7 +493,3 @@ void MainLive2D::SetBigDialogueText(const std::string& text) {
 void MainLive2D::HideDialogue() {
     if (characterDialogue) ui::SetActive(characterDialogue->dialogueBackground, false);
 }
-
-CharacterView* FoundCharacterView(engine::Scene& scene) {
-    return ui::Found<MainLive2D>(scene, "MainLive2D");
-}

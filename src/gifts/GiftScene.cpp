@@ -68,14 +68,14 @@ engine::Template GiftCellTemplate(MainGiftDraggable* giver) {
 
 // A cell of the reaction view's list: the same cell, with the reaction scene's give.
 engine::Template ReactionCellTemplate(MainGiftDraggable* giver, GiftLive2D* view,
-                                      QuestServices* quests, engine::SceneObject* group) {
-    return {"GiftCell", [giver, view, quests, group](engine::SceneObject& root) {
+                                      engine::SceneObject* group) {
+    return {"GiftCell", [giver, view, group](engine::SceneObject& root) {
                 GiftCellTemplate(nullptr).build(root);
                 auto& give = root.Add<GiftDraggable>();
                 give.cell = root.Get<GiftView>();
                 give.view = view;
                 give.giver = giver;
-                give.quests = quests;
+                give.quests = giver ? giver->quests : nullptr;
                 if (group) {
                     auto text = [group](const char* name) {
                         engine::SceneObject* o = group->Find(name);
@@ -184,7 +184,6 @@ GiftOpenManager& AddBoxes(engine::Scene& scene, ui::SceneWiring& wiring,
     boxes.gridParent = &wiring.PopupParent();
     boxes.cardPref = CardTemplate();
     boxes.gridPref = GridTemplate();
-    boxes.quests = wiring.rooms.quests;
     boxes.noti = wiring.noti;
     boxes.sounds = wiring.effectSoundManager;
     boxes.net = net;
@@ -194,8 +193,8 @@ GiftOpenManager& AddBoxes(engine::Scene& scene, ui::SceneWiring& wiring,
 
 }  // namespace
 
-GiftRoom& AddGifts(engine::Scene& scene, ui::SceneWiring& wiring, const GiftsWiring& parts) {
-    auto* net = ui::Found<NetworkReconnectManager>(scene, "NetworkReconnectManager");
+GiftRoom& Create(engine::Scene& scene, ui::SceneWiring& wiring, const GiftsWiring& parts) {
+    auto* net = wiring.net;
     engine::SceneObject& roomObj = scene.CreateObject("GiftRoom");
     GiftRoom& room = roomObj.Add<GiftRoom>();
     auto& giver = scene.CreateObject("MainGiftDraggable").Add<MainGiftDraggable>();
@@ -262,12 +261,11 @@ GiftRoom& AddGifts(engine::Scene& scene, ui::SceneWiring& wiring, const GiftsWir
         giver.view = v;
         v->UseGifts(&room);
     }
-    panel.contentTime = ui::Found<ContentTimeManager>(scene, "ContentTimeManager");
+    panel.contentTime = wiring.contentTime;
     panel.optionManager = wiring.optionManager;
     panel.net = net;
     panel.giver = &giver;
     giver.panel = &panel;
-    giver.quests = wiring.rooms.quests;
     giver.dbList = wiring.dbList;
     giver.sounds = wiring.effectSoundManager;
     giver.net = net;
@@ -289,7 +287,6 @@ GiftRoom& AddGifts(engine::Scene& scene, ui::SceneWiring& wiring, const GiftsWir
     reaction.touchArea = &touch;
     reaction.popupParent = &wiring.PopupParent();
     reaction.miniStoryPref = parts.miniStoryPref;
-    reaction.story = wiring.rooms.story;
     if (CharacterView* v = parts.view) {
         reaction.view = v;
         reaction.whiteBG = v->SharedPanels().whiteBG;
@@ -317,8 +314,7 @@ GiftRoom& AddGifts(engine::Scene& scene, ui::SceneWiring& wiring, const GiftsWir
     reactionScroll.content = &reactionContent;
     reactionScroll.contentOrigin = reactionContentRect.position;
     auto& reactionPanel = reactionList.Add<GiftTBList>();
-    reactionPanel.cellTemplate =
-        ReactionCellTemplate(&giver, &reaction, wiring.rooms.quests, &favor);
+    reactionPanel.cellTemplate = ReactionCellTemplate(&giver, &reaction, &favor);
     reactionPanel.cellBase = &engine::Instantiate(reactionPanel.cellTemplate, &reactionContent);
     reactionPanel.cellBase->SetActive(false);
     reactionPanel.net = net;
@@ -363,8 +359,16 @@ GiftRoom& AddGifts(engine::Scene& scene, ui::SceneWiring& wiring, const GiftsWir
         if (engine::SceneObject* o = parts.homeMenu->Find("GiftBu"))
             if (auto* b = o->Get<engine::Button>())
                 b->OnClick().Add([&panel] { panel.LoadData(); });
-    wiring.rooms.gifts = &room;
     return room;
+}
+
+void Connect(GiftRoom& room, const ui::RoomServices& rooms) {
+    if (room.boxes) room.boxes->quests = rooms.quests;
+    if (room.giver) room.giver->quests = rooms.quests;
+    if (room.reaction) {
+        room.reaction->story = rooms.story;
+        room.reaction->produce = rooms.produce;
+    }
 }
 
 }  // namespace gifts

@@ -36,6 +36,8 @@ struct GiftsWiring {
     engine::Template miniStoryPref;  // the mini-story offer
 };
 
-GiftRoom& AddGifts(engine::Scene& scene, ui::SceneWiring& wiring, const GiftsWiring& parts);
+GiftRoom& Create(engine::Scene& scene, ui::SceneWiring& wiring, const GiftsWiring& parts);
+// The rooms the gifts call (the quests, the story player, the producer hub).
+void Connect(GiftRoom& room, const ui::RoomServices& rooms);
 
 }  // namespace gifts

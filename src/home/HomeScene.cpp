@@ -185,28 +185,17 @@ void WireTabs(MainLive2D& v, engine::SceneObject* shopGroup) {
     }
 }
 
-void AddRewardPanels(engine::Scene& scene, const ui::SceneWiring& wiring,
-                     NetworkReconnectManager& net, const HomeCharacter& character,
-                     const TopBar& top) {
-    // the scene's shop, else the stand-in the top bar made, or one of its own
-    ShopServices* shop = wiring.rooms.shop;
-    if (shop == nullptr) {
-        ShopServicesStandIn* standIn = nullptr;
-        if (engine::SceneObject* standIns = scene.Find("ServiceStandIns"))
-            standIn = standIns->Get<ShopServicesStandIn>();
-        if (standIn == nullptr)
-            standIn = &scene.CreateObject("ShopServices").Add<ShopServicesStandIn>();
-        standIn->RegisterRetry(net);
-        shop = standIn;
-    }
+AlbumPackageOffer& AddRewardPanels(engine::Scene& scene, const ui::SceneWiring& wiring,
+                                   NetworkReconnectManager& net, const HomeCharacter& character,
+                                   const TopBar& top) {
     RewardsWiring rewards{.canvas = wiring.canvas,
                           .popupParent = wiring.popupParent,
                           .effectSoundManager = wiring.effectSoundManager,
                           .retry = &net,
+                          .exit = wiring.exit,
                           .optionManager = wiring.optionManager,
                           .toolTip = wiring.toolTip,
                           .dbList = wiring.dbList,
-                          .shop = shop,
                           .voiceAu = character.view ? character.view->auSource : nullptr,
                           // the source the home controller plays its music on
                           .bgmAu = character.view ? character.view->mainBackAuSource : nullptr};
@@ -228,7 +217,21 @@ void AddRewardPanels(engine::Scene& scene, const ui::SceneWiring& wiring,
     if (top.inform) top.inform->popupAbove = [&mail] { return mail.rewardObjView != nullptr; };
     AddNotices(scene, rewards);
     AddOptionsPopup(scene, rewards);
-    AddAlbumPackageOffer(scene, rewards);
+    return AddAlbumPackageOffer(scene, rewards);
+}
+
+void ConnectHome(MainLive2D& v, const TopBar& top, AlbumPackageOffer& offer,
+                 TutorialManager& tutorial, const ui::RoomServices& rooms) {
+    v.questServices = rooms.quests;
+    v.stageServices = rooms.stages;
+    v.shopServices = rooms.shop;
+    v.collectionServices = rooms.collection;
+    v.storyServices = rooms.story;
+    v.UseProduce(rooms.produce);
+    v.UseGifts(rooms.gifts);
+    ConnectTopBar(top, rooms);
+    offer.shop = rooms.shop;
+    ConnectTutorial(tutorial, rooms);
 }
 
 }  // namespace home

@@ -29,6 +29,7 @@
 #include "platform/engine.h"
 #include "ui/SceneWiring.h"
 
+class AlbumPackageOffer;
 class MainInformManager;
 class MainLive2D;
 class MainPointManage;
@@ -56,10 +57,11 @@ engine::Template MiniStoryPopupTemplate();
 engine::Template FavorStoryPopupTemplate();
 std::vector<engine::Template> TouchEffectTemplates();
 
-// The reward panels (mail box, notices, options, album package offer) and the shop stand-in.
-void AddRewardPanels(engine::Scene& scene, const ui::SceneWiring& wiring,
-                     NetworkReconnectManager& net, const HomeCharacter& character,
-                     const TopBar& top);
+// The reward panels (mail box, notices, options, album package offer); the offer sells through
+// the shop room once the scene connects it.
+AlbumPackageOffer& AddRewardPanels(engine::Scene& scene, const ui::SceneWiring& wiring,
+                                   NetworkReconnectManager& net, const HomeCharacter& character,
+                                   const TopBar& top);
 
 // The top bar's managers and the tutorial behind what the home controller asks of them.
 class TopBarInform : public engine::Behaviour, public HomeInform {
@@ -79,5 +81,10 @@ class TopBarInform : public engine::Behaviour, public HomeInform {
 
 // The tab toggles of the home menu: one on at a time, a tap on the one that is on keeps it on.
 void WireTabs(MainLive2D& v, engine::SceneObject* shopGroup);
+
+// The rooms the home's parts call: the character view, the top bar, the package offer and the
+// tutorial.
+void ConnectHome(MainLive2D& view, const TopBar& top, AlbumPackageOffer& offer,
+                 TutorialManager& tutorial, const ui::RoomServices& rooms);
 
 }  // namespace home

@@ -145,7 +145,7 @@ MainInformRewards& AddMailBox(engine::Scene& scene, RewardsWiring& wiring) {
             button->OnClick().Add([&rewards] { rewards.PostListView(); });
     }
     // the back key closes the reward popup or the box, and opens no exit popup with it
-    if (auto* exit = ui::Found<SystemDownManager>(scene, "SystemDownManager"))
+    if (auto* exit = wiring.exit)
         exit->backAnsweredElsewhere = [&rewards, before = exit->backAnsweredElsewhere] {
             return (before && before()) || rewards.AnswersBack();
         };

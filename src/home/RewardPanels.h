@@ -25,6 +25,7 @@ class OptionManager;
 class PostTBList;
 class ToolTipManager;
 class ShopServices;
+class SystemDownManager;
 
 namespace home {
 
@@ -33,6 +34,7 @@ struct RewardsWiring {
     engine::SceneObject* popupParent = nullptr;  // none: the canvas
     EffectSoundManager* effectSoundManager = nullptr;
     NetworkReconnectManager* retry = nullptr;
+    SystemDownManager* exit = nullptr;  // the back key's exit popup
     OptionManager* optionManager = nullptr;
     ToolTipManager* toolTip = nullptr;
     DBListManager* dbList = nullptr;

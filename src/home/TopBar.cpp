@@ -2,12 +2,6 @@
 
 #include "game/MainLive2D.h"
 #include "game/SharedKeys.h"
-#include "game/rooms/FandomServices.h"
-#include "game/rooms/ProduceServices.h"
-#include "game/rooms/QuestServices.h"
-#include "game/rooms/ShopServices.h"
-#include "game/rooms/StageServices.h"
-#include "game/rooms/StoryServices.h"
 #include "home/MainInformManager.h"
 #include "home/MainPointManage.h"
 #include "startup/retry/NetworkReconnectManager.h"
@@ -93,38 +87,14 @@ engine::Template AdsPopupTemplate() {
             }};
 }
 
-namespace {
-
-// The service the scene set, or a stand-in on the scene's "ServiceStandIns".
-template <class StandIn, class Service>
-Service* OrStandIn(Service* set, engine::Scene& scene, engine::SceneObject*& standIns) {
-    if (set) return set;
-    if (!standIns) standIns = &scene.CreateObject("ServiceStandIns");
-    return &standIns->Add<StandIn>();
-}
-
-}  // namespace
-
 TopBar AddTopBar(engine::Scene& scene, ui::SceneWiring& wiring) {
     engine::SceneObject& canvas = *wiring.canvas;
     engine::SceneObject* popups = &wiring.PopupParent();
     auto found = [&scene](const char* path) -> engine::SceneObject* { return scene.Find(path); };
-    NetworkReconnectManager* net = nullptr;
-    if (engine::SceneObject* o = found("NetworkReconnectManager"))
-        net = o->Get<NetworkReconnectManager>();
+    NetworkReconnectManager* net = wiring.net;
     MainLive2D* view = nullptr;
     if (engine::SceneObject* o = found("MainLive2D")) view = o->Get<MainLive2D>();
     engine::SceneObject* speechTarget = canvas.Find("Live2DView/SpeechTarget");
-
-    // The rooms' services the scene set, else stand-ins of our own.
-    engine::SceneObject* standIns = nullptr;
-    const ui::RoomServices& rooms = wiring.rooms;
-    QuestServices* quests = OrStandIn<QuestServicesStandIn>(rooms.quests, scene, standIns);
-    ProduceServices* produce = OrStandIn<ProduceServicesStandIn>(rooms.produce, scene, standIns);
-    StageServices* stages = OrStandIn<StageServicesStandIn>(rooms.stages, scene, standIns);
-    StoryServices* story = OrStandIn<StoryServicesStandIn>(rooms.story, scene, standIns);
-    FandomServices* fandom = OrStandIn<FandomServicesStandIn>(rooms.fandom, scene, standIns);
-    ShopServices* shop = OrStandIn<ShopServicesStandIn>(rooms.shop, scene, standIns);
 
     engine::SceneObject& managers = scene.CreateObject("MainInformManager");
     auto& inform = managers.Add<MainInformManager>();
@@ -305,17 +275,10 @@ TopBar AddTopBar(engine::Scene& scene, ui::SceneWiring& wiring) {
     inform.netReconnectManager = net;
     inform.optionManager = wiring.optionManager;
     inform.mainLive2D = view;
-    inform.questServices = quests;
-    inform.produceServices = produce;
-    inform.shopServices = shop;
-    inform.storyServices = story;
-    inform.fandomServices = fandom;
     if (startup_platform::HasCurrent())
         inform.adsGameId = startup_platform::Current().settings.Get("AdsGameId");
     points.netReconnectManager = net;
     points.mainLive2D = view;
-    points.produceEventManager = produce;
-    points.albumActManager = stages;
     if (net) {
         inform.RegisterRetries(*net);
         points.RegisterRetries(*net);
@@ -324,6 +287,20 @@ TopBar AddTopBar(engine::Scene& scene, ui::SceneWiring& wiring) {
     // popups stay drawn over the top bar and its panels
     if (popups != &canvas && popups->Parent() == &canvas) popups->SetAsLastSibling();
     return {&inform, &points};
+}
+
+void ConnectTopBar(const TopBar& top, const ui::RoomServices& rooms) {
+    if (MainInformManager* inform = top.inform) {
+        inform->questServices = rooms.quests;
+        inform->produceServices = rooms.produce;
+        inform->shopServices = rooms.shop;
+        inform->storyServices = rooms.story;
+        inform->fandomServices = rooms.fandom;
+    }
+    if (MainPointManage* points = top.points) {
+        points->produceEventManager = rooms.produce;
+        points->albumActManager = rooms.stages;
+    }
 }
 
 }  // namespace home

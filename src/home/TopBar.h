@@ -1,6 +1,6 @@
 // The top bar's part of "Scene_Main": the top bar with its counters and buttons, the royalty
 // popup, the ads offer, the member panel, the ranking group and a schedule group, with
-// MainInformManager and MainPointManage and the stand-ins of the rooms they call.
+// MainInformManager and MainPointManage.
 //
 // Objects under the canvas (names are what taps and tests use):
 //   "TopBar": "NicknameTx", "UserLvTx", "UserExpBar", "UserExpTx", "ChLvList/ChLv1".."ChLv5",
@@ -33,6 +33,8 @@ struct TopBar {
 // menu's "CoinBu" and "ScheBu" (made here when the menu is absent) with the royalty badge, the
 // character's touch target and dialogue box. The ads identifier is the build setting "AdsGameId".
 TopBar AddTopBar(engine::Scene& scene, ui::SceneWiring& wiring);
+// The rooms the top bar's managers call.
+void ConnectTopBar(const TopBar& top, const ui::RoomServices& rooms);
 
 // The royalty popup and the ads offer, as the managers address them.
 engine::Template GoldPopupTemplate();

@@ -382,6 +382,13 @@ std::map<std::string, engine::Template> TutorialGoalButtons() {
     };
 }
 
+void ConnectTutorial(TutorialManager& t, const ui::RoomServices& rooms) {
+    t.photoTBList = rooms.collection;
+    t.albumActivityManager = rooms.stages;
+    t.produceEventManager = rooms.produce;
+    t.giftOpenManager = rooms.gifts;
+}
+
 TutorialManager& AddTutorial(engine::Scene& scene, ui::SceneWiring& wiring,
                              const TutorialWiring& refs) {
     // among the popups, so that it can come over the one a step points into

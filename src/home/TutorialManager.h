@@ -105,5 +105,7 @@ struct TutorialWiring {
 // takes over the retry key "TutoStepUpdate".
 TutorialManager& AddTutorial(engine::Scene& scene, ui::SceneWiring& wiring,
                              const TutorialWiring& refs);
+// The rooms the tutorial's steps call.
+void ConnectTutorial(TutorialManager& tutorial, const ui::RoomServices& rooms);
 
 }  // namespace home

@@ -115,10 +115,7 @@ void ProduceEventManager::PdTrainingBu() {
     keys::SpeechType.Set("TrainingRoom");
     keys::SpeechActionType.Set("Button_1");
     // the training room's member choice
-    if (trainingRoom)
-        trainingRoom->ChSelBu(1);
-    else if (rooms)
-        rooms->PdTrainingBu();
+    if (trainingRoom) trainingRoom->ChSelBu(1);
 }
 
 void ProduceEventManager::PdTrainingExitBu() {
@@ -140,10 +137,7 @@ void ProduceEventManager::PdTvBu() {
     keys::NotiStateTVCount.Delete();
     keys::PdTvChNum.Delete();
     // the TV schedule reads its data and calls TvDelaySet back
-    if (tv)
-        tv->TvDBSet();
-    else if (rooms)
-        rooms->PdTvBu();
+    if (tv) tv->TvDBSet();
 }
 
 void ProduceEventManager::TvDelaySet() {
@@ -198,10 +192,7 @@ void ProduceEventManager::LodgingBu() {
     keys::VisitDoubleCheck.Delete();
     ui::SetActive(lodgingPanel, true);
     ui::SetActive(tabBar, false);
-    if (dormitory)
-        dormitory->VisitView();
-    else if (rooms)
-        rooms->LodgingBu();
+    if (dormitory) dormitory->VisitView();
 }
 
 void ProduceEventManager::FanVisitBu() {
@@ -480,34 +471,19 @@ void ProduceEventManager::Update() {
 // ---- Calls on to the panels ----------------------------------------------------------------
 
 void ProduceEventManager::TrainingDBSet() {
-    if (trainingRoom)
-        trainingRoom->TrainingDBSet();
-    else if (rooms)
-        rooms->TrainingDBSet();
+    if (trainingRoom) trainingRoom->TrainingDBSet();
 }
 void ProduceEventManager::TrainingReport() {
-    if (trainingRoom)
-        trainingRoom->TrainingReport();
-    else if (rooms)
-        rooms->TrainingReport();
+    if (trainingRoom) trainingRoom->TrainingReport();
 }
 void ProduceEventManager::TrainingInformCheck() {
-    if (trainingRoom)
-        trainingRoom->TrainingInformCheck();
-    else if (rooms)
-        rooms->TrainingInformCheck();
+    if (trainingRoom) trainingRoom->TrainingInformCheck();
 }
 void ProduceEventManager::ChargingStartBu() {
-    if (training)
-        training->ChargingStartBu();
-    else if (rooms)
-        rooms->ChargingStartBu();
+    if (training) training->ChargingStartBu();
 }
 void ProduceEventManager::TutoSchDayPopDown() {
-    if (tv)
-        tv->TutoSchDayPopDown();
-    else if (rooms)
-        rooms->TutoSchDayPopDown();
+    if (tv) tv->TutoSchDayPopDown();
 }
 void ProduceEventManager::DefaultSet() {
     if (task) task->DefaultSet();

@@ -77,8 +77,6 @@ class ProduceEventManager : public engine::Behaviour, public ProduceServices {
     ProduceTVManager* tv = nullptr;
     ProduceTrainingManager* trainingRoom = nullptr;
     TrainingManager* training = nullptr;
-    // What the scene gave for the panels above when they are absent (tests of the hub).
-    ProduceServices* rooms = nullptr;
 
     engine::SceneObject* exitPopup = nullptr;
     // The home scene's panels over the tab answer a back press first (no exit popup then).

@@ -10,6 +10,9 @@
 #include "produce/PdTaskTBList.h"
 #include "produce/ProduceEventManager.h"
 #include "produce/ProduceLive2DManager.h"
+#include "produce/ProduceTVManager.h"
+#include "produce/ProduceTrainingManager.h"
+#include "produce/TrainingManager.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "startup/retry/SystemDownManager.h"
 #include "ui/NotiManager.h"
@@ -103,18 +106,10 @@ engine::Template RankUpPopupTemplate() {
             }};
 }
 
-ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
+ProduceEventManager& Create(engine::Scene& scene, ui::SceneWiring& wiring) {
     engine::SceneObject& canvas = *wiring.canvas;
-    auto* net = ui::Found<NetworkReconnectManager>(scene, "NetworkReconnectManager");
-    CharacterView* view = FoundCharacterView(scene);
-    QuestServices* questManager = wiring.rooms.quests;
-
-    // The other rooms, as the scene set them. The producer face the scene set before the hub
-    // stays for the training room, the TV schedule and the dormitory.
-    ProduceServices* rooms = wiring.rooms.produce;
-    GiftServices* gifts = wiring.rooms.gifts;
-    ShopServices* shop = wiring.rooms.shop;
-    FandomServices* fandom = wiring.rooms.fandom;
+    auto* net = wiring.net;
+    CharacterView* view = wiring.view;
 
     // ---- The task panel.
     engine::SceneObject* taskPanel = canvas.Find("TaskGroup");
@@ -158,9 +153,6 @@ ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
     task.rankUpPopupPref = RankUpPopupTemplate();
     task.effectSoundManager = wiring.effectSoundManager;
     task.netReconnectManager = net;
-    task.quests = questManager;
-    task.shop = shop;
-    task.gifts = gifts;
     task.view = view;
     if (ToolTipManager* toolTip = wiring.toolTip)
         task.toolTip = [toolTip](const std::string& id) { toolTip->ToolTipSet(id); };
@@ -221,7 +213,6 @@ ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
     dormitory.auSource = &dormitory.Object().AddChild("VoiceSource").Add<engine::AudioSource>();
     dormitory.effectSoundManager = wiring.effectSoundManager;
     dormitory.netReconnectManager = net;
-    dormitory.quests = questManager;
     if (net) dormitory.RegisterRetries(*net);
 
     // ---- The producer panels' character view.
@@ -296,17 +287,13 @@ ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
     hub.task = &task;
     hub.taskList = &list;
     hub.live2d = &live;
-    hub.quests = questManager;
     hub.mainLive2D = view;
     hub.noti = wiring.noti;
     hub.effectSoundManager = wiring.effectSoundManager;
     hub.netReconnectManager = net;
-    hub.gifts = gifts;
-    hub.fandom = fandom;
-    hub.rooms = rooms;
     if (net) hub.RegisterRetries(*net);
     // On the producer tab the hub answers the back key, exit popup included.
-    if (auto* exit = ui::Found<SystemDownManager>(scene, "SystemDownManager"))
+    if (auto* exit = wiring.exit)
         exit->backAnsweredElsewhere = [&hub, before = exit->backAnsweredElsewhere] {
             return (before && before()) ||
                    (hub.characterTab != nullptr && hub.characterTab->IsOn());
@@ -314,28 +301,17 @@ ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
     listBu.OnClick().Add([&hub] { hub.TaskListView(); });
     listClose.OnClick().Add([&hub] { hub.TaskListDown(); });
 
-    // ---- Every caller of the stand-in now reaches the hub.
-    if (view) view->UseProduce(&hub);
-    if (auto* standIn = dynamic_cast<ProduceServicesStandIn*>(rooms)) {
-        standIn->openQuestPanel = [&hub](const std::string& tab) { hub.QuestNotiCheck(tab); };
-        standIn->closeQuestPanel = [&hub] { hub.QuestSimpleDown(); };
-    }
-    wiring.rooms.produce = &hub;
     // after the hub: on a back key the hub sees the panels as they were
     AddTv(scene, wiring, hub);
-    AddTraining(scene, wiring, hub, shop);
+    AddTraining(scene, wiring, hub);
     if (menu) {
+        // the mission and fandom entries are their rooms' own, which call the hub
         auto bind = [menu](const char* name, std::function<void()> action) {
             if (engine::SceneObject* o = menu->Find(name))
-                if (auto* b = o->Get<engine::Button>()) {
-                    b->OnClick().Clear();
-                    b->OnClick().Add(std::move(action));
-                }
+                if (auto* b = o->Get<engine::Button>()) b->OnClick().Add(std::move(action));
         };
-        bind("MissionBu", [&hub] { hub.QuestNotiCheck("Main"); });
         bind("TaskBu", [&hub] { hub.PDTaskEventBu(); });
         bind("DormitoryBu", [&hub] { hub.LodgingBu(); });
-        bind("FandomBu", [&hub] { hub.FanVisitBu(); });
         bind("TvBu", [&hub] { hub.PdTvBu(); });
         // the menu leaves the training entry plain until the room is here
         if (engine::SceneObject* o = menu->Find("TrainingBu"))
@@ -346,6 +322,27 @@ ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring) {
         });
     }
     return hub;
+}
+
+void Connect(ProduceEventManager& hub, const ui::RoomServices& rooms) {
+    hub.quests = rooms.quests;
+    hub.gifts = rooms.gifts;
+    hub.fandom = rooms.fandom;
+    if (PDTaskManager* task = hub.task) {
+        task->quests = rooms.quests;
+        task->shop = rooms.shop;
+        task->gifts = rooms.gifts;
+    }
+    if (hub.dormitory) hub.dormitory->quests = rooms.quests;
+    if (ProduceTrainingManager* room = hub.trainingRoom) room->quests = rooms.quests;
+    if (TrainingManager* training = hub.training) {
+        training->quests = rooms.quests;
+        training->shop = rooms.shop;
+    }
+    if (ProduceTVManager* tv = hub.tv) {
+        tv->quests = rooms.quests;
+        tv->story = rooms.story;
+    }
 }
 
 }  // namespace produce

@@ -16,15 +16,17 @@ engine::Template NoCountCardTemplate();
 engine::Template TaskRewardPopupTemplate();
 engine::Template RankUpPopupTemplate();
 
-// Adds the room after the home view, the top bar and the quests; the hub takes over from the
-// producer stand-in what it owns, and every caller of the stand-in is pointed at the hub.
 // The TV schedule panel and its manager, reached through the hub.
 ProduceTVManager& AddTv(engine::Scene& scene, ui::SceneWiring& wiring, ProduceEventManager& hub);
 
 // The training room and one member's training on the hub's training panel.
 ProduceTrainingManager& AddTraining(engine::Scene& scene, ui::SceneWiring& wiring,
-                                    ProduceEventManager& hub, ShopServices* shop);
+                                    ProduceEventManager& hub);
 
-ProduceEventManager& AddProduce(engine::Scene& scene, ui::SceneWiring& wiring);
+// Adds the room after the home view and the top bar (it takes over panels they made); the hub is
+// the room's face and the character view's producer.
+ProduceEventManager& Create(engine::Scene& scene, ui::SceneWiring& wiring);
+// The rooms the hub and its panels call.
+void Connect(ProduceEventManager& hub, const ui::RoomServices& rooms);
 
 }  // namespace produce

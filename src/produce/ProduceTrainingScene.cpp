@@ -71,7 +71,7 @@ engine::Template ExpIconTemplate() {
 }  // namespace
 
 ProduceTrainingManager& AddTraining(engine::Scene& scene, ui::SceneWiring& wiring,
-                                    ProduceEventManager& hub, ShopServices* shop) {
+                                    ProduceEventManager& hub) {
     engine::SceneObject& canvas = *wiring.canvas;
     engine::SceneObject* panel = hub.trainingPanel;
     if (!panel) {
@@ -82,7 +82,7 @@ ProduceTrainingManager& AddTraining(engine::Scene& scene, ui::SceneWiring& wirin
     }
     // drawn over the home view's background, which the hub shows behind it
     panel->SetAsLastSibling();
-    auto* net = ui::Found<NetworkReconnectManager>(scene, "NetworkReconnectManager");
+    auto* net = wiring.net;
     auto& room = scene.CreateObject("ProduceTrainingManager").Add<ProduceTrainingManager>();
     auto& training = scene.CreateObject("TrainingManager").Add<TrainingManager>();
 
@@ -144,7 +144,6 @@ ProduceTrainingManager& AddTraining(engine::Scene& scene, ui::SceneWiring& wirin
     room.training = &training;
     room.hub = &hub;
     room.live2d = hub.live2d;
-    room.quests = wiring.rooms.quests;
     room.optionManager = wiring.optionManager;
     room.effectSoundManager = wiring.effectSoundManager;
     room.netReconnectManager = net;
@@ -152,9 +151,7 @@ ProduceTrainingManager& AddTraining(engine::Scene& scene, ui::SceneWiring& wirin
     training.panelRoot = panel;
     training.fanUpPref = PopularityTemplate("FanUpPopUp");
     training.popupParent = &wiring.PopupParent();
-    training.mainLive2D = FoundCharacterView(scene);
-    training.quests = room.quests;
-    training.shop = shop;
+    training.mainLive2D = wiring.view;
     training.effectSoundManager = wiring.effectSoundManager;
     training.netReconnectManager = net;
     if (net) {

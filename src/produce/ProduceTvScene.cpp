@@ -172,8 +172,8 @@ ProduceTVManager& AddTv(engine::Scene& scene, ui::SceneWiring& wiring, ProduceEv
     tv.miniStoryPopPref = MiniStoryPopTemplate();
     tv.effPref = EffTemplate();
     tv.hub = &hub;
-    tv.mainLive2D = FoundCharacterView(scene);
-    tv.contentTime = ui::Found<ContentTimeManager>(scene, "ContentTimeManager");
+    tv.mainLive2D = wiring.view;
+    tv.contentTime = wiring.contentTime;
     engine::SceneObject& effObj = scene.CreateObject("TvCollectEffect");
     auto& effect = effObj.Add<CollectingEffectController>();
     effect._itemDisplayer = &state;
@@ -182,10 +182,8 @@ ProduceTVManager& AddTv(engine::Scene& scene, ui::SceneWiring& wiring, ProduceEv
     effect.effCount = 5;
     tv.collectEffect = &effect;
     tv.optionManager = wiring.optionManager;
-    tv.quests = wiring.rooms.quests;
-    tv.story = wiring.rooms.story;
     tv.effectSoundManager = wiring.effectSoundManager;
-    tv.netReconnectManager = ui::Found<NetworkReconnectManager>(scene, "NetworkReconnectManager");
+    tv.netReconnectManager = wiring.net;
     if (tv.netReconnectManager) tv.RegisterRetries(*tv.netReconnectManager);
     hub.tvPanel = &panel;
     hub.tv = &tv;

@@ -67,18 +67,12 @@ engine::Template QuestCellTemplate(QuestListManager& manager, ToolTipManager* to
 
 }  // namespace
 
-QuestListManager& AddQuests(engine::Scene& scene, ui::SceneWiring& wiring) {
+QuestListManager& Create(engine::Scene& scene, ui::SceneWiring& wiring) {
     engine::SceneObject& canvas = *wiring.canvas;
-    auto* net = ui::Found<NetworkReconnectManager>(scene, "NetworkReconnectManager");
-
-    // The producer hub and the album, as the scene set them.
-    ProduceServices* produce = wiring.rooms.produce;
-    CollectionServices* collection = wiring.rooms.collection;
+    auto* net = wiring.net;
 
     auto& manager = scene.CreateObject("QuestListManager").Add<QuestListManager>();
     manager.netReconnectManager = net;
-    manager.produce = produce;
-    manager.collection = collection;
     manager.effectSoundManager = wiring.effectSoundManager;
     manager.popupParent = &wiring.PopupParent();
     manager.rewardPopupPref = QuestRewardPopupTemplate();
@@ -106,8 +100,8 @@ QuestListManager& AddQuests(engine::Scene& scene, ui::SceneWiring& wiring) {
     // The home menu's mission button opens the panel on the main tab, through the producer hub.
     if (engine::SceneObject* mission = canvas.Find("HomeMenu/MissionBu"))
         if (auto* button = mission->Get<engine::Button>())
-            button->OnClick().Add([produce] {
-                if (produce) produce->QuestNotiCheck("Main");
+            button->OnClick().Add([&manager] {
+                if (manager.produce) manager.produce->QuestNotiCheck("Main");
             });
 
     // The quest panel: close, the three tabs, the main view and the list.
@@ -143,7 +137,6 @@ QuestListManager& AddQuests(engine::Scene& scene, ui::SceneWiring& wiring) {
     list.cellBase->SetActive(false);
     list.questListManager = &manager;
     manager.list = &list;
-    list.produce = produce;
     list.netReconnectManager = net;
     list.toolTip = wiring.toolTip;
     list.questPanel = &panel;
@@ -188,8 +181,13 @@ QuestListManager& AddQuests(engine::Scene& scene, ui::SceneWiring& wiring) {
     achieveTab.OnClick().Add([&list] { list.OpenTab("Achievement"); });
     panel.SetActive(false);
 
-    wiring.rooms.quests = &manager;
     return manager;
+}
+
+void Connect(QuestListManager& manager, const ui::RoomServices& rooms) {
+    manager.produce = rooms.produce;
+    manager.collection = rooms.collection;
+    if (manager.list) manager.list->produce = rooms.produce;
 }
 
 }  // namespace quests

@@ -101,7 +101,9 @@ class QuestTBList : public TableViewController<QuestListData> {
 };
 
 namespace quests {
-// Adds the quest panel, its lists and QuestListManager to the home scene; the producer stand-in
-// opens the panel until the producer tab hub does. The home banner is added under the canvas.
-QuestListManager& AddQuests(engine::Scene& scene, ui::SceneWiring& wiring);
+// Adds the quest panel, its lists and QuestListManager to the home scene; the producer hub opens
+// the panel. The home banner is added under the canvas.
+QuestListManager& Create(engine::Scene& scene, ui::SceneWiring& wiring);
+// The rooms the quests call (the producer hub, the album).
+void Connect(QuestListManager& manager, const ui::RoomServices& rooms);
 }  // namespace quests

@@ -7,7 +7,6 @@
 #include "collection/PhotoCardTBList.h"
 #include "fandom/FandomManager.h"
 #include "fandom/FandomScene.h"
-#include "fandom/RankManager.h"
 #include "game/CharacterChoisManager.h"
 #include "game/CharacterDialogue.h"
 #include "game/HomeCharacter.h"
@@ -96,51 +95,16 @@ engine::Toggle* MenuToggle(engine::SceneObject& menu, const char* name) {
 
 }  // namespace
 
-namespace {
-
-struct StandIns {
-    TopBarInform* inform;
-    QuestServicesStandIn* quests;
-    ProduceServicesStandIn* produce;
-    StageServicesStandIn* stages;
-    ShopServicesStandIn* shop;
-    GiftServicesStandIn* gifts;
-    CollectionServicesStandIn* collection;
-    FandomServicesStandIn* fandom;
-};
-
-// The rooms not built yet.
-StandIns AddStandIns(engine::Scene& scene) {
-    engine::SceneObject& o = scene.CreateObject("HomeStandIns");
-    return {&o.Add<TopBarInform>(),
-            &o.Add<QuestServicesStandIn>(),
-            &o.Add<ProduceServicesStandIn>(),
-            &o.Add<StageServicesStandIn>(),
-            &o.Add<ShopServicesStandIn>(),
-            &o.Add<GiftServicesStandIn>(),
-            &o.Add<CollectionServicesStandIn>(),
-            &o.Add<FandomServicesStandIn>()};
-}
-
-}  // namespace
-
 void BuildMainScene(engine::Scene& scene) {
     Live2DStorys& player = story::CreatePlayer(scene);
     ui::SceneWiring wiring;
     AddHomeCanvas(scene, wiring);
     ui::AddOptions(scene, wiring);
-    const StandIns standIns = AddStandIns(scene);
+    // What the home controller asks of the top bar and the tutorial, once they are made.
+    TopBarInform& homeInform = scene.CreateObject("TopBarInform").Add<TopBarInform>();
     // the story room's face: the mini stories and the note are its own, full stories the player's
     StoryRoom& storyRoom = story::AddStoryRoom(scene);
     storyRoom.player = &player;
-    wiring.rooms = {.quests = standIns.quests,
-                    .produce = standIns.produce,
-                    .stages = standIns.stages,
-                    .story = &storyRoom,
-                    .fandom = standIns.fandom,
-                    .shop = standIns.shop,
-                    .gifts = standIns.gifts,
-                    .collection = standIns.collection};
     engine::SceneObject& canvas = *wiring.canvas;
 
     // Panels of other rooms the view and the dialogue picker look at.
@@ -151,23 +115,20 @@ void BuildMainScene(engine::Scene& scene) {
                                                              .trainingObj = &training,
                                                              .scheduleObj = nullptr});
     MainLive2D& v = *character.view;
+    wiring.view = &v;
     CharacterDialogue& dialogue = *character.dialogue;
     ui::AddEffectSounds(scene, wiring);
     NetworkReconnectManager& net = retry::AddRetry(scene, wiring);
     SystemDownManager& exitManager = retry::AddSystemDown(scene, wiring);
-    guards::AddGuards(scene, wiring);
+    wiring.exit = &exitManager;
+    wiring.contentTime = guards::AddGuards(scene, wiring).contentTime;
     ui::AddSharedServices(scene, wiring);
     AddHomeMenu(scene, wiring);
     const TopBar top = AddTopBar(scene, wiring);
-    // The schedule map's room takes the map over from the top bar's stand-in.
-    AlbumActivityManager* map = nullptr;
-    if (top.points) {
-        MainPointManage* points = top.points;
-        map = &stages::AddStages(scene, wiring, &storyRoom);
-        points->albumActManager = map;
-    }
-    standIns.inform->inform = top.inform;
-    standIns.inform->points = top.points;
+    // the schedule map's room fills the top bar's schedule group
+    AlbumActivityManager& map = stages::Create(scene, wiring);
+    homeInform.inform = top.inform;
+    homeInform.points = top.points;
 
     engine::SceneObject& menu = *canvas.Find("HomeMenu");
     auto& animator = menu.Add<engine::Animator>();
@@ -194,15 +155,7 @@ void BuildMainScene(engine::Scene& scene) {
     v.locks = wiring.locks;
     v.notiManager = wiring.noti;
     v.netReconnectManager = &net;
-    v.inform = standIns.inform;
-    v.questServices = standIns.quests;
-    v.stageServices =
-        top.points && top.points->albumActManager ? top.points->albumActManager : standIns.stages;
-    v.shopServices = standIns.shop;
-    v.collectionServices = standIns.collection;
-    v.produceServices = standIns.produce;
-    v.giftServices = standIns.gifts;
-    v.storyServices = &storyRoom;
+    v.inform = &homeInform;
     v.prefList = TouchEffectTemplates();
     v.confirmPref = CenterPopupTemplate();
     v.chLvUpPref = ChLvUpPopupTemplate();
@@ -283,7 +236,7 @@ void BuildMainScene(engine::Scene& scene) {
     auto& chois = scene.CreateObject("CharacterChoisManager").Add<CharacterChoisManager>();
     chois.speechTarget = v.speechTarget;
     chois.choisInformPanel = &inform;
-    chois.mainInformManager = standIns.inform;
+    chois.mainInformManager = &homeInform;
     v.choisManager = &chois;
 
     // ---- Costume room.
@@ -392,7 +345,6 @@ void BuildMainScene(engine::Scene& scene) {
     v.bgObj = &Panel(canvas, "BgObj", {0, 0}, {720, 1280});
 
     // ---- The story player, with the home scene's calls at a story's end.
-    HomeInform* homeInform = standIns.inform;
     MainPointManage* points = top.points;
     v.storyGroup =
         &story::AddPlayer(player, wiring,
@@ -405,7 +357,7 @@ void BuildMainScene(engine::Scene& scene) {
                                     .body = &v.body2dList},
                            .rest = &storyRoom,
                            .nickNameTx = top.inform ? top.inform->nicknameTx : nullptr,
-                           .tutoSetting = [homeInform] { homeInform->TutoSetting(); },
+                           .tutoSetting = [&homeInform] { homeInform.TutoSetting(); },
                            .scheduleMapSceneMove =
                                [points] {
                                    if (points) points->ScheduleMapSceneMove();
@@ -417,7 +369,7 @@ void BuildMainScene(engine::Scene& scene) {
                                            offer->ShopItemCheck();
                                },
                            .characterInform = [&chois] { chois.CharacterInform(); },
-                           .chInformBu = [homeInform] { homeInform->ChInformBu(); },
+                           .chInformBu = [&homeInform] { homeInform.ChInformBu(); },
                            .chatSet = [&ticker] { ticker.ChatSet(); }});
 
     // ---- Headline of the centre's cooldown and the white fade.
@@ -443,27 +395,23 @@ void BuildMainScene(engine::Scene& scene) {
     bind("RankGiftTab", [&v] { v.RankListView(); });
     WireTabs(v, v.shopGroup);
 
-    // ---- The album tab: its photo cards become the scene's collection room; the costume room
-    // and the book stay with the stand-in. Its other rooms come from the wiring.
-    PhotoCardTBList& photos = photocards::AddPhotoCards(
-        scene, wiring,
-        {.albumTo = v.albumTo,
-         .homeTo = v.homeTo,
-         .tabAnimator = &animator,
-         .tabBar = &menu,
-         .costumeGroup = nullptr,
-         .tutorialGroup = nullptr,  // the tutorial is added below
-         .produce = nullptr,
-         .quests = nullptr,
-         .costumeRoom = nullptr,
-         .net = &net,
-         .costumeListView = [&v] { v.CostumeListView(); },
-         .scheduleMapSceneMove =
-             [points = top.points] {
-                 if (points) points->ScheduleMapSceneMove();
-             },
-         .characterChange = [&v](int member) { v.CharacterChange(member); }});
-    v.collectionServices = &photos;
+    // ---- The album tab: its photo cards are the collection room's face, handing the costume
+    // room's and the book's calls on.
+    PhotoCardTBList& photos =
+        photocards::Create(scene, wiring,
+                           {.albumTo = v.albumTo,
+                            .homeTo = v.homeTo,
+                            .tabAnimator = &animator,
+                            .tabBar = &menu,
+                            .costumeGroup = nullptr,
+                            .tutorialGroup = nullptr,  // the tutorial is added below
+                            .net = &net,
+                            .costumeListView = [&v] { v.CostumeListView(); },
+                            .scheduleMapSceneMove =
+                                [points = top.points] {
+                                    if (points) points->ScheduleMapSceneMove();
+                                },
+                            .characterChange = [&v](int member) { v.CharacterChange(member); }});
 
     // The shop room.
     engine::SceneObject* mailNoti = nullptr;
@@ -472,91 +420,118 @@ void BuildMainScene(engine::Scene& scene) {
         if (it != wiring.noti->dots.end()) mailNoti = it->second;
     }
     shop::ShopRoomServices& shopRoom =
-        shop::AddShop(scene, wiring,
-                      {.shopGroup = v.shopGroup,
-                       .shopTo = v.shopTo,
-                       .diaPopUp = v.diaPopUp,
-                       .topGemTx = top.inform ? top.inform->gemTx : nullptr,
-                       .topCoinTx = top.inform ? top.inform->coinTx : nullptr,
-                       .postNoti = mailNoti,
-                       .retry = &net,
-                       .rest = standIns.shop,
-                       .shopChois = [&v](const std::string& id) { v.ShopChois(id); },
-                       .liveInformSetting = [&v] { v.LiveInformSetting(); },
-                       .shopGiftSpeech = [&dialogue] { dialogue.ShopGiftSpeech(); },
-                       .shopRightBu = [&v] { v.ShopRightBu(); },
-                       .shopLeftBu = [&v] { v.ShopLeftBu(); },
-                       .shopCostumeChange = [&v](int member) { v.ShopCostumeChange(member); },
-                       .menuBar = &menu,
-                       .dialogueBox = dialogue.dialogueBackground,
-                       .musicSource = v.mainBackAuSource});
-    v.shopServices = &shopRoom;
-    wiring.rooms.shop = &shopRoom;
-    // the top bar and the map were built before the shop: their refills reach its popup now
-    if (top.inform) top.inform->shopServices = &shopRoom;
-    if (auto* start = ui::Found<AlbumStageStartManager>(scene, "AlbumStageManager"))
-        start->popupShop = &shopRoom;
-    AddRewardPanels(scene, wiring, net, character, top);
-    if (engine::SceneObject* o = scene.Find("AlbumPackageOffer"))
-        if (AlbumPackageOffer* offer = o->Get<AlbumPackageOffer>())
-            shopRoom.manager->reShopItemCheck = [offer] { offer->ReShopItemCheck(); };
+        shop::Create(scene, wiring,
+                     {.shopGroup = v.shopGroup,
+                      .shopTo = v.shopTo,
+                      .diaPopUp = v.diaPopUp,
+                      .topGemTx = top.inform ? top.inform->gemTx : nullptr,
+                      .topCoinTx = top.inform ? top.inform->coinTx : nullptr,
+                      .postNoti = mailNoti,
+                      .retry = &net,
+                      .shopChois = [&v](const std::string& id) { v.ShopChois(id); },
+                      .liveInformSetting = [&v] { v.LiveInformSetting(); },
+                      .shopGiftSpeech = [&dialogue] { dialogue.ShopGiftSpeech(); },
+                      .shopRightBu = [&v] { v.ShopRightBu(); },
+                      .shopLeftBu = [&v] { v.ShopLeftBu(); },
+                      .shopCostumeChange = [&v](int member) { v.ShopCostumeChange(member); },
+                      .menuBar = &menu,
+                      .dialogueBox = dialogue.dialogueBackground,
+                      .musicSource = v.mainBackAuSource});
+    AlbumPackageOffer& offer = AddRewardPanels(scene, wiring, net, character, top);
 
-    // the cards report to the quest room
-    QuestListManager& questManager = quests::AddQuests(scene, wiring);
-    // the home managers report to the quests and open what the jumps ask for
-    if (top.inform) {
-        top.inform->questServices = &questManager;
-        questManager.goldPopUp = [inform = top.inform] { inform->GoldPopUp(); };
-    }
-    if (top.points)
-        questManager.scheduleMapSceneMove = [points = top.points] {
-            points->ScheduleMapSceneMove();
-        };
-    v.questServices = &questManager;
-    questManager.costumeListView = [&v] { v.CostumeListView(); };
-    questManager.chPlayList = [&v] { v.ChPlayList(); };
-    photos.quests = &questManager;
-    GiftRoom& giftRoom = gifts::AddGifts(scene, wiring,
-                                         {.view = &v,
-                                          .giftLists = v.giftLists,
-                                          .homeMenu = &menu,
-                                          .miniStoryPref = MiniStoryPopupTemplate()});
-    // The costume room and the book in the home's panels; the album hands their calls on.
-    photos.costumeRoom = &costumes::AddCostumeRoom(
-        scene, wiring,
-        {.listBar = &listBar,
-         .book = &book,
-         .memberArrows = {v.costumeLeftBu->Get<engine::Button>(),
-                          v.costumeRightBu->Get<engine::Button>()},
-         .quests = &questManager,
-         .net = &net,
-         .costumeChois = [&v](const std::string& id) { v.CostumeChois(id); },
-         .shopChois = [&v](const std::string& id) { v.ShopChois(id); }});
-    FandomManager& fandomManager = fandom::AddFandom(scene, wiring);
-    // the top bar was built before the panel: it calls the panel's manager from now on
-    if (top.inform) top.inform->fandomServices = &fandomManager;
+    QuestListManager& questManager = quests::Create(scene, wiring);
+    GiftRoom& giftRoom = gifts::Create(scene, wiring,
+                                       {.view = &v,
+                                        .giftLists = v.giftLists,
+                                        .homeMenu = &menu,
+                                        .miniStoryPref = MiniStoryPopupTemplate()});
+    // The costume room and the book in the home's panels.
+    costumes::CollectionRoom& costumeRoom =
+        costumes::Create(scene, wiring,
+                         {.listBar = &listBar,
+                          .book = &book,
+                          .memberArrows = {v.costumeLeftBu->Get<engine::Button>(),
+                                           v.costumeRightBu->Get<engine::Button>()},
+                          .net = &net,
+                          .costumeChois = [&v](const std::string& id) { v.CostumeChois(id); },
+                          .shopChois = [&v](const std::string& id) { v.ShopChois(id); }});
+    FandomManager& fandomManager = fandom::Create(scene, wiring);
     v.rankingGroup = canvas.Find("RankManagerGroup/RankingGroup");
     // a back press the view answers (a popup, the costume room, the gift lists, the ranking
     // group) is not a press to quit
     exitManager.backAnsweredElsewhere = [&v, before = exitManager.backAnsweredElsewhere] {
         return (before && before()) || v.BackAnswered();
     };
-    ProduceEventManager& produceHub = produce::AddProduce(scene, wiring);
-    // the rooms built before the hub call it from now on
-    if (top.inform) top.inform->produceServices = &produceHub;
-    if (top.points) top.points->produceEventManager = &produceHub;
-    questManager.produce = &produceHub;
-    if (questManager.list) questManager.list->produce = &produceHub;
-    fandomManager.produce = &produceHub;
-    if (giftRoom.reaction) giftRoom.reaction->produce = &produceHub;
-    photos.produce = &produceHub;  // the album closes the quest panel as it opens
-    produceHub.backAnsweredAbove = [&v, rank = ui::Found<RankManager>(scene, "RankManager")] {
-        return v.BackAnswered() || (rank && rank->BackAnswered());
-    };
+    ProduceEventManager& produceHub = produce::Create(scene, wiring);
     produceHub.favorViewBack = [reaction = giftRoom.reaction] {
         if (!reaction || !reaction->FavorShown()) return false;
         reaction->FavorViewDown();
         return true;
+    };
+    TutorialManager& tutorial = AddTutorial(scene, wiring,
+                                            {.inform = top.inform,
+                                             .view = &v,
+                                             .points = top.points,
+                                             .net = &net,
+                                             .rankingBu = menu.Find("RankGiftTab")});
+    homeInform.tutorial = &tutorial;
+
+    // The story tab, its episodes, the mini stories and the hidden note.
+    story::Create(scene, wiring, storyRoom,
+                  {.player = &player,
+                   .playerGroup = v.storyGroup,
+                   .storyTo = v.storyTo,
+                   .otherTabs = {v.homeTo, v.albumTo, v.shopTo, v.produceTo},
+                   .tabAnimator = &animator,
+                   .tabGroup = &menu,
+                   .questObj = v.questObj,
+                   .dialogueBackground = v.dialogueBackground,
+                   .speechTarget = v.speechTarget,
+                   .voice = v.auSource,
+                   .music = v.mainBackAuSource,
+                   .gemTx = top.inform ? top.inform->gemTx : nullptr,
+                   .noteScreens = {canvas.Find("TaskGroup"), canvas.Find("DormitoryGroup"),
+                                   canvas.Find("TvGroup"), canvas.Find("TrainingGroup"),
+                                   canvas.Find("FanGroup")},
+                   .decoGroup = {&deco}});
+
+    // ---- Every room is made: each takes the faces of the rooms it calls.
+    const ui::RoomServices rooms{.quests = &questManager,
+                                 .produce = &produceHub,
+                                 .stages = &map,
+                                 .story = &storyRoom,
+                                 .fandom = &fandomManager,
+                                 .shop = &shopRoom,
+                                 .gifts = &giftRoom,
+                                 .collection = &photos};
+    wiring.rooms = rooms;
+    ConnectHome(v, top, offer, tutorial, rooms);
+    // the album hands the costume room's and the book's calls on
+    photos.costumeRoom = &costumeRoom;
+    // the tutorial's back key opens no exit popup over the album
+    photos.tutorialGroup = tutorial.tutoCanvas;
+    // the map goes on with the tutorial after a stage
+    map.tutoSetting = [&tutorial] { tutorial.TutoSetting(); };
+    // a purchase in the shop checks the package offer again
+    shopRoom.manager->reShopItemCheck = [&offer] { offer.ReShopItemCheck(); };
+    // the quests' jumps open what the home screens show
+    if (top.inform) questManager.goldPopUp = [inform = top.inform] { inform->GoldPopUp(); };
+    if (top.points)
+        questManager.scheduleMapSceneMove = [points = top.points] {
+            points->ScheduleMapSceneMove();
+        };
+    questManager.costumeListView = [&v] { v.CostumeListView(); };
+    questManager.chPlayList = [&v] { v.ChPlayList(); };
+    quests::Connect(questManager, rooms);
+    stages::Connect(map, rooms);
+    photocards::Connect(photos, rooms);
+    costumes::Connect(costumeRoom, rooms);
+    gifts::Connect(giftRoom, rooms);
+    fandom::Connect(scene, fandomManager, rooms);
+    produce::Connect(produceHub, rooms);
+    // the home view's panels and the ranking screen take the back key before the producer tab
+    produceHub.backAnsweredAbove = [&v, fandom = rooms.fandom] {
+        return v.BackAnswered() || (fandom && fandom->BackAnswered());
     };
     // the screens the refill popup calls back
     if (PopUpShop* refill = shopRoom.refill) {
@@ -570,46 +545,10 @@ void BuildMainScene(engine::Scene& scene) {
         refill->callBack["PdFandom"] = [&fandomManager] { fandomManager.FandomSet(); };
         if (TrainingManager* training = produceHub.training)
             refill->callBack["PdTraining"] = [training] { training->CorStopSet(); };
-        if (map) {
-            refill->callBack["ActionPoint"] = [map] { map->StagePointCheck(); };
-            if (AlbumStageManager* stage = map->albumStageManager)
-                refill->stageDetailPopUp = stage->stagePopup;
-        }
+        refill->callBack["ActionPoint"] = [&map] { map.StagePointCheck(); };
+        if (AlbumStageManager* stage = map.albumStageManager)
+            refill->stageDetailPopUp = stage->stagePopup;
     }
-    TutorialManager& tutorial =
-        AddTutorial(scene, wiring,
-                    {.inform = top.inform,
-                     .view = &v,
-                     .points = top.points,
-                     .net = &net,
-                     .rankingBu = menu.Find("RankGiftTab"),
-                     .collection = &photos,
-                     .stages = map ? static_cast<StageServices*>(map) : standIns.stages,
-                     .produce = &produceHub,
-                     .gifts = &giftRoom});
-    standIns.inform->tutorial = &tutorial;
-    photos.tutorialGroup = tutorial.tutoCanvas;  // its back key opens no exit popup
-    // the map goes on with the tutorial after a stage
-    if (map) map->tutoSetting = [&tutorial] { tutorial.TutoSetting(); };
-
-    // The story tab, its episodes, the mini stories and the hidden note.
-    story::AddStory(scene, wiring, storyRoom,
-                    {.player = &player,
-                     .playerGroup = v.storyGroup,
-                     .storyTo = v.storyTo,
-                     .otherTabs = {v.homeTo, v.albumTo, v.shopTo, v.produceTo},
-                     .tabAnimator = &animator,
-                     .tabGroup = &menu,
-                     .questObj = v.questObj,
-                     .dialogueBackground = v.dialogueBackground,
-                     .speechTarget = v.speechTarget,
-                     .voice = v.auSource,
-                     .music = v.mainBackAuSource,
-                     .gemTx = top.inform ? top.inform->gemTx : nullptr,
-                     .noteScreens = {canvas.Find("TaskGroup"), canvas.Find("DormitoryGroup"),
-                                     canvas.Find("TvGroup"), canvas.Find("TrainingGroup"),
-                                     canvas.Find("FanGroup")},
-                     .decoGroup = {&deco}});
 
     // popups stay drawn over every panel
     if (wiring.popupParent && wiring.popupParent->Parent() == &canvas)

@@ -12,7 +12,6 @@
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/CSVReader.h"
 #include "ui/OptionManager.h"
-#include "ui/ServiceCalls.h"
 #include "ui/UiKit.h"
 
 namespace {
@@ -42,15 +41,11 @@ namespace shop {
 
 const std::vector<RefillColumns>& RefillTable() {
     static const std::vector<RefillColumns> table = {
-        {"PdTraining", "TrainingCount", "TrainingChargingCount", "TrainingCountTime",
-         "TrainingManager.CorStopSet"},
-        {"PdTask", "TaskCount", "TaskChargingCount", "TaskCountTime", "PDTaskManager.DefaultSet"},
-        {"CoinCalculate", "CoinCountCheck", "CoinChargingCount", "CoinCountTime",
-         "MainInformManager.GoldPopUp"},
-        {"PdFandom", "VisitCount", "FandomChargingCount", "VisitCountTime",
-         "FandomManager.FandomSet"},
-        {"ActionPoint", "ActionPointCount", "ActionChargingCount", "ActionPointTime",
-         "AlbumActivityManager.StagePointCheck"}};
+        {"PdTraining", "TrainingCount", "TrainingChargingCount", "TrainingCountTime"},
+        {"PdTask", "TaskCount", "TaskChargingCount", "TaskCountTime"},
+        {"CoinCalculate", "CoinCountCheck", "CoinChargingCount", "CoinCountTime"},
+        {"PdFandom", "VisitCount", "FandomChargingCount", "VisitCountTime"},
+        {"ActionPoint", "ActionPointCount", "ActionChargingCount", "ActionPointTime"}};
     return table;
 }
 
@@ -391,13 +386,8 @@ void PopUpShop::Applied() {
 }
 
 void PopUpShop::CallBack(const std::string& content) {
-    const shop::RefillColumns* cols = shop::FindRefill(content);
-    if (cols == nullptr) return;
     auto it = callBack.find(content);
-    if (it != callBack.end() && it->second)
-        it->second();
-    else
-        ui::ServiceCalls::Record(cols->owner);
+    if (it != callBack.end() && it->second) it->second();
 }
 
 void PopUpShop::HeadLine(const std::string& key) {

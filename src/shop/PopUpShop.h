@@ -25,7 +25,6 @@ struct RefillColumns {
     const char* countColumn;
     const char* gemColumn;   // 1 once the day's Gem refill is used
     const char* timeColumn;  // the refill time
-    const char* owner;       // the screen called back, for the call log
 };
 const std::vector<RefillColumns>& RefillTable();
 const RefillColumns* FindRefill(std::string_view contentKey);

@@ -8,7 +8,6 @@
 #include "startup/retry/NetworkReconnectManager.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/OptionManager.h"
-#include "ui/ServiceCalls.h"
 #include "ui/TextLookup.h"
 #include "ui/ToolTipManager.h"
 #include "ui/UiKeys.h"

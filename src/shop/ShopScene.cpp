@@ -10,7 +10,6 @@
 #include "shop/ShopTBList.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "startup/retry/SystemDownManager.h"
-#include "ui/ServiceCalls.h"
 #include "ui/UiKit.h"
 
 namespace shop {
@@ -313,42 +312,27 @@ engine::Template GemRefillTemplate() {
 }
 
 void ShopRoomServices::ChargingSetBu(std::string itemKey) {
-    // Entries from other rooms go to the call log too, as the stand-ins' do.
-    ui::ServiceCalls::Record("PopUpShop.ChargingSetBu", {itemKey});
-    if (refill)
-        refill->ChargingSetBu(std::move(itemKey));
-    else if (rest)
-        rest->ChargingSetBu(std::move(itemKey));
+    if (refill) refill->ChargingSetBu(std::move(itemKey));
 }
-// Entries from other rooms go to the call log too, as the stand-ins' do.
 void ShopRoomServices::LoadData() {
-    ui::ServiceCalls::Record("ShopGroupTBList.LoadData");
     if (list) list->LoadData();
     if (manager) manager->GemLabels();
 }
 void ShopRoomServices::CoinShop() {
-    ui::ServiceCalls::Record("ShopManager.CoinShop");
-    if (shops)
-        shops->CoinShop();
-    else if (rest)
-        rest->CoinShop();
+    if (shops) shops->CoinShop();
 }
 void ShopRoomServices::ShopResourceUpdate(std::string typeKey, int priceKey,
                                           std::string shopGroupID) {
-    ui::ServiceCalls::Record("ShopGroupManager.ShopResourceUpdate",
-                             {typeKey, std::to_string(priceKey), shopGroupID});
     if (manager) manager->ShopResourceUpdate(std::move(typeKey), priceKey, std::move(shopGroupID));
 }
 void ShopRoomServices::StartPurchase(std::string productId) {
-    ui::ServiceCalls::Record("ShopGrantManager.StartPurchase", {productId});
     if (grant) grant->ShopResultSet(std::move(productId));
 }
 std::string ShopRoomServices::PriceText(std::string productId) {
     return grant ? grant->PriceText(productId) : std::string();
 }
 
-ShopRoomServices& AddShop(engine::Scene& scene, const ui::SceneWiring& wiring,
-                          const ShopWiring& w) {
+ShopRoomServices& Create(engine::Scene& scene, const ui::SceneWiring& wiring, const ShopWiring& w) {
     engine::SceneObject& room = scene.CreateObject("ShopRoom");
     auto& manager = room.Add<ShopGroupManager>();
     auto& grant = room.Add<ShopGrantManager>();
@@ -591,7 +575,7 @@ ShopRoomServices& AddShop(engine::Scene& scene, const ui::SceneWiring& wiring,
     refill.netReconnectManager = w.retry;
 
     // On the shop tab the shop answers the back key, exit popup included.
-    if (auto* exit = ui::Found<SystemDownManager>(scene, "SystemDownManager"))
+    if (auto* exit = wiring.exit)
         exit->backAnsweredElsewhere = [shopTo = w.shopTo, before = exit->backAnsweredElsewhere] {
             return (before && before()) || (shopTo != nullptr && shopTo->IsOn());
         };
@@ -607,7 +591,6 @@ ShopRoomServices& AddShop(engine::Scene& scene, const ui::SceneWiring& wiring,
     services.list = &list;
     services.refill = &refill;
     services.shops = &shops;
-    services.rest = w.rest;
     return services;
 }
 

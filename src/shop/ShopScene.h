@@ -26,7 +26,6 @@ struct ShopWiring {
     engine::Text* topCoinTx = nullptr;
     engine::SceneObject* postNoti = nullptr;  // the mail badge
     NetworkReconnectManager* retry = nullptr;
-    ShopServicesStandIn* rest = nullptr;  // what the next rooms of the shop will take over
     // The home view the costume shop dresses: put on, react, the dialogue line, switch member
     // (and step it), its tab bar, dialogue box and music source.
     std::function<void(const std::string&)> shopChois;
@@ -45,7 +44,6 @@ class ShopRoomServices : public engine::Behaviour, public ShopServices {
     ShopGroupTBList* list = nullptr;
     PopUpShop* refill = nullptr;
     ShopManager* shops = nullptr;
-    ShopServicesStandIn* rest = nullptr;
 
     void ChargingSetBu(std::string itemKey) override;
     void LoadData() override;
@@ -55,8 +53,8 @@ class ShopRoomServices : public engine::Behaviour, public ShopServices {
     std::string PriceText(std::string productId) override;
 };
 
-ShopRoomServices& AddShop(engine::Scene& scene, const ui::SceneWiring& wiring,
-                          const ShopWiring& shop);
+ShopRoomServices& Create(engine::Scene& scene, const ui::SceneWiring& wiring,
+                         const ShopWiring& shop);
 
 // The shop's popups, in the element order their managers address.
 engine::Template ShopConfirmTemplate();

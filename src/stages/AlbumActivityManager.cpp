@@ -16,7 +16,6 @@
 #include "ui/CSVReader.h"
 #include "ui/ContentNumber.h"
 #include "ui/OptionManager.h"
-#include "ui/ServiceCalls.h"
 #include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 

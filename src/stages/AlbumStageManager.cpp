@@ -14,7 +14,6 @@
 #include "ui/ContentNumber.h"
 #include "ui/EffectSoundManager.h"
 #include "ui/OptionManager.h"
-#include "ui/ServiceCalls.h"
 #include "ui/UiKeys.h"
 #include "ui/UiKit.h"
 

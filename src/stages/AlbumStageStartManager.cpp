@@ -73,8 +73,6 @@ std::array<double, 5> Thresholds(const stages::StageRow& s, int loops) {
 }  // namespace
 
 void AlbumStageStartManager::Start() {
-    if (engine::SceneObject* o = engine::Current().CurrentScene().Find("QuestListManager"))
-        if (auto* quests = o->Get<QuestServices>()) questListManager = quests;
     LoadTables();
     if (!rng_) rng_ = std::make_unique<EngineRng>();
 }

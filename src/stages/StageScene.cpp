@@ -141,7 +141,7 @@ T* Found(engine::Scene& scene, const char* object) {
 // The stage run and its result, over the map.
 void AddStageRun(engine::Scene& scene, ui::SceneWiring& wiring, engine::SceneObject& map,
                  AlbumActivityManager& act, AlbumStageManager& stage, AlbumStageStartManager& start,
-                 NetworkReconnectManager* net, StoryServices* story) {
+                 NetworkReconnectManager* net) {
     engine::SceneObject& run = Group(map, "StageRunGroup", {0, 0}, {720, 1280});
     start.informGroup = &run;
     start.bgSp = Picture(run, "BgImg", {0, 0}, {720, 1280});
@@ -192,11 +192,7 @@ void AddStageRun(engine::Scene& scene, ui::SceneWiring& wiring, engine::SceneObj
     start.albumActManager = &act;
     start.albumStageManager = &stage;
     start.netReconnectManager = net;
-    start.ulmoStoryManager = story;
     start.stageAuSource = &start.Object().AddChild("StageMusic").Add<engine::AudioSource>();
-    // the quests room may join the scene later: the run looks for it again when it starts
-    start.questListManager = wiring.rooms.quests;
-    start.popupShop = wiring.rooms.shop;
     start.optionManager = wiring.optionManager;
 
     // The acting view and the camera mover.
@@ -228,7 +224,6 @@ void AddStageRun(engine::Scene& scene, ui::SceneWiring& wiring, engine::SceneObj
     res.netReconnectManager = net;
     res.albumActManager = &act;
     res.albumStageManager = &stage;
-    res.storyServices = story;
     start.albumStageResultManager = &res;
     if (net) {
         start.RegisterRetries(*net);
@@ -258,17 +253,14 @@ engine::Template ConcertPopupTemplate() {
             }};
 }
 
-AlbumActivityManager& AddStages(engine::Scene& scene, ui::SceneWiring& wiring,
-                                StoryServices* story) {
+AlbumActivityManager& Create(engine::Scene& scene, ui::SceneWiring& wiring) {
     engine::SceneObject& canvas = *wiring.canvas;
     engine::SceneObject* map = canvas.Find("ScheduleGroup");
     if (!map) {
         map = &Group(canvas, "ScheduleGroup", {0, -60}, {720, 1000});
         map->SetActive(false);
     }
-    NetworkReconnectManager* net = nullptr;
-    if (engine::SceneObject* o = scene.Find("NetworkReconnectManager"))
-        net = o->Get<NetworkReconnectManager>();
+    NetworkReconnectManager* net = wiring.net;
 
     engine::SceneObject& managerObj = scene.CreateObject("AlbumActivityManager");
     auto& act = managerObj.Add<AlbumActivityManager>();
@@ -279,7 +271,6 @@ AlbumActivityManager& AddStages(engine::Scene& scene, ui::SceneWiring& wiring,
     act.netReconnectManager = net;
     act.optionManager = wiring.optionManager;
     act.albumStageManager = &stage;
-    act.storyServices = story;
     stage.albumActManager = &act;
     stage.startManager = &start;
     stage.netReconnectManager = net;
@@ -424,9 +415,20 @@ AlbumActivityManager& AddStages(engine::Scene& scene, ui::SceneWiring& wiring,
         stage.RegisterRetries(*net);
         list.RegisterRetries(*net);
     }
-    AddStageRun(scene, wiring, *map, act, stage, start, net, story);
-    wiring.rooms.stages = &act;
+    AddStageRun(scene, wiring, *map, act, stage, start, net);
     return act;
+}
+
+void Connect(AlbumActivityManager& act, const ui::RoomServices& rooms) {
+    act.storyServices = rooms.story;
+    AlbumStageManager* stage = act.albumStageManager;
+    AlbumStageStartManager* start = stage ? stage->startManager : nullptr;
+    if (start == nullptr) return;
+    start->ulmoStoryManager = rooms.story;
+    start->questListManager = rooms.quests;
+    start->popupShop = rooms.shop;
+    if (AlbumStageResultManager* res = start->albumStageResultManager)
+        res->storyServices = rooms.story;
 }
 
 }  // namespace stages

@@ -19,12 +19,13 @@
 #include "ui/SceneWiring.h"
 
 class AlbumActivityManager;
-class StoryServices;
 
 namespace stages {
 
-AlbumActivityManager& AddStages(engine::Scene& scene, ui::SceneWiring& wiring,
-                                StoryServices* story = nullptr);
+// The schedule map, the stage popup and the run; its manager is the room's face.
+AlbumActivityManager& Create(engine::Scene& scene, ui::SceneWiring& wiring);
+// The rooms the map, the run and the result call (the story player, the quests, the shop).
+void Connect(AlbumActivityManager& map, const ui::RoomServices& rooms);
 
 engine::Template ConcertPopupTemplate();
 

@@ -367,11 +367,11 @@ StoryRoom& AddStoryRoom(engine::Scene& scene) {
     return scene.CreateObject("StoryRoom").Add<StoryRoom>();
 }
 
-StoryTypeManager& AddStory(engine::Scene& scene, ui::SceneWiring& wiring, StoryRoom& room,
-                           const StoryWiring& w) {
+StoryTypeManager& Create(engine::Scene& scene, ui::SceneWiring& wiring, StoryRoom& room,
+                         const StoryWiring& w) {
     engine::SceneObject& canvas = *wiring.canvas;
     engine::SceneObject& popups = wiring.PopupParent();
-    auto* net = ui::Found<NetworkReconnectManager>(scene, "NetworkReconnectManager");
+    auto* net = wiring.net;
     room.player = w.player;
 
     AlbumStoryManager& mini = AddMiniStories(scene, canvas, popups, wiring.effectSoundManager);

@@ -82,11 +82,11 @@ struct StoryWiring {
 // and the reward popup under `popups`.
 AlbumStoryManager& AddMiniStories(engine::Scene& scene, engine::SceneObject& canvas,
                                   engine::SceneObject& popups, EffectSoundManager* sounds);
-// The room's face, made early so the rooms built before the story tab can call it.
+// The room's face: the mini stories and the note are its own, full stories the player's.
 StoryRoom& AddStoryRoom(engine::Scene& scene);
 // The story tab, the episode panel, the mini-story panel and the note; registers the room's retry
 // keys with the scene's retry scheme.
-StoryTypeManager& AddStory(engine::Scene& scene, ui::SceneWiring& wiring, StoryRoom& room,
-                           const StoryWiring& w);
+StoryTypeManager& Create(engine::Scene& scene, ui::SceneWiring& wiring, StoryRoom& room,
+                         const StoryWiring& w);
 
 }  // namespace story

@@ -4,16 +4,20 @@
 #include "platform/engine.h"
 #include "ui/RetryHooks.h"
 
+class CharacterView;
 class CollectionServices;
+class ContentTimeManager;
 class ContentsLockManager;
 class DBListManager;
 class FandomServices;
 class GiftServices;
+class NetworkReconnectManager;
 class ProduceServices;
 class QuestServices;
 class ShopServices;
 class StageServices;
 class StoryServices;
+class SystemDownManager;
 class EffectSoundManager;
 class NotiManager;
 class OptionManager;
@@ -21,8 +25,8 @@ class ToolTipManager;
 
 namespace ui {
 
-// What the rooms of the scene offer one another, set once by the scene's composition (each the
-// room's real manager or its recording stand-in); a part built without one makes its own stand-in.
+// What the rooms of the scene offer one another: each room's face, once every room is made. The
+// scene hands the table to each room's Connect step; a room's tests hand it doubles.
 struct RoomServices {
     QuestServices* quests = nullptr;
     ProduceServices* produce = nullptr;
@@ -42,6 +46,10 @@ struct SceneWiring {
     EffectSoundManager* effectSoundManager = nullptr;
     OptionManager* optionManager = nullptr;
     RetryHooks retry;  // the scene's retry scheme, once the retry room has joined
+    NetworkReconnectManager* net = nullptr;     // the retry scheme's manager, with it
+    SystemDownManager* exit = nullptr;          // the back key's exit popup
+    ContentTimeManager* contentTime = nullptr;  // the day-turn guard of the open screens
+    CharacterView* view = nullptr;              // the home's character view, once it is made
     NotiManager* noti = nullptr;
     ContentsLockManager* locks = nullptr;
     ToolTipManager* toolTip = nullptr;

@@ -602,3 +602,85 @@ TEST(Terminal, ATextShownForAMomentIsPrinted) {
     p.Frames(15);
     EXPECT_EQ("(for a moment) 저장했어요\n", p.Printed());
 }
+
+namespace {
+
+// A write the game waits on for `waitFrames` frames, then fails: the network popup over the whole
+// screen; each confirm re-sends it, and the re-send fails again `again` more times, 5 frames later.
+class FlakyWrite : public engine::Behaviour {
+  public:
+    engine::SceneObject* canvas = nullptr;
+    int waitFrames = 0;
+    int again = 0;
+    int confirms = 0;
+    bool waiting = false;
+
+    void Start() override { sending_ = StartTask(Send(waitFrames)); }
+
+  private:
+    engine::TaskHandle sending_;
+
+    engine::Task Send(int frames) {
+        waiting = true;
+        for (int i = 0; i < frames; ++i) co_await engine::NextFrame();
+        waiting = false;
+        Show();
+    }
+    void Show() {
+        engine::Template t{"InfoPopUp", [](engine::SceneObject& root) {
+                               root.Add<engine::Rect>(
+                                   engine::Vec2{0, 0},
+                                   engine::Vec2{engine::kScreenWidth, engine::kScreenHeight});
+                               root.Add<engine::Image>();
+                               auto& w = root.AddChild("Window");
+                               w.Add<engine::Rect>(engine::Vec2{0, 0}, engine::Vec2{600, 400});
+                               auto& b = w.AddChild("ConfirmButton");
+                               b.Add<engine::Rect>(engine::Vec2{0, -100}, engine::Vec2{240, 80});
+                               b.Add<engine::Image>("UI/Btn");
+                               b.Add<engine::Button>();
+                           }};
+        engine::SceneObject& p = engine::Instantiate(t, canvas);
+        engine::Handle<engine::SceneObject> popup = &p;
+        p.Find("Window/ConfirmButton")->Get<engine::Button>()->OnClick().Add([this, popup] {
+            ++confirms;
+            if (popup) popup->Destroy();
+            if (again-- > 0) sending_ = StartTask(Send(5));
+        });
+    }
+};
+
+}  // namespace
+
+// A player who answers the network popup touches nothing under it: the tap comes once the game
+// no longer waits on the service and the popup has stayed away, and lands where it was meant.
+TEST(Terminal, AConfirmingPlayerTapsOnlyOnceTheNetworkPopupStaysAway) {
+    struct Case {
+        const char* what;
+        bool confirm;
+        int waitFrames, again;
+        int count, confirms;
+    };
+    const Case cases[] = {
+        {"a popup that a re-send brings back twice", true, 0, 2, 1, 3},
+        {"a call that holds the screen, then fails once", true, 20, 0, 1, 1},
+        {"a call that holds the screen, then fails three times", true, 20, 2, 1, 3},
+        {"without confirming, the popup takes the tap", false, 0, 2, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DemoTerminal d;
+        d.terminal.confirmPopups = c.confirm;
+        engine::SceneObject* canvas = d.engine.CurrentScene().Find("Canvas");
+        ASSERT_TRUE(canvas);
+        auto& write = canvas->AddChild("Write").Add<FlakyWrite>();
+        write.canvas = canvas;
+        write.waitFrames = c.waitFrames;
+        write.again = c.again;
+        d.terminal.waiting = [&write] { return write.waiting; };
+        d.Frames(1);
+        d.Run("tap CountButton");
+        d.Frames(10);
+        EXPECT_EQ(c.count, d.Store("DemoCount"));
+        EXPECT_EQ(c.confirms, write.confirms);
+    }
+}

@@ -29,7 +29,7 @@ struct Room {
             bar.Add<engine::Rect>(engine::Vec2{0, 0}, engine::Vec2{700, 500});
             costumes::CostumeRoomWiring room;
             room.listBar = &bar;
-            list = costumes::AddCostumeRoom(scene, wiring, room).room;
+            list = costumes::Create(scene, wiring, room).room;
         });
         w.Frames(1);
     }

@@ -53,7 +53,7 @@ TEST(PhotoCardList, TwelveCardsMakeThreeRowsTheLastWithoutAnAlbum) {
         engine::SceneObject* tab = wiring.canvas->Find("HomeMenu/AlbumTab");
         photocards::PhotoCardWiring photo;
         photo.albumTo = tab ? tab->Get<engine::Toggle>() : nullptr;
-        list = &photocards::AddPhotoCards(scene, wiring, photo);
+        list = &photocards::Create(scene, wiring, photo);
     });
     w.Frames(1);
     list->LoadDataSetting();

@@ -7,14 +7,15 @@
 #include "fandom/FandomRules.h"
 #include "fandom/FandomWorld.h"
 #include "game/ProduceRules.h"
-#include "ui/ServiceCalls.h"
+#include "support/RefillOffers.h"
+#include "support/ServiceCalls.h"
 
 namespace {
 
 using fandom_test::FandomWorld;
 using fandom_test::kPanel;
 using std::chrono::minutes;
-using ui::ServiceCalls;
+using support::ServiceCalls;
 
 constexpr const char* kVisit = "Canvas/FanGroup/FanVisitGroup/";
 
@@ -291,9 +292,10 @@ TEST(FanVisitScreen, NoChargeOpensTheRefill) {
     VisitWorld t;
     t.SetContent({{"VisitCount", 0}, {"VisitCountTime", t.StampAgo(minutes(1))}});
     t.OpenVisits();
-    ServiceCalls::Clear();
     ASSERT_TRUE(t.Tap(std::string(kVisit) + "VisitBu"));
-    EXPECT_EQ(ServiceCalls::Of("PopUpShop.ChargingSetBu").size(), 1u);
+    EXPECT_EQ(t.Store().GetText("TempContentKey"), "VisitCount") << "the visits' refill";
+    t.world->Frames(3);
+    EXPECT_EQ(support::RefillOffers(*t.world), 1u);
     EXPECT_EQ(t.ContentInt("VisitTotalPoint"), 0);
 }
 

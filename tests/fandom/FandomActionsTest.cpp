@@ -5,7 +5,7 @@
 #include "fandom/FandomRules.h"
 #include "fandom/FandomWorld.h"
 #include "story/AlbumStoryManager.h"
-#include "ui/ServiceCalls.h"
+#include "support/ServiceCalls.h"
 #include "ui/UiKit.h"
 
 namespace {
@@ -14,7 +14,7 @@ using fandom_test::FandomWorld;
 using fandom_test::kPanel;
 using fandom_test::kPopups;
 using std::chrono::minutes;
-using ui::ServiceCalls;
+using support::ServiceCalls;
 
 const std::string kMeet = std::string(kPanel) + "FandomStartBu";
 const std::string kPromote = std::string(kPanel) + "PromotionBu";
@@ -63,9 +63,8 @@ TEST(FandomMeeting, NoChargeOpensTheRefillAndSendsNothing) {
     FandomWorld t;
     t.SetContent({{"VisitCount", 0}, {"VisitCountTime", t.StampAgo(minutes(1))}});
     t.Open();
-    ServiceCalls::Clear();
     ASSERT_TRUE(t.Tap(kMeet));
-    EXPECT_TRUE(ServiceCalls::Called("PopUpShop.ChargingSetBu", {"PdFandom"}));
+    EXPECT_EQ(t.Store().GetText("TempContentKey"), "VisitCount") << "the visits' refill";
     EXPECT_FALSE(t.m->ActionPending());
     EXPECT_FALSE(t.m->startCheck);
     EXPECT_EQ(t.ItemSum(), 0);
@@ -73,9 +72,9 @@ TEST(FandomMeeting, NoChargeOpensTheRefillAndSendsNothing) {
     // the same for the promotion, once the refill offer is closed
     t.world->Frames(3);
     ASSERT_TRUE(t.Tap(std::string(kPopups) + "GemRefillPopUp/Window/CloseBu"));
-    ServiceCalls::Clear();
+    t.Store().DeleteKey("TempContentKey");
     ASSERT_TRUE(t.Tap(kPromote));
-    EXPECT_TRUE(ServiceCalls::Called("PopUpShop.ChargingSetBu", {"PdFandom"}));
+    EXPECT_EQ(t.Store().GetText("TempContentKey"), "VisitCount");
     EXPECT_FALSE(t.m->promotionCheck);
     EXPECT_EQ(t.world->Find(std::string(kPopups) + "PromotionPopUp"), nullptr);
 }

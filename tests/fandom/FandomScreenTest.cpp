@@ -4,7 +4,7 @@
 
 #include "fandom/FandomRules.h"
 #include "fandom/FandomWorld.h"
-#include "ui/ServiceCalls.h"
+#include "support/ServiceCalls.h"
 #include "ui/UiKit.h"
 
 namespace {
@@ -15,7 +15,7 @@ using fandom_test::kPanel;
 using fandom_test::kPopups;
 using std::chrono::minutes;
 using std::chrono::seconds;
-using ui::ServiceCalls;
+using support::ServiceCalls;
 
 TEST(FandomLevelBar, RowsBaseFillAndPercent) {
     const std::vector<fandom::LevelRow> rows = {{"1", 100}, {"2", 200}, {"3", 400}, {"4", 0}};

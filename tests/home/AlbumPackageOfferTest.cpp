@@ -3,7 +3,8 @@
 #include "game/rooms/ShopServices.h"
 #include "home/AlbumPackageOffer.h"
 #include "home/RewardsWorld.h"
-#include "ui/ServiceCalls.h"
+#include "support/RecordingShop.h"
+#include "support/ServiceCalls.h"
 
 namespace {
 
@@ -13,16 +14,20 @@ const char* const kPopup = "Canvas/PopupParent/ShopAlbumPopUp";
 
 class Offer : public ::testing::Test {
   protected:
+    support::RecordingShop shop;
     void SetUp() override {
         ASSERT_TRUE(w.ok);
         ASSERT_TRUE(w.W().Client().LoadAllChartsSync().IsSuccess());
         w.Load();
+        // what the offer asks of the shop is recorded on its way to the scene's shop
+        shop.shop = O().shop;
+        O().shop = &shop;
     }
     AlbumPackageOffer& O() { return w.Get<AlbumPackageOffer>(); }
     // What the offer asked of the shop, price texts aside.
     std::vector<std::string> Sold() {
         std::vector<std::string> out;
-        for (const auto& c : ui::ServiceCalls::All()) {
+        for (const auto& c : support::ServiceCalls::All()) {
             if (c.name == "ShopGrantManager.PriceText" || !c.name.starts_with("Shop")) continue;
             std::string line = c.name;
             for (const auto& a : c.args) line += " " + a;
@@ -156,7 +161,7 @@ TEST_F(Offer, ConfirmPaysOrStartsThePurchase) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ui::ServiceCalls::Clear();
+        support::ServiceCalls::Clear();
         w.Store().SetInt("Gem", c.gem);
         ASSERT_TRUE(Open(c.stage, true));
         ASSERT_TRUE(w.W().Tap(std::string(kPopup) + "/Window/BuyButton"));
@@ -180,7 +185,7 @@ TEST_F(Offer, ConfirmPaysOrStartsThePurchase) {
 TEST_F(Offer, ACostTypeThatIsNoCurrencySellsNothing) {
     O().shopData = {{"Package_Album01_01", 5, "ContentIndate"}};
     w.Store().SetInt("ContentIndate", 100);
-    ui::ServiceCalls::Clear();
+    support::ServiceCalls::Clear();
     ASSERT_TRUE(Open(12, true));
     ASSERT_TRUE(w.W().Tap(std::string(kPopup) + "/Window/BuyButton"));
     ASSERT_TRUE(w.W().Tap("Canvas/PopupParent/ShopConfirmPopUp/Window/OkButton"));

@@ -7,12 +7,12 @@
 #include "home/HomeSceneWorld.h"
 #include "platform/culture.h"
 #include "startup/retry/NetworkReconnectManager.h"
-#include "ui/ServiceCalls.h"
+#include "support/ServiceCalls.h"
 
 namespace {
 
 using home_test::HomeScene;
-using ui::ServiceCalls;
+using support::ServiceCalls;
 
 constexpr const char* kPopup = "Canvas/PopupParent/CenterPopUp";
 

@@ -7,13 +7,13 @@
 #include <string>
 
 #include "home/HomeSceneWorld.h"
-#include "ui/ServiceCalls.h"
+#include "support/ServiceCalls.h"
 
 namespace {
 
 using home_test::HomeScene;
 using home_test::SceneOptions;
-using ui::ServiceCalls;
+using support::ServiceCalls;
 
 TEST(HomeSceneStart, TheTutorialTakesOverWhileItsFirstStepsRemain) {
     struct Case {
@@ -299,7 +299,16 @@ TEST(HomeShop, TheShopRowsAreMirroredAndAFailedReadTakesTheRetryRoad) {
             .IsSuccess());
     s.View().ShopToggleSetting();
     s.W().Frames(3);
-    EXPECT_TRUE(ServiceCalls::Called("ShopGroupTBList.LoadData"));
+    // the shop tab lists its groups
+    engine::SceneObject* groups = s.W().Find("Canvas/ShopGroup");
+    ASSERT_NE(groups, nullptr);
+    bool listed = false;
+    std::function<void(engine::SceneObject&)> walk = [&](engine::SceneObject& o) {
+        listed = listed || o.Name().starts_with("ShopGroup_");
+        for (std::size_t i = 0; i < o.ChildCount(); ++i) walk(o.Child(i));
+    };
+    walk(*groups);
+    EXPECT_TRUE(listed);
     EXPECT_EQ(s.Store().GetInt("BuyCountitem_shop_dia_100"), 2);
     EXPECT_EQ(s.Store().GetInt("BuyMaxCountitem_shop_dia_100"), 5);
     EXPECT_FALSE(s.Store().GetText("ShopIndateitem_shop_dia_100").empty());

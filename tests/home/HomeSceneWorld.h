@@ -11,8 +11,8 @@
 #include "game/CharacterDialogue.h"
 #include "game/MainLive2D.h"
 #include "support/Accounts.h"
+#include "support/ServiceCalls.h"
 #include "support/World.h"
-#include "ui/ServiceCalls.h"
 
 namespace home_test {
 
@@ -34,7 +34,7 @@ class HomeScene {
         wo.frameTime = kFrame;
         wo.content = std::move(content);
         world = std::make_unique<support::World>(wo);
-        ui::ServiceCalls::Clear();
+        support::ServiceCalls::Clear();
     }
 
     // Creates the player, sets the producer row up and runs the loading into the home scene.

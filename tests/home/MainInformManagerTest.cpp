@@ -15,8 +15,8 @@
 namespace {
 
 using namespace std::chrono_literals;
+using support::ServiceCalls;
 using topbar_test::TopBarWorld;
-using ui::ServiceCalls;
 
 const char* kBar = "Canvas/TopBar/";
 
@@ -244,7 +244,7 @@ TEST(RoyaltyCoins, NoChargeOpensTheRefillAndSpendsNothing) {
     const std::size_t sounds = t.world->Engine().Sounds().size();
     ASSERT_TRUE(t.world->Tap("Canvas/PopupParent/GoldPopUp/Window/GoldUpBu"));
     EXPECT_GT(t.world->Engine().Sounds().size(), sounds);
-    EXPECT_TRUE(ServiceCalls::Called("PopUpShop.ChargingSetBu", {"CoinCalculate"}));
+    EXPECT_EQ(t.Store().GetText("TempContentKey"), "CoinCountCheck") << "the coins' refill";
     t.Settle();
     EXPECT_EQ(t.QuestCount("Main_Royalty"), 0);
     t.Settle();

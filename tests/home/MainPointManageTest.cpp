@@ -5,12 +5,13 @@
 #include "game/rooms/StageServices.h"
 #include "home/MainPointManage.h"
 #include "home/TopBarWorld.h"
+#include "support/RoomStandIns.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using support::ServiceCalls;
 using topbar_test::TopBarWorld;
-using ui::ServiceCalls;
 
 const char* kText = "Canvas/TopBar/ActionCountTx";
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "home/HomeSceneWorld.h"
-#include "ui/ServiceCalls.h"
+#include "support/ServiceCalls.h"
 
 namespace {
 
 using home_test::HomeScene;
-using ui::ServiceCalls;
+using support::ServiceCalls;
 
 constexpr const char* kBig = "Canvas/Live2DView/BigDialogueBG/BigDialogueTx";
 

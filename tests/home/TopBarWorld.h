@@ -16,8 +16,8 @@
 #include "platform/backend/embedded_service.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "support/Accounts.h"
+#include "support/ServiceCalls.h"
 #include "support/World.h"
-#include "ui/ServiceCalls.h"
 
 namespace topbar_test {
 
@@ -47,7 +47,7 @@ class TopBarWorld {
             s.SetInt("ChLvCh" + std::to_string(n), 1);
             s.SetInt("ChTotalUpPopularityCh" + std::to_string(n), 124);  // T = 620
         }
-        ui::ServiceCalls::Clear();
+        support::ServiceCalls::Clear();
     }
 
     // Sets columns of the player's ContentInform row (and mirrors the counts).

@@ -10,9 +10,10 @@
 #include "game/CharacterChoisManager.h"
 #include "game/rooms/HomeInform.h"
 #include "home/TopDecoManager.h"
+#include "support/RoomStandIns.h"
+#include "support/ServiceCalls.h"
 #include "support/TempDir.h"
 #include "support/World.h"
-#include "ui/ServiceCalls.h"
 
 namespace {
 
@@ -115,13 +116,13 @@ TEST(CharacterChoisManager, OpensThePanelForTheCurrentMemberOrMemberOne) {
         chois->mainInformManager = &o.Add<HomeInformStandIn>();
     });
     for (int current : {0, 4}) {
-        ui::ServiceCalls::Clear();
+        support::ServiceCalls::Clear();
         w.Store().SetInt("CurrentCharacter", current);
         chois->CharacterInform();
         EXPECT_TRUE(panel->ActiveSelf());
         EXPECT_FALSE(target->ActiveSelf());
-        EXPECT_TRUE(
-            ui::ServiceCalls::Called("MainInformManager.ChInformUI", {current == 0 ? "1" : "4"}));
+        EXPECT_TRUE(support::ServiceCalls::Called("MainInformManager.ChInformUI",
+                                                  {current == 0 ? "1" : "4"}));
         chois->CharacterInformDown();
         EXPECT_FALSE(panel->ActiveSelf());
         EXPECT_TRUE(target->ActiveSelf());

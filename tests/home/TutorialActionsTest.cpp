@@ -15,21 +15,22 @@
 #include "home/TutorialManager.h"
 #include "support/Accounts.h"
 #include "support/ContentFolder.h"
+#include "support/RoomStandIns.h"
+#include "support/ServiceCalls.h"
 #include "support/TempDir.h"
 #include "support/World.h"
-#include "ui/ServiceCalls.h"
 
-namespace ui {
+namespace support {
 void PrintTo(const ServiceCall& c, std::ostream* os) {
     *os << c.name;
     for (const auto& a : c.args) *os << " " << a;
 }
-}  // namespace ui
+}  // namespace support
 
 namespace {
 
 namespace fs = std::filesystem;
-using Calls = std::vector<ui::ServiceCall>;
+using Calls = std::vector<support::ServiceCall>;
 
 struct Action {
     const char* id;
@@ -159,10 +160,10 @@ TEST(TutorialActions, EachGoalButtonDoesWhatItsStepTeaches) {
             resume(a.id);
             continue;
         }
-        ui::ServiceCalls::Clear();
+        support::ServiceCalls::Clear();
         ASSERT_TRUE(w.Tap(goal));
         w.Seconds(1);
-        EXPECT_EQ(ui::ServiceCalls::All(), a.calls);
+        EXPECT_EQ(support::ServiceCalls::All(), a.calls);
         if (a.effect) a.effect(w);
         EXPECT_EQ(w.IsActive("Canvas/PopupParent/TutoCanvas"), !a.hidesCanvas);
         if (a.hidesCanvas && std::string(a.id) != "Main_0_7") resume(a.id);

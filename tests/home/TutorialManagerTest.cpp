@@ -14,9 +14,10 @@
 #include "home/TutorialManager.h"
 #include "startup/retry/NetworkReconnectManager.h"
 #include "support/ContentFolder.h"
+#include "support/RoomStandIns.h"
+#include "support/ServiceCalls.h"
 #include "support/TempDir.h"
 #include "support/World.h"
-#include "ui/ServiceCalls.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ class TutoWorld {
                       dir_.path / "Sound/Effect/Popup_Confirm.wav");
 
         w = std::make_unique<support::World>(support::SignedIn(dir_.path));
-        ui::ServiceCalls::Clear();
+        support::ServiceCalls::Clear();
         const backend::Reply r = w->Client().InsertSync("ProducerInform", Json{{"TutoStep", 0}});
         const auto rows = w->Rows("ProducerInform");
         if (r.IsSuccess() && !rows.empty()) inDate = backend::InDateOf(rows[0]);
@@ -225,8 +226,8 @@ TEST(TutorialSteps, TheGoalButtonPlaysItsSoundAtTheEffectVolumeAndDoesTheStep) {
         EXPECT_FALSE(t.w->Find("Canvas/PopupParent/TutoCanvas/Goal_Profil")) << "the button goes";
         // the gift step: one box, holding the tutorial's gift
         ASSERT_TRUE(t.w->Tap("Canvas/PopupParent/TutoCanvas/Goal_Confirm/GoalBu"));
-        EXPECT_EQ(ui::ServiceCalls::Of("GiftOpenManager.OneOpenBu"),
-                  (std::vector<ui::ServiceCall>{
+        EXPECT_EQ(support::ServiceCalls::Of("GiftOpenManager.OneOpenBu"),
+                  (std::vector<support::ServiceCall>{
                       {"GiftOpenManager.OneOpenBu", {"Item_Gift_Body_Shop_01"}}}));
         EXPECT_FALSE(t.w->Store().HasKey("GiftKeyData")) << "the box took the gift";
         EXPECT_EQ(t.Line(), "line Main_0_8");

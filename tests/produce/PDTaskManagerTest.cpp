@@ -4,13 +4,13 @@
 
 #include "produce/PDTaskManager.h"
 #include "produce/ProduceWorld.h"
-#include "ui/ServiceCalls.h"
+#include "support/ServiceCalls.h"
 #include "ui/TextLookup.h"
 
 namespace {
 
 using produce_test::ProduceWorld;
-using ui::ServiceCalls;
+using support::ServiceCalls;
 
 constexpr const char* kCard1 = "Canvas/TaskGroup/TaskCards/TaskCard1";
 constexpr const char* kReward = "Canvas/PopupParent/TaskRewardPopUp";
@@ -156,14 +156,14 @@ TEST(TaskPanel, NoCountOffersTheRefillAndSpendsNothing) {
     t.OpenTask();
     EXPECT_EQ(t.W().Find(kCard1), nullptr);
     ASSERT_TRUE(t.W().Tap("Canvas/TaskGroup/TaskCards/NoCountCard/ChargeBu"));
-    EXPECT_TRUE(ServiceCalls::Called("PopUpShop.ChargingSetBu", {"PdTask"}));
+    EXPECT_EQ(t.Store().GetText("TempContentKey"), "TaskCount") << "the task count's refill";
     EXPECT_EQ(t.W().Find("Canvas/TaskGroup/TaskCards/NoCountCard"), nullptr);
     // the start button too opens the refill and spends nothing, once the offer is closed
     t.W().Frames(3);
     ASSERT_TRUE(t.W().Tap("Canvas/PopupParent/GemRefillPopUp/Window/CloseBu"));
-    ServiceCalls::Clear();
+    t.Store().DeleteKey("TempContentKey");
     ASSERT_TRUE(t.W().Tap("Canvas/TaskGroup/TaskStartBu"));
-    EXPECT_TRUE(ServiceCalls::Called("PopUpShop.ChargingSetBu", {"PdTask"}));
+    EXPECT_EQ(t.Store().GetText("TempContentKey"), "TaskCount");
     EXPECT_TRUE(t.Active("Canvas/TaskGroup"));
     t.Settle();
     EXPECT_EQ(t.Cell("ContentInform", "TaskCount"), "0");

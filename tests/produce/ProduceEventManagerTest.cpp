@@ -6,12 +6,12 @@
 
 #include "produce/ProduceEventManager.h"
 #include "produce/ProduceWorld.h"
-#include "ui/ServiceCalls.h"
+#include "support/ServiceCalls.h"
 
 namespace {
 
 using produce_test::ProduceWorld;
-using ui::ServiceCalls;
+using support::ServiceCalls;
 
 constexpr const char* kExit = "Canvas/PopupParent/ExitPopUp";
 

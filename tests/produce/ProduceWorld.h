@@ -19,7 +19,7 @@ class ProduceWorld : public home_test::HomeScene {
 
     bool Start() {
         if (!Load()) return false;
-        ui::ServiceCalls::Clear();
+        support::ServiceCalls::Clear();
         return true;
     }
 

@@ -4,6 +4,7 @@
 #include "ProduceWorld.h"
 #include "produce/ProduceTrainingManager.h"
 #include "produce/TrainingManager.h"
+#include "support/RefillOffers.h"
 #include "ui/UiKit.h"
 
 namespace {
@@ -175,12 +176,10 @@ TEST(Training, NoChargeOpensTheRefillAndSpendsNothing) {
     t.Set("ContentInform", "TrainingCountTime", "2026/12/26 오전 10:00:00");
     t.W().SetServerTime(2026, 12, 26, 10);
     t.Open();
-    ui::ServiceCalls::Clear();
     t.T().ChargingStartBu();
     t.Settle();
-    const auto calls = ui::ServiceCalls::Of("PopUpShop.ChargingSetBu");
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].args, std::vector<std::string>{"PdTraining"});
+    EXPECT_EQ(t.Store().GetText("TempContentKey"), "TrainingCount") << "the training's refill";
+    EXPECT_EQ(support::RefillOffers(t.W()), 1u);
     EXPECT_EQ(t.Cell("ContentInform", "TrainingCount"), "0");
 }
 

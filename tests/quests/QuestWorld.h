@@ -11,8 +11,8 @@
 #include "quests/QuestListManager.h"
 #include "quests/QuestTBList.h"
 #include "support/Accounts.h"
+#include "support/ServiceCalls.h"
 #include "support/World.h"
-#include "ui/ServiceCalls.h"
 
 namespace quest_test {
 
@@ -27,7 +27,7 @@ class QuestWorld {
         Settle();
         manager = world->Find("QuestListManager")->Get<QuestListManager>();
         list = world->Find("Canvas/QuestListPanel/ListGroup/QuestList")->Get<QuestTBList>();
-        ui::ServiceCalls::Clear();
+        support::ServiceCalls::Clear();
     }
 
     engine::LocalStore& Store() { return world->Store(); }
@@ -69,11 +69,7 @@ class QuestWorld {
     }
 
     void Open(const std::string& tab) {
-        engine::SceneObject* standIns = world->Find("HomeStandIns");
-        if (!standIns) standIns = world->Find("ServiceStandIns");
-        ProduceServicesStandIn* produce = standIns->Get<ProduceServicesStandIn>();
-
-        produce->QuestNotiCheck(tab);
+        world->Find("ProduceEventManager")->Get<ProduceServices>()->QuestNotiCheck(tab);
         Settle();
     }
     std::string CellPath(const std::string& questId) {

@@ -97,7 +97,7 @@ TEST(ItemShopBuy, ALostReplyIsSentAgainAndPaysOnce) {
 
 TEST(ItemShopBuy, ACashPriceAsksTheStore) {
     ItemShop s;
-    ui::ServiceCalls::Clear();
+    support::ServiceCalls::Clear();
     ASSERT_TRUE(s.w.W().Tap(std::string(kRows) + "ItemRow_Item_Shop_Dia_100/Slot2/BuyBu"));
     s.w.Settle();
     EXPECT_EQ(s.w.Popup("ShopBuyConfirmPopUp"), nullptr);

@@ -7,8 +7,8 @@
 #include "shop/PopUpShop.h"
 #include "shop/ShopWorld.h"
 #include "support/ContentFolder.h"
+#include "support/ServiceCalls.h"
 #include "support/TempDir.h"
-#include "ui/ServiceCalls.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "shop/ShopGroupTBList.h"
 #include "shop/ShopWorld.h"
-#include "ui/ServiceCalls.h"
+#include "support/ServiceCalls.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ TEST(ShopScreen, RowsOpenWhatTheirTypeNames) {
     EXPECT_NE(w.Popup("ShopPackagePopUp"), nullptr);
     w.M().ShopPackageDown();
     w.Settle(1);
-    ui::ServiceCalls::Clear();
+    support::ServiceCalls::Clear();
     ASSERT_TRUE(w.W().Tap(list + "ShopGroup_Growth_Package"));
     w.Settle(3);
     EXPECT_TRUE(w.W().IsActive("Canvas/ShopGroup/ShopPassGroup"));

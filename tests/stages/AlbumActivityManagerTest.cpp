@@ -324,14 +324,14 @@ TEST(ScheduleMapStory, NoStoryToPlay) {
         t.Store().SetInt("LastStoryID", c.lastStory);
         t.Store().SetInt("StoryUnlockID", 0);
         t.Open();
-        ui::ServiceCalls::Clear();
+        support::ServiceCalls::Clear();
         ASSERT_TRUE(t.world->Tap("Canvas/ScheduleGroup/StageGroup/StoryBu")) << c.what;
         t.Settle();
         EXPECT_EQ(t.world->TextOf("Canvas/HeadLineBG/HeadLineTx"),
                   "아직 열리지 않은 스테이지입니다.")
             << c.what;
         EXPECT_EQ(t.Store().GetInt("LastStoryID"), c.lastStory) << c.what;
-        EXPECT_FALSE(ui::ServiceCalls::Called("Live2DStorys.DelaySet")) << c.what;
+        EXPECT_FALSE(support::ServiceCalls::Called("Live2DStorys.DelaySet")) << c.what;
         EXPECT_TRUE(t.world->IsActive("Canvas/ScheduleGroup/StageGroup")) << c.what;
     }
 }

@@ -16,8 +16,8 @@
 
 namespace {
 
+using support::ServiceCalls;
 using topbar_test::TopBarWorld;
-using ui::ServiceCalls;
 
 const char* kPopup = "Canvas/ScheduleGroup/StagePopUp";
 const char* kHeadline = "Canvas/HeadLineBG/HeadLineTx";

@@ -8,7 +8,7 @@
 #include "stages/StageRules.h"
 #include "stages/StageRunWorld.h"
 #include "stages/StageSettlement.h"
-#include "ui/ServiceCalls.h"
+#include "support/ServiceCalls.h"
 #include "ui/UiKit.h"
 
 namespace {
@@ -204,7 +204,7 @@ TEST(StageResult, AClearOffersTheStageStory) {
     ASSERT_NE(t.result->storyPopup, nullptr);
     EXPECT_EQ(ui::NthText(t.result->storyPopup, 1)->text, "첫 무대 연습실 뒷이야기");
     EXPECT_EQ(s.GetText("StoryGroupKey"), "Stage_01");
-    ui::ServiceCalls::Clear();
+    support::ServiceCalls::Clear();
     t.world->Back();
     t.world->Frames(2);
     EXPECT_EQ(t.result->storyPopup, nullptr);

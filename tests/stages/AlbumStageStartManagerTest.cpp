@@ -5,12 +5,12 @@
 
 #include "stages/StageRunWorld.h"
 #include "startup/retry/RetryCatalog.h"
-#include "ui/ServiceCalls.h"
+#include "support/ServiceCalls.h"
 
 namespace {
 
 using stagerun_test::RunWorld;
-using ui::ServiceCalls;
+using support::ServiceCalls;
 
 int Cell(const backend::Json& row, const char* column) {
     return static_cast<int>(backend::IntOf(row, column));
@@ -77,10 +77,9 @@ TEST(StageSettlementRun, TooFewPointsOnlyOpenTheRefill) {
     RunWorld t;
     t.Open();
     t.Store().SetInt("ActionPointCount", 0);
-    ServiceCalls::Clear();
     t.StartFirstStage();
     t.Settle();
-    EXPECT_TRUE(ServiceCalls::Called("PopUpShop.ChargingSetBu"));
+    EXPECT_EQ(t.Store().GetText("TempContentKey"), "ActionPointCount") << "the points' refill";
     EXPECT_FALSE(t.start->Running());
     EXPECT_FALSE(t.Store().HasKey("ScTutoCheck"));
     EXPECT_FALSE(t.world->IsActive("Canvas/ScheduleGroup/StageRunGroup"));
@@ -96,14 +95,13 @@ TEST(StageSettlementRun, ServiceCountBelowTheCostRefusesEverything) {
     const int coinBefore = int(t.Coin());
     t.SetContent({{"ActionPointCount", 0}});
     t.Store().SetInt("ActionPointCount", 5);
-    ServiceCalls::Clear();
     t.StartFirstStage();
     t.world->Seconds(3);
     t.Settle();
     EXPECT_FALSE(t.start->Running());
     EXPECT_EQ(t.Step(), 1) << "no member after the first";
     EXPECT_FALSE(t.world->IsActive("Canvas/ScheduleGroup/StageRunGroup"));
-    EXPECT_TRUE(ServiceCalls::Called("PopUpShop.ChargingSetBu"));
+    EXPECT_EQ(t.Store().GetText("TempContentKey"), "ActionPointCount");
     EXPECT_EQ(t.result->endCheck, 0) << "no result opens for a refused run";
     EXPECT_EQ(t.ContentInt("ActionPointCount"), 0);
     EXPECT_EQ(t.ContentInt("LastStageID"), 10101);

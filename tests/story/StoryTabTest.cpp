@@ -5,7 +5,7 @@
 #include "story/AlbumStoryManager.h"
 #include "story/StageTBList.h"
 #include "story/StoryGroupLists.h"
-#include "ui/ServiceCalls.h"
+#include "support/ServiceCalls.h"
 #include "ui/UiKit.h"
 
 namespace {

@@ -1,11 +1,9 @@
 #pragma once
 // What other rooms call in the collection room: the album, the costume room and the book.
-// CollectionServicesStandIn records each call, for the tests of other rooms.
 #include <string>
 
 #include "game/SharedKeys.h"
 #include "platform/engine.h"
-#include "ui/ServiceCalls.h"
 
 class CollectionServices {
   public:
@@ -20,19 +18,4 @@ class CollectionServices {
     virtual void LevelUpBu(int lvTypeCount) = 0;
     // Closes the fan-level-up view.
     virtual void FanUpDown() = 0;
-};
-
-class CollectionServicesStandIn : public engine::Behaviour, public CollectionServices {
-  public:
-    void CostumeIni() override {
-        ui::ServiceCalls::Record("CostumeTBList.CostumeIni",
-                                 {std::to_string(keys::CurrentCharacter.Get()), keys::PartKey.Get(),
-                                  std::to_string(keys::SetNum.Get())});
-    }
-    void LoadData() override { ui::ServiceCalls::Record("CollectionTBList.LoadData"); }
-    void PhotoIni() override { ui::ServiceCalls::Record("PhotoCardTBList.PhotoIni"); }
-    void LevelUpBu(int lvTypeCount) override {
-        ui::ServiceCalls::Record("PhotoCardTBList.LevelUpBu", {std::to_string(lvTypeCount)});
-    }
-    void FanUpDown() override { ui::ServiceCalls::Record("PhotoCardTBList.FanUpDown"); }
 };

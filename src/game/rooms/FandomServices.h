@@ -1,9 +1,7 @@
 #pragma once
 // What other rooms call in the fandom and ranking room. The fandom panel's FandomManager
-// implements it (the ranking list's fill goes to the top bar's server ranking list);
-// FandomServicesStandIn records each call and applies nothing, a test double for other rooms.
+// implements it (the ranking list's fill goes to the top bar's server ranking list).
 #include "platform/engine.h"
-#include "ui/ServiceCalls.h"
 
 class FandomServices {
   public:
@@ -12,10 +10,6 @@ class FandomServices {
     virtual void RankingSet() = 0;
     // Redraws the fandom panel from the service (the fan panel opened, a refill of its charges).
     virtual void FandomSet() = 0;
-};
-
-class FandomServicesStandIn : public engine::Behaviour, public FandomServices {
-  public:
-    void RankingSet() override { ui::ServiceCalls::Record("RankTBList.RankingSet"); }
-    void FandomSet() override { ui::ServiceCalls::Record("FandomManager.FandomSet"); }
+    // A screen of the room (the ranking screen) takes the back key now.
+    virtual bool BackAnswered() const = 0;
 };

@@ -1,9 +1,7 @@
 #pragma once
-// What other rooms call in the gifts room. Until it is built, GiftServicesStandIn records each
-// call and applies only what its callers rely on.
+// What other rooms call in the gifts room; the room's GiftRoom implements it.
 #include "game/SharedKeys.h"
 #include "platform/engine.h"
-#include "ui/ServiceCalls.h"
 
 class GiftServices {
   public:
@@ -21,18 +19,4 @@ class GiftServices {
     // Plays the started producer task's reaction of member "TaskChNum"; at its end the task
     // panel shows again and is set up anew.
     virtual void Live2DSet() = 0;
-};
-
-class GiftServicesStandIn : public engine::Behaviour, public GiftServices {
-  public:
-    void LoadData() override { ui::ServiceCalls::Record("GiftTBList.LoadData"); }
-    void GiftOpenPopUp() override { ui::ServiceCalls::Record("GiftOpenManager.GiftOpenPopUp"); }
-    void OneOpenBu() override {
-        // The tutorial relies on the fixed gift being taken.
-        ui::ServiceCalls::Record("GiftOpenManager.OneOpenBu", {keys::GiftKeyData.Get()});
-        keys::GiftKeyData.Delete();
-    }
-    void ConfirmCancel() override { ui::ServiceCalls::Record("GiftOpenManager.ConfirmCancel"); }
-    void GiftGiveBu() override { ui::ServiceCalls::Record("MainGiftDraggable.GiftGiveBu"); }
-    void Live2DSet() override { ui::ServiceCalls::Record("GiftLive2D.Live2DSet"); }
 };

@@ -1,13 +1,11 @@
 #pragma once
 // What other rooms call in the quests room: the progress reports and the re-reads. The home
-// scene's QuestListManager implements it; QuestServicesStandIn records each call and applies
-// nothing, for tests of other rooms.
+// scene's QuestListManager implements it.
 #include <string>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/engine.h"
-#include "ui/ServiceCalls.h"
 
 // Progress a caller's action makes on a quest.
 struct QuestReport {
@@ -40,36 +38,4 @@ class QuestServices {
     virtual void MainQuestView() = 0;
     // A claim's reward popup is open.
     virtual bool RewardPopupOpen() const = 0;
-};
-
-class QuestServicesStandIn : public engine::Behaviour, public QuestServices {
-  public:
-    void MainQuestUpdateSet(std::string questIDKey) override {
-        ui::ServiceCalls::Record("QuestListManager.MainQuestUpdateSet", {std::move(questIDKey)});
-    }
-    void QuestUpdateSet(std::string questIDKey) override {
-        ui::ServiceCalls::Record("QuestListManager.QuestUpdateSet", {std::move(questIDKey)});
-    }
-    void QuestUpdateSet10(std::string questIDKey) override {
-        ui::ServiceCalls::Record("QuestListManager.QuestUpdateSet10", {std::move(questIDKey)});
-    }
-    std::vector<backend::WriteStep> ReportSteps(const std::vector<QuestReport>&) override {
-        return {};
-    }
-    void ReportsApplied(const std::vector<QuestReport>& reports) override {
-        for (const QuestReport& r : reports)
-            ui::ServiceCalls::Record("QuestListManager.ReportsApplied",
-                                     {r.questId, std::to_string(r.addend)});
-    }
-    void QuestSubCountReset() override {
-        ui::ServiceCalls::Record("QuestListManager.QuestSubCountReset");
-    }
-    void QuestCountReset() override {
-        ui::ServiceCalls::Record("QuestListManager.QuestCountReset");
-    }
-    void OpenTab(const std::string& tab) override {
-        ui::ServiceCalls::Record("QuestTBList.OpenTab", {tab});
-    }
-    void MainQuestView() override { ui::ServiceCalls::Record("QuestTBList.MainQuestView"); }
-    bool RewardPopupOpen() const override { return false; }
 };

@@ -1,10 +1,9 @@
 #pragma once
 // What other rooms call in the album-stage room (the schedule map). AlbumActivityManager is the
-// real one; StageServicesStandIn records each call and applies nothing (a test double).
+// real one.
 #include "game/SharedKeys.h"
 #include "platform/backend.h"
 #include "platform/engine.h"
-#include "ui/ServiceCalls.h"
 
 class StageServices {
   public:
@@ -23,32 +22,4 @@ class StageServices {
     virtual void Stage1View() = 0;
     // Starts the chosen stage; a started stage leaves "ScTutoCheck" 1 for the tutorial.
     virtual void StageStartReady() = 0;
-};
-
-class StageServicesStandIn : public engine::Behaviour, public StageServices {
-  public:
-    void StagePointCheck() override {
-        ui::ServiceCalls::Record("AlbumActivityManager.StagePointCheck");
-    }
-    void StoryViewManager() override {
-        ui::ServiceCalls::Record("AlbumActivityManager.StoryViewManager");
-    }
-    void StageViewManager() override {
-        ui::ServiceCalls::Record("AlbumActivityManager.StageViewManager");
-    }
-    void StageInformSetting(const backend::Reply& producerRows) override {
-        const auto& rows = producerRows.Rows();
-        std::string tutoStep =
-            rows.empty() ? std::string() : std::to_string(backend::IntOf(rows[0], "TutoStep"));
-        ui::ServiceCalls::Record("AlbumActivityManager.StageInformSetting", {tutoStep});
-    }
-    void CorStop() override { ui::ServiceCalls::Record("ScheduleCameraEffect.CorStop"); }
-    void ActionTimeCorStop() override {
-        ui::ServiceCalls::Record("AlbumActivityManager.ActionTimeCorStop");
-    }
-    void Stage1View() override { ui::ServiceCalls::Record("AlbumStageManager.Stage1View"); }
-    void StageStartReady() override {
-        ui::ServiceCalls::Record("AlbumStageStartManager.StageStartReady");
-        keys::ScTutoCheck.Set(1);
-    }
 };

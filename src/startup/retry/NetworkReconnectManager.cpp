@@ -5,7 +5,6 @@
 #include "startup/retry/RetryCatalog.h"
 #include "ui/CSVReader.h"
 #include "ui/PopupTemplates.h"
-#include "ui/ServiceCalls.h"
 #include "ui/UiKit.h"
 
 class NetworkReconnectManager::StoreView : public RetryStore {
@@ -164,6 +163,7 @@ NetworkReconnectManager& AddReconnectManager(engine::Scene& scene, engine::Scene
 NetworkReconnectManager& AddRetry(engine::Scene& scene, ui::SceneWiring& wiring) {
     NetworkReconnectManager& net = AddReconnectManager(scene, wiring.PopupParent());
     NetworkReconnectManager* retry = &net;
+    wiring.net = retry;
     wiring.retry.reconnectSet3 = [retry] { retry->ReconnectSet3(); };
     wiring.retry.delaySet = [retry] { retry->DelaySet(); };
     wiring.retry.registerStep = [retry](const BadgeRetryStep& row) {

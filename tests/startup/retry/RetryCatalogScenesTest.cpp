@@ -11,8 +11,8 @@
 #include "startup/retry/NetworkReconnectManager.h"
 #include "startup/retry/RetryCatalog.h"
 #include "support/Accounts.h"
+#include "support/ServiceCalls.h"
 #include "support/World.h"
-#include "ui/ServiceCalls.h"
 
 namespace {
 
@@ -176,18 +176,18 @@ TEST(RetryCatalogScenes, EveryKeyReRunsItsStepThroughItsOwnTableOnly) {
                 }
             }
             w->Store().SetText("ConnectKey", key);
-            ui::ServiceCalls::Clear();
+            support::ServiceCalls::Clear();
             const std::size_t before = w->Client().PendingCallbacks();
             for (int table = 1; table <= 3; ++table) {
                 if (table == row.table) continue;
                 EXPECT_FALSE(registry.Dispatch(table, store, "")) << key << " in " << table;
             }
             EXPECT_EQ(w->Client().PendingCallbacks(), before) << key;
-            EXPECT_TRUE(ui::ServiceCalls::All().empty()) << key;
+            EXPECT_TRUE(support::ServiceCalls::All().empty()) << key;
 
             ASSERT_TRUE(registry.Dispatch(row.table, store, "")) << key;
             const std::string name = std::string(row.owner) + "." + std::string(row.step);
-            const auto recorded = ui::ServiceCalls::Of(name);
+            const auto recorded = support::ServiceCalls::Of(name);
             if (!recorded.empty()) {
                 // a room not built yet: its stand-in logs the step with the stored values
                 EXPECT_EQ(recorded.back().args, values) << key;

@@ -1,11 +1,10 @@
 #pragma once
-// The one record of calls into rooms that are not built yet: their stand-ins append a line per
-// call (the operation's name and its arguments), tests read it and scripts check it with
-// `expect called`.
+// The record of calls into the doubles the tests hand a room: each stand-in appends a line per
+// call (the operation's name and its arguments), and the tests read it.
 #include <string>
 #include <vector>
 
-namespace ui {
+namespace support {
 
 struct ServiceCall {
     std::string name;               // "QuestListManager.MainQuestUpdateSet"
@@ -23,4 +22,4 @@ class ServiceCalls {
     static void Clear();
 };
 
-}  // namespace ui
+}  // namespace support

@@ -1,8 +1,8 @@
-#include "ui/ServiceCalls.h"
+#include "support/ServiceCalls.h"
 
 #include "platform/engine.h"
 
-namespace ui {
+namespace support {
 
 namespace {
 
@@ -43,4 +43,4 @@ bool ServiceCalls::Called(const std::string& name, const std::vector<std::string
 
 void ServiceCalls::Clear() { Log().clear(); }
 
-}  // namespace ui
+}  // namespace support
