@@ -5,6 +5,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -130,6 +131,18 @@ constexpr std::int64_t kOperationKeepMs = 48LL * 3600 * 1000;
 struct EmbeddedService::Impl {
     std::unique_ptr<Store> store;
     mutable std::mutex mutex;
+    // The clock, status and version are read beside a write in progress, whose commit holds
+    // `mutex` while it syncs the disk: from the settings, on a connection of their own. Only
+    // while nothing in memory could change such a reply (no fault plan, no reply delay, one
+    // process, a sound file). `asideMutex` guards `reader` and, with `mutex`, `clock`.
+    std::mutex asideMutex;
+    std::unique_ptr<Store> reader;
+    std::atomic<bool> plain{false};
+    std::atomic<bool> readAside{false};  // a read aside ran: the settings in memory may be old
+    void UpdatePlain() {
+        plain = reader && !store->Shared() && !damaged && faults.empty() && replyDelay == 0;
+    }
+    std::optional<Reply> ReadAside(const Request& req);
     ServiceContent content;
     // The charts' reply body: made when asked for and kept only while a reply holds it (a run
     // asks once, at loading; the client keeps its own copy).
