@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "BoardPlayer.h"
 #include "app/Scenes.h"
 #include "app/Terminal.h"
 #include "platform/backend/embedded_service.h"
@@ -136,6 +137,22 @@ class GameRun {
         Until([this] { return engine_->SceneName() == "Scene_Main"; }, 60, "Scene_Main again");
         Seconds(2);
         Prologue();
+    }
+
+    // `count` other players on the same service, each with a producer row and the five members'
+    // rows, so that the boards the home scene reads rank them all.
+    void AddOtherPlayers(int count) {
+        for (int i = 0; i < count; ++i) {
+            backend::Client c(*service_);
+            AddBoardPlayer(c, "82" + std::to_string(10000000 + i), i);
+        }
+    }
+
+    // The player comes back: the loading again, then the home scene's first second.
+    void Return() {
+        engine_->StartScene("LoadingScene");
+        Until([this] { return engine_->SceneName() == "Scene_Main"; }, 60, "Scene_Main again");
+        Seconds(1);
     }
 
     // The prologue a line at a time, its first choice, the name "별빛PD" confirmed, to its end.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BoardPlayer.h"
 #include "platform/backend.h"
 #include "platform/backend/embedded_service.h"
 
@@ -256,14 +257,7 @@ struct BoardWorld {
             backend::ServiceOptions::ForTests(fs::path(BELLU_BENCH_CONTENT)));
         for (int i = 0; i < count; ++i) {
             auto c = std::make_unique<backend::Client>(*service);
-            c->SignUp(backend::NoOwner, "81" + std::to_string(10000000 + i),
-                      "bench-password-0123456789abcdef01", "", nullptr);
-            c->DeliverDue();
-            c->InsertSync("ProducerInform", {{"ServerInform", "N;1"}, {"UserNickName", "N"}});
-            for (int n = 1; n <= 5; ++n)
-                c->InsertSync("character",
-                              {{"ChID", "Ch" + std::to_string(n)},
-                               {"TotalUpPopularity", (i * 7919 + n * 104729) % 50000}});
+            bench_support::AddBoardPlayer(*c, "81" + std::to_string(10000000 + i), i);
             if (i == 0 || i == count / 2 || i == count - 1) players.push_back(std::move(c));
         }
     }

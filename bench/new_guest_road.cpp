@@ -3,7 +3,8 @@
 // (the service's threads included) and the peak resident set as "peak_rss_MB". And the real
 // program in a fresh process, on the file-backed service and local store in a fresh folder, as a
 // player's first start runs it: its CPU time per road (the reported time) and its peak resident
-// set, for the road alone and for the road and a minute at home.
+// set, for the road alone and for the road and a minute at home. And a returning player among
+// many: the loading and the first second at home with one player or ten thousand.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -40,6 +41,20 @@ void BM_NewGuestRoad(benchmark::State& state) {
     state.counters["peak_rss_MB"] = bench_support::PeakRssMegabytes();
 }
 BENCHMARK(BM_NewGuestRoad)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// A returning player's loading and first second at home, with 0 or 9,999 other players on the
+// service: the home scene reads its boards and ranks then, which must not grow with the players.
+void BM_ReturningHome(benchmark::State& state) {
+    GameRun run;
+    run.AddOtherPlayers(static_cast<int>(state.range(0)) - 1);
+    run.Road();
+    for (auto _ : state) run.Return();
+}
+BENCHMARK(BM_ReturningHome)
+    ->Arg(1)
+    ->Arg(10000)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The taps of the road, as a script of the program.
 const char* const kRoad =
