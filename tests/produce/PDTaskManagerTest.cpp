@@ -95,14 +95,19 @@ TEST(TaskPanel, AStoredPairComesBackAfterARestart) {
     EXPECT_EQ(t.W().TextOf(std::string(kCard1) + "/TitleTx"), title);
 }
 
+// The task panel of a rank-4 producer holding `exp` experience, offered two event tasks.
+void OpenTaskAtRank4(ProduceWorld& t, int exp) {
+    t.Set("ProducerInform", "Account_Lv", 4);
+    t.Set("ProducerInform", "Account_Exp", exp);
+    t.Offer("Task_Event_01", "Task_Event_02");
+    t.OpenTask();
+}
+
 TEST(TaskPanel, ARankUpShowsItsPopupAndReportsOnce) {
     ProduceWorld t;
     ASSERT_TRUE(t.Start());
     // rank 4 needs 300 in the shipped chart: 280 + 40 rises to rank 5 with 20
-    t.Set("ProducerInform", "Account_Lv", 4);
-    t.Set("ProducerInform", "Account_Exp", 280);
-    t.Offer("Task_Event_01", "Task_Event_02");
-    t.OpenTask();
+    OpenTaskAtRank4(t, 280);
     EXPECT_EQ(t.W().TextOf("Canvas/TaskGroup/RankTx"), "RANK.4");
     t.Task().SelConfirm1();
     t.Settle();
@@ -136,10 +141,7 @@ TEST(TaskPanel, TheTopBarShowsTheExperienceATaskAdded) {
     ProduceWorld t;
     ASSERT_TRUE(t.Start());
     // rank 4 needs 300 in the shipped chart: 110 + 40 fills half of it
-    t.Set("ProducerInform", "Account_Lv", 4);
-    t.Set("ProducerInform", "Account_Exp", 110);
-    t.Offer("Task_Event_01", "Task_Event_02");
-    t.OpenTask();
+    OpenTaskAtRank4(t, 110);
     t.Task().SelConfirm1();
     t.Settle();
     ASSERT_EQ(t.Cell("ProducerInform", "Account_Exp"), "150");
