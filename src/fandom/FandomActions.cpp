@@ -80,10 +80,13 @@ void FandomManager::FandomStartBu() {
         return;
     }
     itemName = "Item_Fandom_" + std::to_string(k);
-    Pending p{.action = Action::Meeting,
-              .write = {},
-              .grant = RewardGrant::Plan({itemName, "Normal", 1})};
+    // the meeting's story key bonus (three in ten) is paid by the meeting's own write
+    const bool keyBonus = Draws().Range(1, 101) <= 30;
+    std::vector<RewardItem> items{{itemName, "Normal", 1}};
+    if (keyBonus) items.push_back({"StoryKey", "StoryKey", 1});
+    Pending p{.action = Action::Meeting, .write = {}, .grant = RewardGrant::Plan(items)};
     p.member = member;
+    p.keyBonus = keyBonus;
     ChargeCount::Spend spend = charge->SpendUnits(1, Params(), stamp);
     if (!spend.ok) return;
     std::vector<WriteStep> steps = std::move(spend.steps);

@@ -270,6 +270,7 @@ void FandomManager::Succeeded(const Pending& p, const backend::Reply& reply) {
         case Action::Meeting: {
             const std::string key = "MeetCountCh" + std::to_string(p.member);
             engine::Store().SetInt(key, engine::Store().GetInt(key) + 1);
+            if (p.keyBonus && optionManager) optionManager->KeyHeadLineSet();
             if (quests) quests->ReportsApplied(kActionReports);
             ShowMeeting(p);
             break;

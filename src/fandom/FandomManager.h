@@ -160,6 +160,7 @@ class FandomManager : public engine::Behaviour, public FandomServices {
         int member = 0;
         std::array<int, 4> grades{};
         int tickets = 0;
+        bool keyBonus = false;  // meeting: a story key with the item
         int kind = 0, used = 0, levels = 0, fromLevel = 0, fromExp = 0, newExp = 0, gained = 0;
     };
 

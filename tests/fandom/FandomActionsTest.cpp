@@ -244,6 +244,34 @@ TEST(FandomActions, QuestProgressLandsWithTheActionOnly) {
     }
 }
 
+// A meeting's story key bonus is a step of the meeting's write: a busy stop on any write beside
+// it takes nothing, and the key the player sees is the one the service holds.
+TEST(FandomMeeting, TheStoryKeyBonusLandsWithTheMeeting) {
+    FandomWorld t;
+    t.SetContent({{"VisitCount", 10}, {"VisitCountTime", t.StampAgo(minutes(1))}});
+    t.Open();
+    for (int i = 0; i < 10; ++i) {
+        t.world->Service().FailNext("UpdateAdd", 1, "403");
+        t.m->FandomStartBu();
+        t.Settle();
+        EXPECT_FALSE(t.m->ActionPending()) << i;
+    }
+    EXPECT_EQ(t.ContentInt("VisitCount"), 0);
+    EXPECT_EQ(t.QuestCount("Main_PdFandom"), 10);
+    EXPECT_GT(t.ContentInt("StoryKey"), 0) << "three meetings in ten bring a key";
+    EXPECT_EQ(t.Store().GetInt("StoryKeyCount"), t.ContentInt("StoryKey"));
+    // a busy stop on the meeting's own write takes neither the item nor a key
+    const std::int64_t keys = t.ContentInt("StoryKey"), items = t.ItemSum();
+    t.SetContent({{"VisitCount", 10}});
+    for (int i = 0; i < 10; ++i) {
+        t.world->Service().FailNext("Transaction", 1, "403");
+        t.m->FandomStartBu();
+        t.Settle();
+    }
+    EXPECT_EQ(t.ContentInt("StoryKey"), keys);
+    EXPECT_EQ(t.ItemSum(), items);
+}
+
 // What the room draws depends on the game's seed and its own draws only, not on how often the
 // engine's generator was drawn from before (a popup's extra frames, a blink).
 struct Drawn {
