@@ -3,11 +3,13 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/backend/embedded_service.h"
@@ -297,5 +299,41 @@ void BM_MyRank(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MyRank)->Arg(1)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Worst and 99th percentile of a sorted list of milliseconds, as counters.
+void Tail(benchmark::State& state, std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    state.counters["worst_ms"] = ms.empty() ? 0 : ms.back();
+    state.counters["p99_ms"] =
+        ms.empty() ? 0 : ms[static_cast<std::size_t>(0.99 * static_cast<double>(ms.size() - 1))];
+}
+
+// A frame's synchronous read of the service's clock while the client's worker commits writes to
+// the file, one after the other (each commit syncs the disk), as the program makes them.
+void BM_ServerTimeBesideWrites(benchmark::State& state) {
+    ClientWorld w;
+    w.client->SetWaitForReplies(false);
+    std::vector<double> reads;
+    int coin = 0;
+    for (auto _ : state) {
+        if (w.client->PendingCallbacks() < 2)
+            w.client->UpdateAdd(backend::NoOwner, "ResourceInform", w.key, {{"Coin", ++coin}},
+                                nullptr);
+        const auto t0 = std::chrono::steady_clock::now();
+        const backend::Reply r = w.client->GetServerTimeSync();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count();
+        if (!r.IsSuccess()) state.SkipWithError(r.Describe().c_str());
+        reads.push_back(ms);
+        state.SetIterationTime(ms / 1000);
+        w.client->DeliverDue();
+    }
+    Tail(state, std::move(reads));
+}
+BENCHMARK(BM_ServerTimeBesideWrites)
+    ->Iterations(2000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

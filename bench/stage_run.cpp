@@ -3,9 +3,12 @@
 // view updating its member's model, over the five member steps of run after run. The frames in
 // which a member step begins (its acting model is loaded) are measured apart.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <vector>
 
 #include "GuestRoad.h"
@@ -82,15 +85,54 @@ void BM_StageRunModelLoadFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StageRunModelLoadFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// One frame on the wall clock and the main thread's own account of it.
+struct Frame {
+    double wallMs = 0;
+    double cpuMs = 0;
+    long blocked = 0;    // voluntary context switches: it waited for a lock, a thread or the disk
+    long preempted = 0;  // involuntary ones: the scheduler gave its core to another thread
+};
+
+template <class Body>
+Frame Timed(Body body) {
+    const auto cpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return (static_cast<double>(t.tv_sec) * 1e3) + (static_cast<double>(t.tv_nsec) / 1e6);
+    };
+    rusage before{}, after{};
+    getrusage(RUSAGE_THREAD, &before);
+    const double cpu0 = cpu();
+    const auto t0 = std::chrono::steady_clock::now();
+    body();
+    const auto t1 = std::chrono::steady_clock::now();
+    const double cpu1 = cpu();
+    getrusage(RUSAGE_THREAD, &after);
+    Frame f;
+    f.wallMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
+    f.cpuMs = cpu1 - cpu0;
+    f.blocked = after.ru_nvcsw - before.ru_nvcsw;
+    f.preempted = after.ru_nivcsw - before.ru_nivcsw;
+    return f;
+}
+
 // A session of 20 stage runs on the service in files of the data folder, every frame timed on the
 // wall clock: the worst frame and the 99th percentile (ms). Frames are paced at the program's
 // frame rate only while a reply is awaited (GameRun::Pace).
-// Arg 0: calls in the background (the program); 1: each call waits for its reply.
+// Arg 0: calls in the background (the program); 1: each call waits for its reply; 2: as 0, and
+// the main thread rests 1 ms after each frame, as the program rests for what is left of its
+// frame time (a thread that never rests competes for its core as a busy loop does).
 void BM_StageSessionOnDisk(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
-    const auto storage = state.range(0) == 0 ? bench_support::Storage::OnDisk
-                                             : bench_support::Storage::OnDiskWaiting;
+    const auto storage = state.range(0) == 1 ? bench_support::Storage::OnDiskWaiting
+                                             : bench_support::Storage::OnDisk;
+    const bool rests = state.range(0) == 2;
+    long blockedFrames = 0;
     std::vector<double> all;
+    // The worst frame's own CPU time and why it lost the CPU: it waited (blocked) or another
+    // thread took its core (preempted).
+    Frame worst;
+    double worstBlocked = 0;  // the worst of the frames that waited at all
     for (auto _ : state) {
         StageRun s(storage);
         std::vector<double> frames;
@@ -104,9 +146,12 @@ void BM_StageSessionOnDisk(benchmark::State& state) {
                 ++s.runsStarted;
             }
             s.run.Pace();
-            const auto t0 = Clock::now();
-            s.run.Engine().Step(app::Terminal::kFrame);
-            frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            const Frame f = Timed([&s] { s.run.Engine().Step(app::Terminal::kFrame); });
+            if (f.wallMs > worst.wallMs) worst = f;
+            if (f.blocked > 0 && f.wallMs > worstBlocked) worstBlocked = f.wallMs;
+            if (f.blocked > 0) ++blockedFrames;
+            if (rests) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            frames.push_back(f.wallMs);
         }
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - session).count());
         all.insert(all.end(), frames.begin(), frames.end());
@@ -116,10 +161,16 @@ void BM_StageSessionOnDisk(benchmark::State& state) {
     state.counters["worst_ms"] = all.empty() ? 0 : all.back();
     state.counters["p99_ms"] =
         all.empty() ? 0 : all[static_cast<std::size_t>(0.99 * static_cast<double>(all.size() - 1))];
+    state.counters["worst_cpu_ms"] = worst.cpuMs;
+    state.counters["worst_blocked"] = static_cast<double>(worst.blocked);
+    state.counters["worst_preempted"] = static_cast<double>(worst.preempted);
+    state.counters["worst_blocked_ms"] = worstBlocked;
+    state.counters["blocked_frames"] = static_cast<double>(blockedFrames);
 }
 BENCHMARK(BM_StageSessionOnDisk)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -1,18 +1,18 @@
 #include "app/ScreenLabels.h"
 
+#include <algorithm>
+
 #include "ui/CSVReader.h"
 
 namespace app {
 
 namespace {
 
-// The first text of that name that says something.
-const engine::Text* FindText(const engine::SceneObject& o, std::string_view name) {
-    if (o.Name() == name)
-        if (auto* t = o.Get<engine::Text>(); t && !std::string_view(t->text).empty()) return t;
-    for (std::size_t i = 0; i < o.ChildCount(); ++i)
-        if (auto* t = FindText(o.Child(i), name)) return t;
-    return nullptr;
+// Objects of that name in the subtree, depth-first.
+void Named(const engine::SceneObject& o, std::string_view name,
+           std::vector<const engine::SceneObject*>& out) {
+    if (o.Name() == name) out.push_back(&o);
+    for (std::size_t i = 0; i < o.ChildCount(); ++i) Named(o.Child(i), name, out);
 }
 
 }  // namespace
@@ -47,7 +47,7 @@ void ScreenLabels::Load(
         }
         const std::string last = path.back();
         if (kind.empty() || kind == "label" || kind == "prefix") {
-            labels_.emplace(last, std::make_pair(std::move(path), Label{text, kind == "prefix"}));
+            labels_[last].emplace_back(std::move(path), Label{text, kind == "prefix"});
         } else if (kind == "sprite") {
             sprites_[name] = text;
         } else if (kind == "mark") {
@@ -65,9 +65,9 @@ void ScreenLabels::Load(
                 if (!sprite.empty() && !shown.empty()) sprites_.emplace(sprite, shown);
             }
         } else if (kind == "pointer") {
-            pointers_.emplace(last, std::make_pair(std::move(path), Label{}));
+            pointers_[last].emplace_back(std::move(path), Label{});
         } else if (kind == "see-through") {
-            seeThrough_.emplace(last, std::make_pair(std::move(path), Label{}));
+            seeThrough_[last].emplace_back(std::move(path), Label{});
         } else if (problems) {
             problems->push_back(name + ": unknown kind \"" + kind + "\"");
         }
@@ -87,12 +87,13 @@ const ScreenLabels::Label* ScreenLabels::Best(const Rows& rows,
                                               const engine::SceneObject& o) const {
     const Label* best = nullptr;
     std::size_t length = 0;
-    auto [from, to] = rows.equal_range(o.Name());
-    for (auto it = from; it != to; ++it) {
-        std::size_t n = MatchLength(it->second.first, o);
+    auto found = rows.find(o.Name());
+    if (found == rows.end()) return nullptr;
+    for (auto& [path, label] : found->second) {
+        std::size_t n = MatchLength(path, o);
         if (n > length) {
             length = n;
-            best = &it->second.second;
+            best = &label;
         }
     }
     return best;
@@ -130,10 +131,38 @@ std::string ScreenLabels::Expand(const std::string& label, const engine::SceneOb
             fallback = name.substr(bar + 1);
             name.resize(bar);
         }
+        // the nearest that says something: within the object, then within each ancestor in
+        // turn, each depth-first; the objects of a name are kept while the tree keeps its shape
+        if (named_.version != engine::TreeVersion()) {
+            named_.version = engine::TreeVersion();
+            named_.found.clear();
+        }
+        const engine::Scene& scene = o.OwnerScene();
+        auto [at, fresh] = named_.found.try_emplace({&scene, name});
+        if (fresh) {
+            for (std::size_t r = 0; r < scene.RootCount(); ++r)
+                Named(scene.Root(r), name, at->second);
+        }
+        std::vector<const engine::SceneObject*> outwards;  // the object and its ancestors
+        for (const engine::SceneObject* a = &o; a; a = a->Parent()) outwards.push_back(a);
         const engine::Text* found = nullptr;
-        // the nearest: within the object, then within each ancestor in turn
-        for (const engine::SceneObject* a = &o; a && !found; a = a->Parent())
-            found = FindText(*a, name);
+        std::size_t nearest = outwards.size();
+        for (const engine::SceneObject* n : at->second) {
+            auto* t = n->Get<engine::Text>();
+            if (!t || std::string_view(t->text).empty()) continue;
+            // the first ancestor of `o` that holds it; the first found at the nearest one wins
+            for (const engine::SceneObject* a = n; a; a = a->Parent()) {
+                auto k = static_cast<std::size_t>(std::find(outwards.begin(), outwards.end(), a) -
+                                                  outwards.begin());
+                if (k == outwards.size()) continue;
+                if (k < nearest) {
+                    nearest = k;
+                    found = t;
+                }
+                break;
+            }
+            if (nearest == 0) break;
+        }
         if (!found && fallback.empty()) return {};
         out += found ? std::string(found->text) : fallback;
         i = close;

@@ -16,12 +16,14 @@
 // name, searched from the labelled object outwards.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine.h"
@@ -53,9 +55,9 @@ class ScreenLabels {
     bool IsSeeThrough(const engine::SceneObject& o) const { return Matches(seeThrough_, o); }
 
   private:
-    // name path ends, by their last name, for a quick lookup
+    // name path ends, by their last name for a quick lookup, in the table's order
     using Rows =
-        std::multimap<std::string, std::pair<std::vector<std::string>, Label>, std::less<>>;
+        std::unordered_map<std::string, std::vector<std::pair<std::vector<std::string>, Label>>>;
     static std::vector<std::string> Split(std::string_view path);
     static std::size_t MatchLength(const std::vector<std::string>& path,
                                    const engine::SceneObject& o);
@@ -63,7 +65,15 @@ class ScreenLabels {
     const Label* Best(const Rows& rows, const engine::SceneObject& o) const;
 
     Rows labels_, pointers_, seeThrough_;
-    std::map<std::string, std::string, std::less<>> sprites_, marks_;
+    // the objects a "{Name}" of a label may stand for, by the name, in drawing order
+    struct NamedObjects {
+        std::uint64_t version = ~std::uint64_t{0};
+        std::map<std::pair<const engine::Scene*, std::string>,
+                 std::vector<const engine::SceneObject*>>
+            found;
+    };
+    mutable NamedObjects named_;
+    std::unordered_map<std::string, std::string> sprites_, marks_;
 };
 
 }  // namespace app

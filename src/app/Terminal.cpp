@@ -7,11 +7,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <deque>
 #include <fstream>
 #include <initializer_list>
 #include <iostream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -109,6 +111,19 @@ std::vector<std::string> ShownLines(std::string_view text, bool asTyped = false)
 
 bool Shows(const engine::SceneObject& o) { return o.ActiveSelf() && !o.DestroyPending(); }
 
+// Depth-first in drawing order, each object before its children; a hidden object's subtree is
+// skipped at once.
+template <class F>
+void ForEachShownBelow(const engine::SceneObject& o, F& visit) {
+    if (!o.ActiveSelf()) return;
+    visit(o);
+    for (std::size_t i = 0; i < o.ChildCount(); ++i) ForEachShownBelow(o.Child(i), visit);
+}
+template <class F>
+void ForEachShown(const engine::Scene& scene, F&& visit) {
+    for (std::size_t r = 0; r < scene.RootCount(); ++r) ForEachShownBelow(scene.Root(r), visit);
+}
+
 const engine::Text* VisibleText(const engine::SceneObject& o) {
     auto* t = o.Get<engine::Text>();
     return t && t->enabled && !t->text.empty() ? t : nullptr;
@@ -121,39 +136,40 @@ bool IsDot(const std::vector<std::string>& lines) { return lines.size() == 1 && 
 // a drop): listed only where the object is the topmost at some point of its place.
 enum class Takes { Nothing, Tap, Pointer };
 
+constexpr engine::Kinds kTapKinds = engine::KindOf<engine::Selectable>() |
+                                    engine::KindOf<engine::ClickHandler>() |
+                                    engine::KindOf<engine::PointerDownHandler>();
+constexpr engine::Kinds kDragKinds =
+    engine::KindOf<engine::DragBeginHandler>() | engine::KindOf<engine::DragHandler>();
+constexpr engine::Kinds kPointerKinds = kDragKinds | engine::KindOf<engine::PointerUpHandler>() |
+                                        engine::KindOf<engine::DragEndHandler>() |
+                                        engine::KindOf<engine::DropHandler>();
+
+// Whether an enabled component of the object is one of `kinds`.
+bool HasEnabled(const engine::SceneObject& o, engine::Kinds kinds) {
+    if (!(o.KindBits() & kinds)) return false;
+    for (auto& c : o.Components())
+        if (c->enabled && (c->KindBits() & kinds)) return true;
+    return false;
+}
+
 Takes TakesPointer(const engine::SceneObject& o) {
+    if (!(o.KindBits() & (kTapKinds | kPointerKinds))) return Takes::Nothing;
     Takes t = Takes::Nothing;
     for (auto& c : o.Components()) {
         if (!c->enabled) continue;
-        const engine::Behaviour* b = c.get();
-        if (dynamic_cast<const engine::Selectable*>(b) ||
-            dynamic_cast<const engine::ClickHandler*>(b) ||
-            dynamic_cast<const engine::PointerDownHandler*>(b))
-            return Takes::Tap;
-        if (dynamic_cast<const engine::PointerUpHandler*>(b) ||
-            dynamic_cast<const engine::DragBeginHandler*>(b) ||
-            dynamic_cast<const engine::DragHandler*>(b) ||
-            dynamic_cast<const engine::DragEndHandler*>(b) ||
-            dynamic_cast<const engine::DropHandler*>(b))
-            t = Takes::Pointer;
+        if (c->KindBits() & kTapKinds) return Takes::Tap;
+        if (c->KindBits() & kPointerKinds) t = Takes::Pointer;
     }
     return t;
 }
 
 bool IsControl(const engine::SceneObject& o) { return TakesPointer(o) != Takes::Nothing; }
 
-bool Drags(const engine::SceneObject& o) {
-    for (auto& c : o.Components())
-        if (c->enabled && (dynamic_cast<const engine::DragBeginHandler*>(c.get()) ||
-                           dynamic_cast<const engine::DragHandler*>(c.get())))
-            return true;
-    return false;
-}
+bool Drags(const engine::SceneObject& o) { return HasEnabled(o, kDragKinds); }
 
 bool Drops(const engine::SceneObject& o) {
-    for (auto& c : o.Components())
-        if (c->enabled && dynamic_cast<const engine::DropHandler*>(c.get())) return true;
-    return false;
+    return HasEnabled(o, engine::KindOf<engine::DropHandler>());
 }
 
 bool HasNestedControl(const engine::SceneObject& o) {
@@ -179,11 +195,13 @@ bool TakesHits(const engine::SceneObject& o) {
         if (auto* g = p->Get<engine::CanvasGroup>(); g && g->enabled && !g->blocksRaycasts)
             return false;
     if (r->raycastTarget) return true;
+    if (!(o.KindBits() &
+          (engine::KindOf<engine::Graphic>() | engine::KindOf<engine::Selectable>())))
+        return false;
     for (auto& c : o.Components()) {
         if (!c->enabled) continue;
-        if (auto* g = dynamic_cast<const engine::Graphic*>(c.get()); g && g->raycastTarget)
-            return true;
-        if (dynamic_cast<const engine::Selectable*>(c.get())) return true;
+        if (auto* g = c->As<engine::Graphic>(); g && g->raycastTarget) return true;
+        if (c->As<engine::Selectable>()) return true;
     }
     return false;
 }
@@ -200,9 +218,9 @@ bool CoversScreen(const engine::SceneObject& o) {
 
 // A full-screen image drawn opaque: nothing under it can be seen.
 bool HidesBelow(const engine::SceneObject& o) {
-    if (!CoversScreen(o)) return false;
     auto* i = o.Get<engine::Image>();
     if (!i || !i->enabled || i->color.a < 0.99f) return false;
+    if (!CoversScreen(o)) return false;
     for (auto* p = &o; p; p = p->Parent())
         if (auto* g = p->Get<engine::CanvasGroup>(); g && g->enabled && g->alpha < 0.99f)
             return false;
@@ -925,33 +943,36 @@ Terminal::Built Terminal::Build() {
     struct Pictures {
         std::vector<std::string> pictures, marks;
     };
-    std::function<void(const engine::SceneObject&, const engine::Text*, std::vector<std::string>&,
-                       bool&, bool&, bool, Pictures&)>
-        captions = [&](const engine::SceneObject& o, const engine::Text* skip,
-                       std::vector<std::string>& out, bool& dot, bool& pointed, bool top,
-                       Pictures& seen) {
-            if (!Shows(o)) return;
-            if (!top && IsControl(o)) return;
-            if (labels.IsPointer(o)) pointed = true;
-            if (auto* img = o.Get<engine::Image>(); img && img->enabled && !img->sprite.empty()) {
-                if (const std::string* name = labels.ForSprite(img->sprite))
-                    seen.pictures.push_back(*name);
-                if (const std::string* mark = labels.MarkFor(img->sprite))
-                    if (std::find(seen.marks.begin(), seen.marks.end(), *mark) == seen.marks.end())
-                        seen.marks.push_back(*mark);
+    auto captionsBelow = [&](auto& self, const engine::SceneObject& o, const engine::Text* skip,
+                             std::vector<std::string>& out, bool& dot, bool& pointed, bool top,
+                             Pictures& seen) -> void {
+        if (!Shows(o)) return;
+        if (!top && IsControl(o)) return;
+        if (labels.IsPointer(o)) pointed = true;
+        if (auto* img = o.Get<engine::Image>(); img && img->enabled && !img->sprite.empty()) {
+            if (const std::string* name = labels.ForSprite(img->sprite))
+                seen.pictures.push_back(*name);
+            if (const std::string* mark = labels.MarkFor(img->sprite))
+                if (std::find(seen.marks.begin(), seen.marks.end(), *mark) == seen.marks.end())
+                    seen.marks.push_back(*mark);
+        }
+        if (auto* t = VisibleText(o); t && t != skip) {
+            bool labelled = false;
+            auto lines = textLines(o, *t, labelled);
+            if (IsDot(lines)) {
+                dot = true;
+            } else {
+                out.insert(out.end(), lines.begin(), lines.end());
             }
-            if (auto* t = VisibleText(o); t && t != skip) {
-                bool labelled = false;
-                auto lines = textLines(o, *t, labelled);
-                if (IsDot(lines)) {
-                    dot = true;
-                } else {
-                    out.insert(out.end(), lines.begin(), lines.end());
-                }
-            }
-            for (std::size_t i = 0; i < o.ChildCount(); ++i)
-                captions(o.Child(i), skip, out, dot, pointed, false, seen);
-        };
+        }
+        for (std::size_t i = 0; i < o.ChildCount(); ++i)
+            self(self, o.Child(i), skip, out, dot, pointed, false, seen);
+    };
+    auto captions = [&](const engine::SceneObject& o, const engine::Text* skip,
+                        std::vector<std::string>& out, bool& dot, bool& pointed, bool top,
+                        Pictures& seen) {
+        captionsBelow(captionsBelow, o, skip, out, dot, pointed, top, seen);
+    };
     // a point of the object where a finger reaches it, the centre first
     auto reach = [&](engine::SceneObject& o) -> std::optional<engine::Vec2> {
         auto* r = o.Get<engine::Rect>();
@@ -972,9 +993,7 @@ Terminal::Built Terminal::Build() {
         return std::nullopt;
     };
 
-    std::function<void(engine::SceneObject&, Layer&, bool)> visit = [&](engine::SceneObject& o,
-                                                                        Layer& layer,
-                                                                        bool descend) {
+    auto visitBelow = [&](auto& self, engine::SceneObject& o, Layer& layer, bool descend) -> void {
         if (!Shows(o)) return;
         if (CoversScreen(o)) {
             const bool hides = HidesBelow(o) && !labels.IsSeeThrough(o);
@@ -1088,7 +1107,10 @@ Terminal::Built Terminal::Build() {
             }
         }
         if (!descend) return;
-        for (std::size_t i = 0; i < o.ChildCount(); ++i) visit(o.Child(i), layer, true);
+        for (std::size_t i = 0; i < o.ChildCount(); ++i) self(self, o.Child(i), layer, true);
+    };
+    auto visit = [&](engine::SceneObject& o, Layer& layer, bool descend) {
+        visitBelow(visitBelow, o, layer, descend);
     };
     // Layers: each root's own elements, then each of its children, drawn in that order.
     // Empty layers stay until the end, so that a hiding panel's place holds.
@@ -1170,7 +1192,8 @@ void Terminal::GiveHandles(Built& b, bool afresh) {
         handleOf_.clear();
         handleCount_.clear();
     }
-    std::map<const engine::SceneObject*, std::string> known;
+    std::unordered_map<const engine::SceneObject*, std::string> known;
+    known.reserve(handleOf_.size() + 64);
     for (auto& [object, handle] : handleOf_)
         if (engine::SceneObject* o = object.Get()) known[o] = handle;
     // in printing order: the top layer first
@@ -1263,21 +1286,30 @@ std::string Terminal::Screen() {
 
 void Terminal::SampleTexts() {
     // what the screen would show: texts under a full-screen panel are not seen
-    std::map<const engine::Text*, std::string> now;
+    std::vector<const engine::Text*>& now = sampling_;
+    now.clear();
     const ScreenLabels* labels = labels_.get();
-    engine_.CurrentScene().Walk(
-        [&](engine::SceneObject& o, int) {
-            if (o.DestroyPending()) return;
-            if (HidesBelow(o) && !(labels && labels->IsSeeThrough(o))) now.clear();
-            if (auto* t = VisibleText(o)) now[t] = t->text;
-        },
-        true);
-    for (auto& [t, text] : now) {
-        auto before = sampled_.find(t);
-        if (before != sampled_.end() && before->second == text) continue;
-        passing_.emplace_back(&t->Object(), text);
+    ForEachShown(engine_.CurrentScene(), [&](const engine::SceneObject& o) {
+        if (o.DestroyPending()) return;
+        if (HidesBelow(o) && !(labels && labels->IsSeeThrough(o))) now.clear();
+        if (auto* t = VisibleText(o)) now.push_back(t);
+    });
+    std::sort(now.begin(), now.end());
+    // a text unchanged since the last frame keeps its copy
+    std::vector<std::pair<const engine::Text*, std::string>> sampled;
+    sampled.reserve(now.size());
+    auto before = sampled_.begin();
+    for (const engine::Text* t : now) {
+        while (before != sampled_.end() && before->first < t) ++before;
+        if (before != sampled_.end() && before->first == t &&
+            std::string_view(before->second) == std::string_view(t->text)) {
+            sampled.emplace_back(t, std::move(before->second));
+            continue;
+        }
+        passing_.emplace_back(&t->Object(), t->text);
+        sampled.emplace_back(t, t->text);
     }
-    sampled_ = std::move(now);
+    sampled_ = std::move(sampled);
 }
 
 void Terminal::PrintScreen(bool whole) {
@@ -1303,15 +1335,30 @@ void Terminal::PrintScreen(bool whole) {
     std::vector<std::string> changes;
     std::vector<Line> seen;
     if (!afresh) {
-        std::map<std::pair<const void*, int>, const Line*> before;
+        // the lines seen before by what they show, the last of each; a matched one is taken
+        struct Before {
+            std::pair<const void*, int> key;
+            const Line* line;
+            bool taken;
+        };
+        std::vector<Before> before;
+        before.reserve(seen_.size());
         for (const Line& l : seen_)
-            if (l.key) before[{l.key, l.part}] = &l;
+            if (l.key) before.push_back({{l.key, l.part}, &l, false});
+        std::stable_sort(before.begin(), before.end(),
+                         [](const Before& a, const Before& b) { return a.key < b.key; });
+        auto find = [&](std::pair<const void*, int> key) -> Before* {
+            auto it = std::upper_bound(before.begin(), before.end(), key,
+                                       [](const auto& k, const Before& b) { return k < b.key; });
+            if (it == before.begin() || (it - 1)->key != key) return nullptr;
+            return &*(it - 1);
+        };
         const bool idle = engine_.Time().RealTime() - lastCommand_ > kIdleSeconds;
         for (const Line& l : lines) {
             if (!l.key) continue;
-            auto it = before.find({l.key, l.part});
-            const Line* old = it == before.end() ? nullptr : it->second;
-            if (old) before.erase(it);
+            Before* it = find({l.key, l.part});
+            const Line* old = it && !it->taken ? it->line : nullptr;
+            if (old) it->taken = true;
             if (old && old->text == l.text) {
                 seen.push_back(l);
                 continue;
@@ -1327,7 +1374,7 @@ void Terminal::PrintScreen(bool whole) {
         }
         std::size_t gone = 0;
         for (const Line& l : seen_)
-            if (l.key && l.control && before.count({l.key, l.part})) {
+            if (Before* b = l.key && l.control ? find({l.key, l.part}) : nullptr; b && !b->taken) {
                 changes.push_back("(gone) " + l.text);
                 ++gone;
             }
@@ -1712,8 +1759,30 @@ class StderrToLog {
 
 }  // namespace
 
+namespace {
+
+// A run under valgrind or built with a sanitizer: the checker reads what is left at exit.
+bool LeakCheckWatches() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer)
+    return true;
+#endif
+#endif
+    const char* preload = std::getenv("LD_PRELOAD");
+    return preload != nullptr && std::strstr(preload, "vgpreload") != nullptr;
+}
+
+// The engine and terminal of a run whose scene is left standing; the process ends next.
+engine::Engine* standingEngine = nullptr;
+Terminal* standingTerminal = nullptr;
+
+}  // namespace
+
 int RunProgram(const std::vector<std::string>& args, const ProgramSetup& setup, std::ostream& out,
-               std::ostream& err) {
+               std::ostream& err, AtExit atExit) {
     auto opts = ParseProgramOptions(args, err);
     if (!opts) return 2;
     if (opts->help) {
@@ -1762,8 +1831,10 @@ int RunProgram(const std::vector<std::string>& args, const ProgramSetup& setup, 
     if (!script) quietStderr.emplace(*log);
     try {
         log->Write("bellu starts on " + opts->dataFolder);
-        engine::Engine engine(eo);
-        Terminal terminal(engine, out);
+        auto ownedEngine = std::make_unique<engine::Engine>(eo);
+        engine::Engine& engine = *ownedEngine;
+        auto ownedTerminal = std::make_unique<Terminal>(engine, out);
+        Terminal& terminal = *ownedTerminal;
         terminal.SetLog(log);
         terminal.checkLabels = opts->checkLabels;
         terminal.confirmPopups = opts->confirmPopups;
@@ -1775,7 +1846,15 @@ int RunProgram(const std::vector<std::string>& args, const ProgramSetup& setup, 
             return 2;
         }
         engine.StartScene(opts->startScene);
-        return script ? terminal.RunScript(*script) : terminal.RunInteractive(0);
+        const int status = script ? terminal.RunScript(*script) : terminal.RunInteractive(0);
+        if (atExit == AtExit::LeaveStanding && !LeakCheckWatches()) {
+            // Taking the home scene apart is most of a quit's time and changes nothing on disk:
+            // the store is committed and closed, the services close as the process ends.
+            engine.CloseStore();
+            standingTerminal = ownedTerminal.release();
+            standingEngine = ownedEngine.release();
+        }
+        return status;
     } catch (const std::exception& e) {
         log->Write(std::string("bellu stops: ") + e.what());
         quietStderr.reset();

@@ -188,7 +188,8 @@ class Terminal {
     double lastCommand_ = 0;
     std::vector<std::string> checks_;  // label checks that failed in the last render
     // texts seen on the last changed frame, and those that came since the last print
-    std::map<const engine::Text*, std::string> sampled_;
+    std::vector<std::pair<const engine::Text*, std::string>> sampled_;  // by address
+    std::vector<const engine::Text*> sampling_;
     std::vector<std::pair<engine::Handle<engine::SceneObject>, std::string>> passing_;
     std::unique_ptr<ScreenLabels> labels_;
     std::set<std::string> reportedNames_;
@@ -232,9 +233,15 @@ std::string ProgramHelp();
 // What a part of the game adds to a run: scenes on the engine, command words on the terminal.
 using ProgramSetup = std::function<void(engine::Engine&, Terminal&, const ProgramOptions&)>;
 
+// What becomes of the scene when a run ends: taken apart object by object (a run inside a longer
+// process), or left standing because the process ends next (the program: its local store is
+// committed and closed first; under a leak checker or a sanitizer it is taken apart all the same,
+// so that what it would leak stays visible).
+enum class AtExit { TearDown, LeaveStanding };
+
 // The whole program: parse, make the engine, set up, start the first scene, run.
 int RunProgram(const std::vector<std::string>& args, const ProgramSetup& setup, std::ostream& out,
-               std::ostream& err);
+               std::ostream& err, AtExit atExit = AtExit::TearDown);
 
 // True when `text` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool IsUtf8(const std::string& text);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "DemoScene.h"
@@ -579,6 +580,41 @@ TEST(Terminal, AFullScreenPanelHidesWhatLiesUnderIt) {
     p.Run("tap 닫기");
     p.Frames(15);
     EXPECT_THAT(p.Printed(), HasSubstr("\n[b1] 항목 목록 (list)\n"));
+}
+
+// A label that takes a text of the tree follows the tree and the text as they change between
+// screens: renamed away, emptied, or said by another object of that name.
+TEST(Terminal, ALabelTakenFromTheTreeFollowsItsChanges) {
+    PlayTerminal p;
+    engine::Scene& scene = p.engine->CurrentScene();
+    engine::SceneObject* name = scene.Find("Canvas/Panel/PanelNameTx");
+    ASSERT_NE(nullptr, name);
+    engine::Text& text = *name->Get<engine::Text>();
+    engine::SceneObject& later = scene.Find("Canvas/Page")->AddChild("Later");
+    later.Add<engine::Text>("");
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        const char* shown;
+    } cases[] = {
+        {"as built", [] {}, "] 보관함\n"},
+        {"the text renamed away", [&] { name->SetName("OtherTx"); }, "] 판넬\n"},
+        {"its name back", [&] { name->SetName("PanelNameTx"); }, "] 보관함\n"},
+        {"the text emptied", [&] { text.text = ""; }, "] 판넬\n"},
+        {"another text of that name",
+         [&] {
+             later.SetName("PanelNameTx");
+             later.Get<engine::Text>()->text = "사물함";
+         },
+         "] 사물함\n"},
+        {"the first one says something again", [&] { text.text = "보관함"; }, "] 사물함\n"},
+        {"the other one gone", [&] { later.Destroy(); }, "] 보관함\n"},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        p.Frames(2);
+        EXPECT_THAT(p.Run("look"), HasSubstr(c.shown)) << c.what;
+    }
 }
 
 TEST(Terminal, WhileIdleALineThatKeepsChangingPrintsOnce) {

@@ -487,7 +487,9 @@ Reply Client::Call(const std::string& op, Json args) {
 }
 
 Reply Client::CallSync(const std::string& op, Json args) {
-    WaitForCalls();
+    // The service's clock and status are no player's data: they need not wait for the calls
+    // before them (a write among them may be syncing the disk).
+    if (op != "ServerTime" && op != "ServerStatus") WaitForCalls();
     Reply reply = Call(op, std::move(args));
     if (reply.DelaySeconds() >= timeout_) return TimedOut();
     return reply;

@@ -80,6 +80,7 @@ void EmbeddedService::Impl::Steer(const std::function<void()>& body) {
 void EmbeddedService::Impl::MarkDamaged(const std::string& why) {
     if (damaged) return;
     damaged = true;
+    UpdatePlain();
     std::string said = why.substr(0, 300);  // the first findings, on one line
     std::replace(said.begin(), said.end(), '\n', ' ');
     Log("service: the database " + path + " is damaged (" + said +
@@ -150,7 +151,14 @@ EmbeddedService::EmbeddedService(ServiceOptions options)
     } catch (const DatabaseDamaged& e) {
         d.MarkDamaged(e.what());
     }
-    d.BuildChartsBody();
+    if (!d.store->Shared()) {
+        try {
+            d.reader = d.store->Reader();
+        } catch (const ServiceError& e) {
+            Log(std::string("service: no second connection, reads wait for writes: ") + e.what());
+        }
+    }
+    d.UpdatePlain();
 }
 
 EmbeddedService::~EmbeddedService() = default;
@@ -159,6 +167,7 @@ EmbeddedService::~EmbeddedService() = default;
 
 void EmbeddedService::SetClock(Clock clock) {
     std::lock_guard lock(impl_->mutex);
+    std::lock_guard aside(impl_->asideMutex);
     impl_->clock = std::move(clock);
 }
 
@@ -285,6 +294,11 @@ Reply ServerTime(EmbeddedService::Impl& d, const Call&) {
     return Reply::Success({{"utcTime", FormatUtc(d.Now())}});
 }
 
+// Replies that need no player and no row: what a read aside may answer.
+bool ReadsSettingsOnly(const std::string& op) {
+    return op == "ServerTime" || op == "ServerStatus" || op == "LatestVersion";
+}
+
 const Operations& AllOperations() {
     static const Operations ops = [] {
         Operations o;
@@ -305,9 +319,56 @@ const Operations& AllOperations() {
 
 }  // namespace
 
+// The settings as RefreshSettings reads them, on the second connection, without `mutex`: a key
+// the database lacks has the value the service started with (the content's, or none).
+std::optional<Reply> EmbeddedService::Impl::ReadAside(const Request& req) {
+    std::lock_guard lock(asideMutex);
+    if (!reader) return std::nullopt;
+    const Json& st = content.settings;
+    int readStatus = static_cast<int>(IntOf(st, "serverStatus", 0));
+    std::string readVersion = TextOf(st, "version", "1.0.0");
+    std::int64_t readOffsetMs = 0;
+    bool readFromClient = false;
+    try {
+        static const char* sql =
+            "SELECT key, value FROM settings WHERE key IN ('serverStatus', 'version', "
+            "'clockOffsetMs', 'clockFromClient')";
+        Stmt s(reader->Query(sql));
+        while (s.Step()) {
+            const std::string_view key = s.TextView(0);
+            const std::string value = s.Text(1);
+            if (key == "serverStatus") readStatus = std::atoi(value.c_str());
+            if (key == "version") readVersion = value;
+            if (key == "clockOffsetMs") readOffsetMs = std::strtoll(value.c_str(), nullptr, 10);
+            if (key == "clockFromClient") readFromClient = value == "1";
+        }
+    } catch (const std::exception&) {
+        return std::nullopt;  // the call waits its turn and meets the error there
+    }
+    readAside = true;
+    if (req.op == "ServerStatus") return Reply::Success({{"serverStatus", readStatus}});
+    if (req.op == "LatestVersion") return Reply::Success({{"version", readVersion}});
+    TimePoint base = clock ? clock() : std::chrono::system_clock::now();
+    if (readFromClient && req.deviceTimeMs != 0)
+        base = TimePoint(std::chrono::milliseconds(req.deviceTimeMs));
+    return Reply::Success({{"utcTime", FormatUtc(base + std::chrono::milliseconds(readOffsetMs))}});
+}
+
 Reply EmbeddedService::Handle(const Request& req) {
-    std::lock_guard lock(impl_->mutex);
+    std::unique_lock lock(impl_->mutex, std::defer_lock);
+    // A settings read while another call holds the service (a write that syncs the disk) is
+    // answered beside it.
+    if (ReadsSettingsOnly(req.op) && impl_->plain && !lock.try_lock()) {
+        if (auto r = impl_->ReadAside(req)) return std::move(*r);
+    }
+    if (!lock.owns_lock()) lock.lock();
     Impl& d = *impl_;
+    if (d.readAside.exchange(false) && !d.damaged) {
+        try {
+            d.RefreshSettings();  // what the read aside saw, for the times of rows written now
+        } catch (const std::exception&) {
+        }
+    }
     Reply reply;
     d.requestClockMs = req.deviceTimeMs;
     const bool shared = d.store->Shared();

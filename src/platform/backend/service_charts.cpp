@@ -7,7 +7,9 @@
 
 namespace backend {
 
-void EmbeddedService::Impl::BuildChartsBody() {
+std::shared_ptr<const Json> EmbeddedService::Impl::ChartsBody() {
+    std::lock_guard lock(chartsBodyMutex);
+    if (auto held = chartsBody.lock()) return held;
     Json list = Json::array();
     for (const auto& c : content.charts) {
         Json rows = Json::array();
@@ -18,7 +20,9 @@ void EmbeddedService::Impl::BuildChartsBody() {
         }
         list.push_back({{"name", c.name}, {"columns", c.columns}, {"rows", std::move(rows)}});
     }
-    chartsBody = std::make_shared<const Json>(Json{{"charts", std::move(list)}});
+    auto body = std::make_shared<const Json>(Json{{"charts", std::move(list)}});
+    chartsBody = body;
+    return body;
 }
 
 namespace {
@@ -181,7 +185,7 @@ const RankBoard* EmbeddedService::Impl::Board(const std::string& id) const {
 
 namespace {
 
-Reply Charts(EmbeddedService::Impl& d, const Call&) { return Reply::SuccessShared(d.chartsBody); }
+Reply Charts(EmbeddedService::Impl& d, const Call&) { return Reply::SuccessShared(d.ChartsBody()); }
 
 // Boards read the kept scores through their index: the top rows in order, a player's rank as the
 // count of those ahead of them.

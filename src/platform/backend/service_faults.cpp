@@ -15,6 +15,7 @@ void EmbeddedService::Impl::SaveFaults() {
                         {"frames", f.frames},
                         {"seconds", f.seconds},
                         {"skipWrites", f.skipWrites}});
+    UpdatePlain();
     PutSetting("faultPlan", Json{{"faults", std::move(list)}, {"replyDelay", replyDelay}}.dump());
 }
 
@@ -59,6 +60,7 @@ void EmbeddedService::Impl::ParseFaults(const std::string& text) {
         }
     replyDelay =
         static_cast<int>(std::clamp<std::int64_t>(IntOf(plan, "replyDelay"), 0, 1'000'000'000));
+    UpdatePlain();
 }
 
 EmbeddedService::Impl::Planned EmbeddedService::Impl::PlannedFaults(const Request& req) {

@@ -5,6 +5,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -130,8 +131,23 @@ constexpr std::int64_t kOperationKeepMs = 48LL * 3600 * 1000;
 struct EmbeddedService::Impl {
     std::unique_ptr<Store> store;
     mutable std::mutex mutex;
+    // The clock, status and version are read beside a write in progress, whose commit holds
+    // `mutex` while it syncs the disk: from the settings, on a connection of their own. Only
+    // while nothing in memory could change such a reply (no fault plan, no reply delay, one
+    // process, a sound file). `asideMutex` guards `reader` and, with `mutex`, `clock`.
+    std::mutex asideMutex;
+    std::unique_ptr<Store> reader;
+    std::atomic<bool> plain{false};
+    std::atomic<bool> readAside{false};  // a read aside ran: the settings in memory may be old
+    void UpdatePlain() {
+        plain = reader && !store->Shared() && !damaged && faults.empty() && replyDelay == 0;
+    }
+    std::optional<Reply> ReadAside(const Request& req);
     ServiceContent content;
-    std::shared_ptr<const Json> chartsBody;
+    // The charts' reply body: made when asked for and kept only while a reply holds it (a run
+    // asks once, at loading; the client keeps its own copy).
+    std::mutex chartsBodyMutex;
+    std::weak_ptr<const Json> chartsBody;
     EmbeddedService::Clock clock;
     // The caller's device clock of the request being served, where the database lets clients
     // steer the clock (test runs of the hosted service); 0 otherwise.
@@ -352,7 +368,7 @@ struct EmbeddedService::Impl {
         Json row;
         std::optional<std::string> nickname;
     };
-    void BuildChartsBody();
+    std::shared_ptr<const Json> ChartsBody();
     bool FeedsBoard(const std::string& table) const;
     Json BoardRow(const RankBoard& board, const Entry& e, std::size_t rank);
     const RankBoard* Board(const std::string& id) const;

@@ -87,6 +87,9 @@ class Store {
     // Why the database is damaged, from a quick check of its pages; empty when it is sound.
     virtual std::string Damage() = 0;
     virtual std::string Describe() const = 0;
+    // A second connection to the same database for reads that need not wait while this one
+    // commits (and syncs the disk); none where there is no such thing (memory, PostgreSQL).
+    virtual std::unique_ptr<Store> Reader() { return nullptr; }
 };
 
 // ":memory:" or a file path. Throws ServiceError naming the path when it cannot be opened.

@@ -161,7 +161,7 @@ class PostgresStore : public Store {
     explicit PostgresStore(const std::string& conninfo) {
         conn_ = PQconnectdb(conninfo.c_str());
         if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
-            std::string msg = conn_ ? FirstLine(PQerrorMessage(conn_)) : "out of memory";
+            std::string msg = FirstLine(PQerrorMessage(conn_));
             if (conn_) PQfinish(conn_);
             conn_ = nullptr;
             throw ServiceError("backend: cannot connect to the PostgreSQL database: " + msg);

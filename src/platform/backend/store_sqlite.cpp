@@ -146,6 +146,10 @@ class SqliteStore : public Store {
     std::optional<std::int64_t> NextSequence() override { return std::nullopt; }
     bool Shared() const override { return false; }
     std::string Describe() const override { return path_; }
+    std::unique_ptr<Store> Reader() override {
+        if (path_ == ":memory:") return nullptr;
+        return std::make_unique<SqliteStore>(path_);
+    }
     std::string Damage() override {
         Stmt check(Query("PRAGMA quick_check(1)"));
         if (check.Step() && check.TextView(0) != "ok") return check.Text(0);

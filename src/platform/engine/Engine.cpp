@@ -141,11 +141,21 @@ Engine::~Engine() {
     tasks_.clear();
     taskIndex_.clear();
     try {
-        store_->Commit();
+        if (store_) store_->Commit();
     } catch (const std::exception& e) {
         std::cerr << "local store: " << e.what() << '\n';
     }
     current_ = nullptr;
+}
+
+void Engine::CloseStore() {
+    if (!store_) return;
+    try {
+        store_->Commit();
+    } catch (const std::exception& e) {
+        std::cerr << "local store: " << e.what() << '\n';
+    }
+    store_.reset();
 }
 
 Engine& Engine::Current() {

@@ -131,6 +131,9 @@ class Engine {
     const std::string& SceneName() const { return scene_->Name(); }
 
     LocalStore& Store() { return *store_; }
+    // For a process about to end with its scene standing: commits what the store holds and
+    // closes it, as the engine's own end does. No frame runs after.
+    void CloseStore();
     ResourceFolder& Resources() { return resources_; }
     engine::Time& Time() { return time_; }
     Rng& Random() { return rng_; }

@@ -15,10 +15,11 @@ bool TakesHits(const SceneObject& o) {
     for (auto* p = &o; p; p = p->Parent())
         if (auto* g = p->Get<CanvasGroup>(); g && g->enabled && !g->blocksRaycasts) return false;
     if (r->raycastTarget) return true;
+    if (!(o.KindBits() & (KindOf<Graphic>() | KindOf<Selectable>()))) return false;
     for (auto& c : o.Components()) {
         if (!c->enabled) continue;
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->raycastTarget) return true;
-        if (dynamic_cast<Selectable*>(c.get())) return true;
+        if (auto* g = c->As<Graphic>(); g && g->raycastTarget) return true;
+        if (c->As<Selectable>()) return true;
     }
     return false;
 }
@@ -27,9 +28,10 @@ bool TakesHits(const SceneObject& o) {
 template <class H>
 H* Bubble(SceneObject* o, SceneObject** where = nullptr) {
     for (; o; o = o->Parent()) {
+        if (!(o->KindBits() & KindOf<H>())) continue;
         for (auto& c : o->Components()) {
             if (!c->ActiveAndEnabled()) continue;
-            if (auto* h = dynamic_cast<H*>(c.get())) {
+            if (auto* h = c->As<H>()) {
                 if (where) *where = o;
                 return h;
             }
@@ -41,9 +43,10 @@ H* Bubble(SceneObject* o, SceneObject** where = nullptr) {
 template <class H>
 H* HandlerOn(SceneObject* o) {
     if (!o) return nullptr;
+    if (!(o->KindBits() & KindOf<H>())) return nullptr;
     for (auto& c : o->Components())
         if (c->ActiveAndEnabled())
-            if (auto* h = dynamic_cast<H*>(c.get())) return h;
+            if (auto* h = c->As<H>()) return h;
     return nullptr;
 }
 

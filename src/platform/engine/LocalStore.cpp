@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -66,6 +67,21 @@ void LocalStore::Open(const LogSink& log) {
     // frames.
     Exec("PRAGMA journal_mode=WAL");
     Exec("PRAGMA synchronous=NORMAL");
+    if (file_ != ":memory:") {
+        // A checkpoint syncs the file: the store's own thread runs it, never a commit in a frame.
+        Exec("PRAGMA wal_autocheckpoint=0");
+        sqlite3_wal_hook(db_, &LocalStore::OnWal, this);
+        // A commit that meets the store's own thread writing waits for it (at most one sync),
+        // in short steps: SQLite's own wait sleeps whole milliseconds, and more each time.
+        sqlite3_busy_handler(
+            db_,
+            [](void*, int tries) {
+                if (tries >= 20000) return 0;  // two seconds: the commit fails, and is retried
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+                return 1;
+            },
+            nullptr);
+    }
     Exec(
         "CREATE TABLE IF NOT EXISTS store (key TEXT PRIMARY KEY, type INTEGER NOT NULL, "
         "value NOT NULL)");
@@ -73,8 +89,96 @@ void LocalStore::Open(const LogSink& log) {
 }
 
 LocalStore::~LocalStore() {
+    StopCheckpointer();
     for (sqlite3_stmt* s : {begin_, commit_, clear_, put_, del_}) sqlite3_finalize(s);
     sqlite3_close(db_);
+}
+
+// ---- Checkpoints
+
+namespace {
+// The log's length in pages at which it is folded into the file (SQLite's own default), and the
+// length at which the fold no longer waits for a pause between commits.
+constexpr int kCheckpointPages = 1000;
+constexpr int kLogCapPages = 8 * kCheckpointPages;
+}  // namespace
+
+int LocalStore::OnWal(void* self, sqlite3*, const char*, int frames) {
+    if (frames < kCheckpointPages) return SQLITE_OK;
+    auto* store = static_cast<LocalStore*>(self);
+    {
+        std::lock_guard lock(store->checkpointMutex_);
+        if (store->checkpointStopping_) return SQLITE_OK;
+        if (store->checkpointAsked_ != store->checkpointRan_) return SQLITE_OK;  // one is asked
+        // again only once the log grew by as much again (or began anew)
+        if (frames >= store->checkpointAskedAt_ &&
+            frames < store->checkpointAskedAt_ + kCheckpointPages)
+            return SQLITE_OK;
+        store->checkpointAskedAt_ = frames;
+        ++store->checkpointAsked_;
+        if (!store->checkpointer_.joinable())
+            store->checkpointer_ = std::thread([store] { store->Checkpointer(); });
+    }
+    store->checkpointWake_.notify_one();
+    return SQLITE_OK;
+}
+
+void LocalStore::Checkpointer() {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+        sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    std::uint32_t mark = 0;
+    std::unique_lock lock(checkpointMutex_);
+    for (;;) {
+        checkpointWake_.wait(
+            lock, [&] { return checkpointStopping_ || checkpointAsked_ != checkpointRan_; });
+        if (checkpointAsked_ == checkpointRan_) break;  // stopping, nothing asked
+        const std::uint64_t asked = checkpointAsked_;
+        lock.unlock();
+        if (db) {
+            // Passive: it copies what no reader still needs and never holds up a commit.
+            int log = 0, copied = 0;
+            sqlite3_busy_timeout(db, 0);
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &copied);
+            if (log > kLogCapPages && copied < log) {
+                // Commits never paused long enough: the rest is copied while they wait.
+                sqlite3_busy_timeout(db, 1000);
+                sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_RESTART, &log, &copied);
+            }
+            if (log > 0 && copied == log) {
+                // The first write into a log that begins anew syncs the log's header: a write of
+                // this thread's own takes that sync, unless a frame's commit is under way.
+                const std::string begin =
+                    "BEGIN IMMEDIATE; PRAGMA user_version = " + std::to_string(++mark % 1000) +
+                    "; COMMIT";
+                sqlite3_busy_timeout(db, 0);
+                if (sqlite3_exec(db, begin.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+                    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            }
+        }
+        lock.lock();
+        checkpointRan_ = asked;
+        checkpointDone_.notify_all();
+    }
+    lock.unlock();
+    sqlite3_close(db);
+}
+
+void LocalStore::WaitForCheckpoint() {
+    std::unique_lock lock(checkpointMutex_);
+    checkpointDone_.wait(lock,
+                         [&] { return checkpointStopping_ || checkpointRan_ == checkpointAsked_; });
+}
+
+void LocalStore::StopCheckpointer() {
+    std::thread t;
+    {
+        std::lock_guard lock(checkpointMutex_);
+        checkpointStopping_ = true;
+        t = std::move(checkpointer_);
+    }
+    checkpointWake_.notify_all();
+    if (t.joinable()) t.join();
 }
 
 sqlite3_stmt* LocalStore::Prepared(sqlite3_stmt*& slot, const char* sql) {

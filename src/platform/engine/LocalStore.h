@@ -1,12 +1,15 @@
 // The persistent local key-value store: typed values by key, kept in SQLite.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -47,6 +50,9 @@ class LocalStore {
     // end of each frame; Save is the same, at once).
     void Commit();
     void Save() { Commit(); }
+    // A commit that leaves a long log asks the store's own thread to fold it into the file, so
+    // that no commit in a frame waits for the disk. Returns once every fold asked so far has run.
+    void WaitForCheckpoint();
 
   private:
     using Value = std::variant<std::int32_t, float, std::string>;
@@ -66,6 +72,19 @@ class LocalStore {
     sqlite3_stmt* clear_ = nullptr;
     sqlite3_stmt* put_ = nullptr;
     sqlite3_stmt* del_ = nullptr;
+
+    // The checkpointer: its own connection folds the log into the file, off the frame.
+    void Checkpointer();
+    void StopCheckpointer();
+    static int OnWal(void* self, sqlite3* db, const char* name, int frames);
+    std::mutex checkpointMutex_;
+    std::condition_variable checkpointWake_;
+    std::condition_variable checkpointDone_;
+    std::uint64_t checkpointAsked_ = 0;  // bumped by a commit that left a long log
+    std::uint64_t checkpointRan_ = 0;    // the last request the checkpointer has served
+    int checkpointAskedAt_ = 0;          // the log's length in pages when it was last asked
+    bool checkpointStopping_ = false;
+    std::thread checkpointer_;
 };
 
 }  // namespace engine

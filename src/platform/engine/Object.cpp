@@ -138,7 +138,7 @@ void SceneObject::SetSiblingIndex(std::size_t i) {
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(from));
     i = std::min(i, list.size());
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(i), std::move(self));
-    TouchScreen();
+    TouchTree();
 }
 
 void SceneObject::SetAsLastSibling() {
@@ -156,13 +156,13 @@ void SceneObject::SetParent(SceneObject* parent) {
     parent_ = parent;
     auto& to = parent_ ? parent_->children_ : scene_->roots_;
     to.push_back(std::move(self));
-    TouchScreen();
+    TouchTree();
     scene_->RefreshActive(*this);
     if (activeInHierarchy_) scene_->OwnerEngine().AwakeTree(*this);
 }
 
 SceneObject& SceneObject::AddChild(std::string name) {
-    TouchScreen();
+    TouchTree();
     children_.push_back(
         std::unique_ptr<SceneObject>(new SceneObject(*scene_, this, std::move(name))));
     return *children_.back();
@@ -180,8 +180,9 @@ SceneObject* SceneObject::Find(std::string_view path) const {
 void SceneObject::Attach(std::unique_ptr<Behaviour> c) {
     Behaviour& b = *c;
     b.object_ = this;
+    kinds_ |= b.kinds_;
     components_.push_back(std::move(c));
-    TouchScreen();
+    TouchTree();
     scene_->Register(b);
     b.Attached();
     auto& eng = scene_->OwnerEngine();
@@ -207,7 +208,7 @@ Scene::Scene(Engine& engine, std::string name) : engine_(&engine), name_(std::mo
 Scene::~Scene() { Teardown(); }
 
 SceneObject& Scene::CreateObject(std::string name) {
-    TouchScreen();
+    TouchTree();
     roots_.push_back(
         std::unique_ptr<SceneObject>(new SceneObject(*this, nullptr, std::move(name))));
     return *roots_.back();
@@ -296,7 +297,7 @@ void Scene::QueueStart(Behaviour& b) {
 
 // Calls OnDestroy on the subtree, ends its tasks and frees it.
 void Scene::DestroyNow(SceneObject& o) {
-    TouchScreen();
+    TouchTree();
     std::vector<SceneObject*> order;
     std::function<void(SceneObject&)> collect = [&](SceneObject& x) {
         order.push_back(&x);

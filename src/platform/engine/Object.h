@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,74 @@ namespace engine {
 class Engine;
 class Scene;
 class SceneObject;
+class Behaviour;
+
+// The engine's own component kinds and pointer handler interfaces. Each component carries, from
+// the moment it is added, the set of these it is (one bit each), and each object the union over
+// its components: a lookup by one of these kinds tests a bit instead of casting at run time.
+class Rect;
+class Graphic;
+class Text;
+class Image;
+class Canvas;
+class Mask;
+class Camera;
+class CanvasGroup;
+class Selectable;
+class Button;
+class Toggle;
+class Slider;
+class ScrollView;
+class InputField;
+class Animator;
+class AudioSource;
+struct PointerDownHandler;
+struct PointerUpHandler;
+struct ClickHandler;
+struct DragBeginHandler;
+struct DragHandler;
+struct DragEndHandler;
+struct PointerEnterHandler;
+struct PointerExitHandler;
+struct DropHandler;
+struct TextEntryHandler;
+
+using Kinds = std::uint32_t;
+
+namespace detail {
+template <class... K>
+struct KindList {};
+using EngineKinds =
+    KindList<Rect, Graphic, Text, Image, Canvas, Mask, Camera, CanvasGroup, Selectable, Button,
+             Toggle, Slider, ScrollView, InputField, Animator, AudioSource, PointerDownHandler,
+             PointerUpHandler, ClickHandler, DragBeginHandler, DragHandler, DragEndHandler,
+             PointerEnterHandler, PointerExitHandler, DropHandler, TextEntryHandler>;
+
+template <class T, class... K>
+constexpr Kinds BitIn(KindList<K...>) {
+    Kinds bit = 0, at = 1;
+    ((bit |= std::is_same_v<T, K> ? at : 0, at <<= 1), ...);
+    return bit;
+}
+// Every engine kind that C is or derives from; only C need be complete.
+template <class C, class... K>
+constexpr Kinds AllIn(KindList<K...>) {
+    Kinds bits = 0, at = 1;
+    ((bits |= std::is_base_of_v<K, C> ? at : 0, at <<= 1), ...);
+    return bits;
+}
+}  // namespace detail
+
+// The bit of an engine kind; 0 for any other type.
+template <class T>
+constexpr Kinds KindOf() {
+    return detail::BitIn<std::remove_cv_t<T>>(detail::EngineKinds{});
+}
+// The engine kinds a component type is.
+template <class C>
+constexpr Kinds KindsOf() {
+    return detail::AllIn<std::remove_cv_t<C>>(detail::EngineKinds{});
+}
 
 // Moves whenever something a screen shows may have changed: objects made, moved, renamed, shown,
 // hidden or destroyed, components added, texts, enabled and interactable flags, control values.
@@ -29,6 +98,17 @@ inline std::uint64_t ScreenVersion() {
     return detail::screenVersion.load(std::memory_order_relaxed);
 }
 inline void TouchScreen() { detail::screenVersion.fetch_add(1, std::memory_order_relaxed); }
+
+// Moves whenever the tree's shape changes: objects made, destroyed, renamed, moved or reordered,
+// components added. What is found by name and place stays found while it stands still.
+namespace detail {
+inline std::atomic<std::uint64_t> treeVersion{0};
+}
+inline std::uint64_t TreeVersion() { return detail::treeVersion.load(std::memory_order_relaxed); }
+inline void TouchTree() {
+    detail::treeVersion.fetch_add(1, std::memory_order_relaxed);
+    TouchScreen();
+}
 
 // A field whose changes move the screen version; it reads as its value.
 template <class T>
@@ -151,6 +231,27 @@ class Behaviour {
     // Expires when this behaviour is destroyed.
     std::weak_ptr<const void> Life() const { return life_; }
 
+    // The engine kinds this component is (see KindOf).
+    Kinds KindBits() const { return kinds_; }
+    // This component as a T, or nullptr; a bit test for an engine kind.
+    template <class T>
+    T* As() {
+        if constexpr (constexpr Kinds bit = KindOf<T>(); bit != 0) {
+            if (!(kinds_ & bit)) return nullptr;
+            if constexpr (std::is_base_of_v<Behaviour, T>) {
+                return static_cast<T*>(this);
+            } else {
+                return dynamic_cast<T*>(this);
+            }
+        } else {
+            return dynamic_cast<T*>(this);
+        }
+    }
+    template <class T>
+    const T* As() const {
+        return const_cast<Behaviour*>(this)->template As<const T>();
+    }
+
   private:
     friend class SceneObject;
     friend class Engine;
@@ -167,6 +268,7 @@ class Behaviour {
     bool destroyed_ = false;
     bool live_ = false;         // in the scene's list of live behaviours
     bool queuedStart_ = false;  // in the scene's list of behaviours to start
+    Kinds kinds_ = 0;
     void EnabledChanged();
     std::vector<TaskId> tasks_;
     virtual void Attached() {}  // right after Add, before the builder goes on
@@ -197,7 +299,7 @@ class SceneObject {
     const std::string& Name() const { return name_; }
     void SetName(std::string n) {
         name_ = std::move(n);
-        TouchScreen();
+        TouchTree();
     }
     // Path of names from the scene root, "Canvas/Popup/OkButton".
     std::string Path() const;
@@ -225,15 +327,24 @@ class SceneObject {
     T& Add(A&&... args) {
         auto c = std::make_unique<T>(std::forward<A>(args)...);
         T& ref = *c;
+        static_cast<Behaviour&>(ref).kinds_ = KindsOf<T>();
         Attach(std::move(c));
         return ref;
     }
     template <class T>
     T* Get() const {
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if constexpr (constexpr Kinds bit = KindOf<T>(); bit != 0) {
+            if (!(kinds_ & bit)) return nullptr;
+            for (auto& c : components_)
+                if (c->kinds_ & bit) return c->template As<T>();
+        } else {
+            for (auto& c : components_)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
         return nullptr;
     }
+    // The union of its components' engine kinds.
+    Kinds KindBits() const { return kinds_; }
     // The component of this object or, failing that, of the nearest ancestor.
     template <class T>
     T* GetInParent() const {
@@ -271,7 +382,7 @@ class SceneObject {
     template <class T>
     void Collect(std::vector<T*>& out) const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = c->template As<T>()) out.push_back(t);
         for (auto& ch : children_) ch->template Collect<T>(out);
     }
 
@@ -281,6 +392,7 @@ class SceneObject {
     bool active_ = true;
     bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
+    Kinds kinds_ = 0;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Behaviour>> components_;
     std::shared_ptr<char> life_ = std::make_shared<char>();

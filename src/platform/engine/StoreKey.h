@@ -1,6 +1,9 @@
 // Typed keys of the local store. A key is declared once, by the code that owns it, with the type
-// its value is stored as; every declaration is recorded in one catalogue, so a data test can see
-// that no spelling has two owners or two types.
+// its value is stored as; in a build with tests every declaration is recorded in one catalogue,
+// so a data test can see that no spelling has two owners or two types.
+//
+// Elsewhere a declaration is a constant and records nothing: the hundreds of keys that each file
+// sees through the keys headers then cost it no code run at start-up.
 #pragma once
 
 #include <concepts>
@@ -23,11 +26,21 @@ struct StoreKeyEntry {
     std::string owner;  // the file that declares it
 };
 
-// Every key and key family declared so far, in declaration order.
+// Every key and key family declared so far, in declaration order (empty without the catalogue).
 inline std::vector<StoreKeyEntry>& StoreKeyCatalogue() {
     static std::vector<StoreKeyEntry> entries;
     return entries;
 }
+
+#ifdef BELLU_KEY_CATALOGUE
+inline void RecordStoreKey(const char* spelling, StoreType type, bool built,
+                           const char* declaredIn) {
+    StoreKeyCatalogue().push_back({spelling, type, built, declaredIn});
+}
+#define BELLU_KEY_CONSTEXPR
+#else
+#define BELLU_KEY_CONSTEXPR constexpr
+#endif
 
 template <class T>
 constexpr StoreType StoreTypeOf();
@@ -44,44 +57,72 @@ constexpr StoreType StoreTypeOf<std::string>() {
     return StoreType::Text;
 }
 
-template <class T>
-class StoreKeyFamily;
+namespace store_key {
 
+// A missing key, or one stored with another type, reads `def`.
+template <class T>
+T Get(const std::string& name, const T& def) {
+    if constexpr (std::same_as<T, std::int32_t>)
+        return Store().GetInt(name, def);
+    else if constexpr (std::same_as<T, float>)
+        return Store().GetFloat(name, def);
+    else
+        return Store().GetText(name, def);
+}
+template <class T>
+void Set(const std::string& name, T v) {
+    if constexpr (std::same_as<T, std::int32_t>)
+        Store().SetInt(name, v);
+    else if constexpr (std::same_as<T, float>)
+        Store().SetFloat(name, v);
+    else
+        Store().SetText(name, std::move(v));
+}
+
+}  // namespace store_key
+
+// A declared key: nothing but its spelling, so a declaration needs no code to make or to end.
 template <class T>
 class StoreKey {
   public:
     // __builtin_FILE, not std::source_location: clang 14 has none with this standard library
-    explicit StoreKey(std::string name, const char* declaredIn = __builtin_FILE())
-        : name_(std::move(name)) {
-        StoreKeyCatalogue().push_back({name_, StoreTypeOf<T>(), false, declaredIn});
+    explicit BELLU_KEY_CONSTEXPR StoreKey(const char* name,
+                                          const char* declaredIn = __builtin_FILE())
+        : name_(name) {
+#ifdef BELLU_KEY_CATALOGUE
+        RecordStoreKey(name, StoreTypeOf<T>(), false, declaredIn);
+#else
+        (void)declaredIn;
+#endif
     }
 
-    const std::string& Name() const { return name_; }
+    std::string Name() const { return name_; }
 
     // A missing key, or one stored with another type, reads `def`.
-    T Get(const T& def = T{}) const {
-        if constexpr (std::same_as<T, std::int32_t>)
-            return Store().GetInt(name_, def);
-        else if constexpr (std::same_as<T, float>)
-            return Store().GetFloat(name_, def);
-        else
-            return Store().GetText(name_, def);
-    }
-    void Set(T v) const {
-        if constexpr (std::same_as<T, std::int32_t>)
-            Store().SetInt(name_, v);
-        else if constexpr (std::same_as<T, float>)
-            Store().SetFloat(name_, v);
-        else
-            Store().SetText(name_, std::move(v));
-    }
+    T Get(const T& def = T{}) const { return store_key::Get<T>(name_, def); }
+    void Set(T v) const { store_key::Set<T>(name_, std::move(v)); }
     bool Has() const { return Store().HasKey(name_); }
     void Delete() const { Store().DeleteKey(name_); }
 
   private:
-    friend class StoreKeyFamily<T>;
-    struct Built {};
-    StoreKey(Built, std::string name) : name_(std::move(name)) {}
+    const char* name_;
+};
+
+// A key a family built: its start and the rest ("ChFavorLvCh" + "3").
+template <class T>
+class BuiltStoreKey {
+  public:
+    explicit BuiltStoreKey(std::string name) : name_(std::move(name)) {}
+
+    const std::string& Name() const { return name_; }
+
+    // A missing key, or one stored with another type, reads `def`.
+    T Get(const T& def = T{}) const { return store_key::Get<T>(name_, def); }
+    void Set(T v) const { store_key::Set<T>(name_, std::move(v)); }
+    bool Has() const { return Store().HasKey(name_); }
+    void Delete() const { Store().DeleteKey(name_); }
+
+  private:
     std::string name_;
 };
 
@@ -89,22 +130,27 @@ class StoreKey {
 template <class T>
 class StoreKeyFamily {
   public:
-    explicit StoreKeyFamily(std::string start, const char* declaredIn = __builtin_FILE())
-        : start_(std::move(start)) {
-        StoreKeyCatalogue().push_back({start_, StoreTypeOf<T>(), true, declaredIn});
+    explicit BELLU_KEY_CONSTEXPR StoreKeyFamily(const char* start,
+                                                const char* declaredIn = __builtin_FILE())
+        : start_(start) {
+#ifdef BELLU_KEY_CATALOGUE
+        RecordStoreKey(start, StoreTypeOf<T>(), true, declaredIn);
+#else
+        (void)declaredIn;
+#endif
     }
 
-    const std::string& Start() const { return start_; }
-    StoreKey<T> operator()(const std::string& rest) const {
-        return StoreKey<T>(typename StoreKey<T>::Built{}, start_ + rest);
+    std::string Start() const { return start_; }
+    BuiltStoreKey<T> operator()(const std::string& rest) const {
+        return BuiltStoreKey<T>(start_ + rest);
     }
     template <std::integral N>
-    StoreKey<T> operator()(N n) const {
+    BuiltStoreKey<T> operator()(N n) const {
         return (*this)(std::to_string(n));
     }
 
   private:
-    std::string start_;
+    const char* start_;
 };
 
 using IntKey = StoreKey<std::int32_t>;

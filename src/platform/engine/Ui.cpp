@@ -13,17 +13,34 @@ const Rect* ParentRect(const Rect& r) {
         if (auto* pr = o->Get<Rect>()) return pr;
     return nullptr;
 }
+// Centre and scale on the screen together, in one walk up the chain of rects.
+void World(const Rect& r, Vec2& centre, float& scale) {
+    const Rect* p = ParentRect(r);
+    if (!p) {
+        centre = r.position;
+        scale = r.scale * 1.0f;
+        return;
+    }
+    Vec2 pc;
+    float ps = 1;
+    World(*p, pc, ps);
+    centre = pc + r.position * ps;
+    scale = r.scale * ps;
+}
 }  // namespace
 
 Vec2 Rect::WorldCenter() const {
-    const Rect* p = ParentRect(*this);
-    if (!p) return position;
-    return p->WorldCenter() + position * p->WorldScale();
+    Vec2 c;
+    float s = 1;
+    World(*this, c, s);
+    return c;
 }
 
 float Rect::WorldScale() const {
-    const Rect* p = ParentRect(*this);
-    return scale * (p ? p->WorldScale() : 1.0f);
+    Vec2 c;
+    float s = 1;
+    World(*this, c, s);
+    return s;
 }
 
 void SetParentKeepingWorld(SceneObject& object, SceneObject* parent) {
@@ -43,7 +60,10 @@ void SetParentKeepingWorld(SceneObject& object, SceneObject* parent) {
 }
 
 bool Rect::Contains(Vec2 pt) const {
-    Vec2 c = WorldCenter(), s = WorldSize();
+    Vec2 c;
+    float scale = 1;
+    World(*this, c, scale);
+    const Vec2 s = size * scale;
     return pt.x >= c.x - s.x / 2 && pt.x <= c.x + s.x / 2 && pt.y >= c.y - s.y / 2 &&
            pt.y <= c.y + s.y / 2;
 }

@@ -1,10 +1,13 @@
 // A client that does not wait for its replies: calls run on its worker while frames go on.
+#include <sqlite3.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
 #include "backend_fixture.h"
+#include "support/TempDir.h"
 
 namespace backend::test {
 namespace {
@@ -145,7 +148,7 @@ TEST_F(BackgroundCalls, AHeldCallTimesOutOnceAndItsLateReplyIsDropped) {
     EXPECT_EQ(got[0].GetErrorCode(), "Timeout");
 
     gate->Release();
-    player->GetServerTimeSync();  // the held call has been performed by now
+    player->GetRowsSync("GiftList");  // the held call has been performed by now
     for (int frame = 0; frame < 5; ++frame) player->DeliverDue();
     EXPECT_EQ(got.size(), 1u);
     EXPECT_EQ(player->PendingCallbacks(), 0u);
@@ -156,8 +159,8 @@ TEST_F(BackgroundCalls, FaultPlanAndReplyDelayStillApply) {
     service->SetReplyDelay(2);
     std::optional<Reply> got;
     player->GetRows(NoOwner, "GiftList", [&](const Reply& r) { got = r; });
-    player->GetServerTimeSync();  // performed: the reply waits on the main thread's side
-    player->DeliverDue();         // arrives; two more frames to go
+    player->GetRowsSync("GiftList");  // performed: the reply waits on the main thread's side
+    player->DeliverDue();             // arrives; two more frames to go
     player->DeliverDue();
     EXPECT_FALSE(got.has_value());
     player->DeliverDue();
@@ -172,7 +175,7 @@ TEST_F(BackgroundCalls, ChartsAreCachedWhenTheirReplyArrivesOnTheMainThread) {
         ASSERT_TRUE(r.IsSuccess());
         sawChart = !player->ChartNames().empty();
     });
-    player->GetServerTimeSync();
+    player->GetRowsSync("GiftList");
     EXPECT_TRUE(player->ChartNames().empty());  // performed, not yet handed over
     ASSERT_TRUE(Frames([&] { return sawChart; }));
     EXPECT_FALSE(player->ChartNames().empty());
@@ -190,6 +193,74 @@ TEST_F(BackgroundCalls, AWriteInFlightIsPerformedBeforeTheClientGoesAway) {
     const Reply rows = reader.GetRowsSync("ResourceInform");
     ASSERT_EQ(rows.Rows().size(), 1u);
     EXPECT_EQ(IntOf(rows.Rows()[0], "Coin"), 3);
+}
+
+// The service in a data folder, as the program runs it, behind a door that counts who came in.
+class CountingService : public Service {
+  public:
+    explicit CountingService(Service& inner) : inner_(inner) {}
+    Reply Handle(const Request& request) override {
+        ++entered_;
+        return inner_.Handle(request);
+    }
+    int Entered() const { return entered_; }
+
+  private:
+    Service& inner_;
+    std::atomic<int> entered_{0};
+};
+
+void Sql(sqlite3* db, const char* sql) {
+    char* err = nullptr;
+    EXPECT_EQ(SQLITE_OK, sqlite3_exec(db, sql, nullptr, nullptr, &err)) << (err ? err : "");
+    sqlite3_free(err);
+}
+
+// A write that holds the service while the disk is slow (here another connection holds the
+// database's write lock, so its commit cannot end) keeps neither the clock nor the status from a
+// frame. What those reads see of the settings is what the service goes on with.
+TEST(ReadsBesideAWrite, TheClockAndStatusDoNotWaitForAWriteInProgress) {
+    support::TempDir dir("bellu-aside");
+    EmbeddedService service(ServiceOptions::ForDataFolder(dir.path, ContentDir()));
+    service.SetClock([] { return At("2026-12-26T08:00:00.000Z"); });
+    CountingService door(service);
+    Client player(door);
+    BackendTest::SignIn(player, "5100000003");
+    player.SetWaitForReplies(false);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open((dir.path / "service.db").c_str(), &other));
+    // another process moves the service's clock a day on (an operator's command)
+    Sql(other,
+        "INSERT INTO settings(key, value) VALUES('clockOffsetMs', '86400000') "
+        "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+    Sql(other, "BEGIN IMMEDIATE");
+    std::optional<Reply> inserted;
+    const int before = door.Entered();
+    player.Insert(NoOwner, "ResourceInform", {{"Coin", 1}}, [&](const Reply& r) { inserted = r; });
+    while (door.Entered() == before) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // and reaches the lock
+
+    const Reply time = player.GetServerTimeSync();
+    const Reply status = player.GetServerStatusSync();
+    player.DeliverDue();
+    EXPECT_FALSE(inserted.has_value());  // the write still waits: the reads ran beside it
+    ASSERT_TRUE(time.IsSuccess()) << time.Describe();
+    EXPECT_EQ(TextOf(time.GetBody(), "utcTime").substr(0, 10), "2026-12-27");
+    ASSERT_TRUE(status.IsSuccess()) << status.Describe();
+    EXPECT_EQ(IntOf(status.GetBody(), "serverStatus"), 0);
+
+    Sql(other, "COMMIT");
+    sqlite3_close(other);
+    for (int i = 0; i < 5000 && !inserted; ++i) {
+        player.DeliverDue();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_TRUE(inserted && inserted->IsSuccess()) << (inserted ? inserted->Describe() : "none");
+    // a row written from now on carries the clock those reads saw
+    const Reply next = player.InsertSync("GiftList", {{"Count", 1}});
+    ASSERT_TRUE(next.IsSuccess()) << next.Describe();
+    EXPECT_EQ(InDateOf(next.GetBody()).substr(0, 10), "2026-12-27");
 }
 
 }  // namespace

@@ -110,8 +110,36 @@ TEST(LocalStore, EngineCommitsEachChangedFrame) {
     }
 }
 
-// A child writes one key per frame and is killed between frames; every committed frame is there.
-TEST(LocalStore, SurvivesAKillBetweenFrames) {
+// A process that ends with its scene standing (the engine never destroyed) closes the store
+// first: what it held, a write made after the last frame included, is on disk.
+TEST(LocalStore, ClosingBeforeAnExitWithoutTeardownKeepsEveryWrite) {
+    TempDir dir;
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        EngineOptions o;
+        o.dataFolder = dir.path;
+        o.logToStderr = false;
+        auto* e = new Engine(o);
+        Store().SetInt("Frame", 1);
+        e->Step(0.01);
+        Store().SetText("AfterTheLastFrame", "kept");
+        Store().DeleteKey("Frame");
+        e->CloseStore();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    LocalStore s(dir.path);
+    EXPECT_EQ("kept", s.GetText("AfterTheLastFrame"));
+    EXPECT_FALSE(s.HasKey("Frame"));
+}
+
+namespace {
+// A child writes one key of `bytes` per frame and is killed between frames after `frames`
+// frames; every committed frame is there.
+void KillBetweenFrames(int frames, std::size_t bytes) {
     TempDir dir;
     int pipefd[2];
     ASSERT_EQ(0, pipe(pipefd));
@@ -125,9 +153,9 @@ TEST(LocalStore, SurvivesAKillBetweenFrames) {
         Engine e(o);
         for (int frame = 1;; ++frame) {
             Store().SetInt("Frame", frame);
-            Store().SetText("Key" + std::to_string(frame), std::string(2000, 'x'));
+            Store().SetText("Key" + std::to_string(frame), std::string(bytes, 'x'));
             e.Step(0.01);
-            if (frame == 50) (void)!write(pipefd[1], "k", 1);  // tell the parent: kill any time now
+            if (frame == frames) (void)!write(pipefd[1], "k", 1);  // the parent may kill now
         }
     }
     close(pipefd[1]);
@@ -142,8 +170,45 @@ TEST(LocalStore, SurvivesAKillBetweenFrames) {
 
     LocalStore s(dir.path);
     int last = s.GetInt("Frame");
-    EXPECT_GE(last, 50);
-    for (int f = 1; f <= last; ++f) EXPECT_TRUE(s.HasKey("Key" + std::to_string(f))) << f;
+    EXPECT_GE(last, frames);
+    for (int f = 1; f <= last; ++f)
+        EXPECT_EQ(s.GetText("Key" + std::to_string(f)).size(), bytes) << f;
+}
+}  // namespace
+
+// Short frames; and frames long enough that the log is folded into the file by the store's
+// thread several times before the kill, maybe in the middle of one.
+TEST(LocalStore, SurvivesAKillBetweenFrames) {
+    KillBetweenFrames(50, 2000);
+    KillBetweenFrames(400, 40000);
+}
+
+// Commits only append to the log; once it is long, the store's own thread folds it into the
+// file. The file alone (a copy without its log) then holds a whole earlier commit.
+TEST(LocalStore, ALongLogIsFoldedIntoTheFile) {
+    TempDir dir;
+    const auto file = dir.path / "local.db";
+    const auto copy = dir.path / "copy";
+    std::filesystem::create_directories(copy);
+    const std::size_t bytes = 20000;
+    {
+        LocalStore s(dir.path);
+        for (int i = 1; i <= 300; ++i) {
+            s.SetInt("Frame", i);
+            s.SetText("Key" + std::to_string(i), std::string(bytes, 'y'));
+            s.Commit();
+        }
+        s.WaitForCheckpoint();
+        std::filesystem::copy_file(file, copy / "local.db");
+        LocalStore reader(dir.path);
+        EXPECT_EQ(300, reader.GetInt("Frame"));
+    }
+    LocalStore alone(copy);
+    const int folded = alone.GetInt("Frame");
+    EXPECT_GT(folded, 100);
+    for (int f = 1; f <= folded; ++f)
+        EXPECT_EQ(alone.GetText("Key" + std::to_string(f)).size(), bytes) << f;
+    EXPECT_FALSE(alone.HasKey("Key" + std::to_string(folded + 1)));
 }
 
 TEST(LocalStore, KeysListWhatIsHeldAfterDeletesAndReload) {

@@ -98,6 +98,64 @@ TEST(SceneObject, ComponentsAreAddedAndFound) {
     EXPECT_EQ(&t, o.Child(0).GetInParent<Text>());
 }
 
+namespace {
+// A game component that takes taps without being one of the engine's controls.
+struct Tappable : Behaviour, ClickHandler {
+    void OnPointerClick(const PointerEvent&) override {}
+};
+struct Plain : Behaviour {};
+}  // namespace
+
+// Lookups by the engine's kinds find components by what they derive from, interfaces included,
+// and nothing an object lacks; other types are still found by their own type.
+TEST(SceneObject, ComponentsAreFoundByEveryKindTheyAre) {
+    Engine e;
+    auto& root = e.CurrentScene().CreateObject("Root");
+    auto& button = root.AddChild("Button");
+    button.Add<Rect>();
+    Button& b = button.Add<Button>();
+    auto& slider = root.AddChild("Slider");
+    Slider& s = slider.Add<Slider>();
+    auto& tappable = root.AddChild("Tappable");
+    Plain& plain = tappable.Add<Plain>();
+    Tappable& t = tappable.Add<Tappable>();
+
+    EXPECT_EQ(&b, button.Get<Selectable>());
+    EXPECT_EQ(&b, button.Get<const Button>());
+    EXPECT_EQ(static_cast<ClickHandler*>(&b), button.Get<ClickHandler>());
+    EXPECT_EQ(nullptr, button.Get<Toggle>());
+    EXPECT_EQ(nullptr, button.Get<DragHandler>());
+    EXPECT_EQ(static_cast<DragHandler*>(&s), slider.Get<DragHandler>());
+    EXPECT_EQ(static_cast<PointerDownHandler*>(&s), slider.Get<PointerDownHandler>());
+    EXPECT_EQ(nullptr, slider.Get<ClickHandler>());
+    EXPECT_EQ(static_cast<ClickHandler*>(&t), tappable.Get<ClickHandler>());
+    EXPECT_EQ(&t, tappable.Get<Tappable>());
+    EXPECT_EQ(&plain, tappable.Get<Plain>());
+    EXPECT_EQ(nullptr, tappable.Get<Selectable>());
+    EXPECT_EQ(nullptr, root.Get<Rect>());
+
+    EXPECT_EQ((std::vector<Selectable*>{&b, &s}), root.GetAllInChildren<Selectable>());
+    EXPECT_EQ((std::vector<ClickHandler*>{&b, &t}), root.GetAllInChildren<ClickHandler>());
+    EXPECT_EQ(&t, tappable.Components()[1]->As<Tappable>());
+    EXPECT_EQ(nullptr, tappable.Components()[0]->As<ClickHandler>());
+
+    // a tap reaches the game's own handler through the same lookup
+    struct Counting : Behaviour, ClickHandler {
+        int* clicks;
+        explicit Counting(int* c) : clicks(c) {}
+        void OnPointerClick(const PointerEvent&) override { ++*clicks; }
+    };
+    int clicks = 0;
+    auto& pad = root.AddChild("Pad");
+    pad.Add<Rect>(Vec2{100, 100}, Vec2{50, 50}).raycastTarget = true;
+    pad.Add<Counting>(&clicks);
+    e.Step(0.1);
+    e.PressAt({100, 100});
+    e.ReleaseAt({100, 100});
+    e.Step(0.1);
+    EXPECT_EQ(1, clicks);
+}
+
 TEST(Behaviour, LifecycleRunsInOrderAndDestroyWaitsForFrameEnd) {
     std::vector<std::string> log;  // outlives the engine: OnDestroy writes to it
     Engine e;
