@@ -28,7 +28,10 @@ void SetText(engine::Text* t, const std::string& s) {
 
 int Cell(const Json& row, const char* column) { return Saturate(backend::IntOf(row, column)); }
 
-int Uniform(int lo, int hi) { return engine::Random().Range(lo, hi); }
+// Draws from the room's generator; a screen made alone draws from the engine's.
+fandom::Uniform DrawsFrom(engine::Rng* rng) {
+    return [rng](int lo, int hi) { return (rng ? *rng : engine::Random()).Range(lo, hi); };
+}
 
 }  // namespace
 
@@ -59,7 +62,7 @@ void FanTBList::LoadData() {
     for (const CSVRow& row : CSVReader::Read("TableList/DT_Character"))
         icons.emplace_back(row.Text("CharacterID"), row.Text("CharacterOutLine_Icon"));
     for (const fandom::FanChatLine& line :
-         fandom::FanChatLines(weights, grades, chats, icons, Uniform))
+         fandom::FanChatLines(weights, grades, chats, icons, DrawsFrom(draws)))
         tableData.push_back({line.icon, line.text, std::to_string(line.points)});
     UpdateContents();
 }
@@ -264,7 +267,7 @@ void FanVisitList::FanListStart(const Json& characterRows) {
     in.events = produce::ReadFanEvents(
         backend::HasCurrent() ? backend::Current().GetChart("FandomEventInform") : nullptr,
         &in.weights);
-    const fandom::VisitOutcome out = fandom::PlanVisit(in, Uniform);
+    const fandom::VisitOutcome out = fandom::PlanVisit(in, DrawsFrom(draws));
     visitRandomCount = out.fans;
 
     ChargeCount::Spend spend =

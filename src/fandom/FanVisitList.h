@@ -43,6 +43,7 @@ class FanView : public TableViewCell<FanListData> {
 
 class FanTBList : public TableViewController<FanListData> {
   public:
+    engine::Rng* draws = nullptr;  // the room's generator
     float CellHeightAtIndex(int) override { return 110; }
     void Start() override;
     void LoadData();
@@ -65,6 +66,7 @@ class FanVisitList : public engine::Behaviour {
     NetworkReconnectManager* net = nullptr;
     EffectSoundManager* effectSoundManager = nullptr;
     ChargeCount* charge = nullptr;  // "PdFandom"
+    engine::Rng* draws = nullptr;   // the room's generator
 
     // Screen state, as read at opening.
     std::optional<backend::Json> producerRow, contentRow;

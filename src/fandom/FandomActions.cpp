@@ -71,8 +71,8 @@ void FandomManager::FandomStartBu() {
         if (shop) shop->ChargingSetBu("PdFandom");
         return;
     }
-    const int k = engine::Random().Range(1, 5);
-    const int member = engine::Random().Range(1, 6);
+    const int k = Draws().Range(1, 5);
+    const int member = Draws().Range(1, 6);
     const std::string chIndate = keys::ChIndateCh(std::to_string(member)).Get();
     const std::string stamp = StampNow();
     if (chIndate.empty() || stamp.empty()) {
@@ -80,15 +80,19 @@ void FandomManager::FandomStartBu() {
         return;
     }
     itemName = "Item_Fandom_" + std::to_string(k);
-    Pending p{.action = Action::Meeting,
-              .write = {},
-              .grant = RewardGrant::Plan({itemName, "Normal", 1})};
+    // the meeting's story key bonus (three in ten) is paid by the meeting's own write
+    const bool keyBonus = Draws().Range(1, 101) <= 30;
+    std::vector<RewardItem> items{{itemName, "Normal", 1}};
+    if (keyBonus) items.push_back({"StoryKey", "StoryKey", 1});
+    Pending p{.action = Action::Meeting, .write = {}, .grant = RewardGrant::Plan(items)};
     p.member = member;
+    p.keyBonus = keyBonus;
     ChargeCount::Spend spend = charge->SpendUnits(1, Params(), stamp);
     if (!spend.ok) return;
     std::vector<WriteStep> steps = std::move(spend.steps);
     p.grantStep = p.grant.AppendTo(steps);
     steps.push_back(WriteStep::Add("character", chIndate, {{"MeetCount", 1}}));
+    AppendReports(steps);
     p.write = backend::Write::Transaction(steps);
     pending_ = std::move(p);
     Send();
@@ -173,8 +177,8 @@ void FandomManager::FandomPromotionStart() {
     rewardCheck = false;
     const fandom::DrawBand band = fandom::DrawBandOf(keys::FandomLv.Get());
     const std::array<int, 4> grades =
-        fandom::DrawGrades(band, [] { return engine::Random().Range(1, 1001); });
-    const int tickets = engine::Random().Range(1, 4);
+        fandom::DrawGrades(band, [this] { return Draws().Range(1, 1001); });
+    const int tickets = Draws().Range(1, 4);
     std::vector<RewardItem> items;
     for (int k = 0; k < 4; ++k)
         if (grades[static_cast<std::size_t>(k)] > 0)
@@ -191,6 +195,7 @@ void FandomManager::FandomPromotionStart() {
     }
     std::vector<WriteStep> steps = std::move(spend.steps);
     p.grantStep = p.grant.AppendTo(steps);
+    AppendReports(steps);
     p.write = backend::Write::Transaction(steps);
     pending_ = std::move(p);
     Send();
@@ -219,9 +224,9 @@ void FandomManager::TouchBu() {
         if (engine::Image* deco = NthImage(promotionObj, 8)) deco->sprite = touchDecoSprite;
     }
     engine::Image* icon = NthImage(promotionObj, 10);
-    const int i = engine::Random().Range(0, 5);
+    const int i = Draws().Range(0, 5);
     if (icon) icon->sprite = kMemberIcons[i];
-    const int j = engine::Random().Range(0, 6);
+    const int j = Draws().Range(0, 6);
     const std::string id = "System_Deco_PdFandom_0" + std::to_string(j + 1) + "_Text";
     if (auto line = TextLookup::Find(TextRows(), id)) ui::SetNthText(promotionObj, 1, *line);
     // Ten accepted taps fill the gauge; later ones only change the icon and the line.

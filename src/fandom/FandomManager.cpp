@@ -29,6 +29,10 @@ void SetText(engine::Text* t, const std::string& s) {
     if (t) t->text = s;
 }
 
+// A meeting and a promotion each move the fandom quests: their progress lands with the action's
+// own transaction or not at all.
+const std::vector<QuestReport> kActionReports = {{"Main_PdFandom", 1}, {"Daily_Mission_10", 1}};
+
 }  // namespace
 
 void FandomManager::RegisterRetry(NetworkReconnectManager& retry) {
@@ -195,7 +199,17 @@ void FandomManager::PlaySound(const std::string& id) {
     if (effectSoundManager) effectSoundManager->SoundCheck(id);
 }
 
+engine::Rng& FandomManager::Draws() {
+    if (!draws_) draws_.emplace(engine::Current().Options().randomSeed ^ 0x46616e646f6d5277ull);
+    return *draws_;
+}
+
 // ---- The one action write -------------------------------------------------------------------
+
+void FandomManager::AppendReports(std::vector<backend::WriteStep>& steps) {
+    if (!quests) return;
+    for (backend::WriteStep& q : quests->ReportSteps(kActionReports)) steps.push_back(std::move(q));
+}
 
 void FandomManager::Send() {
     if (!pending_ || !backend::HasCurrent()) return;
@@ -256,10 +270,8 @@ void FandomManager::Succeeded(const Pending& p, const backend::Reply& reply) {
         case Action::Meeting: {
             const std::string key = "MeetCountCh" + std::to_string(p.member);
             engine::Store().SetInt(key, engine::Store().GetInt(key) + 1);
-            if (quests) {
-                quests->MainQuestUpdateSet("Main_PdFandom");
-                quests->QuestUpdateSet("Daily_Mission_10");
-            }
+            if (p.keyBonus && optionManager) optionManager->KeyHeadLineSet();
+            if (quests) quests->ReportsApplied(kActionReports);
             ShowMeeting(p);
             break;
         }
@@ -267,10 +279,7 @@ void FandomManager::Succeeded(const Pending& p, const backend::Reply& reply) {
             const char* keys[] = {"FCount", "BCount", "ACount", "SCount"};
             for (std::size_t k = 0; k < 4; ++k)
                 if (p.grades[k] > 0) engine::Store().SetInt(keys[k], p.grades[k]);
-            if (quests) {
-                quests->MainQuestUpdateSet("Main_PdFandom");
-                quests->QuestUpdateSet("Daily_Mission_10");
-            }
+            if (quests) quests->ReportsApplied(kActionReports);
             ShowPromotion(p);
             break;
         }

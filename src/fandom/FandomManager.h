@@ -142,6 +142,10 @@ class FandomManager : public engine::Behaviour, public FandomServices {
     void ActionSet();
     bool ActionPending() const { return pending_.has_value(); }
 
+    // The room's own generator (meetings, promotions, fan visits and their chat), seeded from
+    // the game's seed: what other screens draw in the frames between does not shift it.
+    engine::Rng& Draws();
+
     void Update() override;
     void OnFocus(bool focused) override;
 
@@ -156,9 +160,11 @@ class FandomManager : public engine::Behaviour, public FandomServices {
         int member = 0;
         std::array<int, 4> grades{};
         int tickets = 0;
+        bool keyBonus = false;  // meeting: a story key with the item
         int kind = 0, used = 0, levels = 0, fromLevel = 0, fromExp = 0, newExp = 0, gained = 0;
     };
 
+    void AppendReports(std::vector<backend::WriteStep>& steps);
     void Send();
     void Answered(const backend::Reply& reply);
     void Succeeded(const Pending& p, const backend::Reply& reply);
@@ -182,6 +188,7 @@ class FandomManager : public engine::Behaviour, public FandomServices {
     engine::Task PopIncreaseCor(int chNum, int upCount, int totalUpPoint);
 
     std::optional<Pending> pending_;
+    std::optional<engine::Rng> draws_;
     int touchTaps_ = 0;
     int tickets_ = 0;
     engine::TaskHandle touchCor_, exitCor_, rewardCor_, popIncCor_, progressCor_;

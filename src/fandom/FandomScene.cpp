@@ -64,6 +64,7 @@ void AddFanVisits(engine::Scene& scene, ui::SceneWiring& wiring, FandomManager& 
     charge.onResync = [&v] { v.ContentCheck(); };
     charge.onShow = [&v] { v.ShowVisits(); };
     v.charge = &charge;
+    v.draws = &m.Draws();
     v.net = net;
     v.fandom = &m;
     v.effectSoundManager = wiring.effectSoundManager;
@@ -97,7 +98,8 @@ void AddFanVisits(engine::Scene& scene, ui::SceneWiring& wiring, FandomManager& 
     });
 
     // The chat list: six rows of 110 in a shorter viewport, so its cells are reused.
-    ui::AddList<FanTBList>(group, "FanChatList", {0, -60}, {640, 480}, FanChatCellTemplate());
+    ui::AddList<FanTBList>(group, "FanChatList", {0, -60}, {640, 480}, FanChatCellTemplate())
+        .draws = &m.Draws();
     group.SetActive(false);
 
     ui::AddButton(controls, "FanVisitBu", "팬 방문", {0, -260}, {260, 110}).OnClick().Add([&v] {

@@ -211,11 +211,8 @@ void MainLive2D::LiveInformSetting() {
     if (auSource) auSource->Stop();
     if (!keys::StoryKey.Get().empty()) keys::StoryKey.Delete();
 
-    if (!FandomShown()) {
-        if (characterDialogue) characterDialogue->IniSetting();
-    } else if (engine::Random().Range(1, 101) <= 30) {
-        StoryKeyBonus();
-    }
+    // over the fandom panel the meeting's own write pays its story key bonus
+    if (!FandomShown() && characterDialogue) characterDialogue->IniSetting();
 
     std::string face = keys::FaceKey.Get();
     if (face.empty()) face = kNormalFace;

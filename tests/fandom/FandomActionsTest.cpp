@@ -1,6 +1,7 @@
 // The fandom panel's three actions on the game's own home scene: each one transaction, its
 // mirrors and reports after the success only, a refusal applying nothing, a lost reply once.
 #include <chrono>
+#include <ostream>
 
 #include "fandom/FandomRules.h"
 #include "fandom/FandomWorld.h"
@@ -212,6 +213,98 @@ TEST(FandomPromotion, ReplyLostGrantsOnce) {
     t.m->FandomPromotionStart();
     t.Settle();
     EXPECT_EQ(t.ContentInt("VisitCount"), 2);
+}
+
+// ---- Both actions -------------------------------------------------------------------------------
+
+// The quest progress rides in the action's own transaction: a busy stop on that write leaves
+// nothing, and no separate report can be stopped once the action has landed.
+TEST(FandomActions, QuestProgressLandsWithTheActionOnly) {
+    struct Case {
+        const char* what;
+        const std::string* button;
+        const char* op;  // the call failed with a busy stop
+        bool applied;
+    };
+    const Case cases[] = {
+        {"meeting, busy on its write", &kMeet, "Transaction", false},
+        {"meeting, busy on a report beside it", &kMeet, "UpdateAdd", true},
+        {"promotion, busy on its write", &kPromote, "Transaction", false},
+        {"promotion, busy on a report beside it", &kPromote, "UpdateAdd", true},
+    };
+    for (const Case& c : cases) {
+        FandomWorld t;
+        t.Open();
+        t.world->Service().FailNext(c.op, 1, "403");
+        ASSERT_TRUE(t.Tap(*c.button)) << c.what;
+        EXPECT_EQ(t.ContentInt("VisitCount"), c.applied ? 2 : 3) << c.what;
+        EXPECT_EQ(t.ItemSum() > 0, c.applied) << c.what;
+        EXPECT_EQ(t.QuestCount("Main_PdFandom"), c.applied ? 1 : 0) << c.what;
+        EXPECT_EQ(t.QuestCount("Daily_Mission_10"), c.applied ? 1 : 0) << c.what;
+    }
+}
+
+// A meeting's story key bonus is a step of the meeting's write: a busy stop on any write beside
+// it takes nothing, and the key the player sees is the one the service holds.
+TEST(FandomMeeting, TheStoryKeyBonusLandsWithTheMeeting) {
+    FandomWorld t;
+    t.SetContent({{"VisitCount", 10}, {"VisitCountTime", t.StampAgo(minutes(1))}});
+    t.Open();
+    for (int i = 0; i < 10; ++i) {
+        t.world->Service().FailNext("UpdateAdd", 1, "403");
+        t.m->FandomStartBu();
+        t.Settle();
+        EXPECT_FALSE(t.m->ActionPending()) << i;
+    }
+    EXPECT_EQ(t.ContentInt("VisitCount"), 0);
+    EXPECT_EQ(t.QuestCount("Main_PdFandom"), 10);
+    EXPECT_GT(t.ContentInt("StoryKey"), 0) << "three meetings in ten bring a key";
+    EXPECT_EQ(t.Store().GetInt("StoryKeyCount"), t.ContentInt("StoryKey"));
+    // a busy stop on the meeting's own write takes neither the item nor a key
+    const std::int64_t keys = t.ContentInt("StoryKey"), items = t.ItemSum();
+    t.SetContent({{"VisitCount", 10}});
+    for (int i = 0; i < 10; ++i) {
+        t.world->Service().FailNext("Transaction", 1, "403");
+        t.m->FandomStartBu();
+        t.Settle();
+    }
+    EXPECT_EQ(t.ContentInt("StoryKey"), keys);
+    EXPECT_EQ(t.ItemSum(), items);
+}
+
+// What the room draws depends on the game's seed and its own draws only, not on how often the
+// engine's generator was drawn from before (a popup's extra frames, a blink).
+struct Drawn {
+    std::string item;
+    int member = 0, tickets = 0;
+    std::int64_t items = 0;
+    bool operator==(const Drawn&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& o, const Drawn& d) {
+    return o << d.item << " member " << d.member << " tickets " << d.tickets << " items "
+             << d.items;
+}
+
+TEST(FandomActions, DrawsDoNotFollowTheEnginesGenerator) {
+    auto play = [](int engineDraws) {
+        FandomWorld t;
+        t.Open();
+        for (int i = 0; i < engineDraws; ++i) engine::Random().Range(0, 1000);
+        Drawn d;
+        EXPECT_TRUE(t.Tap(kMeet));
+        d.item = t.m->itemName;
+        d.member = t.m->randomSu;
+        for (int i = 0; i < engineDraws; ++i) engine::Random().Range(0, 1000);
+        t.m->FandomPromotionStart();
+        t.Settle();
+        d.tickets = t.Store().GetInt("Item_CostumeTr_P");
+        d.items = t.ItemSum();
+        return d;
+    };
+    const Drawn clean = play(0);
+    EXPECT_FALSE(clean.item.empty());
+    for (int draws : {1, 7, 40}) EXPECT_EQ(play(draws), clean) << draws << " engine draws";
 }
 
 // ---- Items --------------------------------------------------------------------------------------

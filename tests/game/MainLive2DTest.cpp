@@ -466,7 +466,9 @@ std::uint64_t SeedDrawing(bool bonus) {
 
 }  // namespace
 
-TEST(StoryKeyBonus, WithTheFandomGroupShownADrawOfAtMost30GrantsAKey) {
+// Over the fandom panel the meeting's own write pays the key: the view draws and pays none, so no
+// key goes out as a write of its own beside the meeting.
+TEST(StoryKeyBonus, WithTheFandomGroupShownTheViewPaysNoKey) {
     for (bool bonus : {true, false}) {
         SCOPED_TRACE(bonus ? "draw at most 30" : "draw above 30");
         HomeOptions o;
@@ -490,11 +492,9 @@ TEST(StoryKeyBonus, WithTheFandomGroupShownADrawOfAtMost30GrantsAKey) {
         h.W().Engine().Random().Seed(SeedDrawing(bonus));
         h.View().LiveInformSetting();
         h.W().Frames(3);
-        const int add = bonus ? 1 : 0;
-        EXPECT_EQ(h.Store().GetInt("StoryKeyCount"), 4 + add);
-        EXPECT_EQ(support::Cell(h.W().Rows("ContentInform")[0], "StoryKey"),
-                  std::to_string(std::stoi(keysBefore) + add));
-        EXPECT_EQ(h.W().IsActive("Canvas/KeyHeadLineBG"), bonus);
+        EXPECT_EQ(h.Store().GetInt("StoryKeyCount"), 4);
+        EXPECT_EQ(support::Cell(h.W().Rows("ContentInform")[0], "StoryKey"), keysBefore);
+        EXPECT_FALSE(h.W().IsActive("Canvas/KeyHeadLineBG"));
         EXPECT_EQ(h.Store().GetText("BodyKey"), "Character/Motion/Body/Ani_Body_Happy_01.mtn")
             << "no pick: the last keys replay";
         EXPECT_EQ(h.W().TextOf("Canvas/Live2DView/DialogueBG/DialogueTx"), line);

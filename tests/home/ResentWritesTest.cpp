@@ -57,12 +57,8 @@ TEST(ResentWrites, AFailingWriteAsksAndLandsOnceFromTheRetryPopup) {
          [](HomeScene& s) { return ContentCell(s, "TaskID1"); }, "0", ""},
         {"the bonus story key", "UpdateAdd", "ContentInform", "StoryKeyBonus",
          [](HomeScene& s) {
-             engine::SceneObject* fans = s.W().Find("Canvas/FanGroup");
-             ASSERT_NE(fans, nullptr);
-             fans->SetActive(true);
-             s.View().fandomGroup = fans;
              s.W().Engine().Random().Seed(BonusSeed());
-             s.View().LiveInformSetting();
+             s.View().MainPlayMotion();
          },
          [](HomeScene& s) { return ContentCell(s, "StoryKey"); }, "", ""},
     };
