@@ -29,6 +29,26 @@ ServiceOptions ServiceOptions::ForDataFolder(const std::filesystem::path& dataDi
     return o;
 }
 
+namespace {
+
+// A row of the settings table that a status, version or clock reply reads; false for others.
+bool ReadClockSetting(std::string_view key, const std::string& value, int& status,
+                      std::string& version, std::int64_t& offsetMs, bool& fromClient) {
+    if (key == "serverStatus")
+        status = std::atoi(value.c_str());
+    else if (key == "version")
+        version = value;
+    else if (key == "clockOffsetMs")
+        offsetMs = std::strtoll(value.c_str(), nullptr, 10);
+    else if (key == "clockFromClient")
+        fromClient = value == "1";
+    else
+        return false;
+    return true;
+}
+
+}  // namespace
+
 // Status, version and clock as another process (a service command) may have stored them.
 // Where several processes serve the database, also the fault plan and the draws' generator.
 void EmbeddedService::Impl::RefreshSettings() {
@@ -42,10 +62,7 @@ void EmbeddedService::Impl::RefreshSettings() {
         while (s.Step()) {
             const std::string_view key = s.TextView(0);
             const std::string value = s.Text(1);
-            if (key == "serverStatus") status = std::atoi(value.c_str());
-            if (key == "version") version = value;
-            if (key == "clockOffsetMs") offsetMs = std::strtoll(value.c_str(), nullptr, 10);
-            if (key == "clockFromClient") clockFromClient = value == "1";
+            if (ReadClockSetting(key, value, status, version, offsetMs, clockFromClient)) continue;
             if (key == "faultPlan") plan = value;
             if (key == "drawState") draws = value;
         }
@@ -337,10 +354,7 @@ std::optional<Reply> EmbeddedService::Impl::ReadAside(const Request& req) {
         while (s.Step()) {
             const std::string_view key = s.TextView(0);
             const std::string value = s.Text(1);
-            if (key == "serverStatus") readStatus = std::atoi(value.c_str());
-            if (key == "version") readVersion = value;
-            if (key == "clockOffsetMs") readOffsetMs = std::strtoll(value.c_str(), nullptr, 10);
-            if (key == "clockFromClient") readFromClient = value == "1";
+            ReadClockSetting(key, value, readStatus, readVersion, readOffsetMs, readFromClient);
         }
     } catch (const std::exception&) {
         return std::nullopt;  // the call waits its turn and meets the error there
