@@ -56,7 +56,9 @@ class LocalStore {
 
   private:
     using Value = std::variant<std::int32_t, float, std::string>;
+    void Put(const std::string& key, Value v);
     void Exec(const char* sql);
+    std::int64_t PageCount();
     void Open(const LogSink& log);
     void Load(const LogSink& log);
     // The commit's statements, prepared by the first commit and kept for the store's life.
