@@ -701,8 +701,11 @@ void Client::InsertLog(Owner owner, std::string logType, Json columns, Callback 
 
 void Client::FillChartCache(const Reply& reply) {
     if (!reply.IsSuccess()) return;
-    const Json& list = reply.GetBody().contains("charts") ? reply.GetBody()["charts"] : Json();
-    if (!list.is_array()) return;
+    // Read in place: a conditional with a temporary on one side would copy the whole list.
+    const Json& body = reply.GetBody();
+    const auto found = body.is_object() ? body.find("charts") : body.end();
+    if (found == body.end() || !found->is_array()) return;
+    const Json& list = *found;
     std::vector<Chart> charts;
     for (const auto& c : list) {
         if (!c.is_object() || !c.contains("name") || !c["name"].is_string()) continue;

@@ -73,6 +73,17 @@ bool ParseCsvChart(const std::string& input, Chart& chart, std::string& error,
             }
             continue;
         }
+        // A run of plain characters is taken whole.
+        if (c != '"' && c != ',' && c != '\n' && c != '\r') {
+            std::size_t stop = i + 1;
+            while (stop < text.size() && text[stop] != '"' && text[stop] != ',' &&
+                   text[stop] != '\n' && text[stop] != '\r')
+                ++stop;
+            cell.append(text.substr(i, stop - i));
+            cellStarted = true;
+            i = stop - 1;
+            continue;
+        }
         if (c == '"' && cell.empty() && !cellStarted) {
             quoted = true;
             cellStarted = true;
@@ -121,7 +132,7 @@ bool ParseCsvChart(const std::string& input, Chart& chart, std::string& error,
     if (rowLines) rowLines->clear();
     for (std::size_t r = 1; r < records.size(); ++r) {
         if (rowLines) rowLines->push_back(records[r].line);
-        const auto& cells = records[r].cells;
+        auto& cells = records[r].cells;
         if (cells.size() != chart.columns.size()) {
             error = "line " + std::to_string(records[r].line) + ": " +
                     std::to_string(cells.size()) + " cells where the header has " +
@@ -129,8 +140,9 @@ bool ParseCsvChart(const std::string& input, Chart& chart, std::string& error,
             return false;
         }
         ChartRow row;
+        row.cells.reserve(cells.size());
         for (std::size_t i = 0; i < chart.columns.size(); ++i)
-            row.cells.emplace_back(chart.columns[i], cells[i]);
+            row.cells.emplace_back(chart.columns[i], std::move(cells[i]));
         chart.rows.push_back(std::move(row));
     }
     return true;
