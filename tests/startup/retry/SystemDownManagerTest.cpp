@@ -42,7 +42,7 @@ void LoadHome(support::World& w) {
 }
 
 TEST(ExitPopup, BackOpensBackClosesAndReadsTextsAnew) {
-    support::World w;
+    support::World w(support::SignedIn());
     LoadHome(w);
     EXPECT_EQ(w.Find(kPopup), nullptr);
     w.Back();
@@ -58,7 +58,7 @@ TEST(ExitPopup, BackOpensBackClosesAndReadsTextsAnew) {
 }
 
 TEST(ExitPopup, BothCancelButtonsCloseAndOkQuits) {
-    support::World w;
+    support::World w(support::SignedIn());
     LoadHome(w);
     for (const char* cancel : {"Canvas/PopupParent/ExitPopUp/Window/CloseButton",
                                "Canvas/PopupParent/ExitPopUp/Window/CancelButton"}) {
