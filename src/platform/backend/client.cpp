@@ -714,14 +714,17 @@ void Client::FillChartCache(const Reply& reply) {
         if (c.contains("columns") && c["columns"].is_array())
             for (const auto& col : c["columns"])
                 if (col.is_string()) chart.columns.push_back(col.get<std::string>());
-        if (c.contains("rows") && c["rows"].is_array())
+        if (c.contains("rows") && c["rows"].is_array()) {
+            chart.rows.reserve(c["rows"].size());
             for (const auto& r : c["rows"]) {
                 if (!r.is_array()) continue;
                 ChartRow row;
+                row.cells.reserve(std::min(r.size(), chart.columns.size()));
                 for (std::size_t i = 0; i < r.size() && i < chart.columns.size(); ++i)
                     row.cells.emplace_back(chart.columns[i], ReadText(r[i]).value_or(""));
                 chart.rows.push_back(std::move(row));
             }
+        }
         charts.push_back(std::move(chart));
     }
     charts_ = std::move(charts);

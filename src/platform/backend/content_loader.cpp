@@ -129,6 +129,7 @@ bool ParseCsvChart(const std::string& input, Chart& chart, std::string& error,
             return false;
         }
     chart.rows.clear();
+    chart.rows.reserve(records.size() - 1);
     if (rowLines) rowLines->clear();
     for (std::size_t r = 1; r < records.size(); ++r) {
         if (rowLines) rowLines->push_back(records[r].line);

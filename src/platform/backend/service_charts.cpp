@@ -13,9 +13,12 @@ std::shared_ptr<const Json> EmbeddedService::Impl::ChartsBody() {
     Json list = Json::array();
     for (const auto& c : content.charts) {
         Json rows = Json::array();
+        rows.get_ref<Json::array_t&>().reserve(c.rows.size());
         for (const auto& r : c.rows) {
             Json row = Json::array();
-            for (const auto& cell : r.cells) row.push_back(cell.second);
+            auto& cells = row.get_ref<Json::array_t&>();
+            cells.reserve(r.cells.size());
+            for (const auto& cell : r.cells) cells.emplace_back(cell.second);
             rows.push_back(std::move(row));
         }
         list.push_back({{"name", c.name}, {"columns", c.columns}, {"rows", std::move(rows)}});
