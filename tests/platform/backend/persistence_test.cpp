@@ -1,4 +1,5 @@
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -128,6 +129,43 @@ TEST(Persistence, ANewOrEmptyFileStartsInTheLogAndKeepsItsRows) {
         EXPECT_EQ(InDateOf(rows.Rows()[0]), key);
         EXPECT_EQ(IntOf(rows.Rows()[0], "Coin"), 7);
     }
+}
+
+// A process that ends without taking the service apart closes its databases first: the log is
+// folded into the file and every write is there for the next start.
+TEST(Persistence, ClosingBeforeAnExitWithoutTeardownKeepsEveryWrite) {
+    TempDir dir;
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        auto service = std::make_unique<EmbeddedService>(FileOptions(dir.path));
+        {
+            Client client(*service);
+            std::optional<Reply> up;
+            client.SignUp(NoOwner, "6000000003", PasswordOf("6000000003"), "qatester",
+                          [&](const Reply& r) { up = r; });
+            client.DeliverDue();
+            if (!up || !up->IsSuccess()) _exit(2);
+            if (!client.InsertSync("ResourceInform", {{"Coin", 9}}).IsSuccess()) _exit(3);
+        }
+        EmbeddedService::CloseAndLeave(std::move(service));
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(fs::exists(dir.path / "service.db-wal"));
+    EmbeddedService service(FileOptions(dir.path));
+    Client client(service);
+    std::optional<Reply> login;
+    client.Login(NoOwner, "6000000003", PasswordOf("6000000003"),
+                 [&](const Reply& r) { login = r; });
+    client.DeliverDue();
+    ASSERT_TRUE(login && login->IsSuccess());
+    Reply rows = client.GetRowsSync("ResourceInform");
+    ASSERT_EQ(rows.Rows().size(), 1u);
+    EXPECT_EQ(IntOf(rows.Rows()[0], "Coin"), 9);
 }
 
 TEST(Persistence, AMalformedDatabaseIsReportedWithItsPathAndLeftAlone) {
