@@ -267,8 +267,10 @@ void LocalStore::Load(const LogSink& log) {
             // one bad row costs that row, never the player's other keys
             std::string line = "local store " + file_ + ": row " +
                                std::to_string(sqlite3_column_int64(st.s, 3)) + " skipped: " + why;
-            if (sqlite3_column_type(st.s, 0) != SQLITE_NULL)
+            if (sqlite3_column_type(st.s, 0) != SQLITE_NULL) {
                 line += " (key \"" + ColumnText(st.s, 0).substr(0, 64) + "\")";
+                skipped_.insert(ColumnText(st.s, 0));
+            }
             log(line);
             continue;
         }
@@ -349,13 +351,15 @@ std::vector<std::string> LocalStore::Keys() const {
 }
 
 void LocalStore::DeleteKey(const std::string& key) {
-    if (values_.erase(key) == 0) return;  // not held: not in the file, or its delete is due
+    // Not held and no row skipped under it: not in the file, or its delete is due already.
+    if (values_.erase(key) == 0 && skipped_.count(key) == 0) return;
     dirty_.insert(key);
 }
 
 void LocalStore::DeleteAll() {
     values_.clear();
     dirty_.clear();
+    skipped_.clear();
     clearAll_ = true;
 }
 
@@ -392,6 +396,7 @@ void LocalStore::Commit() {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+    for (const auto& key : dirty_) skipped_.erase(key);  // written over or deleted
     dirty_.clear();
     clearAll_ = false;
 }

@@ -67,6 +67,7 @@ class LocalStore {
     std::string file_;
     std::map<std::string, Value> values_;
     std::set<std::string> dirty_;
+    std::set<std::string> skipped_;  // keys of rows the load could not read, still in the file
     bool clearAll_ = false;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* begin_ = nullptr;

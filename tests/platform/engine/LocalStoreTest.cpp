@@ -344,8 +344,9 @@ TEST(LocalStore, RowsItCannotReadAreSkippedWithALogLine) {
         EXPECT_EQ("벨루", Store().GetText("NickName"));
         EXPECT_EQ(0.5f, Store().GetFloat("BGMValue"));
         EXPECT_EQ((std::vector<std::string>{"BGMValue", "Coin", "NickName"}), Store().Keys());
-        // the game goes on writing beside the rows it skipped
+        // the game goes on writing beside the rows it skipped, and deletes them as any key
         Store().SetInt("Odd", 3);
+        Store().DeleteKey("Big");
         e.Step(0.1);
     }
     const std::string file = (dir.path / "local.db").string();
@@ -362,9 +363,16 @@ TEST(LocalStore, RowsItCannotReadAreSkippedWithALogLine) {
         EXPECT_EQ(0u, lines[i].rfind("local store " + file + ": row ", 0)) << lines[i];
         EXPECT_NE(std::string::npos, lines[i].find(" skipped: " + why[i])) << lines[i];
     }
-    LocalStore again(dir.path, [](const std::string&) {});
+    std::vector<std::string> later;
+    LocalStore again(dir.path, [&](const std::string& line) { later.push_back(line); });
     EXPECT_EQ(3, again.GetInt("Odd"));
     EXPECT_EQ(7, again.GetInt("Coin"));
+    // the rows written over or deleted are gone; the others are still skipped
+    EXPECT_EQ(why.size() - 2, later.size());
+    for (const auto& line : later) {
+        EXPECT_EQ(std::string::npos, line.find("key \"Odd\"")) << line;
+        EXPECT_EQ(std::string::npos, line.find("key \"Big\"")) << line;
+    }
 }
 
 // A file that is no database is named in the store's one line about it, and the connection to
