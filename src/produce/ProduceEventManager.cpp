@@ -64,6 +64,12 @@ void ProduceEventManager::SendFanEvent(backend::Write write) {
     });
 }
 
+engine::Rng& ProduceEventManager::FanEventDraws() {
+    if (!fanEventDraws_)
+        fanEventDraws_.emplace(engine::Current().Options().randomSeed ^ 0x46616e4576656e74ull);
+    return *fanEventDraws_;
+}
+
 // ---- Camera --------------------------------------------------------------------------------
 
 void ProduceEventManager::CameraByRow(const std::string& contentType) {
@@ -214,7 +220,7 @@ void ProduceEventManager::FanVisitBu() {
     } else {
         std::size_t index = 0;
         if (eventKey == 0) {
-            index = produce::DrawFanEvent(weights, engine::Random().Range(1, 1001)).value_or(0);
+            index = produce::DrawFanEvent(weights, FanEventDraws().Range(1, 1001)).value_or(0);
             const produce::FanEvent& e = events[index];
             for (int i = 0; i < 5; ++i) keys::FanReward(std::to_string(i + 1)).Set(e.rewards[i]);
             const std::string key = keys::ContentIndate.Get();
