@@ -125,7 +125,7 @@ class ProduceEventManager : public engine::Behaviour, public ProduceServices {
 
     void Update() override;
     void RegisterRetries(NetworkReconnectManager& net);
-    void SendFanEvent(backend::Write write);
+    void SendFanEvent(backend::Write write, int drawn);
     // The fan event's own generator, seeded from the game's seed: the frames a popup adds and
     // the blinks drawn in them do not shift which event is drawn.
     engine::Rng& FanEventDraws();

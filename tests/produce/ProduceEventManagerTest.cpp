@@ -155,6 +155,27 @@ TEST(ProducerHub, TheFanEventIsDrawnOnceAndKept) {
     EXPECT_EQ(t.Store().GetInt("FandomEventKey"), 3);
 }
 
+// A busy stop on the drawn event's write ends the game before the service keeps the event: the
+// event is let go with it, so the next opening draws again and the service holds what the screen
+// shows, rather than the service keeping none while the game goes on with its own.
+TEST(ProducerHub, AFanEventABusyStopEndsIsDrawnAgainAndKept) {
+    ProduceWorld t;
+    ASSERT_TRUE(t.Start());
+    t.W().Service().FailNext("Update", 1, "403", "ContentInform");
+    t.Hub().FanVisitBu();
+    t.Settle();
+    t.W().Frames(90);  // the busy popup comes a second after the reply
+    EXPECT_EQ(t.Cell("ContentInform", "FandomEventKey"), "0");
+    EXPECT_EQ(t.Store().GetInt("FandomEventKey"), 0);
+    EXPECT_TRUE(t.Active("Canvas/PopupParent/InfoPopUp"));
+    t.Hub().ProduceEventDown();
+    t.Hub().FanVisitBu();
+    t.Settle();
+    const int drawn = t.Store().GetInt("FandomEventKey");
+    EXPECT_GE(drawn, 1);
+    EXPECT_EQ(t.Cell("ContentInform", "FandomEventKey"), std::to_string(drawn));
+}
+
 // Which fan event is drawn depends on the game's seed and the tab's own draws only, not on how
 // often the engine's generator was drawn from between them (a retry popup's frames, a blink).
 TEST(ProducerHub, FanEventDrawsDoNotFollowTheEnginesGenerator) {
