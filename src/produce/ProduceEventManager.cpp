@@ -442,7 +442,9 @@ void ProduceEventManager::ExitCancel() {
 
 void ProduceEventManager::Update() {
     if (ui::BackOrBackspacePressed()) {
-        if (task && task->rewardPopup) {
+        if (popupAbove && popupAbove()) {
+            // a popup over every panel (the refill offer) took the press
+        } else if (task && task->rewardPopup) {
             // the task panel's popups close first, one per press
             task->RewardDown();
         } else if (task && task->rankUpPopup) {

@@ -82,6 +82,8 @@ class ProduceEventManager : public engine::Behaviour, public ProduceServices {
     engine::SceneObject* exitPopup = nullptr;
     // The home scene's panels over the tab answer a back press first (no exit popup then).
     std::function<bool()> backAnsweredAbove;
+    // A popup over every panel of the tab (the refill offer) takes the back key before them.
+    std::function<bool()> popupAbove;
     // Closes the reaction view's favor screen when it is open over the panels; true when it was.
     std::function<bool()> favorViewBack;
 
