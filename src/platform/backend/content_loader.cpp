@@ -327,13 +327,18 @@ void CheckChartColumns(const fs::path& file, const ServiceContent& content,
             if (kind != "integer" && kind != "integer or empty" && kind != "text")
                 Problem(file, "\"" + name + "\" column \"" + col.key() +
                                   "\": \"integer\", \"integer or empty\" or \"text\"");
-            if (std::find(chart->columns.begin(), chart->columns.end(), col.key()) ==
-                chart->columns.end())
+            const auto at = std::find(chart->columns.begin(), chart->columns.end(), col.key());
+            if (at == chart->columns.end())
                 Problem(source.file,
                         (csv ? "line 1: " : "") + std::string("no column ") + col.key());
             if (kind == "text") continue;
+            // Rows hold their cells in the chart's column order: the column's place, once.
+            const auto index = static_cast<std::size_t>(at - chart->columns.begin());
             for (std::size_t r = 0; r < chart->rows.size(); ++r) {
-                const std::string& cell = chart->rows[r].Get(col.key());
+                const auto& cells = chart->rows[r].cells;
+                const std::string& cell = index < cells.size() && cells[index].first == col.key()
+                                              ? cells[index].second
+                                              : chart->rows[r].Get(col.key());
                 if (ChartInteger(cell) || (cell.empty() && kind == "integer or empty")) continue;
                 const std::string where = csv && r < source.rowLines.size()
                                               ? "line " + std::to_string(source.rowLines[r])
