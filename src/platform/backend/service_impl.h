@@ -175,6 +175,8 @@ struct EmbeddedService::Impl {
     // Access-token hash -> (account, expiry), filled from the tokens table on first use. Kept
     // only while this process alone serves the database.
     std::unordered_map<std::string, std::pair<std::int64_t, std::int64_t>> sessions;
+    // The access token of the last signed-in call and its hash.
+    std::string lastAccessToken, lastAccessHash;
     std::optional<std::int64_t> lastPruneMs;
     // The database file is damaged: from then on the service is down (status 2, every other
     // call "503"), said once in the log, never an answer the game would retry for ever.
