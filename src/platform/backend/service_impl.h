@@ -327,6 +327,7 @@ struct EmbeddedService::Impl {
         std::shared_ptr<Json> body;  // handed out as const; patched only while no reply holds it
     };
     std::unordered_map<std::string, CachedPage> pageCache;
+    std::string pageKeyScratch;
     // Parsed rows by sequence number, each with the stored text it was parsed from: a row whose
     // stored text differs (written since, or by another process) is parsed afresh.
     struct CachedRow {

@@ -79,13 +79,17 @@ Reply EmbeddedService::Impl::GetRows(std::int64_t player, const std::string& tab
         "SELECT seq, in_date, doc FROM rows WHERE player = ? AND tbl = ? ORDER BY seq LIMIT ?";
     if (limit <= 0) limit = pageSize;
     limit = std::min(limit, kMaxLimit);
-    std::string pageKey;
-    pageKey.reserve(table.size() + 24);
+    // the key is made in a string kept for it (a read then allocates nothing for its key)
+    std::string& pageKey = pageKeyScratch;
+    pageKey.clear();
     pageKey.append(std::to_string(player)).append(1, '/').append(table).append(1, '/');
     pageKey.append(std::to_string(limit));
-    if (pageCache.size() >= 1024 && !pageCache.count(pageKey))
-        pageCache.clear();  // a bound, not an LRU
-    CachedPage& page = pageCache[pageKey];
+    auto found = pageCache.find(pageKey);
+    if (found == pageCache.end()) {
+        if (pageCache.size() >= 1024) pageCache.clear();  // a bound, not an LRU
+        found = pageCache.emplace(pageKey, CachedPage{}).first;
+    }
+    CachedPage& page = found->second;
     // The page served last time is served again while every row still has its stored text; a
     // row whose text changed is patched in; rows added, removed or moved rebuild the page.
     try {
@@ -134,7 +138,7 @@ Reply EmbeddedService::Impl::GetRows(std::int64_t player, const std::string& tab
         }
         return Reply::SuccessShared(page.body);
     } catch (...) {
-        pageCache.erase(pageKey);
+        pageCache.erase(found);
         throw;
     }
 }
