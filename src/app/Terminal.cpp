@@ -1781,6 +1781,8 @@ Terminal* standingTerminal = nullptr;
 
 }  // namespace
 
+bool LeftStanding() { return standingEngine != nullptr; }
+
 int RunProgram(const std::vector<std::string>& args, const ProgramSetup& setup, std::ostream& out,
                std::ostream& err, AtExit atExit) {
     auto opts = ParseProgramOptions(args, err);
