@@ -611,26 +611,41 @@ std::string EmbeddedService::SetCell(const std::string& table, const std::string
     const Json& cell = doc[column];
     Json typed;
     if (cell.contains("N")) {
+        auto wholeNumber = [](const std::string& t, std::int64_t& out) {
+            auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+            return ec == std::errc() && p == t.data() + t.size();
+        };
+        const std::string wholeRange =
+            "refused: " + table + "." + column + " holds whole numbers from " +
+            std::to_string(std::numeric_limits<std::int64_t>::min()) + " to " +
+            std::to_string(std::numeric_limits<std::int64_t>::max()) + ", not " +
+            value.substr(0, 32);
         std::int64_t i = 0;
-        auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), i);
-        const bool whole =
+        const bool digits =
             !value.empty() && std::all_of(value.begin() + (value[0] == '-' ? 1 : 0), value.end(),
                                           [](char c) { return c >= '0' && c <= '9'; });
-        if (ec == std::errc() && p == value.data() + value.size()) {
+        // a column the game wrote as a whole number is read back as one
+        std::int64_t held = 0;
+        const bool wholeColumn =
+            cell["N"].is_string() && wholeNumber(cell["N"].get<std::string>(), held);
+        if (wholeNumber(value, i)) {
             typed = Json{{"N", std::to_string(i)}};
-        } else if (whole) {
+        } else if (digits) {
             // never stored as a rounded decimal: what is printed is what is stored
-            return "refused: " + table + "." + column + " holds whole numbers from " +
-                   std::to_string(std::numeric_limits<std::int64_t>::min()) + " to " +
-                   std::to_string(std::numeric_limits<std::int64_t>::max()) + ", not " +
-                   value.substr(0, 32);
+            return wholeRange;
         } else {
             char* end = nullptr;
             const double f = std::strtod(value.c_str(), &end);
             if (value.empty() || end != value.c_str() + value.size() || !std::isfinite(f))
                 return "refused: " + table + "." + column + " holds a number, not \"" +
                        value.substr(0, 32) + "\"";
-            typed = Json{{"N", Json(f).dump()}};
+            if (!wholeColumn) {
+                typed = Json{{"N", Json(f).dump()}};
+            } else if (f == std::trunc(f) && f >= -9.2e18 && f <= 9.2e18) {
+                typed = Json{{"N", std::to_string(static_cast<std::int64_t>(f))}};
+            } else {
+                return wholeRange;
+            }
         }
     } else if (cell.contains("BOOL")) {
         if (value != "true" && value != "false")
