@@ -164,9 +164,8 @@ TEST_F(FaultPlan, CellSetsOneCellOfTheSignedInPlayersRow) {
     const std::string first = TextOf(
         client->InsertSync("ResourceInform", {{"Gem", 5}, {"Name", "a"}, {"On", false}}).GetBody(),
         "inDate");
-    const std::string second =
-        TextOf(client->InsertSync("ResourceInform", {{"Gem", 7}, {"Exp", 0.5}}).GetBody(),
-               "inDate");
+    const std::string second = TextOf(
+        client->InsertSync("ResourceInform", {{"Gem", 7}, {"Exp", 0.5}}).GetBody(), "inDate");
     struct Case {
         std::vector<std::string> words;
         const char* printed;
