@@ -68,6 +68,14 @@ std::string Join(const std::vector<std::string>& parts, std::string_view between
 // Rich text as a reader sees it: "<br>" and CR/LF pairs break lines, colour, size and style tags
 // go (a plain text keeps its tags as typed); the lines come back trimmed, empty ones left out.
 std::vector<std::string> ShownLines(std::string_view text, bool asTyped = false) {
+    std::vector<std::string> lines;
+    if (text.find_first_of(asTyped ? std::string_view("\r\n") : std::string_view("<\r\n")) ==
+        std::string_view::npos) {
+        // one line, nothing to take out
+        std::string line = Trim(text);
+        if (!line.empty()) lines.push_back(std::move(line));
+        return lines;
+    }
     std::string plain;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
@@ -97,7 +105,6 @@ std::vector<std::string> ShownLines(std::string_view text, bool asTyped = false)
         if (c == '\n' && i + 1 < text.size() && text[i + 1] == '\r') ++i;
         plain += c;
     }
-    std::vector<std::string> lines;
     std::size_t start = 0;
     while (start <= plain.size()) {
         auto nl = plain.find('\n', start);
@@ -206,6 +213,39 @@ bool TakesHits(const engine::SceneObject& o) {
     return false;
 }
 
+// Where an object's rect lies on the screen, reckoned from the nearest rect above it as the engine
+// reckons it: a walk from the roots down finds each place without climbing the tree for each.
+struct Place {
+    bool rect = false;  // a rect lies on the way down
+    engine::Vec2 centre;
+    float scale = 1;
+};
+
+Place PlaceOf(const engine::SceneObject& o, const Place& above) {
+    auto* r = o.Get<engine::Rect>();
+    if (!r) return above;
+    Place p;
+    p.rect = true;
+    if (!above.rect) {
+        p.centre = r->position;
+        p.scale = r->scale * 1.0f;
+    } else {
+        p.centre = above.centre + r->position * above.scale;
+        p.scale = r->scale * above.scale;
+    }
+    return p;
+}
+
+bool CoversScreen(const engine::SceneObject& o, const Place& at) {
+    auto* r = o.Get<engine::Rect>();
+    if (!r || !r->enabled) return false;
+    const engine::Vec2 c = at.centre, z = r->size * at.scale;
+    constexpr float kSlack = 1;
+    return c.x - z.x / 2 <= kSlack && c.y - z.y / 2 <= kSlack &&
+           c.x + z.x / 2 >= engine::kScreenWidth - kSlack &&
+           c.y + z.y / 2 >= engine::kScreenHeight - kSlack;
+}
+
 bool CoversScreen(const engine::SceneObject& o) {
     auto* r = o.Get<engine::Rect>();
     if (!r || !r->enabled) return false;
@@ -216,11 +256,12 @@ bool CoversScreen(const engine::SceneObject& o) {
            c.y + z.y / 2 >= engine::kScreenHeight - kSlack;
 }
 
-// A full-screen image drawn opaque: nothing under it can be seen.
-bool HidesBelow(const engine::SceneObject& o) {
+// A full-screen image drawn opaque: nothing under it can be seen. `covers`: whether it covers
+// the screen, when known.
+bool HidesBelow(const engine::SceneObject& o, std::optional<bool> covers = std::nullopt) {
     auto* i = o.Get<engine::Image>();
     if (!i || !i->enabled || i->color.a < 0.99f) return false;
-    if (!CoversScreen(o)) return false;
+    if (!(covers ? *covers : CoversScreen(o))) return false;
     for (auto* p = &o; p; p = p->Parent())
         if (auto* g = p->Get<engine::CanvasGroup>(); g && g->enabled && g->alpha < 0.99f)
             return false;
@@ -439,9 +480,10 @@ std::optional<engine::Vec2> Terminal::FreeSpot() const {
         const engine::Vec2 da = a - middle, db = b - middle;
         return da.x * da.x + da.y * da.y < db.x * db.x + db.y * db.y;
     });
+    const engine::HitTargets targets(engine_.CurrentScene());
     for (engine::Vec2 p : spots) {
         bool taken = false;
-        for (engine::SceneObject* o = engine_.HitTest(p); o && !taken; o = o->Parent())
+        for (engine::SceneObject* o = targets.At(p); o && !taken; o = o->Parent())
             taken = IsControl(*o);
         if (!taken) return p;
     }
@@ -973,13 +1015,16 @@ Terminal::Built Terminal::Build() {
                         Pictures& seen) {
         captionsBelow(captionsBelow, o, skip, out, dot, pointed, top, seen);
     };
-    // a point of the object where a finger reaches it, the centre first
-    auto reach = [&](engine::SceneObject& o) -> std::optional<engine::Vec2> {
+    // a point of the object where a finger reaches it, the centre first; what takes hits is
+    // gathered once, as nothing moves while the screen is built
+    std::optional<engine::HitTargets> targets;
+    auto reach = [&](engine::SceneObject& o, const Place& at) -> std::optional<engine::Vec2> {
         auto* r = o.Get<engine::Rect>();
         if (!r || !r->enabled) return std::nullopt;
-        const engine::Vec2 c = r->WorldCenter(), z = r->WorldSize();
+        const engine::Vec2 c = at.centre, z = r->size * at.scale;
+        if (!targets) targets.emplace(scene);
         auto mine = [&](engine::Vec2 p) {
-            engine::SceneObject* hit = engine_.HitTest(p);
+            engine::SceneObject* hit = targets->At(p);
             return hit && IsWithin(hit, &o);
         };
         if (mine(c)) return c;
@@ -993,10 +1038,12 @@ Terminal::Built Terminal::Build() {
         return std::nullopt;
     };
 
-    auto visitBelow = [&](auto& self, engine::SceneObject& o, Layer& layer, bool descend) -> void {
+    auto visitBelow = [&](auto& self, engine::SceneObject& o, Layer& layer, bool descend,
+                          const Place& above) -> void {
         if (!Shows(o)) return;
-        if (CoversScreen(o)) {
-            const bool hides = HidesBelow(o) && !labels.IsSeeThrough(o);
+        const Place place = PlaceOf(o, above);
+        if (CoversScreen(o, place)) {
+            const bool hides = HidesBelow(o, true) && !labels.IsSeeThrough(o);
             if (hides) {
                 hideLayer = static_cast<int>(&layer - layers.data());
                 hideItems = layer.items.size();
@@ -1006,7 +1053,7 @@ Terminal::Built Terminal::Build() {
         if (labels.IsPointer(o)) pointers.push_back(&o);
         const Takes takes = TakesPointer(o);
         std::optional<engine::Vec2> at;
-        if (takes == Takes::Pointer) at = reach(o);
+        if (takes == Takes::Pointer) at = reach(o, place);
         if (takes == Takes::Tap || at) {
             Item it;
             it.control = true;
@@ -1016,7 +1063,14 @@ Terminal::Built Terminal::Build() {
             it.list = o.Get<engine::ScrollView>() != nullptr;
             it.drags = !it.list && !o.Get<engine::Slider>() && Drags(o);
             it.drops = Drops(o);
-            if (auto* r = o.Get<engine::Rect>()) it.point = at ? *at : r->WorldCenter();
+            if (auto* r = o.Get<engine::Rect>()) {
+                it.point = at ? *at : place.centre;
+                if (r->enabled) {
+                    it.rect = true;
+                    it.centre = place.centre;
+                    it.size = r->size * place.scale;
+                }
+            }
             const engine::Text* skip = nullptr;
             char v[32];
             if (auto* b = o.Get<engine::Selectable>()) it.disabled = !b->IsInteractable();
@@ -1107,10 +1161,11 @@ Terminal::Built Terminal::Build() {
             }
         }
         if (!descend) return;
-        for (std::size_t i = 0; i < o.ChildCount(); ++i) self(self, o.Child(i), layer, true);
+        for (std::size_t i = 0; i < o.ChildCount(); ++i)
+            self(self, o.Child(i), layer, true, place);
     };
-    auto visit = [&](engine::SceneObject& o, Layer& layer, bool descend) {
-        visitBelow(visitBelow, o, layer, descend);
+    auto visit = [&](engine::SceneObject& o, Layer& layer, bool descend, const Place& above) {
+        visitBelow(visitBelow, o, layer, descend, above);
     };
     // Layers: each root's own elements, then each of its children, drawn in that order.
     // Empty layers stay until the end, so that a hiding panel's place holds.
@@ -1119,11 +1174,12 @@ Terminal::Built Terminal::Build() {
         if (!Shows(root)) continue;
         layers.reserve(layers.size() + root.ChildCount() + 1);
         layers.emplace_back();
-        visit(root, layers.back(), false);
+        visit(root, layers.back(), false, Place{});
         if (IsControl(root)) continue;
+        const Place rootPlace = PlaceOf(root, Place{});
         for (std::size_t i = 0; i < root.ChildCount(); ++i) {
             layers.emplace_back();
-            visit(root.Child(i), layers.back(), true);
+            visit(root.Child(i), layers.back(), true, rootPlace);
         }
     }
     // A full-screen panel hides what was drawn before it.
@@ -1157,10 +1213,7 @@ Terminal::Built Terminal::Build() {
         auto& items = layer.items;
         for (auto& it : items) {
             if (!it.control) continue;
-            if (auto* rect = it.object->Get<engine::Rect>(); rect && rect->enabled) {
-                it.rect = true;
-                it.centre = rect->WorldCenter();
-                it.size = rect->WorldSize();
+            if (it.rect) {
                 for (auto* a = it.object->Parent(); a && !it.unreachable; a = a->Parent())
                     if (auto* m = a->Get<engine::Mask>(); m && m->enabled)
                         if (auto* r = a->Get<engine::Rect>(); r && !r->Contains(it.centre))
@@ -1294,10 +1347,14 @@ void Terminal::SampleTexts() {
         if (HidesBelow(o) && !(labels && labels->IsSeeThrough(o))) now.clear();
         if (auto* t = VisibleText(o)) now.push_back(t);
     });
+    std::vector<const engine::Text*>& drawn = drawnTexts_;
+    drawn.assign(now.begin(), now.end());
     std::sort(now.begin(), now.end());
     // a text unchanged since the last frame keeps its copy
     std::vector<std::pair<const engine::Text*, std::string>> sampled;
     sampled.reserve(now.size());
+    std::vector<const engine::Text*>& fresh = freshTexts_;
+    fresh.clear();
     auto before = sampled_.begin();
     for (const engine::Text* t : now) {
         while (before != sampled_.end() && before->first < t) ++before;
@@ -1306,9 +1363,14 @@ void Terminal::SampleTexts() {
             sampled.emplace_back(t, std::move(before->second));
             continue;
         }
-        passing_.emplace_back(&t->Object(), t->text);
+        fresh.push_back(t);
         sampled.emplace_back(t, t->text);
     }
+    // the new ones in drawing order, as the screen would list them
+    if (!fresh.empty())
+        for (const engine::Text* t : drawn)
+            if (std::binary_search(fresh.begin(), fresh.end(), t))
+                passing_.emplace_back(&t->Object(), t->text);
     sampled_ = std::move(sampled);
 }
 

@@ -189,7 +189,7 @@ class Terminal {
     std::vector<std::string> checks_;  // label checks that failed in the last render
     // texts seen on the last changed frame, and those that came since the last print
     std::vector<std::pair<const engine::Text*, std::string>> sampled_;  // by address
-    std::vector<const engine::Text*> sampling_;
+    std::vector<const engine::Text*> sampling_, drawnTexts_, freshTexts_;
     std::vector<std::pair<engine::Handle<engine::SceneObject>, std::string>> passing_;
     std::unique_ptr<ScreenLabels> labels_;
     std::set<std::string> reportedNames_;
