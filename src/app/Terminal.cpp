@@ -69,8 +69,10 @@ std::string Join(const std::vector<std::string>& parts, std::string_view between
 // go (a plain text keeps its tags as typed); the lines come back trimmed, empty ones left out.
 std::vector<std::string> ShownLines(std::string_view text, bool asTyped = false) {
     std::vector<std::string> lines;
-    if (text.find_first_of(asTyped ? std::string_view("\r\n") : std::string_view("<\r\n")) ==
-        std::string_view::npos) {
+    const bool plainLine = std::none_of(text.begin(), text.end(), [asTyped](char c) {
+        return c == '\n' || c == '\r' || (c == '<' && !asTyped);
+    });
+    if (plainLine) {
         // one line, nothing to take out
         std::string line = Trim(text);
         if (!line.empty()) lines.push_back(std::move(line));
@@ -1090,11 +1092,12 @@ Terminal::Built Terminal::Build() {
             } else if (labels.IsPointer(o)) {
                 it.pointed = true;
             }
-            it.marks = seen.marks;
+            it.marks = std::move(seen.marks);
             const ScreenLabels::Label* row = labels.For(o);
-            const std::string named = row ? labels.Expand(row->text, o) : std::string();
-            it.named = named;
-            const std::string picture = seen.pictures.empty() ? "" : seen.pictures.front();
+            if (row) it.named = labels.Expand(row->text, o);
+            const std::string& named = it.named;  // read before a picture's name may take it
+            static const std::string kNoPicture;
+            const std::string& picture = seen.pictures.empty() ? kNoPicture : seen.pictures.front();
             if (it.parts.empty()) {
                 // the name of its picture, else its label, else its own name
                 it.label = !picture.empty() ? picture : !named.empty() ? named : o.Name();
@@ -1151,7 +1154,7 @@ Terminal::Built Terminal::Build() {
             } else {
                 for (std::size_t i = 0; i < lines.size(); ++i) {
                     Item it;
-                    it.text = lines[i];
+                    it.text = std::move(lines[i]);
                     it.key = t;
                     it.part = static_cast<int>(i);
                     if (labelled && lines.size() == 1) it.joinParent = o.Parent();
@@ -1263,22 +1266,26 @@ void Terminal::GiveHandles(Built& b, bool afresh) {
         }
 }
 
-std::vector<Terminal::Line> Terminal::Render(const Built& b) {
+// The items' words move into the lines and the controls shown: an item is done with once its line
+// is made, as the items that name it (those it lies on) come before it in its layer.
+std::vector<Terminal::Line> Terminal::Render(Built& b) {
     std::vector<Line> lines;
+    std::size_t count = b.layers.size() + 1;
+    for (const Built::Layer& layer : b.layers) count += layer.items.size();
+    lines.reserve(count);
     lines.push_back({nullptr, 0, "== " + b.scene->Name() + " ==", false});
     std::vector<Shown> shown;
+    shown.reserve(shown_.size() + 8);
     for (std::size_t li = b.layers.size(); li-- > 0;) {
-        const Built::Layer& layer = b.layers[li];
+        Built::Layer& layer = b.layers[li];
         for (auto& it : layer.items) {
             if (!it.control) {
-                lines.push_back({it.key, it.part, it.text, false});
+                lines.push_back({it.key, it.part, std::move(it.text), false});
                 continue;
             }
             Shown s;
             s.object = it.object;
-            s.label = it.label;
-            s.parts = it.parts;
-            s.named = it.named;
+            s.parts = std::move(it.parts);
             s.point = it.point;
             if (it.overlay) {
                 // named on the line of the control it lies over
@@ -1288,30 +1295,42 @@ std::vector<Terminal::Line> Terminal::Render(const Built& b) {
                         s.over = other.handle;
                         break;
                     }
+                s.label = std::move(it.label);
+                s.named = std::move(it.named);
                 shown.push_back(std::move(s));
                 continue;
             }
             s.handle = it.handle;
             if (it.under >= 0) s.under = layer.items[static_cast<std::size_t>(it.under)].object;
             std::string text;
+            text.reserve(it.label.size() + 48);
             if (it.pointed) text = "☞ ";
             Append(text, {"[", s.handle, "] ", it.state, it.label});
             if (it.dot) Append(text, {" ", kDot});
-            std::vector<std::string> notes;
-            notes.insert(notes.end(), it.marks.begin(), it.marks.end());
-            if (it.disabled) notes.push_back("disabled");
-            if (it.unreachable) notes.push_back("out of reach");
-            if (it.list) notes.push_back("list");
-            if (it.drags) notes.push_back("drag it");
-            if (it.drops) notes.push_back("drop here");
+            // the notes in brackets, one after another
+            bool noted = false;
+            auto note = [&](std::initializer_list<std::string_view> parts) {
+                text.append(noted ? ", " : " (");
+                noted = true;
+                Append(text, parts);
+            };
+            for (auto& m : it.marks) note({m});
+            if (it.disabled) note({"disabled"});
+            if (it.unreachable) note({"out of reach"});
+            if (it.list) note({"list"});
+            if (it.drags) note({"drag it"});
+            if (it.drops) note({"drop here"});
             if (it.under >= 0) {
                 const Built::Item& top = layer.items[static_cast<std::size_t>(it.under)];
                 // its short name: the table's label where it has one
                 const std::string& name = top.named.empty() ? top.label : top.named;
-                notes.push_back(top.overlay ? "under " + name
-                                            : "under [" + top.handle + "] " + name);
+                if (top.overlay) {
+                    note({"under ", name});
+                } else {
+                    note({"under [", top.handle, "] ", name});
+                }
             }
-            if (!notes.empty()) Append(text, {" (", Join(notes, ", "), ")"});
+            if (noted) text += ')';
             lines.push_back({it.object, 0, std::move(text), true});
             if (checkLabels && it.internal && reportedNames_.insert(it.object->Name()).second) {
                 checks_.push_back("check failed: [" + s.handle + "] " + it.object->Path() +
@@ -1319,6 +1338,8 @@ std::vector<Terminal::Line> Terminal::Render(const Built& b) {
                                   "Terminal/Labels.csv");
                 ++failures_;
             }
+            s.label = std::move(it.label);
+            s.named = std::move(it.named);
             shown.push_back(std::move(s));
         }
         if (li > 0) lines.push_back({nullptr, 0, "--", false});
@@ -1331,6 +1352,7 @@ std::string Terminal::Screen() {
     Built b = Build();
     GiveHandles(b, true);
     std::string out;
+    out.reserve(lastScreen_.size() + 256);
     for (const Line& l : Render(b)) Append(out, {l.text, "\n"});
     for (auto& c : checks_) Append(out, {c, "\n"});
     checks_.clear();
@@ -1443,6 +1465,7 @@ void Terminal::PrintScreen(bool whole) {
         // a group of controls went, or so much changed that the whole screen reads better
         if (gone >= 3 || (changes.size() > 12 && changes.size() * 2 > lines.size())) {
             afresh = true;
+            b = Build();  // the words went into the lines
             GiveHandles(b, true);
             lines = Render(b);
         }
@@ -1452,6 +1475,7 @@ void Terminal::PrintScreen(bool whole) {
             out_ << "(for a moment) " << l << "\n";
     if (afresh) {
         std::string text;
+        text.reserve(lastScreen_.size() + 256);
         for (const Line& l : lines) Append(text, {l.text, "\n"});
         printedOnce_ = true;
         printedScene_ = b.scene;

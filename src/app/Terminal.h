@@ -145,7 +145,7 @@ class Terminal {
     Built Build();
     // Handles for the built controls: afresh in printing order, or keeping those given before.
     void GiveHandles(Built& b, bool afresh);
-    std::vector<Line> Render(const Built& b);
+    std::vector<Line> Render(Built& b);
     // Texts shown since the last print that are gone again.
     void SampleTexts();
     void BeginCommand();
