@@ -120,19 +120,6 @@ std::vector<std::string> ShownLines(std::string_view text, bool asTyped = false)
 
 bool Shows(const engine::SceneObject& o) { return o.ActiveSelf() && !o.DestroyPending(); }
 
-// Depth-first in drawing order, each object before its children; a hidden object's subtree is
-// skipped at once.
-template <class F>
-void ForEachShownBelow(const engine::SceneObject& o, F& visit) {
-    if (!o.ActiveSelf()) return;
-    visit(o);
-    for (std::size_t i = 0; i < o.ChildCount(); ++i) ForEachShownBelow(o.Child(i), visit);
-}
-template <class F>
-void ForEachShown(const engine::Scene& scene, F&& visit) {
-    for (std::size_t r = 0; r < scene.RootCount(); ++r) ForEachShownBelow(scene.Root(r), visit);
-}
-
 const engine::Text* VisibleText(const engine::SceneObject& o) {
     auto* t = o.Get<engine::Text>();
     return t && t->enabled && !t->text.empty() ? t : nullptr;
@@ -1248,21 +1235,29 @@ void Terminal::GiveHandles(Built& b, bool afresh) {
         handleOf_.clear();
         handleCount_.clear();
     }
-    std::unordered_map<const engine::SceneObject*, std::string> known;
-    known.reserve(handleOf_.size() + 64);
-    for (auto& [object, handle] : handleOf_)
-        if (engine::SceneObject* o = object.Get()) known[o] = handle;
-    // in printing order: the top layer first
+    // the handles given before, by object; the last given wins
+    std::vector<std::pair<const engine::SceneObject*, std::size_t>> known;
+    known.reserve(handleOf_.size());
+    for (std::size_t i = 0; i < handleOf_.size(); ++i)
+        if (engine::SceneObject* o = handleOf_[i].first.Get()) known.emplace_back(o, i);
+    std::stable_sort(known.begin(), known.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto givenTo = [&](const engine::SceneObject* o) -> const std::string* {
+        auto at = std::upper_bound(known.begin(), known.end(), o,
+                                   [](const engine::SceneObject* x, const auto& k) { return x < k.first; });
+        if (at == known.begin() || (at - 1)->first != o) return nullptr;
+        return &handleOf_[(at - 1)->second].second;
+    };
+    // in printing order: the top layer first; an object is listed once
     for (std::size_t li = b.layers.size(); li-- > 0;)
         for (auto& it : b.layers[li].items) {
             if (!it.control || it.overlay) continue;
-            if (auto k = known.find(it.object); k != known.end()) {
-                it.handle = k->second;
+            if (const std::string* given = givenTo(it.object)) {
+                it.handle = *given;
                 continue;
             }
             it.handle = std::string(1, it.kind) + std::to_string(++handleCount_[it.kind]);
             handleOf_.emplace_back(it.object, it.handle);
-            known[it.object] = it.handle;
         }
 }
 
@@ -1364,11 +1359,19 @@ void Terminal::SampleTexts() {
     std::vector<const engine::Text*>& now = sampling_;
     now.clear();
     const ScreenLabels* labels = labels_.get();
-    ForEachShown(engine_.CurrentScene(), [&](const engine::SceneObject& o) {
-        if (o.DestroyPending()) return;
-        if (HidesBelow(o) && !(labels && labels->IsSeeThrough(o))) now.clear();
-        if (auto* t = VisibleText(o)) now.push_back(t);
-    });
+    auto visit = [&](auto& self, const engine::SceneObject& o, const Place& above) -> void {
+        if (!o.ActiveSelf()) return;
+        const Place place = PlaceOf(o, above);
+        if (!o.DestroyPending()) {
+            if (o.Get<engine::Image>() && HidesBelow(o, CoversScreen(o, place)) &&
+                !(labels && labels->IsSeeThrough(o)))
+                now.clear();
+            if (auto* t = VisibleText(o)) now.push_back(t);
+        }
+        for (std::size_t i = 0; i < o.ChildCount(); ++i) self(self, o.Child(i), place);
+    };
+    const engine::Scene& scene = engine_.CurrentScene();
+    for (std::size_t r = 0; r < scene.RootCount(); ++r) visit(visit, scene.Root(r), Place{});
     std::vector<const engine::Text*>& drawn = drawnTexts_;
     drawn.assign(now.begin(), now.end());
     std::sort(now.begin(), now.end());
@@ -1417,17 +1420,17 @@ void Terminal::PrintScreen(bool whole) {
     passing_.clear();
 
     std::vector<std::string> changes;
-    std::vector<Line> seen;
+    std::vector<Line*> seen;  // what the player sees after this print: new lines and held ones
     if (!afresh) {
         // the lines seen before by what they show, the last of each; a matched one is taken
         struct Before {
             std::pair<const void*, int> key;
-            const Line* line;
+            Line* line;
             bool taken;
         };
         std::vector<Before> before;
         before.reserve(seen_.size());
-        for (const Line& l : seen_)
+        for (Line& l : seen_)
             if (l.key) before.push_back({{l.key, l.part}, &l, false});
         std::stable_sort(before.begin(), before.end(),
                          [](const Before& a, const Before& b) { return a.key < b.key; });
@@ -1438,23 +1441,24 @@ void Terminal::PrintScreen(bool whole) {
             return &*(it - 1);
         };
         const bool idle = engine_.Time().RealTime() - lastCommand_ > kIdleSeconds;
-        for (const Line& l : lines) {
+        seen.reserve(lines.size());
+        for (Line& l : lines) {
             if (!l.key) continue;
             Before* it = find({l.key, l.part});
-            const Line* old = it && !it->taken ? it->line : nullptr;
+            Line* old = it && !it->taken ? it->line : nullptr;
             if (old) it->taken = true;
             if (old && old->text == l.text) {
-                seen.push_back(l);
+                seen.push_back(&l);
                 continue;
             }
             // while no command comes, a line that keeps changing is printed once
             if (old && idle && !idlePrinted_.insert({l.key, l.part}).second) {
-                seen.push_back(*old);
+                seen.push_back(old);
                 held_ = true;
                 continue;
             }
             changes.push_back(l.text);
-            seen.push_back(l);
+            seen.push_back(&l);
         }
         std::size_t gone = 0;
         for (const Line& l : seen_)
@@ -1485,7 +1489,10 @@ void Terminal::PrintScreen(bool whole) {
         if (text != lastScreen_ || whole) out_ << text;
         lastScreen_ = std::move(text);
     } else {
-        seen_ = std::move(seen);
+        std::vector<Line> kept;
+        kept.reserve(seen.size());
+        for (Line* l : seen) kept.push_back(std::move(*l));
+        seen_ = std::move(kept);
         for (auto& c : changes) out_ << c << "\n";
     }
     for (auto& c : checks_) out_ << c << "\n";
