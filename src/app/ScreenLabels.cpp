@@ -41,7 +41,8 @@ std::size_t ScreenLabels::Rows::Sieve(std::string_view name) {
     if (name.empty()) return 0;
     const auto front = static_cast<unsigned char>(name.front());
     const auto back = static_cast<unsigned char>(name.back());
-    return (name.size() * 131 + front * 31 + back) % 1024;
+    const auto middle = static_cast<unsigned char>(name[name.size() / 2]);
+    return (name.size() * 2654435761u + front * 40503u + middle * 131u + back) % 16384;
 }
 
 std::vector<std::pair<std::vector<std::string>, ScreenLabels::Label>>& ScreenLabels::Rows::operator[](
@@ -160,7 +161,8 @@ std::string ScreenLabels::Expand(const std::string& label, const engine::SceneOb
         }
         // the nearest that says something: within the object, then within each ancestor in
         // turn, each depth-first
-        std::vector<const engine::SceneObject*> outwards;  // the object and its ancestors
+        auto& outwards = outwards_;  // the object and its ancestors
+        outwards.clear();
         for (const engine::SceneObject* a = &o; a; a = a->Parent()) outwards.push_back(a);
         const engine::Text* found = nullptr;
         const engine::SceneObject* foundAt = nullptr;

@@ -63,7 +63,7 @@ class ScreenLabels {
     struct Rows {
         std::unordered_map<std::string, std::vector<std::pair<std::vector<std::string>, Label>>>
             byLast;
-        std::bitset<1024> sieve;
+        std::bitset<16384> sieve;
         static std::size_t Sieve(std::string_view name);
         std::vector<std::pair<std::vector<std::string>, Label>>& operator[](const std::string& last);
         void clear();
@@ -75,6 +75,7 @@ class ScreenLabels {
     const Label* Best(const Rows& rows, const engine::SceneObject& o) const;
 
     Rows labels_, pointers_, seeThrough_;
+    mutable std::vector<const engine::SceneObject*> outwards_;  // kept for its room
     std::unordered_map<std::string, std::string> sprites_, marks_;
 };
 

@@ -30,10 +30,11 @@ namespace {
 constexpr const char* kDot = "●";  // a badge dot's mark
 
 std::string Trim(std::string_view s) {
-    auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    auto e = s.find_last_not_of(" \t\r\n");
-    return std::string(s.substr(b, e - b + 1));
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    std::size_t b = 0, e = s.size();
+    while (b < e && blank(s[b])) ++b;
+    while (e > b && blank(s[e - 1])) --e;
+    return std::string(s.substr(b, e - b));
 }
 
 // Latin letters folded; other text as it is.
@@ -993,7 +994,8 @@ Terminal::Built Terminal::Build() {
             if (IsDot(lines)) {
                 dot = true;
             } else {
-                out.insert(out.end(), lines.begin(), lines.end());
+                out.insert(out.end(), std::make_move_iterator(lines.begin()),
+                           std::make_move_iterator(lines.end()));
             }
         }
         for (std::size_t i = 0; i < o.ChildCount(); ++i)
