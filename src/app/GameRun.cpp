@@ -35,6 +35,9 @@ struct GameServices {
         store.reset();
         backend::SetCurrent(nullptr);
         client.reset();
+        // A process that left its scene standing ends next: the service closes its databases
+        // and leaves its memory to the process's end, as the scene does.
+        if (LeftStanding()) backend::EmbeddedService::CloseAndLeave(std::move(service));
         service.reset();
         hosted.reset();
     }

@@ -1876,6 +1876,8 @@ Terminal* standingTerminal = nullptr;
 
 }  // namespace
 
+bool LeftStanding() { return standingEngine != nullptr; }
+
 int RunProgram(const std::vector<std::string>& args, const ProgramSetup& setup, std::ostream& out,
                std::ostream& err, AtExit atExit) {
     auto opts = ParseProgramOptions(args, err);

@@ -242,6 +242,8 @@ enum class AtExit { TearDown, LeaveStanding };
 // The whole program: parse, make the engine, set up, start the first scene, run.
 int RunProgram(const std::vector<std::string>& args, const ProgramSetup& setup, std::ostream& out,
                std::ostream& err, AtExit atExit = AtExit::TearDown);
+// Whether a run left its scene standing for the process's end (no leak checker watches).
+bool LeftStanding();
 
 // True when `text` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool IsUtf8(const std::string& text);

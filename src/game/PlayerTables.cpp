@@ -430,42 +430,48 @@ Row PhotoCardRow() { return Build(PhotoCardInform, nullptr); }
 
 namespace {
 
-void AddQuests(ChainStep& step, size_t first, size_t count) {
+void AddQuests(ChainStep* step, size_t first, size_t count) {
+    if (step == nullptr) return;
     const auto& quests = NewQuests();
     for (size_t i = first; i < first + count; ++i) {
-        step.inserts.push_back({std::string(QuestList), QuestRow(quests.at(i))});
+        step->inserts.push_back({std::string(QuestList), QuestRow(quests.at(i))});
     }
 }
 
-}  // namespace
-
-std::vector<ChainStep> CreationChain(const NewPlayerStamps& s) {
+// The steps `only` names, or every step when it is empty: the rows of the others are never made.
+std::vector<ChainStep> BuildChain(const NewPlayerStamps& s, std::string_view only) {
     const auto& names = CreationStepNames();
     std::vector<ChainStep> chain;
-    for (std::string_view n : names) chain.push_back({std::string(n), {}});
-    auto step = [&](std::string_view name) -> ChainStep& {
+    for (std::string_view n : names)
+        if (only.empty() || n == only) chain.push_back({std::string(n), {}});
+    auto step = [&](std::string_view name) -> ChainStep* {
         for (ChainStep& c : chain) {
-            if (c.name == name) return c;
+            if (c.name == name) return &c;
         }
-        return chain.front();
+        return nullptr;
     };
     const std::string costume(CostumeInform), userCostume(UserCostumeList), character(Character);
 
     for (int set = 1; set <= 2; ++set) {
-        ChainStep& c = step(set == 1 ? "CostumeIns1" : "CostumeIns2");
-        for (int m = 1; m <= 5; ++m) c.inserts.push_back({costume, CostumeRow(m, set)});
+        if (ChainStep* c = step(set == 1 ? "CostumeIns1" : "CostumeIns2"))
+            for (int m = 1; m <= 5; ++m) c->inserts.push_back({costume, CostumeRow(m, set)});
     }
+    ChainStep* skins = step("UserCostume1");
+    ChainStep* hairs = step("UserCostume2");
+    ChainStep* bodies = step("UserCostume3");
     for (const BasicCostume& b : BasicCostumes()) {
-        step("UserCostume1")
-            .inserts.push_back({userCostume, UserCostumeRow(b.skin, b.member, "Skin", 0)});
-        step("UserCostume2")
-            .inserts.push_back({userCostume, UserCostumeRow(b.hair, b.member, "Hair", 0)});
-        step("UserCostume3")
-            .inserts.push_back({userCostume, UserCostumeRow(b.body, b.member, "Body", b.member)});
+        if (skins)
+            skins->inserts.push_back({userCostume, UserCostumeRow(b.skin, b.member, "Skin", 0)});
+        if (hairs)
+            hairs->inserts.push_back({userCostume, UserCostumeRow(b.hair, b.member, "Hair", 0)});
+        if (bodies)
+            bodies->inserts.push_back(
+                {userCostume, UserCostumeRow(b.body, b.member, "Body", b.member)});
     }
-    step("UserCostume4").inserts.push_back({userCostume, UserCostumeRow(SchoolBody, 1, "Body", 0)});
+    if (ChainStep* c = step("UserCostume4"))
+        c->inserts.push_back({userCostume, UserCostumeRow(SchoolBody, 1, "Body", 0)});
     AddQuests(step("UserCostume4"), 0, 4);  // Daily_Mission_01..04
-    step("AlbumIns1").inserts.push_back({character, CharacterRow(1, s)});
+    if (ChainStep* c = step("AlbumIns1")) c->inserts.push_back({character, CharacterRow(1, s)});
     AddQuests(step("AlbumIns1"), 4, 4);   // Daily_Mission_05..08
     AddQuests(step("QuestIns0"), 8, 2);   // Daily_Mission_00, 11
     AddQuests(step("QuestIns1"), 10, 5);  // Achieve_LvCheck_*
@@ -476,14 +482,26 @@ std::vector<ChainStep> CreationChain(const NewPlayerStamps& s) {
     AddQuests(step("QuestIns6"), 35, 5);  // Main_PopCheck_4 .. Main_Gift
     AddQuests(step("QuestIns7"), 40, 5);  // Main_PdFandom .. Main_CardLevel_3
     AddQuests(step("QuestIns8"), 45, 1);  // Main_CardLevel_4
-    for (int m = 2; m <= 5; ++m) step("ChIns1").inserts.push_back({character, CharacterRow(m, s)});
-    step("ChIns1").inserts.push_back({std::string(PhotoCardInform), PhotoCardRow()});
-    ChainStep& last = step("ProduIns1");
-    last.inserts.push_back({std::string(ProducerInform), ProducerRow(s)});
-    last.inserts.push_back({std::string(ResourceInform), ResourceRow()});
-    last.inserts.push_back({std::string(ContentInform), ContentRow(s)});
-    last.inserts.push_back({std::string(CharacterRankInform), CharacterRankRow()});
+    if (ChainStep* c = step("ChIns1")) {
+        for (int m = 2; m <= 5; ++m) c->inserts.push_back({character, CharacterRow(m, s)});
+        c->inserts.push_back({std::string(PhotoCardInform), PhotoCardRow()});
+    }
+    if (ChainStep* last = step("ProduIns1")) {
+        last->inserts.push_back({std::string(ProducerInform), ProducerRow(s)});
+        last->inserts.push_back({std::string(ResourceInform), ResourceRow()});
+        last->inserts.push_back({std::string(ContentInform), ContentRow(s)});
+        last->inserts.push_back({std::string(CharacterRankInform), CharacterRankRow()});
+    }
     return chain;
+}
+
+}  // namespace
+
+std::vector<ChainStep> CreationChain(const NewPlayerStamps& s) { return BuildChain(s, {}); }
+
+ChainStep CreationStep(std::string_view name, const NewPlayerStamps& s) {
+    std::vector<ChainStep> one = name.empty() ? std::vector<ChainStep>() : BuildChain(s, name);
+    return one.empty() ? ChainStep{std::string(name), {}} : std::move(one.front());
 }
 
 const std::vector<std::string_view>& CreationStepNames() {

@@ -121,6 +121,8 @@ struct ChainStep {
 };
 // The creation chain's steps, in order; the last one writes "AllTableCheck" 1.
 std::vector<ChainStep> CreationChain(const NewPlayerStamps& s);
+// One step of the chain by name, built alone (no inserts for a name the chain does not have).
+ChainStep CreationStep(std::string_view name, const NewPlayerStamps& s);
 // Names of the chain's steps, in order, without building rows.
 const std::vector<std::string_view>& CreationStepNames();
 // Tables the chain writes, in no particular order.

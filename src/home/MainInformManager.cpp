@@ -134,9 +134,17 @@ void MainInformManager::Update() {
     if (!ui::BackOrBackspacePressed() || above || wasAbove) return;
     if (goldObj) {
         GoldPopDown();
+    } else if (profilGroup && profilGroup->ActiveSelf()) {
+        ProfilDown();
+    } else {
         return;
     }
-    if (profilGroup && profilGroup->ActiveSelf()) ProfilDown();
+    backFrame_ = engine::Time().FrameCount();
+}
+
+bool MainInformManager::BackAnswered() const {
+    if (backFrame_ == engine::Time().FrameCount()) return true;
+    return goldObj || (profilGroup && profilGroup->ActiveSelf());
 }
 
 // ---- Top bar ----------------------------------------------------------------------------------

@@ -123,6 +123,9 @@ class MainInformManager : public engine::Behaviour {
     void Start() override;
     void Update() override;
     void OnFocus(bool focused) override;
+    // The back key of this frame closes (or closed) the royalty popup or the member panel, so it
+    // is no press to quit.
+    bool BackAnswered() const;
 
     // Top bar and member panel.
     void UserInformUIManager();
@@ -165,7 +168,8 @@ class MainInformManager : public engine::Behaviour {
     // The cap and the counter texts of the royalty coins now.
 
   private:
-    bool popupAboveBefore_ = false;  // at this component's last frame
+    bool popupAboveBefore_ = false;                // at this component's last frame
+    std::uint64_t backFrame_ = ~std::uint64_t{0};  // the frame whose back key this answered
     struct Collect {
         backend::Write write;
         std::int64_t coinUp = 0;

@@ -47,7 +47,7 @@ void ProduceEventManager::RegisterRetries(NetworkReconnectManager& net) {
                  [this](const RetryArgs& a) { QuestListBu(a.Text(0)); });
     net.Register("FandomEventSet", 2, {}, [this](const RetryArgs& a) {
         if (const backend::Write* held = a.HeldWrite()) {
-            SendFanEvent(*held);
+            SendFanEvent(*held, keys::FandomEventKey.Get());
             return;
         }
         engine::Log("producer tab: no fan event write left to send");
@@ -55,13 +55,23 @@ void ProduceEventManager::RegisterRetries(NetworkReconnectManager& net) {
 }
 
 // The drawn event is kept on the service, so the next start offers the same one; a failure
-// re-sends this write as it was.
-void ProduceEventManager::SendFanEvent(backend::Write write) {
-    backend::Current().Send(Life(), write, [this, write](const backend::Reply& r) {
+// re-sends this write as it was. A busy stop ends the game before the event is kept: it is let go
+// here too, so the next opening draws again and writes it instead of keeping one the service
+// never had.
+void ProduceEventManager::SendFanEvent(backend::Write write, int drawn) {
+    backend::Current().Send(Life(), write, [this, write, drawn](const backend::Reply& r) {
+        if (r.Is(backend::ReplyKind::Busy) && keys::FandomEventKey.Get() == drawn)
+            keys::FandomEventKey.Set(0);
         if (!r.IsSuccess() && !r.Is(backend::ReplyKind::Busy) && netReconnectManager)
             netReconnectManager->HoldWrite(write);
         retry::Failed(netReconnectManager, r, "FandomEventSet", 2);
     });
+}
+
+engine::Rng& ProduceEventManager::FanEventDraws() {
+    if (!fanEventDraws_)
+        fanEventDraws_.emplace(engine::Current().Options().randomSeed ^ 0x46616e4576656e74ull);
+    return *fanEventDraws_;
 }
 
 // ---- Camera --------------------------------------------------------------------------------
@@ -214,14 +224,15 @@ void ProduceEventManager::FanVisitBu() {
     } else {
         std::size_t index = 0;
         if (eventKey == 0) {
-            index = produce::DrawFanEvent(weights, engine::Random().Range(1, 1001)).value_or(0);
+            index = produce::DrawFanEvent(weights, FanEventDraws().Range(1, 1001)).value_or(0);
             const produce::FanEvent& e = events[index];
             for (int i = 0; i < 5; ++i) keys::FanReward(std::to_string(i + 1)).Set(e.rewards[i]);
             const std::string key = keys::ContentIndate.Get();
+            keys::FandomEventKey.Set(e.id);
             if (!key.empty() && backend::HasCurrent())
                 SendFanEvent(
-                    backend::Write::Update("ContentInform", key, Json{{"FandomEventKey", e.id}}));
-            keys::FandomEventKey.Set(e.id);
+                    backend::Write::Update("ContentInform", key, Json{{"FandomEventKey", e.id}}),
+                    e.id);
         } else {
             for (std::size_t i = 0; i < events.size(); ++i)
                 if (events[i].id == eventKey) {
@@ -431,7 +442,9 @@ void ProduceEventManager::ExitCancel() {
 
 void ProduceEventManager::Update() {
     if (ui::BackOrBackspacePressed()) {
-        if (task && task->rewardPopup) {
+        if (popupAbove && popupAbove()) {
+            // a popup over every panel (the refill offer) took the press
+        } else if (task && task->rewardPopup) {
             // the task panel's popups close first, one per press
             task->RewardDown();
         } else if (task && task->rankUpPopup) {

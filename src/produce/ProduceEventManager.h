@@ -3,6 +3,7 @@
 // panel's framing and back, answers the back key for the tab with the exit popup, draws the fan
 // event for the fandom screen and opens the quest panel with its tab badges.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,8 @@ class ProduceEventManager : public engine::Behaviour, public ProduceServices {
     engine::SceneObject* exitPopup = nullptr;
     // The home scene's panels over the tab answer a back press first (no exit popup then).
     std::function<bool()> backAnsweredAbove;
+    // A popup over every panel of the tab (the refill offer) takes the back key before them.
+    std::function<bool()> popupAbove;
     // Closes the reaction view's favor screen when it is open over the panels; true when it was.
     std::function<bool()> favorViewBack;
 
@@ -124,7 +127,10 @@ class ProduceEventManager : public engine::Behaviour, public ProduceServices {
 
     void Update() override;
     void RegisterRetries(NetworkReconnectManager& net);
-    void SendFanEvent(backend::Write write);
+    void SendFanEvent(backend::Write write, int drawn);
+    // The fan event's own generator, seeded from the game's seed: the frames a popup adds and
+    // the blinks drawn in them do not shift which event is drawn.
+    engine::Rng& FanEventDraws();
 
   private:
     void QuestView();
@@ -138,6 +144,7 @@ class ProduceEventManager : public engine::Behaviour, public ProduceServices {
     std::vector<quests::QuestDef> questDefs_;
     bool questDefsRead_ = false;
     CSVTable questRows_, tvCamera_;
+    std::optional<engine::Rng> fanEventDraws_;
     // What others' panels showed at the end of the last frame: their own back-key handling may
     // have closed them earlier in this frame.
     bool questShownBefore_ = false, questRewardBefore_ = false, favorShownBefore_ = false,

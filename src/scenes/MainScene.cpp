@@ -457,10 +457,14 @@ void BuildMainScene(engine::Scene& scene) {
                           .shopChois = [&v](const std::string& id) { v.ShopChois(id); }});
     FandomManager& fandomManager = fandom::Create(scene, wiring);
     v.rankingGroup = canvas.Find("RankManagerGroup/RankingGroup");
-    // a back press the view answers (a popup, the costume room, the gift lists, the ranking
-    // group) is not a press to quit
-    exitManager.backAnsweredElsewhere = [&v, before = exitManager.backAnsweredElsewhere] {
-        return (before && before()) || v.BackAnswered();
+    // a back press the view, the top bar or the refill popups answer (a popup, the costume room,
+    // the gift lists, the ranking group, the member panel, the Gem offer) is not a press to quit
+    auto homeAnswered = [&v, inform = top.inform, refill = shopRoom.refill] {
+        return v.BackAnswered() || (inform && inform->BackAnswered()) ||
+               (refill && refill->BackAnswered());
+    };
+    exitManager.backAnsweredElsewhere = [homeAnswered, before = exitManager.backAnsweredElsewhere] {
+        return (before && before()) || homeAnswered();
     };
     ProduceEventManager& produceHub = produce::Create(scene, wiring);
     produceHub.favorViewBack = [reaction = giftRoom.reaction] {
@@ -530,9 +534,11 @@ void BuildMainScene(engine::Scene& scene) {
     fandom::Connect(scene, fandomManager, rooms);
     produce::Connect(produceHub, rooms);
     // the home view's panels and the ranking screen take the back key before the producer tab
-    produceHub.backAnsweredAbove = [&v, fandom = rooms.fandom] {
-        return v.BackAnswered() || (fandom && fandom->BackAnswered());
+    produceHub.backAnsweredAbove = [homeAnswered, fandom = rooms.fandom] {
+        return homeAnswered() || (fandom && fandom->BackAnswered());
     };
+    if (PopUpShop* refill = shopRoom.refill)
+        produceHub.popupAbove = [refill] { return refill->BackAnswered(); };
     // the screens the refill popup calls back
     if (PopUpShop* refill = shopRoom.refill) {
         PDTaskManager* task = produceHub.task;

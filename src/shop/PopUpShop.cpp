@@ -403,11 +403,21 @@ void PopUpShop::GemLabels() {
 // ---- Back key and retry rows --------------------------------------------------------------------
 
 void PopUpShop::Update() {
-    if (pointPopUp != nullptr && ui::BackOrBackspacePressed()) shop::TakeBackKey();
-    if (itemPopUp != nullptr && ui::BackOrBackspacePressed()) {
+    if (!ui::BackOrBackspacePressed()) return;
+    // the Gem offer ignores the key, yet keeps it from the panels under it
+    if (pointPopUp != nullptr) {
         shop::TakeBackKey();
+        backFrame_ = engine::Time().FrameCount();
+    } else if (itemPopUp != nullptr) {
+        shop::TakeBackKey();
+        backFrame_ = engine::Time().FrameCount();
         PopUpCancel();
     }
+}
+
+bool PopUpShop::BackAnswered() const {
+    return backFrame_ == engine::Time().FrameCount() || pointPopUp != nullptr ||
+           itemPopUp != nullptr;
 }
 
 void PopUpShop::RegisterRetry(NetworkReconnectManager& retry) {

@@ -4,6 +4,7 @@
 // cap. Each refill is one transaction with one operation id: what it takes, on the condition that
 // the player holds it, and what it gives; a failure re-sends exactly that write, so it applies
 // once. After it the count's owner takes the new count and its screen is called back.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -76,8 +77,11 @@ class PopUpShop : public engine::Behaviour {
     bool Refilling() const { return refill_.has_value(); }
     void RegisterRetry(NetworkReconnectManager& retry);
     void Update() override;
+    // The back key of this frame is taken by (or closed) one of the popups.
+    bool BackAnswered() const;
 
   private:
+    std::uint64_t backFrame_ = ~std::uint64_t{0};
     struct Refill {
         std::string content;
         bool gem = false;

@@ -43,6 +43,22 @@ TEST(PlayerTables, ChainWritesTheNewPlayersRowsOncePerTable) {
     EXPECT_EQ(chain.back().inserts.front().row["AllTableCheck"], 1);
 }
 
+// A step built alone is that step of the whole chain, row for row and in order.
+TEST(PlayerTables, EachStepBuiltAloneMatchesTheChain) {
+    const auto chain = PlayerTables::CreationChain(Stamps());
+    for (const auto& whole : chain) {
+        const auto alone = PlayerTables::CreationStep(whole.name, Stamps());
+        EXPECT_EQ(alone.name, whole.name);
+        ASSERT_EQ(alone.inserts.size(), whole.inserts.size()) << whole.name;
+        for (size_t i = 0; i < whole.inserts.size(); ++i) {
+            EXPECT_EQ(alone.inserts[i].table, whole.inserts[i].table) << whole.name << " " << i;
+            EXPECT_EQ(alone.inserts[i].row, whole.inserts[i].row) << whole.name << " " << i;
+        }
+    }
+    for (const char* unknown : {"", "NoSuchStep"})
+        EXPECT_TRUE(PlayerTables::CreationStep(unknown, Stamps()).inserts.empty()) << unknown;
+}
+
 TEST(PlayerTables, RowsTakeTheirCellTypesAndStamps) {
     auto s = Stamps();
     auto producer = PlayerTables::ProducerRow(s);

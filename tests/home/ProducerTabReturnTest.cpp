@@ -86,6 +86,14 @@ TEST(ProducerTabReturn, EveryPanelClosedByItsExitOrBackLeavesTheMenuInReach) {
          {"Canvas/HomeMenu/ChTab"},
          "Canvas/ChStatusGroup",
          {"Canvas/ChStatusGroup/ChStatusDownBu"}},
+        {"member panel",
+         {"Canvas/TopBar/ProfilBu"},
+         "Canvas/ProfilGroup",
+         {"Canvas/ProfilGroup/ProfilDownBu"}},
+        {"member panel from the members",
+         {"Canvas/HomeMenu/ChTab", "Canvas/ChStatusGroup/ChStatus2"},
+         "Canvas/ProfilGroup",
+         {"Canvas/ProfilGroup/ProfilDownBu"}},
         {"costume room",
          {"Canvas/HomeMenu/CostumeBu"},
          "Canvas/CostumeListBar",
@@ -126,9 +134,45 @@ TEST(ProducerTabReturn, EveryPanelClosedByItsExitOrBackLeavesTheMenuInReach) {
                 }
             }
             EXPECT_FALSE(s.Active(road.shown));
+            // a press that closed a panel is not a press to quit
+            EXPECT_EQ(w.FindAll("ExitPopUp").size(), 0u);
             EXPECT_EQ(Unreachable(w), std::vector<std::string>{});
         }
     }
+}
+
+// With no task left, the start offers the Gem refill over the task panel: the offer ignores the
+// back key and keeps it from the panel under it; closed by its own close, the panel answers again.
+TEST(ProducerTabReturn, TheGemOfferKeepsTheBackKeyFromThePanelUnderIt) {
+    HomeScene s({.tutoStep = 8, .lastStageCount = 20});
+    ASSERT_TRUE(s.Load());
+    support::World& w = s.W();
+    const auto content = w.Rows("ContentInform");
+    ASSERT_FALSE(content.empty());
+    ASSERT_TRUE(w.Client()
+                    .UpdateSync("ContentInform", backend::InDateOf(content[0]), {{"TaskCount", 0}})
+                    .IsSuccess());
+    for (const char* tap :
+         {"Canvas/HomeMenu/ProduceTo", "Canvas/HomeMenu/TaskBu", "Canvas/TaskGroup/TaskStartBu"}) {
+        ASSERT_TRUE(w.Tap(tap)) << tap << ": " << w.Engine().InputError();
+        w.Seconds(1);
+    }
+    const char* offer = "Canvas/PopupParent/GemRefillPopUp";
+    ASSERT_TRUE(s.Active(offer));
+    for (int i = 0; i < 2; ++i) {
+        w.Back();
+        w.Seconds(1);
+    }
+    EXPECT_TRUE(s.Active(offer));
+    EXPECT_TRUE(s.Active("Canvas/TaskGroup"));
+    EXPECT_EQ(w.FindAll("ExitPopUp").size(), 0u);
+    ASSERT_TRUE(w.Tap(std::string(offer) + "/Window/CloseBu")) << w.Engine().InputError();
+    w.Seconds(1);
+    w.Back();
+    w.Seconds(1);
+    EXPECT_FALSE(s.Active("Canvas/TaskGroup"));
+    EXPECT_EQ(w.FindAll("ExitPopUp").size(), 0u);
+    EXPECT_EQ(Unreachable(w), std::vector<std::string>{});
 }
 
 // A popup's first shown button: its confirm, or what it offers.

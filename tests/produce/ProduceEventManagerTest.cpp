@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "produce/ProduceEventManager.h"
 #include "produce/ProduceWorld.h"
@@ -152,6 +153,50 @@ TEST(ProducerHub, TheFanEventIsDrawnOnceAndKept) {
     EXPECT_EQ(t.Store().GetInt("FandomGrade"), 3);
     EXPECT_EQ(t.W().TextOf("Canvas/FanGroup/FanProgressTx"), "120/400");
     EXPECT_EQ(t.Store().GetInt("FandomEventKey"), 3);
+}
+
+// A busy stop on the drawn event's write ends the game before the service keeps the event: the
+// event is let go with it, so the next opening draws again and the service holds what the screen
+// shows, rather than the service keeping none while the game goes on with its own.
+TEST(ProducerHub, AFanEventABusyStopEndsIsDrawnAgainAndKept) {
+    ProduceWorld t;
+    ASSERT_TRUE(t.Start());
+    t.W().Service().FailNext("Update", 1, "403", "ContentInform");
+    t.Hub().FanVisitBu();
+    t.Settle();
+    t.W().Frames(90);  // the busy popup comes a second after the reply
+    EXPECT_EQ(t.Cell("ContentInform", "FandomEventKey"), "0");
+    EXPECT_EQ(t.Store().GetInt("FandomEventKey"), 0);
+    EXPECT_TRUE(t.Active("Canvas/PopupParent/InfoPopUp"));
+    t.Hub().ProduceEventDown();
+    t.Hub().FanVisitBu();
+    t.Settle();
+    const int drawn = t.Store().GetInt("FandomEventKey");
+    EXPECT_GE(drawn, 1);
+    EXPECT_EQ(t.Cell("ContentInform", "FandomEventKey"), std::to_string(drawn));
+}
+
+// Which fan event is drawn depends on the game's seed and the tab's own draws only, not on how
+// often the engine's generator was drawn from between them (a retry popup's frames, a blink).
+TEST(ProducerHub, FanEventDrawsDoNotFollowTheEnginesGenerator) {
+    auto play = [](int engineDraws) {
+        ProduceWorld t;
+        EXPECT_TRUE(t.Start());
+        std::vector<int> drawn;
+        for (int round = 0; round < 8; ++round) {
+            for (int i = 0; i < engineDraws; ++i) engine::Random().Range(0, 1000);
+            // the last event done: the next opening draws a new one
+            t.Store().SetInt("FandomEventKey", 0);
+            t.Hub().FanVisitBu();
+            t.Settle();
+            drawn.push_back(t.Store().GetInt("FandomEventKey"));
+            t.Hub().ProduceEventDown();
+        }
+        return drawn;
+    };
+    const std::vector<int> clean = play(0);
+    for (int key : clean) EXPECT_GE(key, 1);
+    for (int draws : {1, 7, 40}) EXPECT_EQ(play(draws), clean) << draws << " engine draws";
 }
 
 TEST(ProducerHub, QuestBadgesAndATabPressedTwiceBeforeItsListIsBuilt) {

@@ -701,8 +701,11 @@ void Client::InsertLog(Owner owner, std::string logType, Json columns, Callback 
 
 void Client::FillChartCache(const Reply& reply) {
     if (!reply.IsSuccess()) return;
-    const Json& list = reply.GetBody().contains("charts") ? reply.GetBody()["charts"] : Json();
-    if (!list.is_array()) return;
+    // Read in place: a conditional with a temporary on one side would copy the whole list.
+    const Json& body = reply.GetBody();
+    const auto found = body.is_object() ? body.find("charts") : body.end();
+    if (found == body.end() || !found->is_array()) return;
+    const Json& list = *found;
     std::vector<Chart> charts;
     for (const auto& c : list) {
         if (!c.is_object() || !c.contains("name") || !c["name"].is_string()) continue;
@@ -711,14 +714,17 @@ void Client::FillChartCache(const Reply& reply) {
         if (c.contains("columns") && c["columns"].is_array())
             for (const auto& col : c["columns"])
                 if (col.is_string()) chart.columns.push_back(col.get<std::string>());
-        if (c.contains("rows") && c["rows"].is_array())
+        if (c.contains("rows") && c["rows"].is_array()) {
+            chart.rows.reserve(c["rows"].size());
             for (const auto& r : c["rows"]) {
                 if (!r.is_array()) continue;
                 ChartRow row;
+                row.cells.reserve(std::min(r.size(), chart.columns.size()));
                 for (std::size_t i = 0; i < r.size() && i < chart.columns.size(); ++i)
                     row.cells.emplace_back(chart.columns[i], ReadText(r[i]).value_or(""));
                 chart.rows.push_back(std::move(row));
             }
+        }
         charts.push_back(std::move(chart));
     }
     charts_ = std::move(charts);

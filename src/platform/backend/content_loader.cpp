@@ -73,6 +73,17 @@ bool ParseCsvChart(const std::string& input, Chart& chart, std::string& error,
             }
             continue;
         }
+        // A run of plain characters is taken whole.
+        if (c != '"' && c != ',' && c != '\n' && c != '\r') {
+            std::size_t stop = i + 1;
+            while (stop < text.size() && text[stop] != '"' && text[stop] != ',' &&
+                   text[stop] != '\n' && text[stop] != '\r')
+                ++stop;
+            cell.append(text.substr(i, stop - i));
+            cellStarted = true;
+            i = stop - 1;
+            continue;
+        }
         if (c == '"' && cell.empty() && !cellStarted) {
             quoted = true;
             cellStarted = true;
@@ -118,10 +129,11 @@ bool ParseCsvChart(const std::string& input, Chart& chart, std::string& error,
             return false;
         }
     chart.rows.clear();
+    chart.rows.reserve(records.size() - 1);
     if (rowLines) rowLines->clear();
     for (std::size_t r = 1; r < records.size(); ++r) {
         if (rowLines) rowLines->push_back(records[r].line);
-        const auto& cells = records[r].cells;
+        auto& cells = records[r].cells;
         if (cells.size() != chart.columns.size()) {
             error = "line " + std::to_string(records[r].line) + ": " +
                     std::to_string(cells.size()) + " cells where the header has " +
@@ -129,8 +141,9 @@ bool ParseCsvChart(const std::string& input, Chart& chart, std::string& error,
             return false;
         }
         ChartRow row;
+        row.cells.reserve(cells.size());
         for (std::size_t i = 0; i < chart.columns.size(); ++i)
-            row.cells.emplace_back(chart.columns[i], cells[i]);
+            row.cells.emplace_back(chart.columns[i], std::move(cells[i]));
         chart.rows.push_back(std::move(row));
     }
     return true;
@@ -314,13 +327,18 @@ void CheckChartColumns(const fs::path& file, const ServiceContent& content,
             if (kind != "integer" && kind != "integer or empty" && kind != "text")
                 Problem(file, "\"" + name + "\" column \"" + col.key() +
                                   "\": \"integer\", \"integer or empty\" or \"text\"");
-            if (std::find(chart->columns.begin(), chart->columns.end(), col.key()) ==
-                chart->columns.end())
+            const auto at = std::find(chart->columns.begin(), chart->columns.end(), col.key());
+            if (at == chart->columns.end())
                 Problem(source.file,
                         (csv ? "line 1: " : "") + std::string("no column ") + col.key());
             if (kind == "text") continue;
+            // Rows hold their cells in the chart's column order: the column's place, once.
+            const auto index = static_cast<std::size_t>(at - chart->columns.begin());
             for (std::size_t r = 0; r < chart->rows.size(); ++r) {
-                const std::string& cell = chart->rows[r].Get(col.key());
+                const auto& cells = chart->rows[r].cells;
+                const std::string& cell = index < cells.size() && cells[index].first == col.key()
+                                              ? cells[index].second
+                                              : chart->rows[r].Get(col.key());
                 if (ChartInteger(cell) || (cell.empty() && kind == "integer or empty")) continue;
                 const std::string where = csv && r < source.rowLines.size()
                                               ? "line " + std::to_string(source.rowLines[r])

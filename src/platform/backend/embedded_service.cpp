@@ -180,6 +180,18 @@ EmbeddedService::EmbeddedService(ServiceOptions options)
 
 EmbeddedService::~EmbeddedService() = default;
 
+void EmbeddedService::CloseAndLeave(std::unique_ptr<EmbeddedService> service) {
+    if (!service) return;
+    Impl& d = *service->impl_;
+    {
+        std::lock_guard lock(d.mutex);
+        std::lock_guard aside(d.asideMutex);
+        d.reader.reset();
+        d.store.reset();
+    }
+    (void)service.release();  // its caches and content: the process's end takes them back
+}
+
 // ---- Clock and settings -----------------------------------------------------------------------
 
 void EmbeddedService::SetClock(Clock clock) {

@@ -61,6 +61,9 @@ class EmbeddedService : public Service {
     ~EmbeddedService() override;
     EmbeddedService(const EmbeddedService&) = delete;
     EmbeddedService& operator=(const EmbeddedService&) = delete;
+    // For a process that ends next, with no caller left: the databases are closed (their logs
+    // folded into the files, as a destructor does) and the memory is left for the process's end.
+    static void CloseAndLeave(std::unique_ptr<EmbeddedService> service);
 
     Reply Handle(const Request& request) override;
 

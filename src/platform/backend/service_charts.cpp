@@ -13,9 +13,12 @@ std::shared_ptr<const Json> EmbeddedService::Impl::ChartsBody() {
     Json list = Json::array();
     for (const auto& c : content.charts) {
         Json rows = Json::array();
+        rows.get_ref<Json::array_t&>().reserve(c.rows.size());
         for (const auto& r : c.rows) {
             Json row = Json::array();
-            for (const auto& cell : r.cells) row.push_back(cell.second);
+            auto& cells = row.get_ref<Json::array_t&>();
+            cells.reserve(r.cells.size());
+            for (const auto& cell : r.cells) cells.emplace_back(cell.second);
             rows.push_back(std::move(row));
         }
         list.push_back({{"name", c.name}, {"columns", c.columns}, {"rows", std::move(rows)}});
@@ -57,6 +60,22 @@ std::string BoardsDefinition(const std::vector<RankBoard>& boards) {
 // A player's score on a board: their first row of the board's table that matches the filter and
 // has a score (with a sum, the sum over their rows of the sum table; none without such rows).
 void EmbeddedService::Impl::Rescore(std::int64_t player, const std::string& table) {
+    // A transaction that writes several rows of a table scores the player once, at its end.
+    if (transactionDepth > 0) {
+        rescoreDue.emplace(player, table);
+        return;
+    }
+    RescoreNow(player, table);
+}
+
+void EmbeddedService::Impl::ScoreTouched() {
+    // Scoring only reads rows and writes board_scores, so nothing new is asked while it runs.
+    const auto due = std::move(rescoreDue);
+    rescoreDue.clear();
+    for (const auto& [player, table] : due) RescoreNow(player, table);
+}
+
+void EmbeddedService::Impl::RescoreNow(std::int64_t player, const std::string& table) {
     static const char* rowsOf =
         "SELECT seq, doc FROM rows WHERE player = ? AND tbl = ? ORDER BY seq";
     static const char* put =

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -262,6 +263,7 @@ struct EmbeddedService::Impl {
         Reply r;
         try {
             r = body();
+            if (outer && r.IsSuccess()) ScoreTouched();
         } catch (...) {
             --transactionDepth;
             try {
@@ -271,7 +273,10 @@ struct EmbeddedService::Impl {
                     Q(undo).Run();
             } catch (...) {
             }
-            if (outer) nextSeq = seqBefore;
+            if (outer) {
+                nextSeq = seqBefore;
+                rescoreDue.clear();
+            }
             throw;
         }
         --transactionDepth;
@@ -284,6 +289,7 @@ struct EmbeddedService::Impl {
             if (outer) {
                 store->Rollback();
                 nextSeq = seqBefore;
+                rescoreDue.clear();
             } else {
                 Q(undo).Run();
                 Q(release).Run();
@@ -373,8 +379,12 @@ struct EmbeddedService::Impl {
     Json BoardRow(const RankBoard& board, const Entry& e, std::size_t rank);
     const RankBoard* Board(const std::string& id) const;
     // The kept board scores (board_scores) of a player after a write to `table`, in the
-    // transaction of the write.
+    // transaction of the write: scored once, on the rows as the transaction leaves them, when it
+    // is about to commit (at once outside a transaction).
     void Rescore(std::int64_t player, const std::string& table);
+    void RescoreNow(std::int64_t player, const std::string& table);
+    void ScoreTouched();
+    std::set<std::pair<std::int64_t, std::string>> rescoreDue;
     // Rebuilds every kept score when the boards of the content are not those it was kept for.
     void SyncBoards();
 

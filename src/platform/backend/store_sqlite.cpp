@@ -16,7 +16,7 @@ CREATE TABLE IF NOT EXISTS accounts(
   nickname TEXT UNIQUE, push_token TEXT, extra TEXT, created TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS tokens(
   hash BLOB PRIMARY KEY, account_id INTEGER NOT NULL, kind INTEGER NOT NULL,
-  expires_ms INTEGER NOT NULL);
+  expires_ms INTEGER NOT NULL, issued INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS rows(
   seq INTEGER PRIMARY KEY, player INTEGER NOT NULL, tbl TEXT NOT NULL,
   in_date TEXT NOT NULL UNIQUE, doc TEXT NOT NULL);
@@ -157,13 +157,24 @@ class SqliteStore : public Store {
     }
 
     void Migrate() override {
+        const bool fresh = PageCount() == 0;
         if (path_ != ":memory:") {
-            Exec("PRAGMA journal_mode = WAL");
             Exec("PRAGMA synchronous = FULL");
+            // A new file holds nothing a rollback journal could bring back: its switch to the
+            // log is written and synced straight, not through a journal file of its own. (Should
+            // another process have made the file meanwhile, the mode stays as that one left it.)
+            if (fresh) sqlite3_exec(db_, "PRAGMA journal_mode = OFF", nullptr, nullptr, nullptr);
+            Exec("PRAGMA journal_mode = WAL");
         }
         Exec("BEGIN IMMEDIATE");
         try {
             Exec(kSchema);
+            if (fresh) {
+                // The schema just made is the current one: nothing older to bring up or check.
+                Exec("CREATE INDEX IF NOT EXISTS tokens_by_issued ON tokens(issued)");
+                Exec("COMMIT");
+                return;
+            }
             // Databases made before sign-ins were numbered: number the sessions kept so far in
             // the order they began.
             bool hasIssued = false;
@@ -186,6 +197,11 @@ class SqliteStore : public Store {
     }
 
   private:
+    std::int64_t PageCount() {
+        Stmt s(Query("PRAGMA page_count"));
+        return s.Step() ? s.Int(0) : 0;
+    }
+
     std::string path_;
     sqlite3* db_ = nullptr;
     std::unordered_map<const char*, std::unique_ptr<SqliteQuery>> queries_;

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <iostream>
@@ -65,8 +66,13 @@ void LocalStore::Open(const LogSink& log) {
     // WAL: a commit is one append to the log, so a process killed mid-write leaves the last
     // complete commit. NORMAL sync survives a killed process; a power cut may lose the last
     // frames.
-    Exec("PRAGMA journal_mode=WAL");
     Exec("PRAGMA synchronous=NORMAL");
+    if (file_ != ":memory:" && PageCount() == 0) {
+        // A new file holds nothing a rollback journal could bring back: its switch to the log is
+        // written and synced straight, not through a journal file of its own.
+        Exec("PRAGMA journal_mode=OFF");
+    }
+    Exec("PRAGMA journal_mode=WAL");
     if (file_ != ":memory:") {
         // A checkpoint syncs the file: the store's own thread runs it, never a commit in a frame.
         Exec("PRAGMA wal_autocheckpoint=0");
@@ -207,6 +213,13 @@ void LocalStore::Exec(const char* sql) {
     }
 }
 
+std::int64_t LocalStore::PageCount() {
+    Statement q(db_, file_, "PRAGMA page_count");
+    const int rc = sqlite3_step(q.s);
+    if (rc == SQLITE_ROW) return sqlite3_column_int64(q.s, 0);
+    throw std::runtime_error("local store " + file_ + ": " + sqlite3_errmsg(db_));
+}
+
 namespace {
 
 // Why a stored row cannot be one of the store's values; none when it can.
@@ -254,8 +267,10 @@ void LocalStore::Load(const LogSink& log) {
             // one bad row costs that row, never the player's other keys
             std::string line = "local store " + file_ + ": row " +
                                std::to_string(sqlite3_column_int64(st.s, 3)) + " skipped: " + why;
-            if (sqlite3_column_type(st.s, 0) != SQLITE_NULL)
+            if (sqlite3_column_type(st.s, 0) != SQLITE_NULL) {
                 line += " (key \"" + ColumnText(st.s, 0).substr(0, 64) + "\")";
+                skipped_.insert(ColumnText(st.s, 0));
+            }
             log(line);
             continue;
         }
@@ -296,18 +311,33 @@ std::string LocalStore::GetText(const std::string& key, const std::string& def) 
     return v ? *v : def;
 }
 
-void LocalStore::SetInt(const std::string& key, std::int32_t v) {
-    values_[key] = v;
-    dirty_.insert(key);
+namespace {
+// Floats by their bits: -0.0 is kept apart from 0.0, and a NaN is the NaN it was.
+bool Same(const std::variant<std::int32_t, float, std::string>& a,
+          const std::variant<std::int32_t, float, std::string>& b) {
+    if (a.index() != b.index()) return false;
+    if (auto* f = std::get_if<float>(&a))
+        return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+    return a == b;
 }
+}  // namespace
 
-void LocalStore::SetFloat(const std::string& key, float v) {
-    values_[key] = v;
-    dirty_.insert(key);
-}
+// The held values are the file's plus the dirty keys: a value set again as it is held (same
+// type, same value) leaves the file as it is, and costs the next commit nothing.
+void LocalStore::SetInt(const std::string& key, std::int32_t v) { Put(key, Value(v)); }
 
-void LocalStore::SetText(const std::string& key, std::string v) {
-    values_[key] = std::move(v);
+void LocalStore::SetFloat(const std::string& key, float v) { Put(key, Value(v)); }
+
+void LocalStore::SetText(const std::string& key, std::string v) { Put(key, Value(std::move(v))); }
+
+void LocalStore::Put(const std::string& key, Value v) {
+    auto it = values_.find(key);
+    if (it != values_.end()) {
+        if (Same(it->second, v)) return;
+        it->second = std::move(v);
+    } else {
+        values_.emplace(key, std::move(v));
+    }
     dirty_.insert(key);
 }
 
@@ -321,13 +351,15 @@ std::vector<std::string> LocalStore::Keys() const {
 }
 
 void LocalStore::DeleteKey(const std::string& key) {
-    values_.erase(key);
+    // Not held and no row skipped under it: not in the file, or its delete is due already.
+    if (values_.erase(key) == 0 && skipped_.count(key) == 0) return;
     dirty_.insert(key);
 }
 
 void LocalStore::DeleteAll() {
     values_.clear();
     dirty_.clear();
+    skipped_.clear();
     clearAll_ = true;
 }
 
@@ -364,6 +396,7 @@ void LocalStore::Commit() {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+    for (const auto& key : dirty_) skipped_.erase(key);  // written over or deleted
     dirty_.clear();
     clearAll_ = false;
 }

@@ -56,7 +56,9 @@ class LocalStore {
 
   private:
     using Value = std::variant<std::int32_t, float, std::string>;
+    void Put(const std::string& key, Value v);
     void Exec(const char* sql);
+    std::int64_t PageCount();
     void Open(const LogSink& log);
     void Load(const LogSink& log);
     // The commit's statements, prepared by the first commit and kept for the store's life.
@@ -65,6 +67,7 @@ class LocalStore {
     std::string file_;
     std::map<std::string, Value> values_;
     std::set<std::string> dirty_;
+    std::set<std::string> skipped_;  // keys of rows the load could not read, still in the file
     bool clearAll_ = false;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* begin_ = nullptr;

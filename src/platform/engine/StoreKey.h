@@ -79,11 +79,25 @@ void Set(const std::string& name, T v) {
         Store().SetText(name, std::move(v));
 }
 
+// What a key does with its value, for any key that can say its spelling (`Spelling()`).
+template <class Key, class T>
+class KeyAccess {
+  public:
+    // A missing key, or one stored with another type, reads `def`.
+    T Get(const T& def = T{}) const { return store_key::Get<T>(Self().Spelling(), def); }
+    void Set(T v) const { store_key::Set<T>(Self().Spelling(), std::move(v)); }
+    bool Has() const { return Store().HasKey(Self().Spelling()); }
+    void Delete() const { Store().DeleteKey(Self().Spelling()); }
+
+  private:
+    const Key& Self() const { return static_cast<const Key&>(*this); }
+};
+
 }  // namespace store_key
 
 // A declared key: nothing but its spelling, so a declaration needs no code to make or to end.
 template <class T>
-class StoreKey {
+class StoreKey : public store_key::KeyAccess<StoreKey<T>, T> {
   public:
     // __builtin_FILE, not std::source_location: clang 14 has none with this standard library
     explicit BELLU_KEY_CONSTEXPR StoreKey(const char* name,
@@ -98,31 +112,23 @@ class StoreKey {
 
     std::string Name() const { return name_; }
 
-    // A missing key, or one stored with another type, reads `def`.
-    T Get(const T& def = T{}) const { return store_key::Get<T>(name_, def); }
-    void Set(T v) const { store_key::Set<T>(name_, std::move(v)); }
-    bool Has() const { return Store().HasKey(name_); }
-    void Delete() const { Store().DeleteKey(name_); }
-
   private:
+    friend class store_key::KeyAccess<StoreKey<T>, T>;
+    const char* Spelling() const { return name_; }
     const char* name_;
 };
 
 // A key a family built: its start and the rest ("ChFavorLvCh" + "3").
 template <class T>
-class BuiltStoreKey {
+class BuiltStoreKey : public store_key::KeyAccess<BuiltStoreKey<T>, T> {
   public:
     explicit BuiltStoreKey(std::string name) : name_(std::move(name)) {}
 
     const std::string& Name() const { return name_; }
 
-    // A missing key, or one stored with another type, reads `def`.
-    T Get(const T& def = T{}) const { return store_key::Get<T>(name_, def); }
-    void Set(T v) const { store_key::Set<T>(name_, std::move(v)); }
-    bool Has() const { return Store().HasKey(name_); }
-    void Delete() const { Store().DeleteKey(name_); }
-
   private:
+    friend class store_key::KeyAccess<BuiltStoreKey<T>, T>;
+    const std::string& Spelling() const { return name_; }
     std::string name_;
 };
 

@@ -715,11 +715,8 @@ void LoginManager::ChainStep(std::size_t index) {
     }
 
     std::vector<backend::WriteStep> writes;
-    for (auto& step : PlayerTables::CreationChain(stamps)) {
-        if (step.name != name) continue;
-        for (auto& ins : step.inserts)
-            writes.push_back(backend::WriteStep::Insert(ins.table, backend::Json(ins.row)));
-    }
+    for (auto& ins : PlayerTables::CreationStep(name, stamps).inserts)
+        writes.push_back(backend::WriteStep::Insert(ins.table, backend::Json(ins.row)));
     SendChainStep(index, backend::Write::Transaction(writes));
 }
 

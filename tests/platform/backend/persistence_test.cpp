@@ -1,4 +1,5 @@
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -83,6 +84,88 @@ TEST(Persistence, RowsAccountsAndSettingsSurviveReopeningTheFile) {
     fedClient.FederationSignIn(NoOwner, token, "google", "gpgs", [&](const Reply& r) { fed = r; });
     fedClient.DeliverDue();
     EXPECT_TRUE(fed && fed->IsSuccess());
+}
+
+// The journal mode a file is in, as another connection reads it.
+std::string JournalModeOf(const fs::path& file) {
+    sqlite3* db = nullptr;
+    std::string mode;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW)
+            mode = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return mode;
+}
+
+// A first start (no file, or an empty one a crash left) makes the database in the log's mode
+// straight away, and what it commits is there on the next start.
+TEST(Persistence, ANewOrEmptyFileStartsInTheLogAndKeepsItsRows) {
+    for (const bool emptyFile : {false, true}) {
+        TempDir dir;
+        if (emptyFile) std::ofstream(dir.path / "service.db", std::ios::binary);
+        std::string key;
+        {
+            EmbeddedService service(FileOptions(dir.path));
+            EXPECT_EQ(JournalModeOf(dir.path / "service.db"), "wal") << emptyFile;
+            EXPECT_FALSE(fs::exists(dir.path / "service.db-journal")) << emptyFile;
+            Client client(service);
+            BackendTest::SignIn(client, "6000000002");
+            key = TextOf(client.InsertSync("ResourceInform", {{"Coin", 7}}).GetBody(), "inDate");
+        }
+        EmbeddedService service(FileOptions(dir.path));
+        EXPECT_EQ(JournalModeOf(dir.path / "service.db"), "wal") << emptyFile;
+        Client client(service);
+        std::optional<Reply> login;
+        client.Login(NoOwner, "6000000002", PasswordOf("6000000002"),
+                     [&](const Reply& r) { login = r; });
+        client.DeliverDue();
+        ASSERT_TRUE(login && login->IsSuccess()) << emptyFile;
+        Reply rows = client.GetRowsSync("ResourceInform");
+        ASSERT_EQ(rows.Rows().size(), 1u) << emptyFile;
+        EXPECT_EQ(InDateOf(rows.Rows()[0]), key);
+        EXPECT_EQ(IntOf(rows.Rows()[0], "Coin"), 7);
+    }
+}
+
+// A process that ends without taking the service apart closes its databases first: the log is
+// folded into the file and every write is there for the next start.
+TEST(Persistence, ClosingBeforeAnExitWithoutTeardownKeepsEveryWrite) {
+    TempDir dir;
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        auto service = std::make_unique<EmbeddedService>(FileOptions(dir.path));
+        {
+            Client client(*service);
+            std::optional<Reply> up;
+            client.SignUp(NoOwner, "6000000003", PasswordOf("6000000003"), "qatester",
+                          [&](const Reply& r) { up = r; });
+            client.DeliverDue();
+            if (!up || !up->IsSuccess()) _exit(2);
+            if (!client.InsertSync("ResourceInform", {{"Coin", 9}}).IsSuccess()) _exit(3);
+        }
+        EmbeddedService::CloseAndLeave(std::move(service));
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(fs::exists(dir.path / "service.db-wal"));
+    EmbeddedService service(FileOptions(dir.path));
+    Client client(service);
+    std::optional<Reply> login;
+    client.Login(NoOwner, "6000000003", PasswordOf("6000000003"),
+                 [&](const Reply& r) { login = r; });
+    client.DeliverDue();
+    ASSERT_TRUE(login && login->IsSuccess());
+    Reply rows = client.GetRowsSync("ResourceInform");
+    ASSERT_EQ(rows.Rows().size(), 1u);
+    EXPECT_EQ(IntOf(rows.Rows()[0], "Coin"), 9);
 }
 
 TEST(Persistence, AMalformedDatabaseIsReportedWithItsPathAndLeftAlone) {

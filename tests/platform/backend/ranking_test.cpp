@@ -97,17 +97,37 @@ TEST_F(Ranking, EveryWriteToAScoredRowMovesThePlayerOnTheBoards) {
          {300, 300, 100},
          {640, 340, 340},
          2},
+        {"a refused step after one that applied moves nothing",
+         [&] {
+             b.client->TransactionWriteSync(
+                 {WriteStep::Add("character", b.members[0], {{"TotalUpPopularity", 1000}}),
+                  WriteStep::Add("character", b.members[1], {{"TotalUpPopularity", -1000}})
+                      .IfAtLeast("TotalUpPopularity", 1000)});
+         },
+         {300, 300, 100},
+         {640, 340, 340},
+         2},
+        {"one transaction of several writes scores what it leaves",
+         [&] {
+             b.client->TransactionWriteSync(
+                 {WriteStep::Add("character", b.members[0], {{"TotalUpPopularity", 1000}}),
+                  WriteStep::Add("character", b.members[1], {{"TotalUpPopularity", 5}}),
+                  WriteStep::Add("character", b.members[0], {{"TotalUpPopularity", -900}})});
+         },
+         {400, 300, 100},
+         {640, 445, 340},
+         1},
         {"a deleted row leaves the member's board",
          [&] { b.client->DeleteSync("character", b.members[0]); },
          {300, 100},
-         {640, 340, 40},
+         {640, 340, 45},
          -1},
         {"a cell that is no number scores nothing",
          [&] {
              a.client->UpdateSync("character", a.members[0], {{"TotalUpPopularity", "many"}});
          },
          {100},
-         {640, 40, 40},
+         {640, 45, 40},
          -1},
     };
     for (const Step& s : steps) {

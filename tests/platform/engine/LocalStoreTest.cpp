@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "platform/engine.h"
@@ -95,6 +97,75 @@ TEST(LocalStore, PersistsCommitsAndDeletesAcrossReopen) {
     LocalStore s(dir.path);
     EXPECT_FALSE(s.HasKey("A"));
     EXPECT_EQ(2, s.GetInt("After"));
+}
+
+// A write that leaves the held value as it is changes nothing to commit; any other write does,
+// and reaches the file.
+TEST(LocalStore, OnlyWritesThatChangeAValueAreCommitted) {
+    TempDir dir;
+    struct Case {
+        const char* what;
+        std::function<void(LocalStore&)> write;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"the same integer", [](LocalStore& s) { s.SetInt("I", 4); }, false},
+        {"another integer", [](LocalStore& s) { s.SetInt("I", 5); }, true},
+        {"the same float", [](LocalStore& s) { s.SetFloat("F", 0.0f); }, false},
+        {"minus zero for zero",
+         [](LocalStore& s) {
+             s.SetFloat("F", -0.0f);
+             EXPECT_TRUE(std::signbit(s.GetFloat("F", 1.0f)));
+         },
+         true},
+        {"the same text", [](LocalStore& s) { s.SetText("T", "벨루"); }, false},
+        {"the text of the integer", [](LocalStore& s) { s.SetText("I", "5"); }, true},
+        {"the integer of the float's value", [](LocalStore& s) { s.SetInt("F", 0); }, true},
+        {"a delete of a key never held", [](LocalStore& s) { s.DeleteKey("Never"); }, false},
+        {"a delete of a held key", [](LocalStore& s) { s.DeleteKey("T"); }, true},
+        {"the deleted key again", [](LocalStore& s) { s.SetText("T", "벨루"); }, true},
+    };
+    {
+        LocalStore s(dir.path);
+        s.SetInt("I", 4);
+        s.SetFloat("F", 0.0f);
+        s.SetText("T", "벨루");
+        s.Commit();
+        for (const Case& c : cases) {
+            c.write(s);
+            EXPECT_EQ(s.Changed(), c.changes) << c.what;
+            s.Commit();
+        }
+    }
+    LocalStore s(dir.path);
+    EXPECT_EQ("5", s.GetText("I"));
+    EXPECT_EQ(0, s.GetInt("F"));
+    EXPECT_EQ("벨루", s.GetText("T"));
+    EXPECT_FALSE(s.HasKey("Never"));
+}
+
+// A first start (no file, or an empty one a crash left) makes the store in the log's mode.
+TEST(LocalStore, ANewOrEmptyFileStartsInTheLog) {
+    for (const bool emptyFile : {false, true}) {
+        TempDir dir;
+        if (emptyFile) std::ofstream(dir.path / "local.db", std::ios::binary);
+        {
+            LocalStore s(dir.path);
+            s.SetInt("A", 1);
+            s.Commit();
+            sqlite3* db = nullptr;
+            ASSERT_EQ(SQLITE_OK, sqlite3_open((dir.path / "local.db").c_str(), &db));
+            sqlite3_stmt* q = nullptr;
+            ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &q, nullptr));
+            ASSERT_EQ(SQLITE_ROW, sqlite3_step(q));
+            EXPECT_STREQ("wal", reinterpret_cast<const char*>(sqlite3_column_text(q, 0)))
+                << emptyFile;
+            sqlite3_finalize(q);
+            sqlite3_close(db);
+            EXPECT_FALSE(std::filesystem::exists(dir.path / "local.db-journal")) << emptyFile;
+        }
+        EXPECT_EQ(1, LocalStore(dir.path).GetInt("A")) << emptyFile;
+    }
 }
 
 TEST(LocalStore, EngineCommitsEachChangedFrame) {
@@ -273,8 +344,9 @@ TEST(LocalStore, RowsItCannotReadAreSkippedWithALogLine) {
         EXPECT_EQ("벨루", Store().GetText("NickName"));
         EXPECT_EQ(0.5f, Store().GetFloat("BGMValue"));
         EXPECT_EQ((std::vector<std::string>{"BGMValue", "Coin", "NickName"}), Store().Keys());
-        // the game goes on writing beside the rows it skipped
+        // the game goes on writing beside the rows it skipped, and deletes them as any key
         Store().SetInt("Odd", 3);
+        Store().DeleteKey("Big");
         e.Step(0.1);
     }
     const std::string file = (dir.path / "local.db").string();
@@ -291,9 +363,16 @@ TEST(LocalStore, RowsItCannotReadAreSkippedWithALogLine) {
         EXPECT_EQ(0u, lines[i].rfind("local store " + file + ": row ", 0)) << lines[i];
         EXPECT_NE(std::string::npos, lines[i].find(" skipped: " + why[i])) << lines[i];
     }
-    LocalStore again(dir.path, [](const std::string&) {});
+    std::vector<std::string> later;
+    LocalStore again(dir.path, [&](const std::string& line) { later.push_back(line); });
     EXPECT_EQ(3, again.GetInt("Odd"));
     EXPECT_EQ(7, again.GetInt("Coin"));
+    // the rows written over or deleted are gone; the others are still skipped
+    EXPECT_EQ(why.size() - 2, later.size());
+    for (const auto& line : later) {
+        EXPECT_EQ(std::string::npos, line.find("key \"Odd\"")) << line;
+        EXPECT_EQ(std::string::npos, line.find("key \"Big\"")) << line;
+    }
 }
 
 // A file that is no database is named in the store's one line about it, and the connection to

@@ -28,9 +28,22 @@ std::string Texts(support::World& w) {
     return out;
 }
 
-TEST(ExitPopup, BackOpensBackClosesAndReadsTextsAnew) {
-    support::World w;
+// The home scene with the member panel a new player's start opens closed again (a back press on
+// it closes it and offers no quitting).
+void LoadHome(support::World& w) {
     w.Load("Scene_Main");
+    w.Frames(2);
+    if (w.IsActive("Canvas/ProfilGroup")) {
+        w.Back();
+        w.Frames(1);
+        ASSERT_FALSE(w.IsActive("Canvas/ProfilGroup"));
+        ASSERT_EQ(w.Find(kPopup), nullptr);
+    }
+}
+
+TEST(ExitPopup, BackOpensBackClosesAndReadsTextsAnew) {
+    support::World w(support::SignedIn());
+    LoadHome(w);
     EXPECT_EQ(w.Find(kPopup), nullptr);
     w.Back();
     ASSERT_NE(w.Find(kPopup), nullptr);
@@ -45,11 +58,12 @@ TEST(ExitPopup, BackOpensBackClosesAndReadsTextsAnew) {
 }
 
 TEST(ExitPopup, BothCancelButtonsCloseAndOkQuits) {
-    support::World w;
-    w.Load("Scene_Main");
-    for (const char* cancel : {"ExitPopUp/Window/CloseButton", "ExitPopUp/Window/CancelButton"}) {
+    support::World w(support::SignedIn());
+    LoadHome(w);
+    for (const char* cancel : {"Canvas/PopupParent/ExitPopUp/Window/CloseButton",
+                               "Canvas/PopupParent/ExitPopUp/Window/CancelButton"}) {
         w.Back();
-        ASSERT_TRUE(w.Tap(cancel)) << cancel;
+        ASSERT_TRUE(w.Tap(cancel)) << cancel << ": " << w.Engine().InputError();
         w.Frames(1);
         EXPECT_EQ(w.Find(kPopup), nullptr) << cancel;
         EXPECT_EQ(LastSound(w), "Popup_Cancel") << cancel;
