@@ -45,8 +45,8 @@ std::size_t ScreenLabels::Rows::Sieve(std::string_view name) {
     return (name.size() * 2654435761u + front * 40503u + middle * 131u + back) % 16384;
 }
 
-std::vector<std::pair<std::vector<std::string>, ScreenLabels::Label>>& ScreenLabels::Rows::operator[](
-    const std::string& last) {
+std::vector<std::pair<std::vector<std::string>, ScreenLabels::Label>>&
+ScreenLabels::Rows::operator[](const std::string& last) {
     sieve.set(Sieve(last));
     return byLast[last];
 }

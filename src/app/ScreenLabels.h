@@ -65,7 +65,8 @@ class ScreenLabels {
             byLast;
         std::bitset<16384> sieve;
         static std::size_t Sieve(std::string_view name);
-        std::vector<std::pair<std::vector<std::string>, Label>>& operator[](const std::string& last);
+        std::vector<std::pair<std::vector<std::string>, Label>>& operator[](
+            const std::string& last);
         void clear();
     };
     static std::vector<std::string> Split(std::string_view path);

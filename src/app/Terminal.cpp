@@ -1153,8 +1153,7 @@ Terminal::Built Terminal::Build() {
             }
         }
         if (!descend) return;
-        for (std::size_t i = 0; i < o.ChildCount(); ++i)
-            self(self, o.Child(i), layer, true, place);
+        for (std::size_t i = 0; i < o.ChildCount(); ++i) self(self, o.Child(i), layer, true, place);
     };
     auto visit = [&](engine::SceneObject& o, Layer& layer, bool descend, const Place& above) {
         visitBelow(visitBelow, o, layer, descend, above);
@@ -1245,8 +1244,9 @@ void Terminal::GiveHandles(Built& b, bool afresh) {
     std::stable_sort(known.begin(), known.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     auto givenTo = [&](const engine::SceneObject* o) -> const std::string* {
-        auto at = std::upper_bound(known.begin(), known.end(), o,
-                                   [](const engine::SceneObject* x, const auto& k) { return x < k.first; });
+        auto at = std::upper_bound(
+            known.begin(), known.end(), o,
+            [](const engine::SceneObject* x, const auto& k) { return x < k.first; });
         if (at == known.begin() || (at - 1)->first != o) return nullptr;
         return &handleOf_[(at - 1)->second].second;
     };

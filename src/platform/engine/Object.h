@@ -464,7 +464,9 @@ class Scene {
     std::vector<std::unique_ptr<SceneObject>> roots_;
     struct NameHash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
     };
     std::unordered_map<std::string, std::vector<SceneObject*>, NameHash, std::equal_to<>> byName_;
     // Enabled behaviours of objects active in the hierarchy, in creation order: what a frame
