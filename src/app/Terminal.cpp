@@ -68,8 +68,9 @@ std::string Join(const std::vector<std::string>& parts, std::string_view between
 
 // Rich text as a reader sees it: "<br>" and CR/LF pairs break lines, colour, size and style tags
 // go (a plain text keeps its tags as typed); the lines come back trimmed, empty ones left out.
-std::vector<std::string> ShownLines(std::string_view text, bool asTyped = false) {
-    std::vector<std::string> lines;
+// Into `lines`, which keeps its room from one text to the next.
+void ShownLines(std::string_view text, bool asTyped, std::vector<std::string>& lines) {
+    lines.clear();
     const bool plainLine = std::none_of(text.begin(), text.end(), [asTyped](char c) {
         return c == '\n' || c == '\r' || (c == '<' && !asTyped);
     });
@@ -77,7 +78,7 @@ std::vector<std::string> ShownLines(std::string_view text, bool asTyped = false)
         // one line, nothing to take out
         std::string line = Trim(text);
         if (!line.empty()) lines.push_back(std::move(line));
-        return lines;
+        return;
     }
     std::string plain;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -116,6 +117,11 @@ std::vector<std::string> ShownLines(std::string_view text, bool asTyped = false)
         if (!line.empty()) lines.push_back(std::move(line));
         start = nl + 1;
     }
+}
+
+std::vector<std::string> ShownLines(std::string_view text, bool asTyped = false) {
+    std::vector<std::string> lines;
+    ShownLines(text, asTyped, lines);
     return lines;
 }
 
@@ -940,10 +946,13 @@ Terminal::Built Terminal::Build() {
     std::size_t hideItems = 0;
 
     // a text's lines as printed: after its label, or after the name of the icon beside it
-    auto textLines = [&](const engine::SceneObject& o, const engine::Text& t, bool& labelled) {
-        auto lines = ShownLines(t.text, t.plain);
+    // (into a buffer that each use empties before the next, and keeps for its room)
+    std::vector<std::string> lineBuffer;
+    auto textLines = [&](const engine::SceneObject& o, const engine::Text& t, bool& labelled,
+                         std::vector<std::string>& lines) {
+        ShownLines(t.text, t.plain, lines);
         labelled = false;
-        if (lines.empty() || IsDot(lines)) return lines;
+        if (lines.empty() || IsDot(lines)) return;
         std::string label;
         if (const auto* l = labels.For(o)) {
             label = labels.Expand(l->text, o);
@@ -968,7 +977,6 @@ Terminal::Built Terminal::Build() {
             labelled = !label.empty();
         }
         if (!label.empty()) lines[0] = Labelled(label, lines[0]);
-        return lines;
     };
     // caption lines of a control's subtree, not those of controls nested in it; a dot is a mark
     // what a control's subtree shows besides its words: pictures with a name, and marks
@@ -990,7 +998,8 @@ Terminal::Built Terminal::Build() {
         }
         if (auto* t = VisibleText(o); t && t != skip) {
             bool labelled = false;
-            auto lines = textLines(o, *t, labelled);
+            auto& lines = lineBuffer;
+            textLines(o, *t, labelled, lines);
             if (IsDot(lines)) {
                 dot = true;
             } else {
@@ -1122,7 +1131,8 @@ Terminal::Built Terminal::Build() {
             if (!layer.items.back().container) return;
         } else if (auto* t = VisibleText(o)) {
             bool labelled = false;
-            auto lines = textLines(o, *t, labelled);
+            auto& lines = lineBuffer;
+            textLines(o, *t, labelled, lines);
             if (IsDot(lines) && !layer.items.empty()) {
                 Item& last = layer.items.back();
                 if (last.control) {
