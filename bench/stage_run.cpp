@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -89,9 +90,20 @@ BENCHMARK(BM_StageRunModelLoadFrame)->UseManualTime()->Unit(benchmark::kMicrosec
 struct Frame {
     double wallMs = 0;
     double cpuMs = 0;
-    long blocked = 0;    // voluntary context switches: it waited for a lock, a thread or the disk
-    long preempted = 0;  // involuntary ones: the scheduler gave its core to another thread
+    long blocked = 0;      // voluntary context switches: it waited for a lock, a thread or the disk
+    long preempted = 0;    // involuntary ones: the scheduler gave its core to another thread
+    double queuedMs = -1;  // time it was ready to run but waited for a core (-1: not known)
 };
+
+// The calling thread's time waiting on a run queue, in ms (the kernel's schedstat), or -1.
+double RunQueueMs() {
+    std::FILE* f = std::fopen("/proc/thread-self/schedstat", "r");
+    if (!f) return -1;
+    unsigned long long onCpu = 0, waiting = 0;
+    const int got = std::fscanf(f, "%llu %llu", &onCpu, &waiting);
+    std::fclose(f);
+    return got == 2 ? static_cast<double>(waiting) / 1e6 : -1;
+}
 
 template <class Body>
 Frame Timed(Body body) {
@@ -102,13 +114,16 @@ Frame Timed(Body body) {
     };
     rusage before{}, after{};
     getrusage(RUSAGE_THREAD, &before);
+    const double queued0 = RunQueueMs();
     const double cpu0 = cpu();
     const auto t0 = std::chrono::steady_clock::now();
     body();
     const auto t1 = std::chrono::steady_clock::now();
     const double cpu1 = cpu();
+    const double queued1 = RunQueueMs();
     getrusage(RUSAGE_THREAD, &after);
     Frame f;
+    if (queued0 >= 0 && queued1 >= 0) f.queuedMs = queued1 - queued0;
     f.wallMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
     f.cpuMs = cpu1 - cpu0;
     f.blocked = after.ru_nvcsw - before.ru_nvcsw;
@@ -132,7 +147,8 @@ void BM_StageSessionOnDisk(benchmark::State& state) {
     // The worst frame's own CPU time and why it lost the CPU: it waited (blocked) or another
     // thread took its core (preempted).
     Frame worst;
-    double worstBlocked = 0;  // the worst of the frames that waited at all
+    double worstBlocked = 0;       // the worst of the frames that waited at all
+    bool worstLoadsModel = false;  // a member step began in the worst frame
     for (auto _ : state) {
         StageRun s(storage);
         std::vector<double> frames;
@@ -146,8 +162,12 @@ void BM_StageSessionOnDisk(benchmark::State& state) {
                 ++s.runsStarted;
             }
             s.run.Pace();
+            const int step = engine::Store().GetInt("ChStageNum");
             const Frame f = Timed([&s] { s.run.Engine().Step(app::Terminal::kFrame); });
-            if (f.wallMs > worst.wallMs) worst = f;
+            if (f.wallMs > worst.wallMs) {
+                worst = f;
+                worstLoadsModel = engine::Store().GetInt("ChStageNum") != step;
+            }
             if (f.blocked > 0 && f.wallMs > worstBlocked) worstBlocked = f.wallMs;
             if (f.blocked > 0) ++blockedFrames;
             if (rests) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -164,6 +184,12 @@ void BM_StageSessionOnDisk(benchmark::State& state) {
     state.counters["worst_cpu_ms"] = worst.cpuMs;
     state.counters["worst_blocked"] = static_cast<double>(worst.blocked);
     state.counters["worst_preempted"] = static_cast<double>(worst.preempted);
+    // of the worst frame's wall time: waiting for a core (ready to run), and the rest that is
+    // neither its CPU nor that wait (asleep or blocked)
+    state.counters["worst_queued_ms"] = worst.queuedMs;
+    state.counters["worst_loads_model"] = worstLoadsModel ? 1 : 0;
+    state.counters["worst_asleep_ms"] =
+        worst.queuedMs < 0 ? -1 : std::max(0.0, worst.wallMs - worst.cpuMs - worst.queuedMs);
     state.counters["worst_blocked_ms"] = worstBlocked;
     state.counters["blocked_frames"] = static_cast<double>(blockedFrames);
 }

@@ -268,17 +268,15 @@ int ChargeCount::CatchUp(const Json& row, const culture::DateTime& now) {
         const std::string key = RowKey();
         if (!key.empty() && backend::HasCurrent()) {
             // Only what was earned is added, and only while the row still holds no more than was
-            // read: a count changed meanwhile is left to the next catch-up.
-            const backend::Write w = backend::Write::Transaction(
-                {WriteStep::Add(kTable, key, {{rule->countColumn, r.gained}})
-                     .IfBelow(rule->countColumn, held + 1),
-                 WriteStep::Update(kTable, key, {{rule->timeColumn, s}})});
-            const std::string content = rule->contentKey;
-            backend::Current().Send(Life(), w, [content](const backend::Reply& reply) {
-                if (!reply.IsSuccess())
-                    engine::Log("charge count ", content, ": catch-up not written (",
-                                reply.Describe(), ")");
-            });
+            // read: a count changed meanwhile is left to the next catch-up. A failure takes the
+            // +1's road, so the service comes to hold what the screen shows.
+            Pending catchUp{backend::Write::Transaction(
+                                {WriteStep::Add(kTable, key, {{rule->countColumn, r.gained}})
+                                     .IfBelow(rule->countColumn, held + 1),
+                                 WriteStep::Update(kTable, key, {{rule->timeColumn, s}})}),
+                            false};
+            pending_.push_back(catchUp);
+            SendPlusOne(catchUp, cap_);
         }
     } else {
         engine::Store().SetInt(rule->countColumn, count);
@@ -352,59 +350,63 @@ void ChargeCount::PlusOne(int cap) {
     const std::string key = RowKey();
     if (key.empty() || !backend::HasCurrent()) return;
     // Never past the cap on the service, whatever else wrote meanwhile.
-    backend::Write w = backend::Write::Transaction(
+    const Pending plusOne{backend::Write::Transaction(
         {WriteStep::Add(kTable, key, {{rule->countColumn, 1}}).IfBelow(rule->countColumn, cap),
-         WriteStep::Update(kTable, key, {{rule->timeColumn, s}})});
-    pending_.push_back(w);
-    SendPlusOne(std::move(w), cap);
+         WriteStep::Update(kTable, key, {{rule->timeColumn, s}})})};
+    pending_.push_back(plusOne);
+    SendPlusOne(plusOne, cap);
 }
 
 void ChargeCount::ResendPending() {
-    const std::vector<backend::Write> again = pending_;
+    const std::vector<Pending> again = pending_;
     if (again.empty()) engine::Log("charge count: no +1 left to send again");
-    for (const backend::Write& w : again) SendPlusOne(w, cap_);
+    for (const Pending& p : again) SendPlusOne(p, cap_);
 }
 
-void ChargeCount::SendPlusOne(backend::Write write, int cap) {
-    const std::string id = write.operationId;
-    backend::Current().Send(Life(), write, [this, id, cap](const backend::Reply& reply) {
-        auto done = [this, &id] {
-            std::erase_if(pending_, [&id](const backend::Write& w) { return w.operationId == id; });
-        };
-        if (reply.IsSuccess()) {
-            done();
-            retry::ResetConnectCount();
-            if (!plusOneAuditTarget.empty()) {
-                backend::Current().InsertLog(backend::NoOwner, kTable,
-                                             Json{{"Get", rule->countColumn},
-                                                  {"Target", plusOneAuditTarget},
-                                                  {"Count", 1},
-                                                  {"TotalCount", count}},
-                                             [](const backend::Reply&) {});
+void ChargeCount::SendPlusOne(const Pending& pending, int cap) {
+    const std::string id = pending.write.operationId;
+    const bool audited = pending.plusOne;
+    backend::Current().Send(
+        Life(), pending.write, [this, id, cap, audited](const backend::Reply& reply) {
+            auto done = [this, &id] {
+                std::erase_if(pending_,
+                              [&id](const Pending& p) { return p.write.operationId == id; });
+            };
+            if (reply.IsSuccess()) {
+                done();
+                retry::ResetConnectCount();
+                if (audited && !plusOneAuditTarget.empty()) {
+                    backend::Current().InsertLog(backend::NoOwner, kTable,
+                                                 Json{{"Get", rule->countColumn},
+                                                      {"Target", plusOneAuditTarget},
+                                                      {"Count", 1},
+                                                      {"TotalCount", count}},
+                                                 [](const backend::Reply&) {});
+                }
+                return;
             }
-            return;
-        }
-        if (reply.Is(backend::ReplyKind::Refused)) {
-            // The row already held the cap: nothing was written and nothing is to be retried.
-            done();
-            engine::Log("charge count ", rule->contentKey, ": +1 refused at the cap");
-            if (onResync) onResync();
-            return;
-        }
-        if (reply.Is(backend::ReplyKind::Busy)) {
-            retry.DelaySet();
-            return;
-        }
-        if (plusOneRetryKey.empty()) {
-            done();
-            engine::Log("charge count ", rule->contentKey, ": +1 not written (", reply.Describe(),
-                        ")");
-            return;
-        }
-        retry::SetConnectKey(plusOneRetryKey);
-        keys::maxCount.Set(cap);
-        retry.ReconnectSet3();
-    });
+            if (reply.Is(backend::ReplyKind::Refused)) {
+                // The row already held the cap (or, for a catch-up, changed meanwhile): nothing was
+                // written and nothing is to be retried.
+                done();
+                engine::Log("charge count ", rule->contentKey, ": +1 refused at the cap");
+                if (onResync) onResync();
+                return;
+            }
+            if (reply.Is(backend::ReplyKind::Busy)) {
+                retry.DelaySet();
+                return;
+            }
+            if (plusOneRetryKey.empty()) {
+                done();
+                engine::Log("charge count ", rule->contentKey, ": +1 not written (",
+                            reply.Describe(), ")");
+                return;
+            }
+            retry::SetConnectKey(plusOneRetryKey);
+            keys::maxCount.Set(cap);
+            retry.ReconnectSet3();
+        });
 }
 
 ChargeCount::Spend ChargeCount::SpendUnits(int units, const ChargeParams& params,

@@ -128,7 +128,7 @@ class ChargeCount : public engine::Behaviour {
     bool CountdownRunning() const;
     // One charge: +1 in memory, in the local store and on the service with a new stamp.
     void PlusOne(int cap);
-    // The +1 writes that failed, sent again as they were captured (the retry step).
+    // The +1 and catch-up writes that failed, sent again as they were captured (the retry step).
     void ResendPending();
     std::size_t PendingCount() const { return pending_.size(); }
 
@@ -154,7 +154,12 @@ class ChargeCount : public engine::Behaviour {
 
   private:
     engine::Task Countdown(int cap);
-    void SendPlusOne(backend::Write write, int cap);
+    // A charge write kept until it lands; only a +1 (one charge) gets its audit row.
+    struct Pending {
+        backend::Write write;
+        bool plusOne = true;
+    };
+    void SendPlusOne(const Pending& pending, int cap);
     void Show();
     std::string RowKey() const;
 
@@ -163,7 +168,7 @@ class ChargeCount : public engine::Behaviour {
     bool ticked_ = false;
     bool refusalLogged_ = false;
     engine::TaskHandle countdown_;
-    std::vector<backend::Write> pending_;
+    std::vector<Pending> pending_;
 };
 
 namespace charge {

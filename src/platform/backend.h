@@ -420,7 +420,7 @@ class Client {
     Reply Call(const std::string& op, Json args);
     // One request with the current session; an expired session is renewed once and the same
     // request (same arguments, same operation id) sent again. Thread-safe.
-    Reply Perform(const std::string& op, const Json& args);
+    Reply Perform(const std::string& op, Json args);
     Reply HandleWith(const std::string& op, const std::string& token, const Json& args);
     bool Renew(std::uint64_t seenGeneration);
     Reply CallSync(const std::string& op, Json args);

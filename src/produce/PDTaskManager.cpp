@@ -167,7 +167,7 @@ void PDTaskManager::TaskSetting(const backend::Reply& reply) {
         }
         if (id1.size() < 2) {
             const std::vector<std::string> pair = produce::DrawPair(
-                events_, userLv, [](int n) { return engine::Random().Range(0, n); });
+                events_, userLv, [this](int n) { return PairDraws().Range(0, n); });
             id1 = pair.size() > 0 ? pair[0] : "0";
             id2 = pair.size() > 1 ? pair[1] : "0";
             const std::string key = keys::ContentIndate.Get();
@@ -185,6 +185,12 @@ void PDTaskManager::TaskSetting(const backend::Reply& reply) {
             if (r.IsSuccess()) giftRows_ = r.Rows();
         });
     ResourceCheck();
+}
+
+engine::Rng& PDTaskManager::PairDraws() {
+    if (!pairDraws_)
+        pairDraws_.emplace(engine::Current().Options().randomSeed ^ 0x5461736b50616972ull);
+    return *pairDraws_;
 }
 
 void PDTaskManager::SendPair(backend::Write write) {

@@ -128,6 +128,9 @@ class PDTaskManager : public engine::Behaviour {
     void ChCheck(int member);
     void ChSetting(int member);
     engine::Task ChRetry(int member);
+    // The pairs are drawn from a generator of their own, seeded from the game's seed: the frames a
+    // slow reply adds and what is drawn in them never change the pair offered.
+    engine::Rng& PairDraws();
 
     backend::Json producerRow_, resourceRow_, contentRow_;
     bool hasProducer_ = false, hasContent_ = false;
@@ -135,6 +138,7 @@ class PDTaskManager : public engine::Behaviour {
     backend::Json characterRows_ = backend::Json::array();
     std::vector<produce::TaskEventRow> events_;
     bool eventsRead_ = false;
+    std::optional<engine::Rng> pairDraws_;
     CSVTable taskTexts_, rewards_, dialogueRows_;
     bool dialogueRead_ = false;
     Card cards_[2];

@@ -221,6 +221,37 @@ TEST(MailBox, AdminPostClaimLandsOnceThroughEveryFailure) {
     }
 }
 
+// A mail of the player's own goes the same road: its delete and its grant land once, whatever
+// became of the first reply, and the mail leaves the list only then.
+TEST(MailBox, OwnMailClaimLandsOnceThroughEveryFailure) {
+    for (const ClaimFault& f : kClaimFaults) {
+        SCOPED_TRACE(f.name);
+        RewardsWorld w;
+        ASSERT_TRUE(w.ok);
+        const std::string key = w.OwnMail("Gem", 300, 3600);
+        w.Load();
+        const std::int64_t gem = w.Int("ResourceInform", "Gem");
+        OpenMail(w);
+        EXPECT_EQ(w.W().TextOf("Canvas/PostGroupList/PostCountTx"), "(2 / 50)");
+        f.arm(w, "Transaction");
+        ASSERT_TRUE(w.W().Tap(ClaimOf(w, key)));
+        SettleClaim(w, f);
+        EXPECT_EQ(w.Service().DescribeFaults().find("Transaction"), std::string::npos)
+            << w.Service().DescribeFaults();
+        EXPECT_EQ(w.Int("ResourceInform", "Gem"), gem + 300);
+        EXPECT_EQ(w.Store().GetInt("Gem"), int(gem) + 300);
+        std::size_t gets = 0;
+        for (const auto& row : w.Service().LogRows("BuyInform"))
+            gets += backend::TextOf(row, "Action") == "Get" ? 1 : 0;
+        EXPECT_EQ(gets, 1u);
+        EXPECT_EQ(w.Count("PostInform"), 0u);
+        EXPECT_EQ(w.W().TextOf(kPopup + "CountTx"), "300");
+        EXPECT_EQ(w.W().TextOf("Canvas/TopBar/GemTx"), culture::FormatCount(gem + 300));
+        EXPECT_EQ(Titles(w), std::vector<std::string>{"오픈 기념 선물"});
+        EXPECT_EQ(w.W().TextOf("Canvas/PostGroupList/PostCountTx"), "(1 / 50)");
+    }
+}
+
 TEST(MailBox, RefusedAdminPostClaimKeepsThePost) {
     RewardsWorld w;
     ASSERT_TRUE(w.ok);

@@ -364,6 +364,45 @@ TEST(RoyaltyCoins, FailedChargeIsSentAgainNotAddedAgain) {
     EXPECT_EQ(t.world->Service().LogRows("ContentInform").size(), 1u);
 }
 
+// What a start earns from the stamp is written like a charge: after a lost reply, failures or the
+// retry popup's button it lands once, so the service holds what the top bar shows.
+TEST(RoyaltyCoins, AFailedCatchUpIsSentAgainUntilTheServiceHoldsIt) {
+    struct Case {
+        const char* what;
+        std::function<void(backend::EmbeddedService&)> fault;
+        bool popup;
+    };
+    const Case cases[] = {
+        {"applied, reply lost", [](backend::EmbeddedService& s) { s.LoseNext("Transaction", 1); },
+         false},
+        {"three failures, sent again by itself",
+         [](backend::EmbeddedService& s) { s.FailNext("Transaction", 3, "500"); }, false},
+        {"failures until the retry popup",
+         [](backend::EmbeddedService& s) { s.FailNext("Transaction", 6, "500"); }, true},
+    };
+    for (const Case& c : cases) {
+        TopBarWorld t;
+        // three 7-minute intervals and a half since the stamp: three charges to catch up
+        t.SetContent({{"CoinCountCheck", 1}, {"CoinCountTime", t.StampAgo(24min + 30s)}});
+        c.fault(t.world->Service());
+        t.Load();
+        t.Settle();
+        t.world->Frames(4);
+        EXPECT_EQ(t.inform->coinCharge->count, 4) << c.what;
+        if (c.popup) {
+            ASSERT_NE(t.net->infoPopUp, nullptr) << c.what;
+            ASSERT_TRUE(t.world->Tap("Canvas/PopupParent/InfoPopUp/Window/ConfirmButton"))
+                << c.what;
+            t.Settle();
+        }
+        EXPECT_EQ(t.ContentInt("CoinCountCheck"), 4) << c.what;
+        EXPECT_EQ(t.Store().GetInt("CoinCountCheck"), 4) << c.what;
+        EXPECT_EQ(t.inform->coinCharge->PendingCount(), 0u) << c.what;
+        // a catch-up is no single charge: it leaves no +1 audit row
+        EXPECT_EQ(t.world->Service().LogRows("ContentInform").size(), 0u) << c.what;
+    }
+}
+
 TEST(RoyaltyCoins, OnlyAFinishedVideoRefills) {
     struct Case {
         const char* what;

@@ -95,6 +95,27 @@ TEST(TaskPanel, AStoredPairComesBackAfterARestart) {
     EXPECT_EQ(t.W().TextOf(std::string(kCard1) + "/TitleTx"), title);
 }
 
+// What else drew from the engine's generator before (the frames a slow reply adds) never
+// changes the pairs offered.
+TEST(TaskPanel, PairDrawsDoNotFollowTheEnginesGenerator) {
+    auto play = [](int engineDraws) {
+        ProduceWorld t;
+        EXPECT_TRUE(t.Start());
+        std::vector<std::string> drawn;
+        for (int round = 0; round < 6; ++round) {
+            for (int i = 0; i < engineDraws; ++i) engine::Random().Range(0, 1000);
+            t.Offer("0", "0");
+            t.OpenTask();
+            drawn.push_back(t.Cell("ContentInform", "TaskID1") + "," +
+                            t.Cell("ContentInform", "TaskID2"));
+        }
+        return drawn;
+    };
+    const std::vector<std::string> clean = play(0);
+    for (const std::string& pair : clean) EXPECT_EQ(pair.find("0,"), std::string::npos) << pair;
+    for (int draws : {1, 7, 40}) EXPECT_EQ(play(draws), clean) << draws << " engine draws";
+}
+
 // The task panel of a rank-4 producer holding `exp` experience, offered two event tasks.
 void OpenTaskAtRank4(ProduceWorld& t, int exp) {
     t.Set("ProducerInform", "Account_Lv", 4);

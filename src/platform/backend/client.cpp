@@ -428,11 +428,16 @@ Reply Client::HandleWith(const std::string& op, const std::string& token, const 
     return service_.Handle(Request{op, token, args});
 }
 
-Reply Client::Perform(const std::string& op, const Json& args) {
+Reply Client::Perform(const std::string& op, Json args) {
     auto [token, generation] = session_->Snapshot();
-    Reply reply = HandleWith(op, token, args);
-    if (reply.GetStatusCode() == "401" && !token.empty() && !SignsIn(op) && Renew(generation))
-        reply = HandleWith(op, session_->Snapshot().first, args);
+    const bool hadToken = !token.empty();
+    // one request, sent again as it is (with the renewed token) after an expired session
+    Request req{op, std::move(token), std::move(args)};
+    Reply reply = service_.Handle(req);
+    if (reply.GetStatusCode() == "401" && hadToken && !SignsIn(op) && Renew(generation)) {
+        req.token = session_->Snapshot().first;
+        reply = service_.Handle(req);
+    }
     if (reply.IsSuccess() || reply.GetStatusCode() == "503") {
         std::lock_guard lock(session_->mutex);
         session_->down = !reply.IsSuccess();
@@ -480,7 +485,7 @@ bool Client::Renew(std::uint64_t seenGeneration) {
 
 Reply Client::Call(const std::string& op, Json args) {
     try {
-        return Perform(op, args);
+        return Perform(op, std::move(args));
     } catch (const std::exception& e) {
         return Reply::Failure("500", "ServiceException", e.what());
     }
@@ -648,12 +653,21 @@ Reply Client::RegisterPushToken(std::string pushToken) {
 void Client::GetRows(Owner owner, std::string table, Callback cb) {
     GetRows(std::move(owner), std::move(table), 0, std::move(cb));
 }
+namespace {
+// Built member by member: an initializer list makes each pair a list first.
+Json RowsArgs(std::string table, int limit) {
+    Json args(Json::value_t::object);
+    args.emplace("table", std::move(table));
+    args.emplace("limit", limit);
+    return args;
+}
+}  // namespace
+
 void Client::GetRows(Owner owner, std::string table, int limit, Callback cb) {
-    Async(std::move(owner), "GetRows", {{"table", std::move(table)}, {"limit", limit}},
-          std::move(cb));
+    Async(std::move(owner), "GetRows", RowsArgs(std::move(table), limit), std::move(cb));
 }
 Reply Client::GetRowsSync(std::string table, int limit) {
-    return CallSync("GetRows", {{"table", std::move(table)}, {"limit", limit}});
+    return CallSync("GetRows", RowsArgs(std::move(table), limit));
 }
 void Client::Insert(Owner owner, std::string table, Json columns, Callback cb) {
     Send(std::move(owner), Write::Insert(std::move(table), std::move(columns)), std::move(cb));

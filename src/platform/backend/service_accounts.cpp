@@ -60,7 +60,22 @@ Reply EmbeddedService::Impl::SignedIn(std::int64_t account, std::string refresh)
 std::optional<std::int64_t> EmbeddedService::Impl::TokenAccount(const std::string& token,
                                                                 int kind) {
     if (token.empty() || token.size() > 512) return std::nullopt;
-    const std::string h = HashToken(token);
+    // A client sends the same access token call after call: its hash is kept with it (compared
+    // in constant time) instead of being made afresh.
+    bool same = kind == 1 && token.size() == lastAccessToken.size();
+    if (same) {
+        unsigned char diff = 0;  // no early exit: the time tells nothing of where they differ
+        for (std::size_t i = 0; i < token.size(); ++i)
+            diff |= static_cast<unsigned char>(token[i] ^ lastAccessToken[i]);
+        same = diff == 0;
+    }
+    std::string fresh;
+    if (!same) fresh = HashToken(token);
+    const std::string& h = same ? lastAccessHash : fresh;
+    if (kind == 1 && !same) {
+        lastAccessToken = token;
+        lastAccessHash = fresh;
+    }
     const std::int64_t now = ToMs(Now());
     if (kind == 1 && !store->Shared()) {
         auto it = sessions.find(h);

@@ -176,6 +176,8 @@ struct EmbeddedService::Impl {
     // Access-token hash -> (account, expiry), filled from the tokens table on first use. Kept
     // only while this process alone serves the database.
     std::unordered_map<std::string, std::pair<std::int64_t, std::int64_t>> sessions;
+    // The access token of the last signed-in call and its hash.
+    std::string lastAccessToken, lastAccessHash;
     std::optional<std::int64_t> lastPruneMs;
     // The database file is damaged: from then on the service is down (status 2, every other
     // call "503"), said once in the log, never an answer the game would retry for ever.
@@ -331,6 +333,7 @@ struct EmbeddedService::Impl {
         std::shared_ptr<Json> body;  // handed out as const; patched only while no reply holds it
     };
     std::unordered_map<std::string, CachedPage> pageCache;
+    std::string pageKeyScratch;
     // Parsed rows by sequence number, each with the stored text it was parsed from: a row whose
     // stored text differs (written since, or by another process) is parsed afresh.
     struct CachedRow {

@@ -79,10 +79,17 @@ Reply EmbeddedService::Impl::GetRows(std::int64_t player, const std::string& tab
         "SELECT seq, in_date, doc FROM rows WHERE player = ? AND tbl = ? ORDER BY seq LIMIT ?";
     if (limit <= 0) limit = pageSize;
     limit = std::min(limit, kMaxLimit);
-    std::string pageKey = std::to_string(player) + '/' + table + '/' + std::to_string(limit);
-    if (pageCache.size() >= 1024 && !pageCache.count(pageKey))
-        pageCache.clear();  // a bound, not an LRU
-    CachedPage& page = pageCache[pageKey];
+    // the key is made in a string kept for it (a read then allocates nothing for its key)
+    std::string& pageKey = pageKeyScratch;
+    pageKey.clear();
+    pageKey.append(std::to_string(player)).append(1, '/').append(table).append(1, '/');
+    pageKey.append(std::to_string(limit));
+    auto found = pageCache.find(pageKey);
+    if (found == pageCache.end()) {
+        if (pageCache.size() >= 1024) pageCache.clear();  // a bound, not an LRU
+        found = pageCache.emplace(pageKey, CachedPage{}).first;
+    }
+    CachedPage& page = found->second;
     // The page served last time is served again while every row still has its stored text; a
     // row whose text changed is patched in; rows added, removed or moved rebuild the page.
     try {
@@ -93,10 +100,10 @@ Reply EmbeddedService::Impl::GetRows(std::int64_t player, const std::string& tab
             auto s = Q(sql);
             s.Bind(1, player).Bind(2, table).Bind(3, limit);
             for (; s.Step(); ++n) {
-                const std::int64_t seq = s.Int(0);
                 const std::string_view inDate = s.TextView(1), text = s.TextView(2);
-                if (n < page.stamps.size() && page.stamps[n].seq == seq &&
-                    page.stamps[n].inDate == inDate) {
+                // a row key is never reused nor moved to another row: the same key is the same
+                // row (and sequence number)
+                if (n < page.stamps.size() && page.stamps[n].inDate == inDate) {
                     if (page.stamps[n].text != text) {
                         page.stamps[n].text = text;
                         changed.push_back(n);
@@ -104,7 +111,7 @@ Reply EmbeddedService::Impl::GetRows(std::int64_t player, const std::string& tab
                     continue;
                 }
                 rebuild = true;
-                RowStamp stamp{seq, std::string(inDate), std::string(text)};
+                RowStamp stamp{s.Int(0), std::string(inDate), std::string(text)};
                 if (n < page.stamps.size())
                     page.stamps[n] = std::move(stamp);
                 else
@@ -131,7 +138,7 @@ Reply EmbeddedService::Impl::GetRows(std::int64_t player, const std::string& tab
         }
         return Reply::SuccessShared(page.body);
     } catch (...) {
-        pageCache.erase(pageKey);
+        pageCache.erase(found);
         throw;
     }
 }
@@ -492,15 +499,15 @@ Reply RowOperation(EmbeddedService::Impl& d, const Call& c) {
         std::string table = ArgText(a, "table");
         if (!IsTable(table))
             return Bad("UnknownTable", "unknown table \"" + table.substr(0, 64) + "\"");
-        const Json empty = Json::object();
-        const Json& columns = a.contains("columns") ? a["columns"] : empty;
         if (op == "GetRows") {
             int limit = 0;
-            if (a.contains("limit") && a["limit"].is_number_integer())
+            if (auto it = a.find("limit"); it != a.end() && it->is_number_integer())
                 limit = static_cast<int>(
-                    std::clamp<std::int64_t>(a["limit"].get<std::int64_t>(), 0, kMaxLimit));
+                    std::clamp<std::int64_t>(it->get<std::int64_t>(), 0, kMaxLimit));
             return d.GetRows(c.player, table, limit);
         }
+        const Json empty = Json::object();
+        const Json& columns = a.contains("columns") ? a["columns"] : empty;
         return Once(d, c.player, a, [&]() -> Reply {
             if (op == "Insert") return d.Insert(c.player, table, columns);
             std::string inDate = ArgText(a, "inDate");
@@ -604,26 +611,41 @@ std::string EmbeddedService::SetCell(const std::string& table, const std::string
     const Json& cell = doc[column];
     Json typed;
     if (cell.contains("N")) {
+        auto wholeNumber = [](const std::string& t, std::int64_t& out) {
+            auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+            return ec == std::errc() && p == t.data() + t.size();
+        };
+        const std::string wholeRange =
+            "refused: " + table + "." + column + " holds whole numbers from " +
+            std::to_string(std::numeric_limits<std::int64_t>::min()) + " to " +
+            std::to_string(std::numeric_limits<std::int64_t>::max()) + ", not " +
+            value.substr(0, 32);
         std::int64_t i = 0;
-        auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), i);
-        const bool whole =
+        const bool digits =
             !value.empty() && std::all_of(value.begin() + (value[0] == '-' ? 1 : 0), value.end(),
                                           [](char c) { return c >= '0' && c <= '9'; });
-        if (ec == std::errc() && p == value.data() + value.size()) {
+        // a column the game wrote as a whole number is read back as one
+        std::int64_t held = 0;
+        const bool wholeColumn =
+            cell["N"].is_string() && wholeNumber(cell["N"].get<std::string>(), held);
+        if (wholeNumber(value, i)) {
             typed = Json{{"N", std::to_string(i)}};
-        } else if (whole) {
+        } else if (digits) {
             // never stored as a rounded decimal: what is printed is what is stored
-            return "refused: " + table + "." + column + " holds whole numbers from " +
-                   std::to_string(std::numeric_limits<std::int64_t>::min()) + " to " +
-                   std::to_string(std::numeric_limits<std::int64_t>::max()) + ", not " +
-                   value.substr(0, 32);
+            return wholeRange;
         } else {
             char* end = nullptr;
             const double f = std::strtod(value.c_str(), &end);
             if (value.empty() || end != value.c_str() + value.size() || !std::isfinite(f))
                 return "refused: " + table + "." + column + " holds a number, not \"" +
                        value.substr(0, 32) + "\"";
-            typed = Json{{"N", Json(f).dump()}};
+            if (!wholeColumn) {
+                typed = Json{{"N", Json(f).dump()}};
+            } else if (f == std::trunc(f) && f >= -9.2e18 && f <= 9.2e18) {
+                typed = Json{{"N", std::to_string(static_cast<std::int64_t>(f))}};
+            } else {
+                return wholeRange;
+            }
         }
     } else if (cell.contains("BOOL")) {
         if (value != "true" && value != "false")

@@ -306,6 +306,51 @@ TEST_F(Accounts, UnknownTokenAndNoSessionAre401) {
     EXPECT_EQ(r.GetStatusCode(), "401");
 }
 
+// Calls that carry the same access token one after the other are served for it; a token one
+// character off the last one seen, or of another length, is no session; two players' calls in
+// turn each reach their own rows.
+TEST_F(Accounts, EachCallIsServedForTheTokenItCarries) {
+    auto accessOf = [&](const std::string& id) {
+        SignIn(*client, id);
+        Reply r = service->Handle({"Login", "", {{"id", id}, {"password", PasswordOf(id)}}});
+        EXPECT_TRUE(r.IsSuccess() && r.SessionTokens()) << r.Describe();
+        return r.SessionTokens() ? r.SessionTokens()->access : std::string();
+    };
+    const std::string a = accessOf("1212121212"), b = accessOf("3434343434");
+    ASSERT_FALSE(a.empty());
+    ASSERT_FALSE(b.empty());
+    ASSERT_TRUE(service->Handle({"Insert", a, {{"table", "QuestList"}, {"columns", {{"N", 1}}}}})
+                    .IsSuccess());
+    auto flip = [](std::string t, std::size_t i) {
+        t[i] = t[i] == 'A' ? 'B' : 'A';
+        return t;
+    };
+    const struct {
+        const char* what;
+        std::string token;
+        const char* status;
+        std::size_t rows;
+    } calls[] = {
+        {"a", a, "200", 1},
+        {"a again", a, "200", 1},
+        {"a, first character changed", flip(a, 0), "401", 0},
+        {"a after the refusal", a, "200", 1},
+        {"a, middle character changed", flip(a, a.size() / 2), "401", 0},
+        {"a, last character changed", flip(a, a.size() - 1), "401", 0},
+        {"a, one character short", a.substr(0, a.size() - 1), "401", 0},
+        {"a, one character more", a + "A", "401", 0},
+        {"b", b, "200", 0},
+        {"a after b", a, "200", 1},
+        {"b after a", b, "200", 0},
+    };
+    for (const auto& c : calls) {
+        SCOPED_TRACE(c.what);
+        Reply r = service->Handle({"GetRows", c.token, {{"table", "QuestList"}}});
+        EXPECT_EQ(r.GetStatusCode(), c.status);
+        EXPECT_EQ(r.Rows().size(), c.rows);
+    }
+}
+
 TEST_F(Accounts, FederationAcceptsOnlyTokensSignedWithTheInstallSecret) {
     const auto realNow = std::chrono::system_clock::now();
     std::string good = IssueIdToken(service->IdTokenSecret(), "gpgs-user-1", realNow);

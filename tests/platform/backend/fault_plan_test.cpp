@@ -164,8 +164,8 @@ TEST_F(FaultPlan, CellSetsOneCellOfTheSignedInPlayersRow) {
     const std::string first = TextOf(
         client->InsertSync("ResourceInform", {{"Gem", 5}, {"Name", "a"}, {"On", false}}).GetBody(),
         "inDate");
-    const std::string second =
-        TextOf(client->InsertSync("ResourceInform", {{"Gem", 7}}).GetBody(), "inDate");
+    const std::string second = TextOf(
+        client->InsertSync("ResourceInform", {{"Gem", 7}, {"Exp", 0.5}}).GetBody(), "inDate");
     struct Case {
         std::vector<std::string> words;
         const char* printed;
@@ -174,7 +174,7 @@ TEST_F(FaultPlan, CellSetsOneCellOfTheSignedInPlayersRow) {
         {{"cell", "ResourceInform", "Gem", "120"}, "set ResourceInform.Gem of row"},
         {{"cell", "ResourceInform", "Name", "12", first}, "to 12"},
         {{"cell", "ResourceInform", "On", "true"}, "to true"},
-        {{"cell", "ResourceInform", "Gem", "2.5", second}, "set ResourceInform.Gem of row"},
+        {{"cell", "ResourceInform", "Exp", "2.5", second}, "set ResourceInform.Exp of row"},
         {{"cell", "ResourceInform", "Gem", "lots"}, "refused: ResourceInform.Gem holds a number"},
         // what is printed is what is stored: a whole number past 64 bits is refused, never
         // rounded into a decimal; a decimal prints as it is stored
@@ -182,8 +182,12 @@ TEST_F(FaultPlan, CellSetsOneCellOfTheSignedInPlayersRow) {
          "refused: ResourceInform.Gem holds whole numbers from -9223372036854775808 to "
          "9223372036854775807, not 99999999999999999999999"},
         {{"cell", "ResourceInform", "Gem", "-99999999999999999999999", first}, "refused"},
-        {{"cell", "ResourceInform", "Gem", "1e3", second}, " to 1000.0"},
-        {{"cell", "ResourceInform", "Gem", "2.5", second}, " to 2.5"},
+        {{"cell", "ResourceInform", "Exp", "1e3", second}, " to 1000.0"},
+        {{"cell", "ResourceInform", "Exp", "2.5", second}, " to 2.5"},
+        // a column held as a whole number takes no fraction, which the loading could not read
+        {{"cell", "ResourceInform", "Gem", "12.5", second},
+         "refused: ResourceInform.Gem holds whole numbers"},
+        {{"cell", "ResourceInform", "Gem", "1e3", second}, " to 1000"},
         {{"cell", "ResourceInform", "On", "yes"}, "holds true or false"},
         {{"cell", "ResourceInform", "Coin", "1"}, "has no column Coin"},
         {{"cell", "ResourceInform", "Gem", "1", "no-such-row"}, "has no row no-such-row"},
@@ -201,7 +205,8 @@ TEST_F(FaultPlan, CellSetsOneCellOfTheSignedInPlayersRow) {
     EXPECT_EQ(rows.Rows()[0]["Gem"], Json({{"N", "120"}}));
     EXPECT_EQ(rows.Rows()[0]["Name"], Json({{"S", "12"}}));
     EXPECT_EQ(rows.Rows()[0]["On"], Json({{"BOOL", true}}));
-    EXPECT_EQ(rows.Rows()[1]["Gem"], Json({{"N", "2.5"}}));
+    EXPECT_EQ(rows.Rows()[1]["Gem"], Json({{"N", "1000"}}));
+    EXPECT_EQ(rows.Rows()[1]["Exp"], Json({{"N", "2.5"}}));
     // The player who signed in last is the one it reaches.
     Client other(*service);
     SignIn(other, "5000000002");

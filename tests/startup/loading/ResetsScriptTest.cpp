@@ -277,6 +277,38 @@ TEST(ResetsAtLoading, AFailedTotalsOrRankWriteIsSentAgainBeforeTheHome) {
     }
 }
 
+// A busy answer to either write stops the loading at the busy popup with nothing of that write
+// on the service; the next start writes both from the service's rows, as a clean start would.
+TEST(ResetsAtLoading, ABusyTotalsOrRankWriteStopsWholeAndTheNextStartWritesBoth) {
+    for (const char* table : {"character", "CharacterRankInform"}) {
+        SCOPED_TRACE(table);
+        support::World w(At(Kst(2026, 12, 26, 10)));
+        ASSERT_TRUE(support::NewPlayer(w));
+        Player p{w};
+        const Json rankBefore = p.Row("CharacterRankInform");
+        const std::vector<Json> membersBefore = w.Rows("character");
+        w.Service().FailNext("Transaction", 1, "403", table);
+        w.Load("LoadingScene");
+        w.Seconds(5);
+        EXPECT_NE(w.SceneName(), "Scene_Main");
+        EXPECT_EQ(w.TextOf("Canvas/PopupParent/InfoPopUp/Window/MessageTx"),
+                  "네크워크 안정화를 위해 잠시 뒤에 접속부탁드립니다.");
+        EXPECT_EQ(w.Service().DescribeFaults().find("next 1"), std::string::npos)
+            << w.Service().DescribeFaults();
+        if (std::string(table) == "character") {
+            EXPECT_EQ(w.Rows("character"), membersBefore);
+        }
+        EXPECT_EQ(p.Row("CharacterRankInform"), rankBefore);
+
+        // the player starts again
+        ASSERT_TRUE(p.LoadToHome());
+        const std::int64_t score = ServiceScore(w, p);
+        EXPECT_GT(score, 0);
+        EXPECT_EQ(Cell(p.Row("ProducerInform"), "PopularRankPoint"), std::to_string(score));
+        EXPECT_FALSE(w.Store().HasKey("ConnectCount"));
+    }
+}
+
 // The collection-book path in a scene of its own, so the loading chain does not run beside it.
 struct CollectionPath : ::testing::Test {
     support::World w{Options()};
