@@ -8,11 +8,19 @@ namespace app {
 
 namespace {
 
-// Objects of that name in the subtree, depth-first.
-void Named(const engine::SceneObject& o, std::string_view name,
-           std::vector<const engine::SceneObject*>& out) {
-    if (o.Name() == name) out.push_back(&o);
-    for (std::size_t i = 0; i < o.ChildCount(); ++i) Named(o.Child(i), name, out);
+// The places of an object and its ancestors among their siblings, from the root down.
+void PlacePath(const engine::SceneObject& o, std::vector<std::size_t>& out) {
+    out.clear();
+    for (const engine::SceneObject* a = &o; a; a = a->Parent()) out.push_back(a->SiblingIndex());
+    std::reverse(out.begin(), out.end());
+}
+
+// Whether `a` comes before `b` depth-first in drawing order (hidden objects counted).
+bool DrawnBefore(const engine::SceneObject& a, const engine::SceneObject& b) {
+    std::vector<std::size_t> pa, pb;
+    PlacePath(a, pa);
+    PlacePath(b, pb);
+    return pa < pb;
 }
 
 }  // namespace
@@ -27,6 +35,25 @@ std::vector<std::string> ScreenLabels::Split(std::string_view path) {
         start = slash + 1;
     }
     return parts;
+}
+
+std::size_t ScreenLabels::Rows::Sieve(std::string_view name) {
+    if (name.empty()) return 0;
+    const auto front = static_cast<unsigned char>(name.front());
+    const auto back = static_cast<unsigned char>(name.back());
+    const auto middle = static_cast<unsigned char>(name[name.size() / 2]);
+    return (name.size() * 2654435761u + front * 40503u + middle * 131u + back) % 16384;
+}
+
+std::vector<std::pair<std::vector<std::string>, ScreenLabels::Label>>&
+ScreenLabels::Rows::operator[](const std::string& last) {
+    sieve.set(Sieve(last));
+    return byLast[last];
+}
+
+void ScreenLabels::Rows::clear() {
+    byLast.clear();
+    sieve.reset();
 }
 
 void ScreenLabels::Load(
@@ -87,8 +114,9 @@ const ScreenLabels::Label* ScreenLabels::Best(const Rows& rows,
                                               const engine::SceneObject& o) const {
     const Label* best = nullptr;
     std::size_t length = 0;
-    auto found = rows.find(o.Name());
-    if (found == rows.end()) return nullptr;
+    if (!rows.sieve.test(Rows::Sieve(o.Name()))) return nullptr;
+    auto found = rows.byLast.find(o.Name());
+    if (found == rows.byLast.end()) return nullptr;
     for (auto& [path, label] : found->second) {
         std::size_t n = MatchLength(path, o);
         if (n > length) {
@@ -132,36 +160,28 @@ std::string ScreenLabels::Expand(const std::string& label, const engine::SceneOb
             name.resize(bar);
         }
         // the nearest that says something: within the object, then within each ancestor in
-        // turn, each depth-first; the objects of a name are kept while the tree keeps its shape
-        if (named_.version != engine::TreeVersion()) {
-            named_.version = engine::TreeVersion();
-            named_.found.clear();
-        }
-        const engine::Scene& scene = o.OwnerScene();
-        auto [at, fresh] = named_.found.try_emplace({&scene, name});
-        if (fresh) {
-            for (std::size_t r = 0; r < scene.RootCount(); ++r)
-                Named(scene.Root(r), name, at->second);
-        }
-        std::vector<const engine::SceneObject*> outwards;  // the object and its ancestors
+        // turn, each depth-first
+        auto& outwards = outwards_;  // the object and its ancestors
+        outwards.clear();
         for (const engine::SceneObject* a = &o; a; a = a->Parent()) outwards.push_back(a);
         const engine::Text* found = nullptr;
+        const engine::SceneObject* foundAt = nullptr;
         std::size_t nearest = outwards.size();
-        for (const engine::SceneObject* n : at->second) {
+        for (const engine::SceneObject* n : o.OwnerScene().Named(name)) {
             auto* t = n->Get<engine::Text>();
             if (!t || std::string_view(t->text).empty()) continue;
-            // the first ancestor of `o` that holds it; the first found at the nearest one wins
+            // the first ancestor of `o` that holds it; at the nearest one, the first drawn wins
             for (const engine::SceneObject* a = n; a; a = a->Parent()) {
                 auto k = static_cast<std::size_t>(std::find(outwards.begin(), outwards.end(), a) -
                                                   outwards.begin());
                 if (k == outwards.size()) continue;
-                if (k < nearest) {
+                if (k < nearest || (k == nearest && DrawnBefore(*n, *foundAt))) {
                     nearest = k;
                     found = t;
+                    foundAt = n;
                 }
                 break;
             }
-            if (nearest == 0) break;
         }
         if (!found && fallback.empty()) return {};
         out += found ? std::string(found->text) : fallback;

@@ -16,6 +16,7 @@
 // name, searched from the labelled object outwards.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -42,7 +43,9 @@ class ScreenLabels {
     // "sprites" row names.
     void Load(std::string_view csv, std::vector<std::string>* problems = nullptr,
               const std::function<std::optional<std::string>(const std::string&)>& readTable = {});
-    bool Empty() const { return labels_.empty() && sprites_.empty() && pointers_.empty(); }
+    bool Empty() const {
+        return labels_.byLast.empty() && sprites_.empty() && pointers_.byLast.empty();
+    }
 
     // The label row for an object, by the longest end of its name path; none when no row names it.
     const Label* For(const engine::SceneObject& o) const;
@@ -55,9 +58,17 @@ class ScreenLabels {
     bool IsSeeThrough(const engine::SceneObject& o) const { return Matches(seeThrough_, o); }
 
   private:
-    // name path ends, by their last name for a quick lookup, in the table's order
-    using Rows =
-        std::unordered_map<std::string, std::vector<std::pair<std::vector<std::string>, Label>>>;
+    // name path ends, by their last name for a quick lookup, in the table's order; most names a
+    // screen shows have no row, and the sieve says so without hashing the name
+    struct Rows {
+        std::unordered_map<std::string, std::vector<std::pair<std::vector<std::string>, Label>>>
+            byLast;
+        std::bitset<16384> sieve;
+        static std::size_t Sieve(std::string_view name);
+        std::vector<std::pair<std::vector<std::string>, Label>>& operator[](
+            const std::string& last);
+        void clear();
+    };
     static std::vector<std::string> Split(std::string_view path);
     static std::size_t MatchLength(const std::vector<std::string>& path,
                                    const engine::SceneObject& o);
@@ -65,14 +76,7 @@ class ScreenLabels {
     const Label* Best(const Rows& rows, const engine::SceneObject& o) const;
 
     Rows labels_, pointers_, seeThrough_;
-    // the objects a "{Name}" of a label may stand for, by the name, in drawing order
-    struct NamedObjects {
-        std::uint64_t version = ~std::uint64_t{0};
-        std::map<std::pair<const engine::Scene*, std::string>,
-                 std::vector<const engine::SceneObject*>>
-            found;
-    };
-    mutable NamedObjects named_;
+    mutable std::vector<const engine::SceneObject*> outwards_;  // kept for its room
     std::unordered_map<std::string, std::string> sprites_, marks_;
 };
 

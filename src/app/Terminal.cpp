@@ -30,10 +30,11 @@ namespace {
 constexpr const char* kDot = "●";  // a badge dot's mark
 
 std::string Trim(std::string_view s) {
-    auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    auto e = s.find_last_not_of(" \t\r\n");
-    return std::string(s.substr(b, e - b + 1));
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    std::size_t b = 0, e = s.size();
+    while (b < e && blank(s[b])) ++b;
+    while (e > b && blank(s[e - 1])) --e;
+    return std::string(s.substr(b, e - b));
 }
 
 // Latin letters folded; other text as it is.
@@ -67,7 +68,18 @@ std::string Join(const std::vector<std::string>& parts, std::string_view between
 
 // Rich text as a reader sees it: "<br>" and CR/LF pairs break lines, colour, size and style tags
 // go (a plain text keeps its tags as typed); the lines come back trimmed, empty ones left out.
-std::vector<std::string> ShownLines(std::string_view text, bool asTyped = false) {
+// Into `lines`, which keeps its room from one text to the next.
+void ShownLines(std::string_view text, bool asTyped, std::vector<std::string>& lines) {
+    lines.clear();
+    const bool plainLine = std::none_of(text.begin(), text.end(), [asTyped](char c) {
+        return c == '\n' || c == '\r' || (c == '<' && !asTyped);
+    });
+    if (plainLine) {
+        // one line, nothing to take out
+        std::string line = Trim(text);
+        if (!line.empty()) lines.push_back(std::move(line));
+        return;
+    }
     std::string plain;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
@@ -97,7 +109,6 @@ std::vector<std::string> ShownLines(std::string_view text, bool asTyped = false)
         if (c == '\n' && i + 1 < text.size() && text[i + 1] == '\r') ++i;
         plain += c;
     }
-    std::vector<std::string> lines;
     std::size_t start = 0;
     while (start <= plain.size()) {
         auto nl = plain.find('\n', start);
@@ -106,23 +117,15 @@ std::vector<std::string> ShownLines(std::string_view text, bool asTyped = false)
         if (!line.empty()) lines.push_back(std::move(line));
         start = nl + 1;
     }
+}
+
+std::vector<std::string> ShownLines(std::string_view text, bool asTyped = false) {
+    std::vector<std::string> lines;
+    ShownLines(text, asTyped, lines);
     return lines;
 }
 
 bool Shows(const engine::SceneObject& o) { return o.ActiveSelf() && !o.DestroyPending(); }
-
-// Depth-first in drawing order, each object before its children; a hidden object's subtree is
-// skipped at once.
-template <class F>
-void ForEachShownBelow(const engine::SceneObject& o, F& visit) {
-    if (!o.ActiveSelf()) return;
-    visit(o);
-    for (std::size_t i = 0; i < o.ChildCount(); ++i) ForEachShownBelow(o.Child(i), visit);
-}
-template <class F>
-void ForEachShown(const engine::Scene& scene, F&& visit) {
-    for (std::size_t r = 0; r < scene.RootCount(); ++r) ForEachShownBelow(scene.Root(r), visit);
-}
 
 const engine::Text* VisibleText(const engine::SceneObject& o) {
     auto* t = o.Get<engine::Text>();
@@ -206,6 +209,39 @@ bool TakesHits(const engine::SceneObject& o) {
     return false;
 }
 
+// Where an object's rect lies on the screen, reckoned from the nearest rect above it as the engine
+// reckons it: a walk from the roots down finds each place without climbing the tree for each.
+struct Place {
+    bool rect = false;  // a rect lies on the way down
+    engine::Vec2 centre;
+    float scale = 1;
+};
+
+Place PlaceOf(const engine::SceneObject& o, const Place& above) {
+    auto* r = o.Get<engine::Rect>();
+    if (!r) return above;
+    Place p;
+    p.rect = true;
+    if (!above.rect) {
+        p.centre = r->position;
+        p.scale = r->scale * 1.0f;
+    } else {
+        p.centre = above.centre + r->position * above.scale;
+        p.scale = r->scale * above.scale;
+    }
+    return p;
+}
+
+bool CoversScreen(const engine::SceneObject& o, const Place& at) {
+    auto* r = o.Get<engine::Rect>();
+    if (!r || !r->enabled) return false;
+    const engine::Vec2 c = at.centre, z = r->size * at.scale;
+    constexpr float kSlack = 1;
+    return c.x - z.x / 2 <= kSlack && c.y - z.y / 2 <= kSlack &&
+           c.x + z.x / 2 >= engine::kScreenWidth - kSlack &&
+           c.y + z.y / 2 >= engine::kScreenHeight - kSlack;
+}
+
 bool CoversScreen(const engine::SceneObject& o) {
     auto* r = o.Get<engine::Rect>();
     if (!r || !r->enabled) return false;
@@ -216,11 +252,12 @@ bool CoversScreen(const engine::SceneObject& o) {
            c.y + z.y / 2 >= engine::kScreenHeight - kSlack;
 }
 
-// A full-screen image drawn opaque: nothing under it can be seen.
-bool HidesBelow(const engine::SceneObject& o) {
+// A full-screen image drawn opaque: nothing under it can be seen. `covers`: whether it covers
+// the screen, when known.
+bool HidesBelow(const engine::SceneObject& o, std::optional<bool> covers = std::nullopt) {
     auto* i = o.Get<engine::Image>();
     if (!i || !i->enabled || i->color.a < 0.99f) return false;
-    if (!CoversScreen(o)) return false;
+    if (!(covers ? *covers : CoversScreen(o))) return false;
     for (auto* p = &o; p; p = p->Parent())
         if (auto* g = p->Get<engine::CanvasGroup>(); g && g->enabled && g->alpha < 0.99f)
             return false;
@@ -439,9 +476,10 @@ std::optional<engine::Vec2> Terminal::FreeSpot() const {
         const engine::Vec2 da = a - middle, db = b - middle;
         return da.x * da.x + da.y * da.y < db.x * db.x + db.y * db.y;
     });
+    const engine::HitTargets targets(engine_.CurrentScene());
     for (engine::Vec2 p : spots) {
         bool taken = false;
-        for (engine::SceneObject* o = engine_.HitTest(p); o && !taken; o = o->Parent())
+        for (engine::SceneObject* o = targets.At(p); o && !taken; o = o->Parent())
             taken = IsControl(*o);
         if (!taken) return p;
     }
@@ -908,10 +946,13 @@ Terminal::Built Terminal::Build() {
     std::size_t hideItems = 0;
 
     // a text's lines as printed: after its label, or after the name of the icon beside it
-    auto textLines = [&](const engine::SceneObject& o, const engine::Text& t, bool& labelled) {
-        auto lines = ShownLines(t.text, t.plain);
+    // (into a buffer that each use empties before the next, and keeps for its room)
+    std::vector<std::string> lineBuffer;
+    auto textLines = [&](const engine::SceneObject& o, const engine::Text& t, bool& labelled,
+                         std::vector<std::string>& lines) {
+        ShownLines(t.text, t.plain, lines);
         labelled = false;
-        if (lines.empty() || IsDot(lines)) return lines;
+        if (lines.empty() || IsDot(lines)) return;
         std::string label;
         if (const auto* l = labels.For(o)) {
             label = labels.Expand(l->text, o);
@@ -936,7 +977,6 @@ Terminal::Built Terminal::Build() {
             labelled = !label.empty();
         }
         if (!label.empty()) lines[0] = Labelled(label, lines[0]);
-        return lines;
     };
     // caption lines of a control's subtree, not those of controls nested in it; a dot is a mark
     // what a control's subtree shows besides its words: pictures with a name, and marks
@@ -958,11 +998,13 @@ Terminal::Built Terminal::Build() {
         }
         if (auto* t = VisibleText(o); t && t != skip) {
             bool labelled = false;
-            auto lines = textLines(o, *t, labelled);
+            auto& lines = lineBuffer;
+            textLines(o, *t, labelled, lines);
             if (IsDot(lines)) {
                 dot = true;
             } else {
-                out.insert(out.end(), lines.begin(), lines.end());
+                out.insert(out.end(), std::make_move_iterator(lines.begin()),
+                           std::make_move_iterator(lines.end()));
             }
         }
         for (std::size_t i = 0; i < o.ChildCount(); ++i)
@@ -973,13 +1015,16 @@ Terminal::Built Terminal::Build() {
                         Pictures& seen) {
         captionsBelow(captionsBelow, o, skip, out, dot, pointed, top, seen);
     };
-    // a point of the object where a finger reaches it, the centre first
-    auto reach = [&](engine::SceneObject& o) -> std::optional<engine::Vec2> {
+    // a point of the object where a finger reaches it, the centre first; what takes hits is
+    // gathered once, as nothing moves while the screen is built
+    std::optional<engine::HitTargets> targets;
+    auto reach = [&](engine::SceneObject& o, const Place& at) -> std::optional<engine::Vec2> {
         auto* r = o.Get<engine::Rect>();
         if (!r || !r->enabled) return std::nullopt;
-        const engine::Vec2 c = r->WorldCenter(), z = r->WorldSize();
+        const engine::Vec2 c = at.centre, z = r->size * at.scale;
+        if (!targets) targets.emplace(scene);
         auto mine = [&](engine::Vec2 p) {
-            engine::SceneObject* hit = engine_.HitTest(p);
+            engine::SceneObject* hit = targets->At(p);
             return hit && IsWithin(hit, &o);
         };
         if (mine(c)) return c;
@@ -993,10 +1038,12 @@ Terminal::Built Terminal::Build() {
         return std::nullopt;
     };
 
-    auto visitBelow = [&](auto& self, engine::SceneObject& o, Layer& layer, bool descend) -> void {
+    auto visitBelow = [&](auto& self, engine::SceneObject& o, Layer& layer, bool descend,
+                          const Place& above) -> void {
         if (!Shows(o)) return;
-        if (CoversScreen(o)) {
-            const bool hides = HidesBelow(o) && !labels.IsSeeThrough(o);
+        const Place place = PlaceOf(o, above);
+        if (CoversScreen(o, place)) {
+            const bool hides = HidesBelow(o, true) && !labels.IsSeeThrough(o);
             if (hides) {
                 hideLayer = static_cast<int>(&layer - layers.data());
                 hideItems = layer.items.size();
@@ -1006,7 +1053,7 @@ Terminal::Built Terminal::Build() {
         if (labels.IsPointer(o)) pointers.push_back(&o);
         const Takes takes = TakesPointer(o);
         std::optional<engine::Vec2> at;
-        if (takes == Takes::Pointer) at = reach(o);
+        if (takes == Takes::Pointer) at = reach(o, place);
         if (takes == Takes::Tap || at) {
             Item it;
             it.control = true;
@@ -1016,7 +1063,14 @@ Terminal::Built Terminal::Build() {
             it.list = o.Get<engine::ScrollView>() != nullptr;
             it.drags = !it.list && !o.Get<engine::Slider>() && Drags(o);
             it.drops = Drops(o);
-            if (auto* r = o.Get<engine::Rect>()) it.point = at ? *at : r->WorldCenter();
+            if (auto* r = o.Get<engine::Rect>()) {
+                it.point = at ? *at : place.centre;
+                if (r->enabled) {
+                    it.rect = true;
+                    it.centre = place.centre;
+                    it.size = r->size * place.scale;
+                }
+            }
             const engine::Text* skip = nullptr;
             char v[32];
             if (auto* b = o.Get<engine::Selectable>()) it.disabled = !b->IsInteractable();
@@ -1036,11 +1090,12 @@ Terminal::Built Terminal::Build() {
             } else if (labels.IsPointer(o)) {
                 it.pointed = true;
             }
-            it.marks = seen.marks;
+            it.marks = std::move(seen.marks);
             const ScreenLabels::Label* row = labels.For(o);
-            const std::string named = row ? labels.Expand(row->text, o) : std::string();
-            it.named = named;
-            const std::string picture = seen.pictures.empty() ? "" : seen.pictures.front();
+            if (row) it.named = labels.Expand(row->text, o);
+            const std::string& named = it.named;  // read before a picture's name may take it
+            static const std::string kNoPicture;
+            const std::string& picture = seen.pictures.empty() ? kNoPicture : seen.pictures.front();
             if (it.parts.empty()) {
                 // the name of its picture, else its label, else its own name
                 it.label = !picture.empty() ? picture : !named.empty() ? named : o.Name();
@@ -1076,7 +1131,8 @@ Terminal::Built Terminal::Build() {
             if (!layer.items.back().container) return;
         } else if (auto* t = VisibleText(o)) {
             bool labelled = false;
-            auto lines = textLines(o, *t, labelled);
+            auto& lines = lineBuffer;
+            textLines(o, *t, labelled, lines);
             if (IsDot(lines) && !layer.items.empty()) {
                 Item& last = layer.items.back();
                 if (last.control) {
@@ -1097,7 +1153,7 @@ Terminal::Built Terminal::Build() {
             } else {
                 for (std::size_t i = 0; i < lines.size(); ++i) {
                     Item it;
-                    it.text = lines[i];
+                    it.text = std::move(lines[i]);
                     it.key = t;
                     it.part = static_cast<int>(i);
                     if (labelled && lines.size() == 1) it.joinParent = o.Parent();
@@ -1107,10 +1163,10 @@ Terminal::Built Terminal::Build() {
             }
         }
         if (!descend) return;
-        for (std::size_t i = 0; i < o.ChildCount(); ++i) self(self, o.Child(i), layer, true);
+        for (std::size_t i = 0; i < o.ChildCount(); ++i) self(self, o.Child(i), layer, true, place);
     };
-    auto visit = [&](engine::SceneObject& o, Layer& layer, bool descend) {
-        visitBelow(visitBelow, o, layer, descend);
+    auto visit = [&](engine::SceneObject& o, Layer& layer, bool descend, const Place& above) {
+        visitBelow(visitBelow, o, layer, descend, above);
     };
     // Layers: each root's own elements, then each of its children, drawn in that order.
     // Empty layers stay until the end, so that a hiding panel's place holds.
@@ -1119,11 +1175,12 @@ Terminal::Built Terminal::Build() {
         if (!Shows(root)) continue;
         layers.reserve(layers.size() + root.ChildCount() + 1);
         layers.emplace_back();
-        visit(root, layers.back(), false);
+        visit(root, layers.back(), false, Place{});
         if (IsControl(root)) continue;
+        const Place rootPlace = PlaceOf(root, Place{});
         for (std::size_t i = 0; i < root.ChildCount(); ++i) {
             layers.emplace_back();
-            visit(root.Child(i), layers.back(), true);
+            visit(root.Child(i), layers.back(), true, rootPlace);
         }
     }
     // A full-screen panel hides what was drawn before it.
@@ -1157,10 +1214,7 @@ Terminal::Built Terminal::Build() {
         auto& items = layer.items;
         for (auto& it : items) {
             if (!it.control) continue;
-            if (auto* rect = it.object->Get<engine::Rect>(); rect && rect->enabled) {
-                it.rect = true;
-                it.centre = rect->WorldCenter();
-                it.size = rect->WorldSize();
+            if (it.rect) {
                 for (auto* a = it.object->Parent(); a && !it.unreachable; a = a->Parent())
                     if (auto* m = a->Get<engine::Mask>(); m && m->enabled)
                         if (auto* r = a->Get<engine::Rect>(); r && !r->Contains(it.centre))
@@ -1192,40 +1246,53 @@ void Terminal::GiveHandles(Built& b, bool afresh) {
         handleOf_.clear();
         handleCount_.clear();
     }
-    std::unordered_map<const engine::SceneObject*, std::string> known;
-    known.reserve(handleOf_.size() + 64);
-    for (auto& [object, handle] : handleOf_)
-        if (engine::SceneObject* o = object.Get()) known[o] = handle;
-    // in printing order: the top layer first
+    // the handles given before, by object; the last given wins
+    std::vector<std::pair<const engine::SceneObject*, std::size_t>> known;
+    known.reserve(handleOf_.size());
+    for (std::size_t i = 0; i < handleOf_.size(); ++i)
+        if (engine::SceneObject* o = handleOf_[i].first.Get()) known.emplace_back(o, i);
+    std::stable_sort(known.begin(), known.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto givenTo = [&](const engine::SceneObject* o) -> const std::string* {
+        auto at = std::upper_bound(
+            known.begin(), known.end(), o,
+            [](const engine::SceneObject* x, const auto& k) { return x < k.first; });
+        if (at == known.begin() || (at - 1)->first != o) return nullptr;
+        return &handleOf_[(at - 1)->second].second;
+    };
+    // in printing order: the top layer first; an object is listed once
     for (std::size_t li = b.layers.size(); li-- > 0;)
         for (auto& it : b.layers[li].items) {
             if (!it.control || it.overlay) continue;
-            if (auto k = known.find(it.object); k != known.end()) {
-                it.handle = k->second;
+            if (const std::string* given = givenTo(it.object)) {
+                it.handle = *given;
                 continue;
             }
             it.handle = std::string(1, it.kind) + std::to_string(++handleCount_[it.kind]);
             handleOf_.emplace_back(it.object, it.handle);
-            known[it.object] = it.handle;
         }
 }
 
-std::vector<Terminal::Line> Terminal::Render(const Built& b) {
+// The items' words move into the lines and the controls shown: an item is done with once its line
+// is made, as the items that name it (those it lies on) come before it in its layer.
+std::vector<Terminal::Line> Terminal::Render(Built& b) {
     std::vector<Line> lines;
+    std::size_t count = b.layers.size() + 1;
+    for (const Built::Layer& layer : b.layers) count += layer.items.size();
+    lines.reserve(count);
     lines.push_back({nullptr, 0, "== " + b.scene->Name() + " ==", false});
     std::vector<Shown> shown;
+    shown.reserve(shown_.size() + 8);
     for (std::size_t li = b.layers.size(); li-- > 0;) {
-        const Built::Layer& layer = b.layers[li];
+        Built::Layer& layer = b.layers[li];
         for (auto& it : layer.items) {
             if (!it.control) {
-                lines.push_back({it.key, it.part, it.text, false});
+                lines.push_back({it.key, it.part, std::move(it.text), false});
                 continue;
             }
             Shown s;
             s.object = it.object;
-            s.label = it.label;
-            s.parts = it.parts;
-            s.named = it.named;
+            s.parts = std::move(it.parts);
             s.point = it.point;
             if (it.overlay) {
                 // named on the line of the control it lies over
@@ -1235,30 +1302,42 @@ std::vector<Terminal::Line> Terminal::Render(const Built& b) {
                         s.over = other.handle;
                         break;
                     }
+                s.label = std::move(it.label);
+                s.named = std::move(it.named);
                 shown.push_back(std::move(s));
                 continue;
             }
             s.handle = it.handle;
             if (it.under >= 0) s.under = layer.items[static_cast<std::size_t>(it.under)].object;
             std::string text;
+            text.reserve(it.label.size() + 48);
             if (it.pointed) text = "☞ ";
             Append(text, {"[", s.handle, "] ", it.state, it.label});
             if (it.dot) Append(text, {" ", kDot});
-            std::vector<std::string> notes;
-            notes.insert(notes.end(), it.marks.begin(), it.marks.end());
-            if (it.disabled) notes.push_back("disabled");
-            if (it.unreachable) notes.push_back("out of reach");
-            if (it.list) notes.push_back("list");
-            if (it.drags) notes.push_back("drag it");
-            if (it.drops) notes.push_back("drop here");
+            // the notes in brackets, one after another
+            bool noted = false;
+            auto note = [&](std::initializer_list<std::string_view> parts) {
+                text.append(noted ? ", " : " (");
+                noted = true;
+                Append(text, parts);
+            };
+            for (auto& m : it.marks) note({m});
+            if (it.disabled) note({"disabled"});
+            if (it.unreachable) note({"out of reach"});
+            if (it.list) note({"list"});
+            if (it.drags) note({"drag it"});
+            if (it.drops) note({"drop here"});
             if (it.under >= 0) {
                 const Built::Item& top = layer.items[static_cast<std::size_t>(it.under)];
                 // its short name: the table's label where it has one
                 const std::string& name = top.named.empty() ? top.label : top.named;
-                notes.push_back(top.overlay ? "under " + name
-                                            : "under [" + top.handle + "] " + name);
+                if (top.overlay) {
+                    note({"under ", name});
+                } else {
+                    note({"under [", top.handle, "] ", name});
+                }
             }
-            if (!notes.empty()) Append(text, {" (", Join(notes, ", "), ")"});
+            if (noted) text += ')';
             lines.push_back({it.object, 0, std::move(text), true});
             if (checkLabels && it.internal && reportedNames_.insert(it.object->Name()).second) {
                 checks_.push_back("check failed: [" + s.handle + "] " + it.object->Path() +
@@ -1266,6 +1345,8 @@ std::vector<Terminal::Line> Terminal::Render(const Built& b) {
                                   "Terminal/Labels.csv");
                 ++failures_;
             }
+            s.label = std::move(it.label);
+            s.named = std::move(it.named);
             shown.push_back(std::move(s));
         }
         if (li > 0) lines.push_back({nullptr, 0, "--", false});
@@ -1278,6 +1359,7 @@ std::string Terminal::Screen() {
     Built b = Build();
     GiveHandles(b, true);
     std::string out;
+    out.reserve(lastScreen_.size() + 256);
     for (const Line& l : Render(b)) Append(out, {l.text, "\n"});
     for (auto& c : checks_) Append(out, {c, "\n"});
     checks_.clear();
@@ -1289,15 +1371,27 @@ void Terminal::SampleTexts() {
     std::vector<const engine::Text*>& now = sampling_;
     now.clear();
     const ScreenLabels* labels = labels_.get();
-    ForEachShown(engine_.CurrentScene(), [&](const engine::SceneObject& o) {
-        if (o.DestroyPending()) return;
-        if (HidesBelow(o) && !(labels && labels->IsSeeThrough(o))) now.clear();
-        if (auto* t = VisibleText(o)) now.push_back(t);
-    });
+    auto visit = [&](auto& self, const engine::SceneObject& o, const Place& above) -> void {
+        if (!o.ActiveSelf()) return;
+        const Place place = PlaceOf(o, above);
+        if (!o.DestroyPending()) {
+            if (o.Get<engine::Image>() && HidesBelow(o, CoversScreen(o, place)) &&
+                !(labels && labels->IsSeeThrough(o)))
+                now.clear();
+            if (auto* t = VisibleText(o)) now.push_back(t);
+        }
+        for (std::size_t i = 0; i < o.ChildCount(); ++i) self(self, o.Child(i), place);
+    };
+    const engine::Scene& scene = engine_.CurrentScene();
+    for (std::size_t r = 0; r < scene.RootCount(); ++r) visit(visit, scene.Root(r), Place{});
+    std::vector<const engine::Text*>& drawn = drawnTexts_;
+    drawn.assign(now.begin(), now.end());
     std::sort(now.begin(), now.end());
     // a text unchanged since the last frame keeps its copy
     std::vector<std::pair<const engine::Text*, std::string>> sampled;
     sampled.reserve(now.size());
+    std::vector<const engine::Text*>& fresh = freshTexts_;
+    fresh.clear();
     auto before = sampled_.begin();
     for (const engine::Text* t : now) {
         while (before != sampled_.end() && before->first < t) ++before;
@@ -1306,9 +1400,14 @@ void Terminal::SampleTexts() {
             sampled.emplace_back(t, std::move(before->second));
             continue;
         }
-        passing_.emplace_back(&t->Object(), t->text);
+        fresh.push_back(t);
         sampled.emplace_back(t, t->text);
     }
+    // the new ones in drawing order, as the screen would list them
+    if (!fresh.empty())
+        for (const engine::Text* t : drawn)
+            if (std::binary_search(fresh.begin(), fresh.end(), t))
+                passing_.emplace_back(&t->Object(), t->text);
     sampled_ = std::move(sampled);
 }
 
@@ -1333,17 +1432,17 @@ void Terminal::PrintScreen(bool whole) {
     passing_.clear();
 
     std::vector<std::string> changes;
-    std::vector<Line> seen;
+    std::vector<Line*> seen;  // what the player sees after this print: new lines and held ones
     if (!afresh) {
         // the lines seen before by what they show, the last of each; a matched one is taken
         struct Before {
             std::pair<const void*, int> key;
-            const Line* line;
+            Line* line;
             bool taken;
         };
         std::vector<Before> before;
         before.reserve(seen_.size());
-        for (const Line& l : seen_)
+        for (Line& l : seen_)
             if (l.key) before.push_back({{l.key, l.part}, &l, false});
         std::stable_sort(before.begin(), before.end(),
                          [](const Before& a, const Before& b) { return a.key < b.key; });
@@ -1354,23 +1453,24 @@ void Terminal::PrintScreen(bool whole) {
             return &*(it - 1);
         };
         const bool idle = engine_.Time().RealTime() - lastCommand_ > kIdleSeconds;
-        for (const Line& l : lines) {
+        seen.reserve(lines.size());
+        for (Line& l : lines) {
             if (!l.key) continue;
             Before* it = find({l.key, l.part});
-            const Line* old = it && !it->taken ? it->line : nullptr;
+            Line* old = it && !it->taken ? it->line : nullptr;
             if (old) it->taken = true;
             if (old && old->text == l.text) {
-                seen.push_back(l);
+                seen.push_back(&l);
                 continue;
             }
             // while no command comes, a line that keeps changing is printed once
             if (old && idle && !idlePrinted_.insert({l.key, l.part}).second) {
-                seen.push_back(*old);
+                seen.push_back(old);
                 held_ = true;
                 continue;
             }
             changes.push_back(l.text);
-            seen.push_back(l);
+            seen.push_back(&l);
         }
         std::size_t gone = 0;
         for (const Line& l : seen_)
@@ -1381,6 +1481,7 @@ void Terminal::PrintScreen(bool whole) {
         // a group of controls went, or so much changed that the whole screen reads better
         if (gone >= 3 || (changes.size() > 12 && changes.size() * 2 > lines.size())) {
             afresh = true;
+            b = Build();  // the words went into the lines
             GiveHandles(b, true);
             lines = Render(b);
         }
@@ -1390,6 +1491,7 @@ void Terminal::PrintScreen(bool whole) {
             out_ << "(for a moment) " << l << "\n";
     if (afresh) {
         std::string text;
+        text.reserve(lastScreen_.size() + 256);
         for (const Line& l : lines) Append(text, {l.text, "\n"});
         printedOnce_ = true;
         printedScene_ = b.scene;
@@ -1399,7 +1501,10 @@ void Terminal::PrintScreen(bool whole) {
         if (text != lastScreen_ || whole) out_ << text;
         lastScreen_ = std::move(text);
     } else {
-        seen_ = std::move(seen);
+        std::vector<Line> kept;
+        kept.reserve(seen.size());
+        for (Line* l : seen) kept.push_back(std::move(*l));
+        seen_ = std::move(kept);
         for (auto& c : changes) out_ << c << "\n";
     }
     for (auto& c : checks_) out_ << c << "\n";

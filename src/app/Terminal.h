@@ -145,7 +145,7 @@ class Terminal {
     Built Build();
     // Handles for the built controls: afresh in printing order, or keeping those given before.
     void GiveHandles(Built& b, bool afresh);
-    std::vector<Line> Render(const Built& b);
+    std::vector<Line> Render(Built& b);
     // Texts shown since the last print that are gone again.
     void SampleTexts();
     void BeginCommand();
@@ -189,7 +189,7 @@ class Terminal {
     std::vector<std::string> checks_;  // label checks that failed in the last render
     // texts seen on the last changed frame, and those that came since the last print
     std::vector<std::pair<const engine::Text*, std::string>> sampled_;  // by address
-    std::vector<const engine::Text*> sampling_;
+    std::vector<const engine::Text*> sampling_, drawnTexts_, freshTexts_;
     std::vector<std::pair<engine::Handle<engine::SceneObject>, std::string>> passing_;
     std::unique_ptr<ScreenLabels> labels_;
     std::set<std::string> reportedNames_;

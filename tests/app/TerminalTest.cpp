@@ -639,6 +639,27 @@ TEST(Terminal, ATextShownForAMomentIsPrinted) {
     EXPECT_EQ("(for a moment) 저장했어요\n", p.Printed());
 }
 
+TEST(Terminal, TextsShownForAMomentArePrintedInDrawingOrder) {
+    PlayTerminal p;
+    p.Run("look");
+    engine::SceneObject& canvas = *p.engine->CurrentScene().Find("Canvas");
+    // made in one order, drawn in the other
+    std::vector<engine::Text*> notes;
+    for (int i = 1; i <= 6; ++i)
+        notes.push_back(&canvas.AddChild("Note" + std::to_string(i)).Add<engine::Text>());
+    for (std::size_t i = notes.size(); i-- > 0;) notes[i]->Object().SetAsLastSibling();
+    p.Frames(15);
+    p.Printed();
+    for (std::size_t i = 0; i < notes.size(); ++i) notes[i]->text = "알림 " + std::to_string(i + 1);
+    p.Frames(1);
+    for (engine::Text* t : notes) t->text = "";
+    p.Frames(15);
+    EXPECT_EQ(
+        "(for a moment) 알림 6\n(for a moment) 알림 5\n(for a moment) 알림 4\n"
+        "(for a moment) 알림 3\n(for a moment) 알림 2\n(for a moment) 알림 1\n",
+        p.Printed());
+}
+
 namespace {
 
 // A write the game waits on for `waitFrames` frames, then fails: the network popup over the whole

@@ -91,6 +91,22 @@ std::string SecureRandomBytes(std::size_t n);
 // Hex text of n secure random bytes.
 std::string SecureRandomHex(std::size_t n);
 
+// What takes pointer hits on a screen that stands still, in drawing order with its place: hit
+// tests of many points at the cost of one walk of the tree.
+class HitTargets {
+  public:
+    explicit HitTargets(const Scene& scene);
+    // What Engine::HitTest gives at the point while nothing changes.
+    SceneObject* At(Vec2 p) const;
+
+  private:
+    struct Target {
+        SceneObject* object;
+        Vec2 centre, size;
+    };
+    std::vector<Target> targets_;
+};
+
 struct PlayedSound {
     std::string clip;
     float volume = 0;
@@ -183,7 +199,7 @@ class Engine {
     // "A/B/C" from a root, or the active object whose path ends with the given names; nullptr and
     // InputError when none or more than one match.
     SceneObject* Resolve(std::string_view name);
-    // The topmost active raycast target at a screen point.
+    // The topmost active raycast target at a screen point (HitTargets for many points).
     SceneObject* HitTest(Vec2 p) const;
 
     // What the null platform recorded.

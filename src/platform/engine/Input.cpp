@@ -73,13 +73,39 @@ static bool Unmasked(const SceneObject& o, Vec2 p) {
 
 SceneObject* Engine::HitTest(Vec2 p) const {
     SceneObject* hit = nullptr;
+    // the place first: it rules out most objects before their ancestors are looked at
     scene_->Walk(
         [&](SceneObject& o, int) {
-            if (!o.DestroyPending() && TakesHits(o) && o.Get<Rect>()->Contains(p) && Unmasked(o, p))
+            auto* r = o.Get<Rect>();
+            if (r && r->enabled && r->Contains(p) && !o.DestroyPending() && TakesHits(o) &&
+                Unmasked(o, p))
                 hit = &o;
         },
         true);
     return hit;
+}
+
+HitTargets::HitTargets(const Scene& scene) {
+    scene.Walk(
+        [&](SceneObject& o, int) {
+            if (o.DestroyPending() || !TakesHits(o)) return;
+            const Rect& r = *o.Get<Rect>();
+            const Vec2 c = r.WorldCenter(), s = r.WorldSize();
+            targets_.push_back({&o, c, s});
+        },
+        true);
+}
+
+SceneObject* HitTargets::At(Vec2 p) const {
+    for (std::size_t i = targets_.size(); i-- > 0;) {
+        const Target& t = targets_[i];
+        // as Rect::Contains reckons it
+        if (p.x >= t.centre.x - t.size.x / 2 && p.x <= t.centre.x + t.size.x / 2 &&
+            p.y >= t.centre.y - t.size.y / 2 && p.y <= t.centre.y + t.size.y / 2 &&
+            Unmasked(*t.object, p))
+            return t.object;
+    }
+    return nullptr;
 }
 
 double Engine::PointerHoldSeconds() const {

@@ -106,9 +106,22 @@ SceneObject::SceneObject(Scene& scene, SceneObject* parent, std::string name)
     : scene_(&scene),
       parent_(parent),
       name_(std::move(name)),
-      activeInHierarchy_(!parent || parent->activeInHierarchy_) {}
+      activeInHierarchy_(!parent || parent->activeInHierarchy_) {
+    scene.AddName(*this);
+}
 
 SceneObject::~SceneObject() = default;
+
+void SceneObject::SetName(std::string n) {
+    if (n == name_) {
+        TouchTree();
+        return;
+    }
+    scene_->DropName(*this);
+    name_ = std::move(n);
+    scene_->AddName(*this);
+    TouchTree();
+}
 
 std::string SceneObject::Path() const {
     std::string p = name_;
@@ -244,13 +257,29 @@ std::vector<SceneObject*> Scene::FindAll(std::string_view pathSuffix) const {
     return out;
 }
 
-void Scene::Walk(const std::function<void(SceneObject&, int)>& visit, bool activeOnly) const {
-    std::function<void(SceneObject&, int)> rec = [&](SceneObject& o, int depth) {
-        if (activeOnly && !o.ActiveSelf()) return;
-        visit(o, depth);
-        for (std::size_t i = 0; i < o.children_.size(); ++i) rec(*o.children_[i], depth + 1);
-    };
-    for (std::size_t i = 0; i < roots_.size(); ++i) rec(*roots_[i], 0);
+const std::vector<SceneObject*>& Scene::Named(std::string_view name) const {
+    static const std::vector<SceneObject*> kNone;
+    auto it = byName_.find(name);
+    return it == byName_.end() ? kNone : it->second;
+}
+
+void Scene::AddName(SceneObject& o) {
+    auto it = byName_.find(std::string_view(o.name_));
+    if (it == byName_.end()) it = byName_.emplace(o.name_, std::vector<SceneObject*>{}).first;
+    o.nameSlot_ = it->second.size();
+    it->second.push_back(&o);
+}
+
+void Scene::DropName(SceneObject& o) {
+    auto it = byName_.find(std::string_view(o.name_));
+    if (it == byName_.end()) return;
+    auto& list = it->second;
+    if (o.nameSlot_ >= list.size() || list[o.nameSlot_] != &o) return;
+    // the last of the name takes its place
+    list[o.nameSlot_] = list.back();
+    list[o.nameSlot_]->nameSlot_ = o.nameSlot_;
+    list.pop_back();
+    if (list.empty()) byName_.erase(it);
 }
 
 void Scene::Register(Behaviour& b) {
@@ -321,6 +350,7 @@ void Scene::DestroyNow(SceneObject& o) {
     for (auto* x : order) {
         for (auto& c : x->components_) c->life_.reset();
         x->life_.reset();
+        if (!tearingDown_) DropName(*x);
     }
     auto& list = o.parent_ ? o.parent_->children_ : roots_;
     auto idx = o.SiblingIndex();
@@ -338,8 +368,10 @@ void Scene::Teardown() {
     live_.clear();
     toStart_.clear();
     ++liveVersion_;
+    byName_.clear();
     while (!roots_.empty()) DestroyNow(*roots_.back());
     destroyQueue_.clear();
+    byName_.clear();  // anything a last OnDestroy made went with the rest
 }
 
 SceneObject& Instantiate(const Template& t, SceneObject* parent) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -297,10 +298,7 @@ class SceneObject {
     ~SceneObject();
 
     const std::string& Name() const { return name_; }
-    void SetName(std::string n) {
-        name_ = std::move(n);
-        TouchTree();
-    }
+    void SetName(std::string n);
     // Path of names from the scene root, "Canvas/Popup/OkButton".
     std::string Path() const;
 
@@ -389,6 +387,7 @@ class SceneObject {
     Scene* scene_;
     SceneObject* parent_;
     std::string name_;
+    std::size_t nameSlot_ = 0;  // its place among the scene's objects of its name
     bool active_ = true;
     bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
@@ -421,8 +420,15 @@ class Scene {
     SceneObject* Find(std::string_view path) const;
     // Every object whose path ends with the given names ("Popup/OkButton"), in drawing order.
     std::vector<SceneObject*> FindAll(std::string_view pathSuffix) const;
-    // Depth-first drawing order (later objects are drawn over earlier ones).
-    void Walk(const std::function<void(SceneObject&, int depth)>& visit, bool activeOnly) const;
+    // Depth-first drawing order (later objects are drawn over earlier ones); `visit` takes
+    // (SceneObject&, int depth). A hidden object's subtree is skipped when `activeOnly`.
+    template <class F>
+    void Walk(F&& visit, bool activeOnly) const {
+        for (std::size_t i = 0; i < roots_.size(); ++i) WalkBelow(*roots_[i], visit, 0, activeOnly);
+    }
+    // Every object of the scene with this name, hidden ones and those about to go included, in no
+    // particular order: a lookup by name that walks nothing.
+    const std::vector<SceneObject*>& Named(std::string_view name) const;
     Engine& OwnerEngine() const { return *engine_; }
 
   private:
@@ -430,6 +436,15 @@ class Scene {
     friend class Engine;
     friend class Behaviour;
     void Register(Behaviour& b);
+    template <class F>
+    static void WalkBelow(SceneObject& o, F& visit, int depth, bool activeOnly) {
+        if (activeOnly && !o.active_) return;
+        visit(o, depth);
+        for (std::size_t i = 0; i < o.children_.size(); ++i)
+            WalkBelow(*o.children_[i], visit, depth + 1, activeOnly);
+    }
+    void AddName(SceneObject& o);
+    void DropName(SceneObject& o);
     void DestroyNow(SceneObject& o);
     void Teardown();
     // Brings the cached active-in-hierarchy of an object and its subtree up to date, and the
@@ -447,6 +462,13 @@ class Scene {
     Engine* engine_;
     std::string name_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    std::unordered_map<std::string, std::vector<SceneObject*>, NameHash, std::equal_to<>> byName_;
     // Enabled behaviours of objects active in the hierarchy, in creation order: what a frame
     // visits, so that hidden panels cost it nothing.
     std::vector<Behaviour*> live_;
