@@ -916,7 +916,15 @@ struct Terminal::Built {
     const engine::Scene* scene = nullptr;
     std::vector<Layer> layers;
     const void* cover = nullptr;  // the full-screen panel or popup on top
+    std::vector<Layer> spare;     // layers of an earlier build, kept for their room
 };
+
+Terminal::~Terminal() = default;
+
+void Terminal::Recycle(Built&& b) {
+    if (!spare_) spare_ = std::make_unique<Built>();
+    *spare_ = std::move(b);
+}
 
 void Terminal::LoadLabels() {
     if (labels_) return;
@@ -936,10 +944,23 @@ Terminal::Built Terminal::Build() {
     LoadLabels();
     auto& scene = engine_.CurrentScene();
     Built built;
+    if (spare_) built = std::move(*spare_);
     built.scene = &scene;
+    built.cover = nullptr;
     using Item = Built::Item;
     using Layer = Built::Layer;
     auto& layers = built.layers;
+    auto& spare = built.spare;
+    for (auto& l : layers) spare.push_back(std::move(l));
+    layers.clear();
+    // a layer with no items, keeping the room an earlier one had
+    auto newLayer = [&]() -> Layer& {
+        if (spare.empty()) return layers.emplace_back();
+        layers.push_back(std::move(spare.back()));
+        spare.pop_back();
+        layers.back().items.clear();
+        return layers.back();
+    };
     const ScreenLabels& labels = *labels_;
     std::vector<const engine::SceneObject*> pointers;
     int hideLayer = -1;
@@ -1174,24 +1195,31 @@ Terminal::Built Terminal::Build() {
         auto& root = scene.Root(r);
         if (!Shows(root)) continue;
         layers.reserve(layers.size() + root.ChildCount() + 1);
-        layers.emplace_back();
-        visit(root, layers.back(), false, Place{});
+        visit(root, newLayer(), false, Place{});
         if (IsControl(root)) continue;
         const Place rootPlace = PlaceOf(root, Place{});
         for (std::size_t i = 0; i < root.ChildCount(); ++i) {
-            layers.emplace_back();
-            visit(root.Child(i), layers.back(), true, rootPlace);
+            visit(root.Child(i), newLayer(), true, rootPlace);
         }
     }
     // A full-screen panel hides what was drawn before it.
     if (hideLayer >= 0) {
         auto& items = layers[static_cast<std::size_t>(hideLayer)].items;
         items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(hideItems));
-        layers.erase(layers.begin(), layers.begin() + hideLayer);
+        for (int i = 0; i < hideLayer; ++i) layers[static_cast<std::size_t>(i)].items.clear();
     }
-    layers.erase(std::remove_if(layers.begin(), layers.end(),
-                                [](const Layer& l) { return l.items.empty(); }),
-                 layers.end());
+    {
+        std::size_t kept = 0;
+        for (auto& l : layers) {
+            if (l.items.empty()) {
+                spare.push_back(std::move(l));
+            } else {
+                if (&layers[kept] != &l) layers[kept] = std::move(l);
+                ++kept;
+            }
+        }
+        layers.resize(kept);
+    }
 
     // The guide's pointer marks the control that holds it.
     for (const engine::SceneObject* p : pointers)
@@ -1210,6 +1238,11 @@ Terminal::Built Terminal::Build() {
     // overlay): it is named on that control's line, and one that covers it exactly has no line
     // of its own. Popups above are their own layers. A control whose centre a mask above it
     // clips (a scrolled view) is out of reach.
+    struct Box {
+        engine::Vec2 centre, half;
+        std::size_t index;
+    };
+    std::vector<Box> boxes;
     for (auto& layer : layers) {
         auto& items = layer.items;
         for (auto& it : items) {
@@ -1221,18 +1254,23 @@ Terminal::Built Terminal::Build() {
                             it.unreachable = true;
             }
         }
-        for (std::size_t k = 0; k < items.size(); ++k) {
-            Item& it = items[k];
-            if (!it.control || !it.rect) continue;
-            for (std::size_t j = items.size(); j-- > k + 1;) {
-                Item& top = items[j];
-                if (!top.control || !top.rect) continue;
-                const engine::Vec2 d = it.centre - top.centre;
-                if (d.x < -top.size.x / 2 || d.x > top.size.x / 2 || d.y < -top.size.y / 2 ||
-                    d.y > top.size.y / 2)
+        // the placed controls side by side, so that each pair is a few floats apart
+        boxes.clear();
+        for (std::size_t k = 0; k < items.size(); ++k)
+            if (items[k].control && items[k].rect)
+                boxes.push_back(
+                    {items[k].centre, engine::Vec2{items[k].size.x / 2, items[k].size.y / 2}, k});
+        for (std::size_t a = 0; a < boxes.size(); ++a) {
+            Item& it = items[boxes[a].index];
+            const engine::Vec2 c = boxes[a].centre;
+            for (std::size_t b = boxes.size(); b-- > a + 1;) {
+                const Box& box = boxes[b];
+                const engine::Vec2 d = c - box.centre;
+                if (d.x < -box.half.x || d.x > box.half.x || d.y < -box.half.y || d.y > box.half.y)
                     continue;
+                Item& top = items[box.index];
                 if (IsWithin(top.object, it.object) || IsWithin(it.object, top.object)) continue;
-                it.under = static_cast<int>(j);
+                it.under = static_cast<int>(box.index);
                 if (top.centre == it.centre && top.size == it.size) top.overlay = true;
                 break;
             }
@@ -1361,6 +1399,7 @@ std::string Terminal::Screen() {
     std::string out;
     out.reserve(lastScreen_.size() + 256);
     for (const Line& l : Render(b)) Append(out, {l.text, "\n"});
+    Recycle(std::move(b));
     for (auto& c : checks_) Append(out, {c, "\n"});
     checks_.clear();
     return out;
@@ -1507,6 +1546,7 @@ void Terminal::PrintScreen(bool whole) {
         seen_ = std::move(kept);
         for (auto& c : changes) out_ << c << "\n";
     }
+    Recycle(std::move(b));
     for (auto& c : checks_) out_ << c << "\n";
     checks_.clear();
     out_ << std::flush;

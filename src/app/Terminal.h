@@ -58,6 +58,7 @@ class Terminal {
     static constexpr double kIdleSeconds = 2.0;
 
     Terminal(engine::Engine& engine, std::ostream& out);
+    ~Terminal();
 
     // A command word: its handler gets the words after it (for "type", the rest of the line as
     // one word) and writes its replies to `out`; false means the arguments were wrong (usage is
@@ -143,6 +144,8 @@ class Terminal {
     void PrintHelp(std::ostream& out) const;
     // The screen as it is now, in layers; handles are given afterwards.
     Built Build();
+    // A build done with: its rooms serve the next one.
+    void Recycle(Built&& b);
     // Handles for the built controls: afresh in printing order, or keeping those given before.
     void GiveHandles(Built& b, bool afresh);
     std::vector<Line> Render(Built& b);
@@ -192,6 +195,7 @@ class Terminal {
     std::vector<const engine::Text*> sampling_, drawnTexts_, freshTexts_;
     std::vector<std::pair<engine::Handle<engine::SceneObject>, std::string>> passing_;
     std::unique_ptr<ScreenLabels> labels_;
+    std::unique_ptr<Built> spare_;
     std::set<std::string> reportedNames_;
     std::uint64_t seenVersion_ = 0;
     const engine::Scene* seenScene_ = nullptr;
