@@ -253,21 +253,25 @@ TEST(RoyaltyCoins, NoChargeOpensTheRefillAndSpendsNothing) {
     EXPECT_EQ(t.Store().GetInt("Coin"), 100);
 }
 
+// A fault planned on the service before a write, and whether it ends at the retry popup.
+struct WriteFault {
+    const char* what;
+    std::function<void(backend::EmbeddedService&)> fault;
+    bool popup;
+};
+const WriteFault kLostReply{"applied, reply lost",
+                            [](backend::EmbeddedService& s) { s.LoseNext("Transaction", 1); },
+                            false};
+
 // A lost reply, or three failures and the retry popup's button: the collect that reached the
 // service is sent again as it was, so it applies once and its audit pair follows once.
 TEST(RoyaltyCoins, FailedCollectIsSentAgainNotCollectedAgain) {
-    struct Case {
-        const char* what;
-        std::function<void(backend::EmbeddedService&)> fault;
-        bool popup;
-    };
-    const Case cases[] = {
-        {"applied, reply lost", [](backend::EmbeddedService& s) { s.LoseNext("Transaction", 1); },
-         false},
+    const WriteFault cases[] = {
+        kLostReply,
         {"three failures", [](backend::EmbeddedService& s) { s.FailNext("Transaction", 3, "500"); },
          true},
     };
-    for (const Case& c : cases) {
+    for (const WriteFault& c : cases) {
         TopBarWorld t;
         t.Load();
         t.inform->GoldPopUp();
@@ -367,20 +371,14 @@ TEST(RoyaltyCoins, FailedChargeIsSentAgainNotAddedAgain) {
 // What a start earns from the stamp is written like a charge: after a lost reply, failures or the
 // retry popup's button it lands once, so the service holds what the top bar shows.
 TEST(RoyaltyCoins, AFailedCatchUpIsSentAgainUntilTheServiceHoldsIt) {
-    struct Case {
-        const char* what;
-        std::function<void(backend::EmbeddedService&)> fault;
-        bool popup;
-    };
-    const Case cases[] = {
-        {"applied, reply lost", [](backend::EmbeddedService& s) { s.LoseNext("Transaction", 1); },
-         false},
+    const WriteFault cases[] = {
+        kLostReply,
         {"three failures, sent again by itself",
          [](backend::EmbeddedService& s) { s.FailNext("Transaction", 3, "500"); }, false},
         {"failures until the retry popup",
          [](backend::EmbeddedService& s) { s.FailNext("Transaction", 6, "500"); }, true},
     };
-    for (const Case& c : cases) {
+    for (const WriteFault& c : cases) {
         TopBarWorld t;
         // three 7-minute intervals and a half since the stamp: three charges to catch up
         t.SetContent({{"CoinCountCheck", 1}, {"CoinCountTime", t.StampAgo(24min + 30s)}});
