@@ -199,11 +199,6 @@ void FandomManager::PlaySound(const std::string& id) {
     if (effectSoundManager) effectSoundManager->SoundCheck(id);
 }
 
-engine::Rng& FandomManager::Draws() {
-    if (!draws_) draws_.emplace(engine::Current().Options().randomSeed ^ 0x46616e646f6d5277ull);
-    return *draws_;
-}
-
 // ---- The one action write -------------------------------------------------------------------
 
 void FandomManager::AppendReports(std::vector<backend::WriteStep>& steps) {

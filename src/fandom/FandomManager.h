@@ -144,7 +144,7 @@ class FandomManager : public engine::Behaviour, public FandomServices {
 
     // The room's own generator (meetings, promotions, fan visits and their chat), seeded from
     // the game's seed: what other screens draw in the frames between does not shift it.
-    engine::Rng& Draws();
+    engine::Rng& Draws() { return draws_.Get(); }
 
     void Update() override;
     void OnFocus(bool focused) override;
@@ -188,7 +188,7 @@ class FandomManager : public engine::Behaviour, public FandomServices {
     engine::Task PopIncreaseCor(int chNum, int upCount, int totalUpPoint);
 
     std::optional<Pending> pending_;
-    std::optional<engine::Rng> draws_;
+    engine::OwnDraws draws_{0x46616e646f6d5277ull};
     int touchTaps_ = 0;
     int tickets_ = 0;
     engine::TaskHandle touchCor_, exitCor_, rewardCor_, popIncCor_, progressCor_;

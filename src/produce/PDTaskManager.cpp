@@ -187,12 +187,6 @@ void PDTaskManager::TaskSetting(const backend::Reply& reply) {
     ResourceCheck();
 }
 
-engine::Rng& PDTaskManager::PairDraws() {
-    if (!pairDraws_)
-        pairDraws_.emplace(engine::Current().Options().randomSeed ^ 0x5461736b50616972ull);
-    return *pairDraws_;
-}
-
 void PDTaskManager::SendPair(backend::Write write) {
     backend::Current().Send(Life(), write, [this, write](const backend::Reply& r) {
         if (!r.IsSuccess() && !r.Is(backend::ReplyKind::Busy) && netReconnectManager)

@@ -130,7 +130,7 @@ class PDTaskManager : public engine::Behaviour {
     engine::Task ChRetry(int member);
     // The pairs are drawn from a generator of their own, seeded from the game's seed: the frames a
     // slow reply adds and what is drawn in them never change the pair offered.
-    engine::Rng& PairDraws();
+    engine::Rng& PairDraws() { return pairDraws_.Get(); }
 
     backend::Json producerRow_, resourceRow_, contentRow_;
     bool hasProducer_ = false, hasContent_ = false;
@@ -138,7 +138,7 @@ class PDTaskManager : public engine::Behaviour {
     backend::Json characterRows_ = backend::Json::array();
     std::vector<produce::TaskEventRow> events_;
     bool eventsRead_ = false;
-    std::optional<engine::Rng> pairDraws_;
+    engine::OwnDraws pairDraws_{0x5461736b50616972ull};
     CSVTable taskTexts_, rewards_, dialogueRows_;
     bool dialogueRead_ = false;
     Card cards_[2];

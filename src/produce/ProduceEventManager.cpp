@@ -68,12 +68,6 @@ void ProduceEventManager::SendFanEvent(backend::Write write, int drawn) {
     });
 }
 
-engine::Rng& ProduceEventManager::FanEventDraws() {
-    if (!fanEventDraws_)
-        fanEventDraws_.emplace(engine::Current().Options().randomSeed ^ 0x46616e4576656e74ull);
-    return *fanEventDraws_;
-}
-
 // ---- Camera --------------------------------------------------------------------------------
 
 void ProduceEventManager::CameraByRow(const std::string& contentType) {

@@ -130,7 +130,7 @@ class ProduceEventManager : public engine::Behaviour, public ProduceServices {
     void SendFanEvent(backend::Write write, int drawn);
     // The fan event's own generator, seeded from the game's seed: the frames a popup adds and
     // the blinks drawn in them do not shift which event is drawn.
-    engine::Rng& FanEventDraws();
+    engine::Rng& FanEventDraws() { return fanEventDraws_.Get(); }
 
   private:
     void QuestView();
@@ -144,7 +144,7 @@ class ProduceEventManager : public engine::Behaviour, public ProduceServices {
     std::vector<quests::QuestDef> questDefs_;
     bool questDefsRead_ = false;
     CSVTable questRows_, tvCamera_;
-    std::optional<engine::Rng> fanEventDraws_;
+    engine::OwnDraws fanEventDraws_{0x46616e4576656e74ull};
     // What others' panels showed at the end of the last frame: their own back-key handling may
     // have closed them earlier in this frame.
     bool questShownBefore_ = false, questRewardBefore_ = false, favorShownBefore_ = false,

@@ -305,6 +305,20 @@ inline Engine& Current() { return Engine::Current(); }
 inline LocalStore& Store() { return Engine::Current().Store(); }
 inline Time& Time() { return Engine::Current().Time(); }
 inline Rng& Random() { return Engine::Current().Random(); }
+// A generator of its own for one kind of game draw, seeded from the game's seed and `salt` at its
+// first draw: the frames a popup or a slow reply adds, and what is drawn in them, never shift it.
+class OwnDraws {
+  public:
+    explicit OwnDraws(std::uint64_t salt) : salt_(salt) {}
+    Rng& Get() {
+        if (!rng_) rng_.emplace(Engine::Current().Options().randomSeed ^ salt_);
+        return *rng_;
+    }
+
+  private:
+    std::uint64_t salt_;
+    std::optional<Rng> rng_;
+};
 inline ResourceFolder& Resources() { return Engine::Current().Resources(); }
 // Shortcuts for the usual loads; none (and one log line) when missing.
 inline std::optional<std::string> LoadText(std::string_view path) {

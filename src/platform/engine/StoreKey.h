@@ -39,6 +39,7 @@ inline void RecordStoreKey(const char* spelling, StoreType type, bool built,
 }
 #define BELLU_KEY_CONSTEXPR
 #else
+constexpr void RecordStoreKey(const char*, StoreType, bool, const char*) {}
 #define BELLU_KEY_CONSTEXPR constexpr
 #endif
 
@@ -103,11 +104,7 @@ class StoreKey : public store_key::KeyAccess<StoreKey<T>, T> {
     explicit BELLU_KEY_CONSTEXPR StoreKey(const char* name,
                                           const char* declaredIn = __builtin_FILE())
         : name_(name) {
-#ifdef BELLU_KEY_CATALOGUE
         RecordStoreKey(name, StoreTypeOf<T>(), false, declaredIn);
-#else
-        (void)declaredIn;
-#endif
     }
 
     std::string Name() const { return name_; }
@@ -139,11 +136,7 @@ class StoreKeyFamily {
     explicit BELLU_KEY_CONSTEXPR StoreKeyFamily(const char* start,
                                                 const char* declaredIn = __builtin_FILE())
         : start_(start) {
-#ifdef BELLU_KEY_CATALOGUE
         RecordStoreKey(start, StoreTypeOf<T>(), true, declaredIn);
-#else
-        (void)declaredIn;
-#endif
     }
 
     std::string Start() const { return start_; }
