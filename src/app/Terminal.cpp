@@ -22,20 +22,13 @@
 
 #include "platform/backend.h"
 #include "platform/http.h"
+#include "ui/UiKit.h"
 
 namespace app {
 
 namespace {
 
 constexpr const char* kDot = "●";  // a badge dot's mark
-
-std::string Trim(std::string_view s) {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    std::size_t b = 0, e = s.size();
-    while (b < e && blank(s[b])) ++b;
-    while (e > b && blank(s[e - 1])) --e;
-    return std::string(s.substr(b, e - b));
-}
 
 // Latin letters folded; other text as it is.
 std::string Lower(std::string_view s) {
@@ -76,7 +69,7 @@ void ShownLines(std::string_view text, bool asTyped, std::vector<std::string>& l
     });
     if (plainLine) {
         // one line, nothing to take out
-        std::string line = Trim(text);
+        std::string line = ui::TrimCopy(text);
         if (!line.empty()) lines.push_back(std::move(line));
         return;
     }
@@ -113,7 +106,7 @@ void ShownLines(std::string_view text, bool asTyped, std::vector<std::string>& l
     while (start <= plain.size()) {
         auto nl = plain.find('\n', start);
         if (nl == std::string::npos) nl = plain.size();
-        std::string line = Trim(std::string_view(plain).substr(start, nl - start));
+        std::string line = ui::TrimCopy(std::string_view(plain).substr(start, nl - start));
         if (!line.empty()) lines.push_back(std::move(line));
         start = nl + 1;
     }
@@ -844,7 +837,7 @@ const std::set<std::string> kTouches = {"tap", "drag", "type", "back"};
 }  // namespace
 
 bool Terminal::Execute(const std::string& raw) {
-    std::string line = Trim(raw);
+    std::string line = ui::TrimCopy(raw);
     if (line.empty() || line[0] == '#') return !ended_;
     BeginCommand();
     Flush();
@@ -872,7 +865,7 @@ bool Terminal::Execute(const std::string& raw) {
     if (c.wordsBeforeRest >= 0) {
         std::string rest;
         std::getline(words, rest);
-        rest = Trim(rest);
+        rest = ui::TrimCopy(rest);
         if (!rest.empty()) args.push_back(rest);
     }
     if (kTouches.count(word)) AnswerPopups();
@@ -1659,7 +1652,7 @@ int Terminal::RunScript(std::istream& in) {
     Frame();
     std::string line;
     while (!ended_ && std::getline(in, line)) {
-        std::string t = Trim(line);
+        std::string t = ui::TrimCopy(line);
         if (t.empty() || t[0] == '#') continue;
         BeginCommand();
         Flush();
