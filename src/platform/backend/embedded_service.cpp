@@ -31,6 +31,11 @@ ServiceOptions ServiceOptions::ForDataFolder(const std::filesystem::path& dataDi
 
 namespace {
 
+bool IsClockSetting(std::string_view key) {
+    return key == "serverStatus" || key == "version" || key == "clockOffsetMs" ||
+           key == "clockFromClient";
+}
+
 // A row of the settings table that a status, version or clock reply reads; false for others.
 bool ReadClockSetting(std::string_view key, const std::string& value, int& status,
                       std::string& version, std::int64_t& offsetMs, bool& fromClient) {
@@ -52,19 +57,22 @@ bool ReadClockSetting(std::string_view key, const std::string& value, int& statu
 // Status, version and clock as another process (a service command) may have stored them.
 // Where several processes serve the database, also the fault plan and the draws' generator.
 void EmbeddedService::Impl::RefreshSettings() {
-    static const char* sql =
-        "SELECT key, value FROM settings WHERE key IN ('serverStatus', 'version', "
-        "'clockOffsetMs', 'clockFromClient', 'faultPlan', 'drawState')";
+    // The whole table, a handful of rows: a list of keys to look up would cost a table of its own
+    // made and dropped at each read.
+    static const char* sql = "SELECT key, value FROM settings";
     const bool shared = store->Shared();
     std::optional<std::string> plan, draws;
     {
         auto s = Q(sql);
         while (s.Step()) {
             const std::string_view key = s.TextView(0);
-            const std::string value = s.Text(1);
-            if (ReadClockSetting(key, value, status, version, offsetMs, clockFromClient)) continue;
-            if (key == "faultPlan") plan = value;
-            if (key == "drawState") draws = value;
+            if (key == "faultPlan") {
+                plan = s.Text(1);
+            } else if (key == "drawState") {
+                draws = s.Text(1);
+            } else if (IsClockSetting(key)) {
+                ReadClockSetting(key, s.Text(1), status, version, offsetMs, clockFromClient);
+            }
         }
     }
     if (!shared) return;
@@ -115,38 +123,6 @@ EmbeddedService::EmbeddedService(ServiceOptions options)
     d.path = options_.postgres.empty() ? options_.databasePath : "(PostgreSQL)";
     d.rng.seed(randombytes_random() | (static_cast<std::uint64_t>(randombytes_random()) << 32));
 
-    const std::string& where =
-        options_.postgres.empty() ? options_.databasePath : std::string("the PostgreSQL database");
-    d.store = options_.postgres.empty() ? OpenSqliteStore(options_.databasePath)
-                                        : OpenPostgresStore(options_.postgres);
-    try {
-        d.store->Migrate();
-        d.InTransaction([&] {
-            d.LoadPasswordKeys();
-            return Reply::Success();
-        });
-        if (!d.store->Shared()) {
-            // One process numbers the rows: on from the highest number any table holds.
-            for (const char* sql : {"SELECT COALESCE(MAX(seq), 0) FROM rows",
-                                    "SELECT COALESCE(MAX(seq), 0) FROM logs",
-                                    "SELECT COALESCE(MAX(seq), 0) FROM admin_posts",
-                                    "SELECT COALESCE(MAX(seq), 0) FROM notices"}) {
-                auto q = d.Q(sql);
-                if (q.Step()) d.nextSeq = std::max(d.nextSeq, q.Int(0) + 1);
-            }
-        }
-    } catch (const ServiceError& e) {
-        throw ServiceError("backend: the service database " + where + " is not usable (" +
-                           e.what() + "); it was left as it is");
-    }
-
-    // A damaged page anywhere: the service starts, and says it is down.
-    try {
-        if (std::string damage = d.store->Damage(); !damage.empty()) d.MarkDamaged(damage);
-    } catch (const DatabaseDamaged& e) {
-        d.MarkDamaged(e.what());
-    }
-
     d.content = LoadServiceContent(options_.contentDir);
     const Json& st = d.content.settings;
     d.status = static_cast<int>(IntOf(st, "serverStatus", 0));
@@ -155,8 +131,69 @@ EmbeddedService::EmbeddedService(ServiceOptions options)
         static_cast<int>(std::clamp<std::int64_t>(IntOf(st, "defaultPageSize", 10), 1, 100));
     d.accessSeconds = std::max<std::int64_t>(1, IntOf(st, "accessTokenSeconds", 86400));
     d.refreshSeconds = std::max<std::int64_t>(1, IntOf(st, "refreshTokenSeconds", 90 * 86400));
+
+    const std::string& where =
+        options_.postgres.empty() ? options_.databasePath : std::string("the PostgreSQL database");
+    d.store = options_.postgres.empty() ? OpenSqliteStore(options_.databasePath)
+                                        : OpenPostgresStore(options_.postgres);
+    const bool shared = d.store->Shared();
+    // A database made just now holds nothing to check, bring up or keep: it is made, keyed and
+    // given the content in one commit.
+    bool made = false;
     try {
-        if (!d.damaged) {
+        // One process alone on the database: what it writes at start lands in the migration's
+        // transaction. Several: each its own transaction, run again when it lost a race.
+        made = d.store->Migrate(!shared);
+        if (shared) {
+            d.InTransaction([&] {
+                d.LoadPasswordKeys();
+                return Reply::Success();
+            });
+        } else {
+            try {
+                ++d.transactionDepth;
+                d.LoadPasswordKeys();
+                // One process numbers the rows: on from the highest number any table holds.
+                for (const char* sql : {"SELECT COALESCE(MAX(seq), 0) FROM rows",
+                                        "SELECT COALESCE(MAX(seq), 0) FROM logs",
+                                        "SELECT COALESCE(MAX(seq), 0) FROM admin_posts",
+                                        "SELECT COALESCE(MAX(seq), 0) FROM notices"}) {
+                    auto q = d.Q(sql);
+                    if (q.Step()) d.nextSeq = std::max(d.nextSeq, q.Int(0) + 1);
+                }
+                if (made) {
+                    d.SyncContent();
+                    d.SyncBoards();
+                }
+                --d.transactionDepth;
+                d.ScoreTouched();
+                d.store->Commit();
+            } catch (...) {
+                d.transactionDepth = 0;
+                d.rescoreDue.clear();
+                try {
+                    d.store->Rollback();
+                } catch (...) {
+                }
+                throw;
+            }
+        }
+    } catch (const ServiceError& e) {
+        throw ServiceError("backend: the service database " + where + " is not usable (" +
+                           e.what() + "); it was left as it is");
+    }
+
+    // A damaged page anywhere: the service starts, and says it is down.
+    if (!made) {
+        try {
+            if (std::string damage = d.store->Damage(); !damage.empty()) d.MarkDamaged(damage);
+        } catch (const DatabaseDamaged& e) {
+            d.MarkDamaged(e.what());
+        }
+    }
+
+    try {
+        if (!made && !d.damaged) {
             d.RefreshSettings();
             d.LoadFaults();
             d.InTransaction([&] {
@@ -359,14 +396,13 @@ std::optional<Reply> EmbeddedService::Impl::ReadAside(const Request& req) {
     std::int64_t readOffsetMs = 0;
     bool readFromClient = false;
     try {
-        static const char* sql =
-            "SELECT key, value FROM settings WHERE key IN ('serverStatus', 'version', "
-            "'clockOffsetMs', 'clockFromClient')";
+        static const char* sql = "SELECT key, value FROM settings";
         Stmt s(reader->Query(sql));
         while (s.Step()) {
             const std::string_view key = s.TextView(0);
-            const std::string value = s.Text(1);
-            ReadClockSetting(key, value, readStatus, readVersion, readOffsetMs, readFromClient);
+            if (IsClockSetting(key))
+                ReadClockSetting(key, s.Text(1), readStatus, readVersion, readOffsetMs,
+                                 readFromClient);
         }
     } catch (const std::exception&) {
         return std::nullopt;  // the call waits its turn and meets the error there

@@ -324,13 +324,21 @@ Reply PushToken(EmbeddedService::Impl& d, const Call& c) {
     return Reply::Success();
 }
 
+// A sign-in writes its account, the pruning of expired sessions and its new ones in one
+// transaction: all of them or none (an account left without its sessions would refuse the
+// sign-up's retry as a taken id), and one commit to wait for instead of one a statement.
+template <Handler handle>
+Reply Whole(EmbeddedService::Impl& d, const Call& c) {
+    return d.InTransaction([&] { return handle(d, c); });
+}
+
 }  // namespace
 
 void AddAccountOperations(Operations& ops) {
-    ops["SignUp"] = {SignUp, Operation::Access::Open};
-    ops["Login"] = {Login, Operation::Access::Open};
-    ops["Federation"] = {Federation, Operation::Access::Open};
-    ops["RefreshToken"] = {RefreshToken, Operation::Access::Open};
+    ops["SignUp"] = {Whole<SignUp>, Operation::Access::Open};
+    ops["Login"] = {Whole<Login>, Operation::Access::Open};
+    ops["Federation"] = {Whole<Federation>, Operation::Access::Open};
+    ops["RefreshToken"] = {Whole<RefreshToken>, Operation::Access::Open};
     ops["TokenLogin"] = {Signed, Operation::Access::Player};
     ops["TokenCheck"] = {Signed, Operation::Access::Player};
     ops["CreateNickname"] = {Nickname, Operation::Access::Player};

@@ -14,17 +14,20 @@ std::string EmbeddedService::Impl::NormalTime(const Json& item, const char* colu
     return FormatUtc(*t);
 }
 
+// Each start: a row already as the content has it is left as it is, so that a start with
+// unchanged content writes nothing (and commits nothing to wait for).
 void EmbeddedService::Impl::SyncContent() {
     for (const auto& m : content.mail) {
         if (!m.is_object() || !m.contains("id")) continue;
         static const char* sql =
             "INSERT INTO admin_posts(key, in_date, title, content, item_type, item_id, "
-            "item_count, "
-            "expires) VALUES(?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(key) DO UPDATE SET "
-            "title = excluded.title, content = excluded.content, item_type = "
-            "excluded.item_type, "
-            "item_id = excluded.item_id, item_count = excluded.item_count, expires = "
-            "excluded.expires";
+            "item_count, expires) VALUES(?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(key) DO UPDATE SET "
+            "title = excluded.title, content = excluded.content, item_type = excluded.item_type, "
+            "item_id = excluded.item_id, item_count = excluded.item_count, "
+            "expires = excluded.expires WHERE title IS NOT excluded.title OR "
+            "content IS NOT excluded.content OR item_type IS NOT excluded.item_type OR "
+            "item_id IS NOT excluded.item_id OR item_count IS NOT excluded.item_count OR "
+            "expires IS NOT excluded.expires";
         auto s = Q(sql);
         s.Bind(1, "content:" + TextOf(m, "id"))
             .Bind(2, NewInDate())
@@ -40,15 +43,23 @@ void EmbeddedService::Impl::SyncContent() {
         if (!n.is_object() || !n.contains("id")) continue;
         static const char* sql =
             "INSERT INTO notices(key, in_date, title, content, posting_date, image_key) "
-            "VALUES(?, ?, ?, ?, ?, ?) ON CONFLICT(key) DO UPDATE SET title = excluded.title, "
-            "content = excluded.content, posting_date = excluded.posting_date, "
-            "image_key = excluded.image_key";
+            "VALUES(?1, ?2, ?3, ?4, COALESCE(?7, ?5), ?6) ON CONFLICT(key) DO UPDATE SET "
+            "title = excluded.title, content = excluded.content, "
+            "posting_date = COALESCE(?7, posting_date), image_key = excluded.image_key "
+            "WHERE title IS NOT excluded.title OR content IS NOT excluded.content OR "
+            "posting_date IS NOT COALESCE(?7, posting_date) OR "
+            "image_key IS NOT excluded.image_key";
+        // A notice without a date of its own is dated by its first posting, not by each start.
         auto s = Q(sql);
         s.Bind(1, "content:" + TextOf(n, "id"))
             .Bind(2, NewInDate())
             .Bind(3, TextOf(n, "title"))
             .Bind(4, TextOf(n, "content"))
-            .Bind(5, TextOf(n, "postingDate", FormatUtc(Now())));
+            .Bind(5, FormatUtc(Now()));
+        if (HasColumn(n, "postingDate"))
+            s.Bind(7, TextOf(n, "postingDate"));
+        else
+            s.BindNull(7);
         if (HasColumn(n, "imageKey"))
             s.Bind(6, TextOf(n, "imageKey"));
         else
@@ -59,10 +70,11 @@ void EmbeddedService::Impl::SyncContent() {
         if (!c.is_object() || TextOf(c, "code").empty()) continue;
         static const char* sql =
             "INSERT INTO coupons(code, item_type, item_id, item_count, expires) "
-            "VALUES(?, ?, ?, ?, ?) ON CONFLICT(code) DO UPDATE SET item_type = "
-            "excluded.item_type, "
-            "item_id = excluded.item_id, item_count = excluded.item_count, expires = "
-            "excluded.expires";
+            "VALUES(?, ?, ?, ?, ?) ON CONFLICT(code) DO UPDATE SET "
+            "item_type = excluded.item_type, item_id = excluded.item_id, "
+            "item_count = excluded.item_count, expires = excluded.expires "
+            "WHERE item_type IS NOT excluded.item_type OR item_id IS NOT excluded.item_id OR "
+            "item_count IS NOT excluded.item_count OR expires IS NOT excluded.expires";
         auto s = Q(sql);
         s.Bind(1, TextOf(c, "code"))
             .Bind(2, TextOf(c, "itemType", "Normal"))

@@ -82,8 +82,10 @@ class Store {
     // could change.
     virtual bool Shared() const = 0;
     // Creates the schema, or brings an older one up to date; refuses a database whose tables
-    // are not the service's. Runs in its own transaction.
-    virtual void Migrate() = 0;
+    // are not the service's. Runs in its own transaction; `leaveOpen` leaves that transaction
+    // open for the caller's own writes at start, to land in the same commit (the caller commits
+    // or rolls back). True when it made the schema of a new database just now.
+    virtual bool Migrate(bool leaveOpen) = 0;
     // Why the database is damaged, from a quick check of its pages; empty when it is sound.
     virtual std::string Damage() = 0;
     virtual std::string Describe() const = 0;

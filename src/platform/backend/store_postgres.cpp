@@ -231,18 +231,21 @@ class PostgresStore : public Store {
     std::string Describe() const override {
         return std::string("PostgreSQL database ") + (conn_ ? PQdb(conn_) : "");
     }
-    void Migrate() override {
+    bool Migrate(bool leaveOpen) override {
         Exec("BEGIN");
+        inTransaction_ = true;
         try {
             // Processes starting together: one creates the schema, the others find it made.
             Exec("SELECT pg_advisory_xact_lock(7274001)");
             Exec(kSchema);
             Exec(kStoreColumnCheck);
-            Exec("COMMIT");
+            if (!leaveOpen) Commit();
         } catch (...) {
+            inTransaction_ = false;
             PQclear(PQexec(conn_, "ROLLBACK"));
             throw;
         }
+        return false;  // several processes: which one made the schema is not told
     }
 
   private:

@@ -156,7 +156,7 @@ class SqliteStore : public Store {
         return {};
     }
 
-    void Migrate() override {
+    bool Migrate(bool leaveOpen) override {
         const bool fresh = PageCount() == 0;
         if (path_ != ":memory:") {
             Exec("PRAGMA synchronous = FULL");
@@ -172,8 +172,8 @@ class SqliteStore : public Store {
             if (fresh) {
                 // The schema just made is the current one: nothing older to bring up or check.
                 Exec("CREATE INDEX IF NOT EXISTS tokens_by_issued ON tokens(issued)");
-                Exec("COMMIT");
-                return;
+                if (!leaveOpen) Exec("COMMIT");
+                return true;
             }
             // Databases made before sign-ins were numbered: number the sessions kept so far in
             // the order they began.
@@ -189,7 +189,8 @@ class SqliteStore : public Store {
             }
             Exec("CREATE INDEX IF NOT EXISTS tokens_by_issued ON tokens(issued)");
             Exec(kStoreColumnCheck);
-            Exec("COMMIT");
+            if (!leaveOpen) Exec("COMMIT");
+            return false;
         } catch (...) {
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;

@@ -265,6 +265,121 @@ TEST(Persistence, ADatabaseOfAnotherShapeIsReportedAndLeftAlone) {
     sqlite3_close(db);
 }
 
+// Runs SQL on the file beside the service, as another program would.
+void ExecOn(const fs::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+    const std::string why = err ? err : "";
+    sqlite3_free(err);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << why;
+}
+
+int CountOn(const fs::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    int n = -1;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW)
+            n = sqlite3_column_int(s, 0);
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return n;
+}
+
+// A sign-in whose session cannot be written leaves nothing behind: the account of a failed
+// sign-up is not there to refuse its retry as a taken id, and a failed login keeps the sessions
+// it would have pruned.
+TEST(Persistence, ASignInWhoseSessionCannotBeWrittenWritesNothing) {
+    TempDir dir;
+    const fs::path db = dir.path / "service.db";
+    EmbeddedService service(FileOptions(dir.path));
+    Client client(service);
+    const auto signUp = [&](const std::string& id) {
+        std::optional<Reply> got;
+        client.SignUp(NoOwner, id, PasswordOf(id), "qatester", [&](const Reply& r) { got = r; });
+        client.DeliverDue();
+        return got.value_or(Reply::Failure("0", "NoReply", "no reply"));
+    };
+    const auto login = [&](const std::string& id) {
+        std::optional<Reply> got;
+        client.Login(NoOwner, id, PasswordOf(id), [&](const Reply& r) { got = r; });
+        client.DeliverDue();
+        return got.value_or(Reply::Failure("0", "NoReply", "no reply"));
+    };
+    ASSERT_TRUE(signUp("6000000010").IsSuccess());
+    const int sessions = CountOn(db, "SELECT COUNT(*) FROM tokens");
+    ASSERT_GT(sessions, 0);
+    ExecOn(db,
+           "CREATE TRIGGER no_sessions BEFORE INSERT ON tokens "
+           "BEGIN SELECT RAISE(ABORT, 'no room for sessions'); END");
+    EXPECT_EQ(signUp("6000000011").GetStatusCode(), "500");
+    EXPECT_EQ(CountOn(db, "SELECT COUNT(*) FROM accounts WHERE login_id = '6000000011'"), 0);
+    service.MoveClock(std::chrono::hours(24 * 100));  // every session so far has expired
+    EXPECT_EQ(login("6000000010").GetStatusCode(), "500");
+    EXPECT_EQ(CountOn(db, "SELECT COUNT(*) FROM tokens"), sessions);
+    ExecOn(db, "DROP TRIGGER no_sessions");
+    EXPECT_TRUE(signUp("6000000011").IsSuccess());
+    EXPECT_TRUE(login("6000000010").IsSuccess());
+}
+
+// A start on content as the database has it writes nothing (its log stays empty); changed
+// content reaches the rows, and a notice without a date of its own keeps its first posting's.
+TEST(Persistence, AStartWritesOnlyTheContentThatChanged) {
+    TempDir dir;
+    const fs::path content = dir.path / "content", data = dir.path / "data";
+    fs::create_directories(content / "Service/Charts");
+    fs::create_directories(content / "Service/Probability");
+    const auto write = [&](const char* file, const std::string& text) {
+        std::ofstream(content / "Service" / file, std::ios::binary) << text;
+    };
+    const auto mail = [](const std::string& title) {
+        return R"([{"id": "m1", "title": ")" + title + R"(", "itemId": "Gem", "count": 5}])";
+    };
+    write("mail.json", mail("first"));
+    write("notices.json", R"([{"id": "n1", "title": "undated", "content": "c"}])");
+    write("coupons.json", R"([{"code": "C1", "itemId": "Gem", "count": 1}])");
+    const std::string id = "6000000012";
+    std::string posted;
+    {
+        EmbeddedService service(ServiceOptions::ForDataFolder(data, content));
+        Client client(service);
+        BackendTest::SignIn(client, id);
+        Reply notices = client.GetNoticesSync();
+        ASSERT_EQ(notices.Rows().size(), 1u);
+        posted = TextOf(notices.Rows()[0], "postingDate");
+        service.MoveClock(std::chrono::hours(1));  // a start that dated the notice anew would show
+    }
+    const auto logBytes = [&] {
+        std::error_code ec;
+        const auto n = fs::file_size(data / "service.db-wal", ec);
+        return ec ? 0 : n;
+    };
+    for (const std::string title : {"first", "second"}) {
+        SCOPED_TRACE(title);
+        write("mail.json", mail(title));
+        EmbeddedService service(ServiceOptions::ForDataFolder(data, content));
+        if (title == "first") {
+            EXPECT_EQ(logBytes(), 0u);
+        }
+        Client client(service);
+        std::optional<Reply> login;
+        client.Login(NoOwner, id, PasswordOf(id), [&](const Reply& r) { login = r; });
+        client.DeliverDue();
+        ASSERT_TRUE(login && login->IsSuccess());
+        Reply posts = client.GetPostListSync();
+        ASSERT_EQ(posts.GetBody()["fromAdmin"].size(), 1u);
+        EXPECT_EQ(TextOf(posts.GetBody()["fromAdmin"][0], "title"), title);
+        Reply notices = client.GetNoticesSync();
+        ASSERT_EQ(notices.Rows().size(), 1u);
+        EXPECT_EQ(TextOf(notices.Rows()[0], "postingDate"), posted);
+    }
+}
+
 TEST(Persistence, ServiceCommandLineReachesTheNextSessionOnTheDataFolder) {
     TempDir dir;
     std::ostringstream out;
