@@ -56,8 +56,16 @@ LocalStore::LocalStore(const std::filesystem::path& folder, LogSink log) {
     }
 }
 
+namespace {
+// The store is this process's alone: its connections lock the file once, for the process, and
+// share the log's index in memory instead of in a "-shm" file beside it, so that a commit takes
+// no file locks and a first start makes one file fewer.
+const char* StoreVfs(const std::string& file) { return file == ":memory:" ? nullptr : "unix-excl"; }
+}  // namespace
+
 void LocalStore::Open(const LogSink& log) {
-    if (sqlite3_open(file_.c_str(), &db_) != SQLITE_OK) {
+    if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        StoreVfs(file_)) != SQLITE_OK) {
         std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
         db_ = nullptr;
@@ -131,7 +139,7 @@ int LocalStore::OnWal(void* self, sqlite3*, const char*, int frames) {
 
 void LocalStore::Checkpointer() {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+    if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE, StoreVfs(file_)) == SQLITE_OK)
         sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     std::uint32_t mark = 0;
     std::unique_lock lock(checkpointMutex_);

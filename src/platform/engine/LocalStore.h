@@ -26,7 +26,8 @@ class LocalStore {
     // that is no store (damaged) is moved aside to "local.db.damaged" and the store starts empty:
     // what it held is the service's, and the sign-in brings it back. A file that cannot be opened
     // otherwise throws, naming the file; a row that cannot be read is skipped with one log line,
-    // and every other key loads.
+    // and every other key loads. The file is this process's while the store is open: another
+    // process's store on the same folder meanwhile finds it locked.
     explicit LocalStore(const std::filesystem::path& folder = {}, LogSink log = {});
     LocalStore(const LocalStore&) = delete;
     LocalStore& operator=(const LocalStore&) = delete;

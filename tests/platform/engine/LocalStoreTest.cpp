@@ -163,6 +163,8 @@ TEST(LocalStore, ANewOrEmptyFileStartsInTheLog) {
             sqlite3_finalize(q);
             sqlite3_close(db);
             EXPECT_FALSE(std::filesystem::exists(dir.path / "local.db-journal")) << emptyFile;
+            // the log's index is the process's own, in memory: no file beside the store for it
+            EXPECT_FALSE(std::filesystem::exists(dir.path / "local.db-shm")) << emptyFile;
         }
         EXPECT_EQ(1, LocalStore(dir.path).GetInt("A")) << emptyFile;
     }
