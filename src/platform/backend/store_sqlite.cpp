@@ -9,8 +9,11 @@ namespace backend {
 
 namespace {
 
+// Tables kept by their key alone are kept WITHOUT ROWID: a write to one changes one page of it,
+// not a row's page and its key's. (Files made before keep the shape they were made with; the
+// statements read and write both alike.)
 const char* const kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS accounts(
   id INTEGER PRIMARY KEY, login_id TEXT UNIQUE, pw_hash TEXT, federation TEXT UNIQUE,
   nickname TEXT UNIQUE, push_token TEXT, extra TEXT, created TEXT NOT NULL);
@@ -29,21 +32,22 @@ CREATE TABLE IF NOT EXISTS admin_posts(
   title TEXT NOT NULL, content TEXT NOT NULL, item_type TEXT NOT NULL, item_id TEXT NOT NULL,
   item_count INTEGER NOT NULL, expires TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS post_receipts(
-  player INTEGER NOT NULL, post_key TEXT NOT NULL, PRIMARY KEY(player, post_key));
+  player INTEGER NOT NULL, post_key TEXT NOT NULL, PRIMARY KEY(player, post_key)) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS notices(
   seq INTEGER PRIMARY KEY, key TEXT NOT NULL UNIQUE, in_date TEXT NOT NULL UNIQUE,
   title TEXT NOT NULL, content TEXT NOT NULL, posting_date TEXT NOT NULL, image_key TEXT);
 CREATE TABLE IF NOT EXISTS coupons(
   code TEXT PRIMARY KEY, item_type TEXT NOT NULL, item_id TEXT NOT NULL,
-  item_count INTEGER NOT NULL, expires TEXT);
+  item_count INTEGER NOT NULL, expires TEXT) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS coupon_uses(
-  code TEXT NOT NULL, player INTEGER NOT NULL, PRIMARY KEY(code, player));
+  code TEXT NOT NULL, player INTEGER NOT NULL, PRIMARY KEY(code, player)) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS operations(
   player INTEGER NOT NULL, op_id TEXT NOT NULL, reply TEXT NOT NULL, created_ms INTEGER NOT NULL,
-  PRIMARY KEY(player, op_id));
+  PRIMARY KEY(player, op_id)) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS operations_by_age ON operations(created_ms);
 CREATE TABLE IF NOT EXISTS receipts(
-  id TEXT PRIMARY KEY, player INTEGER NOT NULL, product TEXT NOT NULL, created_ms INTEGER NOT NULL);
+  id TEXT PRIMARY KEY, player INTEGER NOT NULL, product TEXT NOT NULL, created_ms INTEGER NOT NULL)
+  WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS board_scores(
   board TEXT NOT NULL, player INTEGER NOT NULL, score INTEGER NOT NULL, row_seq INTEGER NOT NULL,
   PRIMARY KEY(board, player));
