@@ -10,8 +10,9 @@ namespace backend {
 namespace {
 
 // Tables kept by their key alone are kept WITHOUT ROWID: a write to one changes one page of it,
-// not a row's page and its key's. (Files made before keep the shape they were made with; the
-// statements read and write both alike.)
+// not a row's page and its key's. Not the sessions (an older file's upgrade numbers them by row
+// id) nor the kept scores (a board's read looks each up from its score's index by row id). Files
+// made before keep the shape they were made with; the statements read and write both alike.
 const char* const kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS accounts(
