@@ -83,17 +83,29 @@ void EmbeddedService::Impl::RescoreNow(std::int64_t player, const std::string& t
         "ON CONFLICT(board, player) DO UPDATE SET score = excluded.score, "
         "row_seq = excluded.row_seq";
     static const char* drop = "DELETE FROM board_scores WHERE board = ? AND player = ?";
-    std::map<std::string, std::vector<std::pair<std::int64_t, Json>>> loaded;
+    // A row just written (or read) is in the row cache as parsed then: only the others are
+    // parsed here, and kept for this scoring alone.
+    std::map<std::string, std::vector<std::pair<std::int64_t, const Json*>>> loaded;
+    std::vector<std::unique_ptr<Json>> parsed;
     const auto rows =
-        [&](const std::string& t) -> const std::vector<std::pair<std::int64_t, Json>>& {
+        [&](const std::string& t) -> const std::vector<std::pair<std::int64_t, const Json*>>& {
         auto it = loaded.find(t);
         if (it != loaded.end()) return it->second;
         auto& list = loaded[t];
         auto s = Q(rowsOf);
         s.Bind(1, player).Bind(2, t);
         while (s.Step()) {
-            Json doc = Json::parse(s.TextView(1), nullptr, false);
-            if (doc.is_object()) list.emplace_back(s.Int(0), std::move(doc));
+            const std::int64_t seq = s.Int(0);
+            const std::string_view text = s.TextView(1);
+            if (auto cached = rowCache.find(seq);
+                cached != rowCache.end() && cached->second.text == text) {
+                list.emplace_back(seq, &cached->second.row);
+                continue;
+            }
+            auto doc = std::make_unique<Json>(Json::parse(text, nullptr, false));
+            if (!doc->is_object()) continue;
+            list.emplace_back(seq, doc.get());
+            parsed.push_back(std::move(doc));
         }
         return list;
     };
@@ -102,8 +114,9 @@ void EmbeddedService::Impl::RescoreNow(std::int64_t player, const std::string& t
         std::optional<std::int64_t> sum;
         if (!board.sumTable.empty()) {
             for (const auto& [seq, doc] : rows(board.sumTable)) {
-                if (!doc.contains(board.sumColumn)) continue;
-                auto v = ReadInt(doc[board.sumColumn]);
+                auto cell = doc->find(board.sumColumn);
+                if (cell == doc->end()) continue;
+                auto v = ReadInt(*cell);
                 if (!v) continue;
                 sum = ClampScore(sum.value_or(0) + ClampScore(*v));  // each cell and the total
             }
@@ -111,15 +124,17 @@ void EmbeddedService::Impl::RescoreNow(std::int64_t player, const std::string& t
         std::optional<std::pair<std::int64_t, std::int64_t>> found;  // row seq, score
         if (board.sumTable.empty() || sum) {
             for (const auto& row : rows(board.table)) {
-                const auto& [seq, doc] = row;
-                const auto& rowDoc = doc;  // a lambda cannot capture a structured binding
+                const std::int64_t seq = row.first;
+                const Json& doc = *row.second;
                 bool match = std::all_of(
                     board.filter.begin(), board.filter.end(),
-                    [&](const auto& f) { return TextOf(rowDoc, f.first, "\x01") == f.second; });
+                    [&](const auto& f) { return TextOf(doc, f.first, "\x01") == f.second; });
                 if (!match) continue;
                 std::optional<std::int64_t> score = sum;
-                if (board.sumTable.empty())
-                    score = ReadInt(doc.contains(board.column) ? doc[board.column] : Json());
+                if (board.sumTable.empty()) {
+                    auto cell = doc.find(board.column);
+                    score = ReadInt(cell != doc.end() ? *cell : Json());
+                }
                 if (!score) continue;
                 found = std::make_pair(seq, ClampScore(*score));
                 break;
