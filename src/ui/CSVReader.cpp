@@ -395,7 +395,14 @@ CSVTable CSVReader::Read(std::string_view path) {
     return Parse(*text);
 }
 
-CSVTable CSVReader::Parse(std::string_view text) {
+CSVTable CSVReader::Parse(std::string_view text) { return ParseColumns(text, {}, false); }
+
+CSVTable CSVReader::Parse(std::string_view text, std::initializer_list<std::string_view> columns) {
+    return ParseColumns(text, columns, true);
+}
+
+CSVTable CSVReader::ParseColumns(std::string_view text,
+                                 std::initializer_list<std::string_view> columns, bool only) {
     CSVTable rows;
     // A UTF-8 byte-order mark is encoding, not part of the first column's name.
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
@@ -405,13 +412,18 @@ CSVTable CSVReader::Parse(std::string_view text) {
     std::vector<std::string_view> fields;
     SplitFields(names, fields);
     auto header = std::make_shared<const CSVHeader>(fields);
+    // the written columns read: all, or those of the named columns
+    std::vector<char> read(header->Count(), only ? 0 : 1);
+    for (std::size_t j = 0; only && j < fields.size(); ++j)
+        read[j] = std::find(columns.begin(), columns.end(), fields[j]) != columns.end();
     rows.reserve(LinesIn(text));
     while (start <= text.size()) {
         SplitFields(NextLine(text, start), fields);
         if (fields.empty() || fields[0].empty()) continue;
         CSVRow row(header);
         std::size_t n = std::min(header->Count(), fields.size());
-        for (std::size_t j = 0; j < n; ++j) row.Set(j, CSVValue::FromField(fields[j]));
+        for (std::size_t j = 0; j < n; ++j)
+            if (read[j]) row.Set(j, CSVValue::FromField(fields[j]));
         rows.push_back(std::move(row));
     }
     return rows;

@@ -194,6 +194,8 @@ void SceneObject::Attach(std::unique_ptr<Behaviour> c) {
     Behaviour& b = *c;
     b.object_ = this;
     kinds_ |= b.kinds_;
+    // most objects hold two to four components: one allocation instead of three
+    if (components_.empty()) components_.reserve(4);
     components_.push_back(std::move(c));
     TouchTree();
     scene_->Register(b);
@@ -201,7 +203,7 @@ void SceneObject::Attach(std::unique_ptr<Behaviour> c) {
     auto& eng = scene_->OwnerEngine();
     if (eng.building_ == 0 && activeInHierarchy_) {
         b.awoken_ = true;
-        std::weak_ptr<const void> life = b.life_;
+        std::weak_ptr<const void> life = b.life_.Watch();
         b.Awake();
         if (!life.expired()) b.object_->scene_->QueueStart(b);
     }
@@ -348,8 +350,8 @@ void Scene::DestroyNow(SceneObject& o) {
             engine_->KillTasksOf(b);  // tasks OnDestroy may have started
         }
     for (auto* x : order) {
-        for (auto& c : x->components_) c->life_.reset();
-        x->life_.reset();
+        for (auto& c : x->components_) c->life_.End();
+        x->life_.End();
         if (!tearingDown_) DropName(*x);
     }
     auto& list = o.parent_ ? o.parent_->children_ : roots_;
