@@ -240,6 +240,18 @@ const std::vector<Col> kQuest = {
     {"QuestRepeatCount", "QuestRepeatCount", T::Int, "1"},
 };
 
+// Per row of their tables (the row's key is the suffix).
+const std::vector<Col> kCostumeParts = {
+    {"Skin", "SkinTxId", T::Text, ""},
+    {"Hair", "HairTxId", T::Text, ""},
+    {"Body", "BodyTxId", T::Text, ""},
+};
+const std::vector<Col> kCollection = {{"CollectionComplete", "CollComplete", T::Int, "0"}};
+const std::vector<Col> kPhotoCard = {
+    {"PCLv", "PhotoCardLv", T::Int, "1"},
+    {"PhotoAwake", "PhotoCardAwake", T::Int, "0"},
+};
+
 // The single row of a one-row table, or a refusal: the loading needs it.
 const ReplyRow* FirstRow(const std::vector<ReplyRow>& rows, const char* table, std::string& error) {
     if (rows.empty()) {
@@ -277,12 +289,7 @@ MirrorResult MirrorCostumeInform(const std::vector<ReplyRow>& rows) {
         const ReplyCell* indate = set ? Required(row, "inDate", error) : nullptr;
         if (!indate) return MirrorResult::Fail(error);
         std::string suffix = ch->text + set->text;
-        const std::vector<Col> cols = {
-            {"Skin", "SkinTxId", T::Text, ""},
-            {"Hair", "HairTxId", T::Text, ""},
-            {"Body", "BodyTxId", T::Text, ""},
-        };
-        if (!MirrorColumns(row, cols, suffix, nullptr, out, error))
+        if (!MirrorColumns(row, kCostumeParts, suffix, nullptr, out, error))
             return MirrorResult::Fail(error);
         out.push_back(StoreWrite::Text("CostumeIndate" + suffix, indate->text));
     }
@@ -354,8 +361,7 @@ MirrorResult MirrorCollection(const std::vector<ReplyRow>& rows) {
         const ReplyCell* id = Required(row, "CollID", error);
         const ReplyCell* indate = id ? Required(row, "inDate", error) : nullptr;
         if (!indate) return MirrorResult::Fail(error);
-        const std::vector<Col> cols = {{"CollectionComplete", "CollComplete", T::Int, "0"}};
-        if (!MirrorColumns(row, cols, id->text, nullptr, out, error))
+        if (!MirrorColumns(row, kCollection, id->text, nullptr, out, error))
             return MirrorResult::Fail(error);
         out.push_back(StoreWrite::Text("CollectionInDate" + id->text, indate->text));
     }
@@ -427,11 +433,8 @@ MirrorResult MirrorPhotoCardInform(const std::vector<ReplyRow>& rows,
         const std::string& card = id->text;
         out.push_back(StoreWrite::Text("PCLock" + card, "Y"));
         out.push_back(StoreWrite::Text("PCID" + std::to_string(position++), card));
-        const std::vector<Col> cols = {
-            {"PCLv", "PhotoCardLv", T::Int, "1"},
-            {"PhotoAwake", "PhotoCardAwake", T::Int, "0"},
-        };
-        if (!MirrorColumns(row, cols, card, nullptr, out, error)) return MirrorResult::Fail(error);
+        if (!MirrorColumns(row, kPhotoCard, card, nullptr, out, error))
+            return MirrorResult::Fail(error);
         int levelWrite = out[out.size() - 2].i;  // the "PCLv" write just made
         out.push_back(StoreWrite::Text("PCIndate" + card, indate->text));
 
