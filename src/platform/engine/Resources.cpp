@@ -28,8 +28,16 @@ const std::vector<std::string>& Extensions(ResourceFolder::Kind k) {
 }
 
 std::optional<std::string> ReadFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
+    std::ifstream in(p, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
+    // A file of a known size is read into one buffer of that size; anything else as a stream.
+    if (const std::streamoff size = in.tellg(); size >= 0 && in.seekg(0)) {
+        std::string bytes(static_cast<std::size_t>(size), '\0');
+        if (in.read(bytes.data(), size) && in.peek() == std::ifstream::traits_type::eof())
+            return bytes;
+        in.clear();
+        in.seekg(0);
+    }
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
