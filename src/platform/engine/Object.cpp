@@ -176,6 +176,7 @@ void SceneObject::SetParent(SceneObject* parent) {
 
 SceneObject& SceneObject::AddChild(std::string name) {
     TouchTree();
+    if (children_.empty()) children_.reserve(4);  // one allocation for most parents
     children_.push_back(
         std::unique_ptr<SceneObject>(new SceneObject(*scene_, this, std::move(name))));
     return *children_.back();
