@@ -267,10 +267,9 @@ const std::vector<SceneObject*>& Scene::Named(std::string_view name) const {
 }
 
 void Scene::AddName(SceneObject& o) {
-    auto it = byName_.find(std::string_view(o.name_));
-    if (it == byName_.end()) it = byName_.emplace(o.name_, std::vector<SceneObject*>{}).first;
-    o.nameSlot_ = it->second.size();
-    it->second.push_back(&o);
+    auto& list = byName_.try_emplace(o.name_).first->second;  // one hash, a copy only when new
+    o.nameSlot_ = list.size();
+    list.push_back(&o);
 }
 
 void Scene::DropName(SceneObject& o) {
