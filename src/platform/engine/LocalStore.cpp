@@ -104,7 +104,7 @@ void LocalStore::Open(const LogSink& log) {
 
 LocalStore::~LocalStore() {
     StopCheckpointer();
-    for (sqlite3_stmt* s : {begin_, commit_, clear_, put_, del_}) sqlite3_finalize(s);
+    for (sqlite3_stmt* s : {begin_, commit_, clear_, put_, putMany_, del_}) sqlite3_finalize(s);
     sqlite3_close(db_);
 }
 
@@ -371,32 +371,68 @@ void LocalStore::DeleteAll() {
     clearAll_ = true;
 }
 
+namespace {
+// Keys written by one statement of many rows: a commit of hundreds of keys (the loading's) runs
+// a few statements instead of one a key.
+constexpr int kRowsAStatement = 32;
+
+std::string ManyRowsPut() {
+    std::string sql = "INSERT OR REPLACE INTO store (key, type, value) VALUES (?, ?, ?)";
+    for (int i = 1; i < kRowsAStatement; ++i) sql += ", (?, ?, ?)";
+    return sql;
+}
+
+// Binds one row's key, type and value from parameter `first` on.
+void BindRow(sqlite3_stmt* s, int first, const std::string& key,
+             const std::variant<std::int32_t, float, std::string>& v) {
+    sqlite3_bind_text(s, first, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (auto* i = std::get_if<std::int32_t>(&v)) {
+        sqlite3_bind_int(s, first + 1, kInt);
+        sqlite3_bind_int(s, first + 2, *i);
+    } else if (auto* f = std::get_if<float>(&v)) {
+        sqlite3_bind_int(s, first + 1, kFloat);
+        sqlite3_bind_double(s, first + 2, static_cast<double>(*f));
+    } else {
+        auto& t = std::get<std::string>(v);
+        sqlite3_bind_int(s, first + 1, kText);
+        sqlite3_bind_text(s, first + 2, t.data(), static_cast<int>(t.size()), SQLITE_STATIC);
+    }
+}
+}  // namespace
+
 void LocalStore::Commit() {
     if (!Changed()) return;
     Step(Prepared(begin_, "BEGIN IMMEDIATE"));
     try {
         if (clearAll_) Step(Prepared(clear_, "DELETE FROM store"));
-        sqlite3_stmt* put =
-            Prepared(put_, "INSERT OR REPLACE INTO store (key, type, value) VALUES (?, ?, ?)");
-        sqlite3_stmt* del = Prepared(del_, "DELETE FROM store WHERE key = ?");
+        std::vector<std::pair<const std::string*, const Value*>> puts;
+        puts.reserve(dirty_.size());
         for (auto& key : dirty_) {
             auto it = values_.find(key);
-            sqlite3_stmt* s = it == values_.end() ? del : put;
-            sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
             if (it != values_.end()) {
-                const Value& v = it->second;
-                if (auto* i = std::get_if<std::int32_t>(&v)) {
-                    sqlite3_bind_int(s, 2, kInt);
-                    sqlite3_bind_int(s, 3, *i);
-                } else if (auto* f = std::get_if<float>(&v)) {
-                    sqlite3_bind_int(s, 2, kFloat);
-                    sqlite3_bind_double(s, 3, static_cast<double>(*f));
-                } else {
-                    auto& t = std::get<std::string>(v);
-                    sqlite3_bind_int(s, 2, kText);
-                    sqlite3_bind_text(s, 3, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
-                }
+                puts.emplace_back(&key, &it->second);
+                continue;
             }
+            sqlite3_stmt* del = Prepared(del_, "DELETE FROM store WHERE key = ?");
+            sqlite3_bind_text(del, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            Step(del);
+        }
+        // The texts bound are the held ones, unchanged until the statement has run.
+        std::size_t done = 0;
+        if (puts.size() >= static_cast<std::size_t>(kRowsAStatement)) {
+            static const std::string many = ManyRowsPut();
+            for (; puts.size() - done >= static_cast<std::size_t>(kRowsAStatement);
+                 done += kRowsAStatement) {
+                sqlite3_stmt* s = Prepared(putMany_, many.c_str());
+                for (int r = 0; r < kRowsAStatement; ++r)
+                    BindRow(s, 3 * r + 1, *puts[done + r].first, *puts[done + r].second);
+                Step(s);
+            }
+        }
+        for (; done < puts.size(); ++done) {
+            sqlite3_stmt* s =
+                Prepared(put_, "INSERT OR REPLACE INTO store (key, type, value) VALUES (?, ?, ?)");
+            BindRow(s, 1, *puts[done].first, *puts[done].second);
             Step(s);
         }
         Step(Prepared(commit_, "COMMIT"));

@@ -75,6 +75,7 @@ class LocalStore {
     sqlite3_stmt* commit_ = nullptr;
     sqlite3_stmt* clear_ = nullptr;
     sqlite3_stmt* put_ = nullptr;
+    sqlite3_stmt* putMany_ = nullptr;
     sqlite3_stmt* del_ = nullptr;
 
     // The checkpointer: its own connection folds the log into the file, off the frame.

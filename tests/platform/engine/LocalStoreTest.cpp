@@ -99,6 +99,43 @@ TEST(LocalStore, PersistsCommitsAndDeletesAcrossReopen) {
     EXPECT_EQ(2, s.GetInt("After"));
 }
 
+// A commit of hundreds of keys of every type, written over and deleted among them (as the
+// loading's are), reaches the file key by key.
+TEST(LocalStore, ACommitOfManyKeysKeepsEachKeysValue) {
+    TempDir dir;
+    const auto value = [](int i, int round) { return i * 7 + round; };
+    for (int round = 0; round < 2; ++round) {
+        LocalStore s(dir.path);
+        for (int i = 0; i < 150; ++i) {
+            const std::string key = "K" + std::to_string(i);
+            if (round == 1 && i % 5 == 0) {
+                s.DeleteKey(key);
+            } else if (i % 3 == 0) {
+                s.SetInt(key, value(i, round));
+            } else if (i % 3 == 1) {
+                s.SetFloat(key, static_cast<float>(value(i, round)) + 0.5f);
+            } else {
+                s.SetText(key, "벨루" + std::to_string(value(i, round)));
+            }
+        }
+        s.Commit();
+    }
+    LocalStore s(dir.path);
+    for (int i = 0; i < 150; ++i) {
+        const std::string key = "K" + std::to_string(i);
+        if (i % 5 == 0) {
+            EXPECT_FALSE(s.HasKey(key)) << key;
+        } else if (i % 3 == 0) {
+            EXPECT_EQ(value(i, 1), s.GetInt(key, -1)) << key;
+        } else if (i % 3 == 1) {
+            EXPECT_EQ(static_cast<float>(value(i, 1)) + 0.5f, s.GetFloat(key, -1.0f)) << key;
+        } else {
+            EXPECT_EQ("벨루" + std::to_string(value(i, 1)), s.GetText(key)) << key;
+        }
+    }
+    EXPECT_EQ(120u, s.Keys().size());
+}
+
 // A write that leaves the held value as it is changes nothing to commit; any other write does,
 // and reaches the file.
 TEST(LocalStore, OnlyWritesThatChangeAValueAreCommitted) {
