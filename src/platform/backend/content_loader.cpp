@@ -36,6 +36,8 @@
 #include <cstdint>
 #include <fstream>
 #include <map>
+#include <tuple>
+#include <utility>
 
 #include "platform/backend/embedded_service.h"
 #include "platform/backend/service_content.h"
@@ -57,6 +59,35 @@ bool CsvStop(char c) { return kCsvStops[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
+namespace {
+
+// A cell being read: a piece of the text as it is, or, once it holds an unquoted quote or text
+// on both sides of a quoted part, its own copy.
+struct CsvCell {
+    std::string_view view;
+    bool owned = false;
+    std::string own;  // kept from record to record so that its room is reused
+    void Clear() {
+        view = {};
+        owned = false;
+    }
+    bool Empty() const { return owned ? own.empty() : view.empty(); }
+    std::string_view Text() const { return owned ? std::string_view(own) : view; }
+    void Append(std::string_view piece) {
+        if (!owned && (view.empty() || view.data() + view.size() == piece.data())) {
+            view = view.empty() ? piece : std::string_view(view.data(), view.size() + piece.size());
+            return;
+        }
+        if (!owned) {
+            own.assign(view);
+            owned = true;
+        }
+        own.append(piece);
+    }
+};
+
+}  // namespace
+
 bool ParseCsvChart(const std::string& input, Chart& chart, std::string& error,
                    std::vector<std::size_t>* rowLines) {
     std::string_view text(input);
@@ -65,17 +96,14 @@ bool ParseCsvChart(const std::string& input, Chart& chart, std::string& error,
     chart.rows.clear();
     chart.rows.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
     if (rowLines) rowLines->clear();
-    // The record being read: its first `used` cells are done, cells[used] is being read; the
-    // strings are kept from record to record so that their room is reused.
-    std::vector<std::string> cells;
+    // The record being read: its first `used` cells are done, cells[used] is being read.
+    std::vector<CsvCell> cells;
     std::size_t used = 0;
-    std::string* cell = nullptr;
+    CsvCell* cell = nullptr;
     auto startCell = [&] {
-        if (used == cells.size())
-            cells.emplace_back();
-        else
-            cells[used].clear();
+        if (used == cells.size()) cells.emplace_back();
         cell = &cells[used];
+        cell->Clear();
     };
     bool header = false;
     std::size_t headerLine = 1;
@@ -84,7 +112,7 @@ bool ParseCsvChart(const std::string& input, Chart& chart, std::string& error,
     std::size_t badLine = 0, badCount = 0;
     auto endRecord = [&](std::size_t recordLine, bool skipBlank) {
         ++used;
-        if (skipBlank && used == 1 && cells[0].empty()) {
+        if (skipBlank && used == 1 && cells[0].Empty()) {
             used = 0;
             return;
         }
@@ -93,8 +121,8 @@ bool ParseCsvChart(const std::string& input, Chart& chart, std::string& error,
         if (!header) {
             header = true;
             headerLine = recordLine;
-            chart.columns.assign(std::make_move_iterator(cells.begin()),
-                                 std::make_move_iterator(cells.begin() + static_cast<long>(count)));
+            chart.columns.reserve(count);
+            for (std::size_t i = 0; i < count; ++i) chart.columns.emplace_back(cells[i].Text());
             return;
         }
         if (badLine) return;
@@ -107,7 +135,9 @@ bool ParseCsvChart(const std::string& input, Chart& chart, std::string& error,
         ChartRow& row = chart.rows.emplace_back();
         row.cells.reserve(count);
         for (std::size_t i = 0; i < count; ++i)
-            row.cells.emplace_back(chart.columns[i], std::move(cells[i]));
+            row.cells.emplace_back(std::piecewise_construct,
+                                   std::forward_as_tuple(chart.columns[i]),
+                                   std::forward_as_tuple(cells[i].Text()));
     };
     bool quoted = false, cellStarted = false;
     std::size_t line = 1, recordLine = 1, quoteLine = 1;
@@ -120,10 +150,10 @@ bool ParseCsvChart(const std::string& input, Chart& chart, std::string& error,
             const std::size_t stop = q == std::string_view::npos ? n : q;
             const std::string_view run = text.substr(i, stop - i);
             line += static_cast<std::size_t>(std::count(run.begin(), run.end(), '\n'));
-            cell->append(run);
+            if (!run.empty()) cell->Append(run);
             if (stop == n) break;
             if (stop + 1 < n && text[stop + 1] == '"') {
-                *cell += '"';
+                cell->Append(text.substr(stop + 1, 1));
                 i = stop + 1;
             } else {
                 quoted = false;
@@ -136,11 +166,11 @@ bool ParseCsvChart(const std::string& input, Chart& chart, std::string& error,
             // A run of plain characters is taken whole.
             std::size_t stop = i + 1;
             while (stop < n && !CsvStop(text[stop])) ++stop;
-            cell->append(text.substr(i, stop - i));
+            cell->Append(text.substr(i, stop - i));
             cellStarted = true;
             i = stop - 1;
         } else if (c == '"') {
-            if (cellStarted || !cell->empty()) {
+            if (cellStarted || !cell->Empty()) {
                 error = "line " + std::to_string(line) + ": a quote inside an unquoted cell";
                 return false;
             }
@@ -164,7 +194,7 @@ bool ParseCsvChart(const std::string& input, Chart& chart, std::string& error,
         error = "line " + std::to_string(quoteLine) + ": a quoted cell is never closed";
         return false;
     }
-    if (cellStarted || !cell->empty() || used > 0) endRecord(recordLine, false);
+    if (cellStarted || !cell->Empty() || used > 0) endRecord(recordLine, false);
     if (!header) {
         error = "line 1: no header line";
         return false;
