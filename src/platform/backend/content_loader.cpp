@@ -397,13 +397,13 @@ void CheckChartColumns(const fs::path& file, const std::vector<Chart>& charts,
                 Problem(source.file,
                         (csv ? "line 1: " : "") + std::string("no column ") + col.key());
             if (kind == "text") continue;
-            // Rows hold their cells in the chart's column order: the column's place, once.
+            // Both readers give every row a cell of every column, in the chart's column order:
+            // the column's place, once.
             const auto index = static_cast<std::size_t>(at - chart->columns.begin());
             for (std::size_t r = 0; r < chart->rows.size(); ++r) {
                 const auto& cells = chart->rows[r].cells;
-                const std::string& cell = index < cells.size() && cells[index].first == col.key()
-                                              ? cells[index].second
-                                              : chart->rows[r].Get(col.key());
+                const std::string& cell =
+                    index < cells.size() ? cells[index].second : chart->rows[r].Get(col.key());
                 if (ChartInteger(cell) || (cell.empty() && kind == "integer or empty")) continue;
                 const std::string where = csv && r < source.rowLines.size()
                                               ? "line " + std::to_string(source.rowLines[r])
