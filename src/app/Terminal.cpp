@@ -63,14 +63,19 @@ std::string Join(const std::vector<std::string>& parts, std::string_view between
 // go (a plain text keeps its tags as typed); the lines come back trimmed, empty ones left out.
 // Into `lines`, which keeps its room from one text to the next.
 void ShownLines(std::string_view text, bool asTyped, std::vector<std::string>& lines) {
-    lines.clear();
+    std::size_t used = 0;
+    auto add = [&](std::string_view line) {
+        if (line.empty()) return;
+        if (used == lines.size()) lines.emplace_back();
+        lines[used++].assign(line);
+    };
     const bool plainLine = std::none_of(text.begin(), text.end(), [asTyped](char c) {
         return c == '\n' || c == '\r' || (c == '<' && !asTyped);
     });
     if (plainLine) {
         // one line, nothing to take out
-        std::string line = ui::TrimCopy(text);
-        if (!line.empty()) lines.push_back(std::move(line));
+        add(ui::Trim(text));
+        lines.resize(used);
         return;
     }
     std::string plain;
@@ -106,10 +111,10 @@ void ShownLines(std::string_view text, bool asTyped, std::vector<std::string>& l
     while (start <= plain.size()) {
         auto nl = plain.find('\n', start);
         if (nl == std::string::npos) nl = plain.size();
-        std::string line = ui::TrimCopy(std::string_view(plain).substr(start, nl - start));
-        if (!line.empty()) lines.push_back(std::move(line));
+        add(ui::Trim(std::string_view(plain).substr(start, nl - start)));
         start = nl + 1;
     }
+    lines.resize(used);
 }
 
 std::vector<std::string> ShownLines(std::string_view text, bool asTyped = false) {
@@ -902,14 +907,37 @@ struct Terminal::Built {
         engine::Vec2 centre, size, point;
         bool overlay = false;  // lies exactly over a control of its layer: shown on that line
         int under = -1;        // index of the control lying on top of this one, in its layer
+
+        // As a fresh item, its strings keeping their room for the next words.
+        void Reset() {
+            control = false;
+            text.clear();
+            key = nullptr;
+            part = 0;
+            joinParent = textParent = nullptr;
+            object = nullptr;
+            kind = 'b';
+            label.clear();
+            state.clear();
+            handle.clear();
+            named.clear();
+            parts.clear();
+            dot = disabled = container = unreachable = internal = pointed = false;
+            list = drags = drops = false;
+            marks.clear();
+            rect = false;
+            centre = size = point = engine::Vec2{};
+            overlay = false;
+            under = -1;
+        }
     };
     struct Layer {
         std::vector<Item> items;
+        std::size_t used = 0;  // items made so far while building
     };
     const engine::Scene* scene = nullptr;
-    std::vector<Layer> layers;
+    std::vector<Layer> layers;    // in drawing order; some may be empty
     const void* cover = nullptr;  // the full-screen panel or popup on top
-    std::vector<Layer> spare;     // layers of an earlier build, kept for their room
 };
 
 Terminal::~Terminal() = default;
@@ -942,17 +970,27 @@ Terminal::Built Terminal::Build() {
     built.cover = nullptr;
     using Item = Built::Item;
     using Layer = Built::Layer;
+    // Each layer keeps its place from one build to the next, and its items their room: a screen
+    // built again writes over the words of the last build instead of making them anew.
     auto& layers = built.layers;
-    auto& spare = built.spare;
-    for (auto& l : layers) spare.push_back(std::move(l));
-    layers.clear();
-    // a layer with no items, keeping the room an earlier one had
+    std::size_t layerCount = 0;
     auto newLayer = [&]() -> Layer& {
-        if (spare.empty()) return layers.emplace_back();
-        layers.push_back(std::move(spare.back()));
-        spare.pop_back();
-        layers.back().items.clear();
-        return layers.back();
+        if (layerCount == layers.size()) layers.emplace_back();
+        Layer& l = layers[layerCount++];
+        l.used = 0;
+        return l;
+    };
+    auto newItem = [&](Layer& layer) -> Item& {
+        if (layer.used == layer.items.size()) {
+            ++layer.used;
+            return layer.items.emplace_back();
+        }
+        Item& it = layer.items[layer.used++];
+        it.Reset();
+        return it;
+    };
+    auto lastItem = [](Layer& layer) -> Item* {
+        return layer.used ? &layer.items[layer.used - 1] : nullptr;
     };
     const ScreenLabels& labels = *labels_;
     std::vector<const engine::SceneObject*> pointers;
@@ -1060,7 +1098,7 @@ Terminal::Built Terminal::Build() {
             const bool hides = HidesBelow(o, true) && !labels.IsSeeThrough(o);
             if (hides) {
                 hideLayer = static_cast<int>(&layer - layers.data());
-                hideItems = layer.items.size();
+                hideItems = layer.used;
             }
             if (hides || TakesHits(o)) built.cover = &o;
         }
@@ -1069,7 +1107,7 @@ Terminal::Built Terminal::Build() {
         std::optional<engine::Vec2> at;
         if (takes == Takes::Pointer) at = reach(o, place);
         if (takes == Takes::Tap || at) {
-            Item it;
+            Item& it = newItem(layer);
             it.control = true;
             it.object = &o;
             it.key = &o;
@@ -1141,38 +1179,35 @@ Terminal::Built Terminal::Build() {
                     Append(it.label, {": ", Join(lines, " / ")});
                 }
             }
-            layer.items.push_back(std::move(it));
-            if (!layer.items.back().container) return;
+            if (!it.container) return;
         } else if (auto* t = VisibleText(o)) {
             bool labelled = false;
             auto& lines = lineBuffer;
             textLines(o, *t, labelled, lines);
-            if (IsDot(lines) && !layer.items.empty()) {
-                Item& last = layer.items.back();
-                if (last.control) {
-                    last.dot = true;
+            Item* last = lastItem(layer);
+            if (IsDot(lines) && last) {
+                if (last->control) {
+                    last->dot = true;
                 } else {
-                    Append(last.text, {" ", kDot});
+                    Append(last->text, {" ", kDot});
                 }
-            } else if (labelled && lines.size() == 1 && !layer.items.empty() &&
-                       !layer.items.back().control && layer.items.back().joinParent == o.Parent()) {
+            } else if (labelled && lines.size() == 1 && last && !last->control &&
+                       last->joinParent == o.Parent()) {
                 // labelled texts side by side make one line: "코인 620 · 다이아 100"
-                Append(layer.items.back().text, {" · ", lines[0]});
-            } else if (!labelled && lines.size() == 1 && IsBareNumber(lines[0]) &&
-                       !layer.items.empty() && !layer.items.back().control &&
-                       layer.items.back().textParent == o.Parent() &&
-                       layer.items.back().text.size() <= 40) {
+                Append(last->text, {" · ", lines[0]});
+            } else if (!labelled && lines.size() == 1 && IsBareNumber(lines[0]) && last &&
+                       !last->control && last->textParent == o.Parent() &&
+                       last->text.size() <= 40) {
                 // a number beside the words that name it: "선물 횟수: 0/5"
-                Append(layer.items.back().text, {" ", lines[0]});
+                Append(last->text, {" ", lines[0]});
             } else {
                 for (std::size_t i = 0; i < lines.size(); ++i) {
-                    Item it;
-                    it.text = std::move(lines[i]);
+                    Item& it = newItem(layer);
+                    it.text.swap(lines[i]);
                     it.key = t;
                     it.part = static_cast<int>(i);
                     if (labelled && lines.size() == 1) it.joinParent = o.Parent();
                     it.textParent = o.Parent();
-                    layer.items.push_back(std::move(it));
                 }
             }
         }
@@ -1195,23 +1230,13 @@ Terminal::Built Terminal::Build() {
             visit(root.Child(i), newLayer(), true, rootPlace);
         }
     }
+    for (std::size_t k = layerCount; k < layers.size(); ++k) layers[k].used = 0;
+    for (auto& l : layers) l.items.resize(l.used);
     // A full-screen panel hides what was drawn before it.
     if (hideLayer >= 0) {
         auto& items = layers[static_cast<std::size_t>(hideLayer)].items;
         items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(hideItems));
         for (int i = 0; i < hideLayer; ++i) layers[static_cast<std::size_t>(i)].items.clear();
-    }
-    {
-        std::size_t kept = 0;
-        for (auto& l : layers) {
-            if (l.items.empty()) {
-                spare.push_back(std::move(l));
-            } else {
-                if (&layers[kept] != &l) layers[kept] = std::move(l);
-                ++kept;
-            }
-        }
-        layers.resize(kept);
     }
 
     // The guide's pointer marks the control that holds it.
@@ -1306,26 +1331,54 @@ void Terminal::GiveHandles(Built& b, bool afresh) {
 
 // The items' words move into the lines and the controls shown: an item is done with once its line
 // is made, as the items that name it (those it lies on) come before it in its layer.
-std::vector<Terminal::Line> Terminal::Render(Built& b) {
-    std::vector<Line> lines;
-    std::size_t count = b.layers.size() + 1;
-    for (const Built::Layer& layer : b.layers) count += layer.items.size();
-    lines.reserve(count);
-    lines.push_back({nullptr, 0, "== " + b.scene->Name() + " ==", false});
-    std::vector<Shown> shown;
-    shown.reserve(shown_.size() + 8);
+void Terminal::Render(Built& b, std::vector<Line>& lines) {
+    // the lines and controls of an earlier render are written over, keeping the room of their
+    // words; an item's words trade places with them
+    std::size_t usedLines = 0, usedShown = 0;
+    auto nextLine = [&](const void* key, int part, bool control) -> Line& {
+        if (usedLines == lines.size()) lines.emplace_back();
+        Line& l = lines[usedLines++];
+        l.key = key;
+        l.part = part;
+        l.control = control;
+        l.text.clear();
+        return l;
+    };
+    std::vector<Shown>& shown = shownSpare_;
+    auto nextShown = [&](Built::Item& it) -> Shown& {
+        if (usedShown == shown.size()) shown.emplace_back();
+        Shown& s = shown[usedShown++];
+        // a handle to the same object stands as it is (making one counts its life again)
+        if (s.object.Get() != it.object) s.object = it.object;
+        s.parts.swap(it.parts);
+        it.parts.clear();
+        s.point = it.point;
+        s.handle.clear();
+        s.over.clear();
+        return s;
+    };
+    auto take = [](std::string& into, std::string& from) {
+        into.swap(from);
+        from.clear();
+    };
+    {
+        Line& title = nextLine(nullptr, 0, false);
+        Append(title.text, {"== ", b.scene->Name(), " =="});
+    }
+    bool below = false;  // a layer printed above: the next one is set apart
     for (std::size_t li = b.layers.size(); li-- > 0;) {
         Built::Layer& layer = b.layers[li];
+        if (layer.items.empty()) continue;
+        if (below) nextLine(nullptr, 0, false).text = "--";
+        below = true;
         for (auto& it : layer.items) {
             if (!it.control) {
-                lines.push_back({it.key, it.part, std::move(it.text), false});
+                take(nextLine(it.key, it.part, false).text, it.text);
                 continue;
             }
-            Shown s;
-            s.object = it.object;
-            s.parts = std::move(it.parts);
-            s.point = it.point;
+            Shown& s = nextShown(it);
             if (it.overlay) {
+                if (s.under.Get()) s.under.Reset();
                 // named on the line of the control it lies over
                 for (auto& other : layer.items)
                     if (other.control && other.under >= 0 &&
@@ -1333,15 +1386,15 @@ std::vector<Terminal::Line> Terminal::Render(Built& b) {
                         s.over = other.handle;
                         break;
                     }
-                s.label = std::move(it.label);
-                s.named = std::move(it.named);
-                shown.push_back(std::move(s));
+                take(s.label, it.label);
+                take(s.named, it.named);
                 continue;
             }
             s.handle = it.handle;
-            if (it.under >= 0) s.under = layer.items[static_cast<std::size_t>(it.under)].object;
-            std::string text;
-            text.reserve(it.label.size() + 48);
+            engine::SceneObject* under =
+                it.under >= 0 ? layer.items[static_cast<std::size_t>(it.under)].object : nullptr;
+            if (s.under.Get() != under) s.under = under;
+            std::string& text = nextLine(it.object, 0, true).text;
             if (it.pointed) text = "☞ ";
             Append(text, {"[", s.handle, "] ", it.state, it.label});
             if (it.dot) Append(text, {" ", kDot});
@@ -1369,21 +1422,19 @@ std::vector<Terminal::Line> Terminal::Render(Built& b) {
                 }
             }
             if (noted) text += ')';
-            lines.push_back({it.object, 0, std::move(text), true});
             if (checkLabels && it.internal && reportedNames_.insert(it.object->Name()).second) {
                 checks_.push_back("check failed: [" + s.handle + "] " + it.object->Path() +
                                   " is shown by its internal name; give it a row in "
                                   "Terminal/Labels.csv");
                 ++failures_;
             }
-            s.label = std::move(it.label);
-            s.named = std::move(it.named);
-            shown.push_back(std::move(s));
+            take(s.label, it.label);
+            take(s.named, it.named);
         }
-        if (li > 0) lines.push_back({nullptr, 0, "--", false});
     }
-    shown_ = std::move(shown);
-    return lines;
+    lines.resize(usedLines);
+    shown.resize(usedShown);
+    shown_.swap(shown);
 }
 
 std::string Terminal::Screen() {
@@ -1391,7 +1442,8 @@ std::string Terminal::Screen() {
     GiveHandles(b, true);
     std::string out;
     out.reserve(lastScreen_.size() + 256);
-    for (const Line& l : Render(b)) Append(out, {l.text, "\n"});
+    Render(b, lineSpare_);
+    for (const Line& l : lineSpare_) Append(out, {l.text, "\n"});
     Recycle(std::move(b));
     for (auto& c : checks_) Append(out, {c, "\n"});
     checks_.clear();
@@ -1448,7 +1500,8 @@ void Terminal::PrintScreen(bool whole) {
     Built b = Build();
     bool afresh = whole || !printedOnce_ || b.scene != printedScene_ || b.cover != seenCover_;
     GiveHandles(b, afresh);
-    std::vector<Line> lines = Render(b);
+    std::vector<Line> lines = std::move(lineSpare_);
+    Render(b, lines);
 
     // texts that came and went since the last print
     std::vector<std::string> brief;
@@ -1513,9 +1566,10 @@ void Terminal::PrintScreen(bool whole) {
         // a group of controls went, or so much changed that the whole screen reads better
         if (gone >= 3 || (changes.size() > 12 && changes.size() * 2 > lines.size())) {
             afresh = true;
+            Recycle(std::move(b));
             b = Build();  // the words went into the lines
             GiveHandles(b, true);
-            lines = Render(b);
+            Render(b, lines);
         }
     }
     for (auto& l : brief)
@@ -1528,7 +1582,8 @@ void Terminal::PrintScreen(bool whole) {
         printedOnce_ = true;
         printedScene_ = b.scene;
         seenCover_ = b.cover;
-        seen_ = std::move(lines);
+        seen_.swap(lines);
+        lineSpare_ = std::move(lines);
         held_ = false;
         if (text != lastScreen_ || whole) out_ << text;
         lastScreen_ = std::move(text);
@@ -1536,7 +1591,9 @@ void Terminal::PrintScreen(bool whole) {
         std::vector<Line> kept;
         kept.reserve(seen.size());
         for (Line* l : seen) kept.push_back(std::move(*l));
-        seen_ = std::move(kept);
+        // what was seen before keeps the room of its words for the next print
+        seen_.swap(kept);
+        lineSpare_ = std::move(kept);
         for (auto& c : changes) out_ << c << "\n";
     }
     Recycle(std::move(b));
