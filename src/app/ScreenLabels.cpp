@@ -112,9 +112,14 @@ std::size_t ScreenLabels::MatchLength(const std::vector<std::string>& path,
 
 const ScreenLabels::Label* ScreenLabels::Best(const Rows& rows,
                                               const engine::SceneObject& o) const {
+    return Best(rows, o, Rows::Sieve(o.Name()));
+}
+
+const ScreenLabels::Label* ScreenLabels::Best(const Rows& rows, const engine::SceneObject& o,
+                                              std::size_t sieved) {
     const Label* best = nullptr;
     std::size_t length = 0;
-    if (!rows.sieve.test(Rows::Sieve(o.Name()))) return nullptr;
+    if (!rows.sieve[sieved]) return nullptr;
     auto found = rows.byLast.find(o.Name());
     if (found == rows.byLast.end()) return nullptr;
     for (auto& [path, label] : found->second) {
@@ -133,6 +138,17 @@ bool ScreenLabels::Matches(const Rows& rows, const engine::SceneObject& o) const
 
 const ScreenLabels::Label* ScreenLabels::For(const engine::SceneObject& o) const {
     return Best(labels_, o);
+}
+
+ScreenLabels::Found ScreenLabels::Look(const engine::SceneObject& o) const {
+    const std::size_t sieved = Rows::Sieve(o.Name());
+    Found found;
+    if (!labels_.sieve[sieved] && !pointers_.sieve[sieved] && !seeThrough_.sieve[sieved])
+        return found;
+    found.label = Best(labels_, o, sieved);
+    found.pointer = Best(pointers_, o, sieved) != nullptr;
+    found.seeThrough = Best(seeThrough_, o, sieved) != nullptr;
+    return found;
 }
 
 const std::string* ScreenLabels::ForSprite(const std::string& sprite) const {

@@ -28,7 +28,7 @@ namespace app {
 
 namespace {
 
-constexpr const char* kDot = "●";  // a badge dot's mark
+constexpr std::string_view kDot = "●";  // a badge dot's mark
 
 // Latin letters folded; other text as it is.
 std::string Lower(std::string_view s) {
@@ -1000,14 +1000,16 @@ Terminal::Built Terminal::Build() {
     // a text's lines as printed: after its label, or after the name of the icon beside it
     // (into a buffer that each use empties before the next, and keeps for its room)
     std::vector<std::string> lineBuffer;
-    auto textLines = [&](const engine::SceneObject& o, const engine::Text& t, bool& labelled,
+    // (`row`: the object's label row, when it has one)
+    auto textLines = [&](const engine::SceneObject& o, const engine::Text& t,
+                         const ScreenLabels::Label* row, bool& labelled,
                          std::vector<std::string>& lines) {
         ShownLines(t.text, t.plain, lines);
         labelled = false;
         if (lines.empty() || IsDot(lines)) return;
         std::string label;
-        if (const auto* l = labels.For(o)) {
-            label = labels.Expand(l->text, o);
+        if (row) {
+            label = labels.Expand(row->text, o);
             labelled = !label.empty();
         } else if (lines.size() == 1 && IsBareNumber(lines[0]) && o.Parent()) {
             // an amount after its icon, or on a control whose picture the icon is
@@ -1040,7 +1042,8 @@ Terminal::Built Terminal::Build() {
                              Pictures& seen) -> void {
         if (!Shows(o)) return;
         if (!top && IsControl(o)) return;
-        if (labels.IsPointer(o)) pointed = true;
+        const ScreenLabels::Found row = labels.Look(o);
+        if (row.pointer) pointed = true;
         if (auto* img = o.Get<engine::Image>(); img && img->enabled && !img->sprite.empty()) {
             if (const std::string* name = labels.ForSprite(img->sprite))
                 seen.pictures.push_back(*name);
@@ -1051,7 +1054,7 @@ Terminal::Built Terminal::Build() {
         if (auto* t = VisibleText(o); t && t != skip) {
             bool labelled = false;
             auto& lines = lineBuffer;
-            textLines(o, *t, labelled, lines);
+            textLines(o, *t, row.label, labelled, lines);
             if (IsDot(lines)) {
                 dot = true;
             } else {
@@ -1093,16 +1096,17 @@ Terminal::Built Terminal::Build() {
     auto visitBelow = [&](auto& self, engine::SceneObject& o, Layer& layer, bool descend,
                           const Place& above) -> void {
         if (!Shows(o)) return;
+        const ScreenLabels::Found row = labels.Look(o);
         const Place place = PlaceOf(o, above);
         if (CoversScreen(o, place)) {
-            const bool hides = HidesBelow(o, true) && !labels.IsSeeThrough(o);
+            const bool hides = HidesBelow(o, true) && !row.seeThrough;
             if (hides) {
                 hideLayer = static_cast<int>(&layer - layers.data());
                 hideItems = layer.used;
             }
             if (hides || TakesHits(o)) built.cover = &o;
         }
-        if (labels.IsPointer(o)) pointers.push_back(&o);
+        if (row.pointer) pointers.push_back(&o);
         const Takes takes = TakesPointer(o);
         std::optional<engine::Vec2> at;
         if (takes == Takes::Pointer) at = reach(o, place);
@@ -1139,12 +1143,11 @@ Terminal::Built Terminal::Build() {
             Pictures seen;
             if (!it.container) {
                 captions(o, skip, it.parts, it.dot, it.pointed, true, seen);
-            } else if (labels.IsPointer(o)) {
+            } else if (row.pointer) {
                 it.pointed = true;
             }
             it.marks = std::move(seen.marks);
-            const ScreenLabels::Label* row = labels.For(o);
-            if (row) it.named = labels.Expand(row->text, o);
+            if (row.label) it.named = labels.Expand(row.label->text, o);
             const std::string& named = it.named;  // read before a picture's name may take it
             static const std::string kNoPicture;
             const std::string& picture = seen.pictures.empty() ? kNoPicture : seen.pictures.front();
@@ -1154,7 +1157,7 @@ Terminal::Built Terminal::Build() {
                 it.internal = named.empty() && picture.empty();
             } else {
                 it.label = Join(it.parts, " / ");
-                if (row && row->prefix && !named.empty()) {
+                if (row.label && row.label->prefix && !named.empty()) {
                     // a picture's name stays before its amount ("무료: 코인 1000")
                     if (!picture.empty() && it.label.find(picture) == std::string::npos)
                         it.label = picture + " " + it.label;
@@ -1183,7 +1186,7 @@ Terminal::Built Terminal::Build() {
         } else if (auto* t = VisibleText(o)) {
             bool labelled = false;
             auto& lines = lineBuffer;
-            textLines(o, *t, labelled, lines);
+            textLines(o, *t, row.label, labelled, lines);
             Item* last = lastItem(layer);
             if (IsDot(lines) && last) {
                 if (last->control) {
@@ -1303,12 +1306,12 @@ void Terminal::GiveHandles(Built& b, bool afresh) {
         handleCount_.clear();
     }
     // the handles given before, by object; the last given wins
-    std::vector<std::pair<const engine::SceneObject*, std::size_t>> known;
-    known.reserve(handleOf_.size());
+    // (by object, then in the order given)
+    auto& known = known_;
+    known.clear();
     for (std::size_t i = 0; i < handleOf_.size(); ++i)
         if (engine::SceneObject* o = handleOf_[i].first.Get()) known.emplace_back(o, i);
-    std::stable_sort(known.begin(), known.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(known.begin(), known.end());
     auto givenTo = [&](const engine::SceneObject* o) -> const std::string* {
         auto at = std::upper_bound(
             known.begin(), known.end(), o,
@@ -1529,8 +1532,10 @@ void Terminal::PrintScreen(bool whole) {
         before.reserve(seen_.size());
         for (Line& l : seen_)
             if (l.key) before.push_back({{l.key, l.part}, &l, false});
-        std::stable_sort(before.begin(), before.end(),
-                         [](const Before& a, const Before& b) { return a.key < b.key; });
+        // by what they show, then in the order seen (the lines lie in one vector)
+        std::sort(before.begin(), before.end(), [](const Before& a, const Before& b) {
+            return a.key != b.key ? a.key < b.key : std::less<>{}(a.line, b.line);
+        });
         auto find = [&](std::pair<const void*, int> key) -> Before* {
             auto it = std::upper_bound(before.begin(), before.end(), key,
                                        [](const auto& k, const Before& b) { return k < b.key; });

@@ -187,6 +187,7 @@ class Terminal {
     // handles given since the last whole screen, and the last number of each kind
     std::vector<std::pair<engine::Handle<engine::SceneObject>, std::string>> handleOf_;
     std::map<char, int> handleCount_;
+    std::vector<std::pair<const engine::SceneObject*, std::size_t>> known_;  // kept for its room
     // lines printed while no command came, and whether changes were held back since
     std::set<std::pair<const void*, int>> idlePrinted_;
     bool held_ = false;
