@@ -270,7 +270,21 @@ bool IsBareNumber(const std::string& s) {
             digit = true;
             continue;
         }
-        if (std::string_view(",.+-x/()% ").find(c) == std::string_view::npos) return false;
+        switch (c) {
+            case ',':
+            case '.':
+            case '+':
+            case '-':
+            case 'x':
+            case '/':
+            case '(':
+            case ')':
+            case '%':
+            case ' ':
+                continue;
+            default:
+                return false;
+        }
     }
     return digit;
 }
@@ -910,11 +924,13 @@ struct Terminal::Built {
 
         // As a fresh item, its strings keeping their room for the next words.
         void Reset() {
-            control = false;
             text.clear();
             key = nullptr;
             part = 0;
             joinParent = textParent = nullptr;
+            // a line of text sets no more than that, and leaves the rest as a reset left it
+            if (!control) return;
+            control = false;
             object = nullptr;
             kind = 'b';
             label.clear();
