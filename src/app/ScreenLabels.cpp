@@ -163,6 +163,13 @@ const std::string* ScreenLabels::MarkFor(const std::string& sprite) const {
 
 std::string ScreenLabels::Expand(const std::string& label, const engine::SceneObject& o) const {
     std::string out;
+    Expand(label, o, out);
+    return out;
+}
+
+void ScreenLabels::Expand(const std::string& label, const engine::SceneObject& o,
+                          std::string& out) const {
+    out.clear();
     for (std::size_t i = 0; i < label.size(); ++i) {
         auto close = label.find('}', i);
         if (label[i] != '{' || close == std::string::npos || close == i + 1) {
@@ -170,10 +177,10 @@ std::string ScreenLabels::Expand(const std::string& label, const engine::SceneOb
             continue;
         }
         // "{Name|fallback}": the fallback where no such text says anything
-        std::string name = label.substr(i + 1, close - i - 1), fallback;
-        if (auto bar = name.find('|'); bar != std::string::npos) {
+        std::string_view name = std::string_view(label).substr(i + 1, close - i - 1), fallback;
+        if (auto bar = name.find('|'); bar != std::string_view::npos) {
             fallback = name.substr(bar + 1);
-            name.resize(bar);
+            name = name.substr(0, bar);
         }
         // the nearest that says something: within the object, then within each ancestor in
         // turn, each depth-first
@@ -199,11 +206,17 @@ std::string ScreenLabels::Expand(const std::string& label, const engine::SceneOb
                 break;
             }
         }
-        if (!found && fallback.empty()) return {};
-        out += found ? std::string(found->text) : fallback;
+        if (!found && fallback.empty()) {
+            out.clear();
+            return;
+        }
+        if (found) {
+            out += found->text;
+        } else {
+            out += fallback;
+        }
         i = close;
     }
-    return out;
 }
 
 }  // namespace app

@@ -58,6 +58,8 @@ class ScreenLabels {
     // The label with every "{Name}" replaced by that text of the tree; empty when a named text is
     // missing or empty, so that the caller falls back.
     std::string Expand(const std::string& label, const engine::SceneObject& o) const;
+    // The same into `out`, which keeps its room.
+    void Expand(const std::string& label, const engine::SceneObject& o, std::string& out) const;
     const std::string* ForSprite(const std::string& sprite) const;
     const std::string* MarkFor(const std::string& sprite) const;
     bool IsPointer(const engine::SceneObject& o) const { return Matches(pointers_, o); }

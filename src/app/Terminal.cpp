@@ -289,12 +289,17 @@ bool IsBareNumber(const std::string& s) {
     return digit;
 }
 
-// A text after its label: the label with "{}" holding the text, or the label and the text.
-std::string Labelled(const std::string& label, const std::string& text) {
-    if (label.empty()) return text;
-    if (auto at = label.find("{}"); at != std::string::npos)
-        return label.substr(0, at) + text + label.substr(at + 2);
-    return label + " " + text;
+// A text after its label, in its place: the label with "{}" holding the text, or the label and
+// the text.
+void Label(std::string& text, std::string_view label) {
+    if (label.empty()) return;
+    if (auto at = label.find("{}"); at != std::string_view::npos) {
+        text.insert(0, label.substr(0, at));
+        text.append(label.substr(at + 2));
+        return;
+    }
+    text.insert(0, " ");
+    text.insert(0, label);
 }
 
 // "#0/#2/#1": the object's own place in the tree, whatever the names.
@@ -1016,6 +1021,7 @@ Terminal::Built Terminal::Build() {
     // a text's lines as printed: after its label, or after the name of the icon beside it
     // (into a buffer that each use empties before the next, and keeps for its room)
     std::vector<std::string> lineBuffer;
+    std::string expanded;  // a label's text as the tree fills it in
     // (`row`: the object's label row, when it has one)
     auto textLines = [&](const engine::SceneObject& o, const engine::Text& t,
                          const ScreenLabels::Label* row, bool& labelled,
@@ -1023,9 +1029,10 @@ Terminal::Built Terminal::Build() {
         ShownLines(t.text, t.plain, lines);
         labelled = false;
         if (lines.empty() || IsDot(lines)) return;
-        std::string label;
+        std::string_view label;
         if (row) {
-            label = labels.Expand(row->text, o);
+            labels.Expand(row->text, o, expanded);
+            label = expanded;
             labelled = !label.empty();
         } else if (lines.size() == 1 && IsBareNumber(lines[0]) && o.Parent()) {
             // an amount after its icon, or on a control whose picture the icon is
@@ -1046,7 +1053,7 @@ Terminal::Built Terminal::Build() {
                 if (const std::string* name = labels.ForSprite(icon->sprite)) label = *name;
             labelled = !label.empty();
         }
-        if (!label.empty()) lines[0] = Labelled(label, lines[0]);
+        Label(lines[0], label);
     };
     // caption lines of a control's subtree, not those of controls nested in it; a dot is a mark
     // what a control's subtree shows besides its words: pictures with a name, and marks
@@ -1163,7 +1170,7 @@ Terminal::Built Terminal::Build() {
                 it.pointed = true;
             }
             it.marks = std::move(seen.marks);
-            if (row.label) it.named = labels.Expand(row.label->text, o);
+            if (row.label) labels.Expand(row.label->text, o, it.named);
             const std::string& named = it.named;  // read before a picture's name may take it
             static const std::string kNoPicture;
             const std::string& picture = seen.pictures.empty() ? kNoPicture : seen.pictures.front();
