@@ -921,8 +921,8 @@ struct Terminal::Built {
         bool internal = false;  // labelled by its object's name
         bool pointed = false;   // the control the guide points at
         bool list = false, drags = false, drops = false;
-        std::vector<std::string> marks;  // what its pictures say ("잠김")
-        bool rect = false;               // has a place on the screen: its centre and size
+        std::vector<const std::string*> marks;  // what its pictures say ("잠김"), in the table
+        bool rect = false;                      // has a place on the screen: its centre and size
         engine::Vec2 centre, size, point;
         bool overlay = false;  // lies exactly over a control of its layer: shown on that line
         int under = -1;        // index of the control lying on top of this one, in its layer
@@ -1057,9 +1057,11 @@ Terminal::Built Terminal::Build() {
     };
     // caption lines of a control's subtree, not those of controls nested in it; a dot is a mark
     // what a control's subtree shows besides its words: pictures with a name, and marks
+    // (the names and marks as the label table holds them; kept from one control to the next)
     struct Pictures {
-        std::vector<std::string> pictures, marks;
+        std::vector<const std::string*> pictures, marks;
     };
+    Pictures seen;
     auto captionsBelow = [&](auto& self, const engine::SceneObject& o, const engine::Text* skip,
                              std::vector<std::string>& out, bool& dot, bool& pointed, bool top,
                              Pictures& seen) -> void {
@@ -1069,10 +1071,11 @@ Terminal::Built Terminal::Build() {
         if (row.pointer) pointed = true;
         if (auto* img = o.Get<engine::Image>(); img && img->enabled && !img->sprite.empty()) {
             if (const std::string* name = labels.ForSprite(img->sprite))
-                seen.pictures.push_back(*name);
+                seen.pictures.push_back(name);
             if (const std::string* mark = labels.MarkFor(img->sprite))
-                if (std::find(seen.marks.begin(), seen.marks.end(), *mark) == seen.marks.end())
-                    seen.marks.push_back(*mark);
+                if (std::none_of(seen.marks.begin(), seen.marks.end(),
+                                 [mark](const std::string* m) { return *m == *mark; }))
+                    seen.marks.push_back(mark);
         }
         if (auto* t = VisibleText(o); t && t != skip) {
             bool labelled = false;
@@ -1163,17 +1166,19 @@ Terminal::Built Terminal::Build() {
                 it.kind = 'i';
                 skip = f->textComponent;
             }
-            Pictures seen;
+            seen.pictures.clear();
+            seen.marks.clear();
             if (!it.container) {
                 captions(o, skip, it.parts, it.dot, it.pointed, true, seen);
             } else if (row.pointer) {
                 it.pointed = true;
             }
-            it.marks = std::move(seen.marks);
+            it.marks.assign(seen.marks.begin(), seen.marks.end());
             if (row.label) labels.Expand(row.label->text, o, it.named);
             const std::string& named = it.named;  // read before a picture's name may take it
             static const std::string kNoPicture;
-            const std::string& picture = seen.pictures.empty() ? kNoPicture : seen.pictures.front();
+            const std::string& picture =
+                seen.pictures.empty() ? kNoPicture : *seen.pictures.front();
             if (it.parts.empty()) {
                 // the name of its picture, else its label, else its own name
                 it.label = !picture.empty() ? picture : !named.empty() ? named : o.Name();
@@ -1431,7 +1436,7 @@ void Terminal::Render(Built& b, std::vector<Line>& lines) {
                 noted = true;
                 Append(text, parts);
             };
-            for (auto& m : it.marks) note({m});
+            for (const std::string* m : it.marks) note({*m});
             if (it.disabled) note({"disabled"});
             if (it.unreachable) note({"out of reach"});
             if (it.list) note({"list"});
