@@ -64,7 +64,7 @@ void ScreenLabels::Load(
     seeThrough_.clear();
     sprites_.clear();
     marks_.clear();
-    for (const CSVRow& row : CSVReader::Parse(csv)) {
+    for (const CSVRow& row : CSVReader::Parse(csv, {"Name", "Kind", "Label"})) {
         const std::string name = row.Text("Name"), kind = row.Text("Kind"),
                           text = row.Text("Label");
         auto path = Split(name);
@@ -87,7 +87,7 @@ void ScreenLabels::Load(
                 continue;
             }
             const std::string icon = text.substr(0, space), label = text.substr(space + 1);
-            for (const CSVRow& r : CSVReader::Parse(*table)) {
+            for (const CSVRow& r : CSVReader::Parse(*table, {icon, label})) {
                 const std::string sprite = r.Text(icon), shown = r.Text(label);
                 if (!sprite.empty() && !shown.empty()) sprites_.emplace(sprite, shown);
             }

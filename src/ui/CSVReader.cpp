@@ -395,7 +395,14 @@ CSVTable CSVReader::Read(std::string_view path) {
     return Parse(*text);
 }
 
-CSVTable CSVReader::Parse(std::string_view text) {
+CSVTable CSVReader::Parse(std::string_view text) { return ParseColumns(text, {}, false); }
+
+CSVTable CSVReader::Parse(std::string_view text, std::initializer_list<std::string_view> columns) {
+    return ParseColumns(text, columns, true);
+}
+
+CSVTable CSVReader::ParseColumns(std::string_view text,
+                                 std::initializer_list<std::string_view> columns, bool only) {
     CSVTable rows;
     // A UTF-8 byte-order mark is encoding, not part of the first column's name.
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
@@ -404,14 +411,25 @@ CSVTable CSVReader::Parse(std::string_view text) {
     if (start > text.size()) return rows;  // one line: no rows
     std::vector<std::string_view> fields;
     SplitFields(names, fields);
-    auto header = std::make_shared<const CSVHeader>(fields);
+    // Each written column's place among those read (all, or those of the named columns, whose
+    // rows then hold no room for the others); npos for a column not read.
+    constexpr std::size_t kNotRead = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> place(fields.size(), kNotRead);
+    std::vector<std::string_view> read;
+    for (std::size_t j = 0; j < fields.size(); ++j) {
+        if (only && std::find(columns.begin(), columns.end(), fields[j]) == columns.end()) continue;
+        place[j] = read.size();
+        read.push_back(fields[j]);
+    }
+    auto header = std::make_shared<const CSVHeader>(read);
     rows.reserve(LinesIn(text));
     while (start <= text.size()) {
         SplitFields(NextLine(text, start), fields);
         if (fields.empty() || fields[0].empty()) continue;
         CSVRow row(header);
-        std::size_t n = std::min(header->Count(), fields.size());
-        for (std::size_t j = 0; j < n; ++j) row.Set(j, CSVValue::FromField(fields[j]));
+        std::size_t n = std::min(place.size(), fields.size());
+        for (std::size_t j = 0; j < n; ++j)
+            if (place[j] != kNotRead) row.Set(place[j], CSVValue::FromField(fields[j]));
         rows.push_back(std::move(row));
     }
     return rows;

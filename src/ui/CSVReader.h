@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -97,6 +98,9 @@ class CSVReader {
     static CSVTable Read(std::string_view path);
     // Rows of a data table text, in file order.
     static CSVTable Parse(std::string_view text);
+    // The same with only the named columns read: every other cell is missing. For a reader of a
+    // few columns of a wide table, which need not type every field.
+    static CSVTable Parse(std::string_view text, std::initializer_list<std::string_view> columns);
 
     // First row, in file order, whose column equals key by text form; none when no row does.
     static const CSVRow* Find(const CSVTable& rows, std::string_view column, std::string_view key);
@@ -107,4 +111,8 @@ class CSVReader {
     // Line and field splitting, exposed for tools and the benchmark. A comma separates fields
     // exactly when the rest of its line holds an even number of double quotes.
     static void SplitFields(std::string_view line, std::vector<std::string_view>& out);
+
+  private:
+    static CSVTable ParseColumns(std::string_view text,
+                                 std::initializer_list<std::string_view> columns, bool only);
 };

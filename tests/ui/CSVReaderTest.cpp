@@ -232,6 +232,29 @@ TEST(CSVReader, LookupTakesTheFirstMatchByTextForm) {
     EXPECT_EQ(CSVReader::Find(rows, "Nope", "x"), nullptr);
 }
 
+// A reader of a few columns gets the same cells for them as the whole parse, and none of the
+// others; a name written twice keeps its later cell, and a name the table lacks reads as missing.
+TEST(CSVReader, NamedColumnsOnly) {
+    const std::string text =
+        Unq("\xEF\xBB\xBFID,Name,Grade,Name,Note\n7,a,1.5,b,Qx,yQ\n\n8,c\n09,d,2,e,f,extra\n,"
+            "skipped\n");
+    const CSVTable all = CSVReader::Parse(text);
+    const CSVTable some = CSVReader::Parse(text, {"ID", "Name", "Nope"});
+    ASSERT_EQ(all.size(), some.size());
+    ASSERT_EQ(3u, some.size());
+    for (std::size_t r = 0; r < some.size(); ++r) {
+        for (const char* column : {"ID", "Name"})
+            EXPECT_EQ(Describe(all[r][column]), Describe(some[r][column])) << r << " " << column;
+        for (const char* column : {"Grade", "Note", "Nope"})
+            EXPECT_TRUE(some[r][column].IsMissing()) << r << " " << column;
+    }
+    EXPECT_EQ("b", some[0].Text("Name"));
+    EXPECT_EQ("c", some[1].Text("Name"));
+    EXPECT_EQ(9, some[2].Int("ID"));
+    EXPECT_EQ((std::vector<std::string>{"ID", "Name"}), some[0].Columns());
+    EXPECT_TRUE(CSVReader::Parse("ID,Name", {"ID"}).empty());
+}
+
 TEST(CSVReader, ReadsTablesFromTheContentFolder) {
     engine::EngineOptions options;
     options.contentFolder = support::ContentFolder();

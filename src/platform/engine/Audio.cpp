@@ -13,13 +13,30 @@ AudioClip::AudioClip(std::string name, int frequency, int channels, std::vector<
     : name_(std::move(name)),
       frequency_(frequency > 0 ? frequency : 1),
       channels_(channels > 0 ? channels : 1),
+      count_(samples.size()),
       samples_(std::move(samples)) {}
+
+AudioClip::AudioClip(std::string name, int frequency, int channels, std::string pcm, int bits)
+    : name_(std::move(name)),
+      frequency_(frequency > 0 ? frequency : 1),
+      channels_(channels > 0 ? channels : 1),
+      count_(pcm.size() / static_cast<std::size_t>(bits / 8)),
+      pcm_(std::move(pcm)),
+      bits_(bits) {}
+
+float AudioClip::SampleAt(std::size_t i) const {
+    if (bits_ == 0) return samples_[i];
+    if (bits_ == 8) return (static_cast<unsigned char>(pcm_[i]) - 128) / 128.0f;
+    const auto lo = static_cast<unsigned char>(pcm_[i * 2]),
+               hi = static_cast<unsigned char>(pcm_[i * 2 + 1]);
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | (hi << 8))) / 32768.0f;
+}
 
 float AudioClip::MonoAt(std::size_t frame) const {
     std::size_t i = frame * static_cast<std::size_t>(channels_);
-    if (i + static_cast<std::size_t>(channels_) > samples_.size()) return 0;
+    if (i + static_cast<std::size_t>(channels_) > count_) return 0;
     float sum = 0;
-    for (int c = 0; c < channels_; ++c) sum += samples_[i + static_cast<std::size_t>(c)];
+    for (int c = 0; c < channels_; ++c) sum += SampleAt(i + static_cast<std::size_t>(c));
     return sum / static_cast<float>(channels_);
 }
 
@@ -75,16 +92,8 @@ std::optional<AudioClip> AudioClip::FromWav(std::string name, std::string_view b
     std::size_t width = static_cast<std::size_t>(bits / 8);
     std::size_t count = data.size() / width;
     count -= count % static_cast<std::size_t>(channels);
-    std::vector<float> samples(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (bits == 8) {
-            samples[i] = (static_cast<unsigned char>(data[i]) - 128) / 128.0f;
-        } else {
-            auto v = static_cast<std::int16_t>(U16(data, i * 2));
-            samples[i] = v / 32768.0f;
-        }
-    }
-    return AudioClip(std::move(name), rate, channels, std::move(samples));
+    return AudioClip(std::move(name), rate, channels, std::string(data.substr(0, count * width)),
+                     bits);
 }
 
 std::optional<AudioClip> AudioClip::FromManifest(std::string name, std::string_view json,

@@ -26,18 +26,22 @@ class AudioClip {
     const std::string& Name() const { return name_; }
     int Frequency() const { return frequency_; }
     int Channels() const { return channels_; }
-    std::size_t FrameCount() const { return samples_.size() / static_cast<std::size_t>(channels_); }
+    std::size_t FrameCount() const { return count_ / static_cast<std::size_t>(channels_); }
     double Length() const { return static_cast<double>(FrameCount()) / frequency_; }
-    // Interleaved samples in [-1, 1].
-    const std::vector<float>& Samples() const { return samples_; }
-    // The channels of one frame mixed to one sample.
+    // The channels of one frame mixed to one sample in [-1, 1].
     float MonoAt(std::size_t frame) const;
 
   private:
+    // A WAV clip keeps its PCM bytes as they are: most clips are never read sample by sample.
+    AudioClip(std::string name, int frequency, int channels, std::string pcm, int bits);
+    float SampleAt(std::size_t i) const;
     std::string name_;
     int frequency_;
     int channels_;
-    std::vector<float> samples_;
+    std::size_t count_;           // interleaved samples
+    std::vector<float> samples_;  // interleaved, in [-1, 1]; or else
+    std::string pcm_;             // interleaved 8-bit unsigned or 16-bit little-endian samples
+    int bits_ = 0;                // of pcm_; 0 when the clip holds samples_
 };
 
 using ClipRef = std::shared_ptr<const AudioClip>;

@@ -176,6 +176,7 @@ void SceneObject::SetParent(SceneObject* parent) {
 
 SceneObject& SceneObject::AddChild(std::string name) {
     TouchTree();
+    if (children_.empty()) children_.reserve(4);  // one allocation for most parents
     children_.push_back(
         std::unique_ptr<SceneObject>(new SceneObject(*scene_, this, std::move(name))));
     return *children_.back();
@@ -194,6 +195,8 @@ void SceneObject::Attach(std::unique_ptr<Behaviour> c) {
     Behaviour& b = *c;
     b.object_ = this;
     kinds_ |= b.kinds_;
+    // most objects hold two to four components: one allocation instead of three
+    if (components_.empty()) components_.reserve(4);
     components_.push_back(std::move(c));
     TouchTree();
     scene_->Register(b);
@@ -201,7 +204,7 @@ void SceneObject::Attach(std::unique_ptr<Behaviour> c) {
     auto& eng = scene_->OwnerEngine();
     if (eng.building_ == 0 && activeInHierarchy_) {
         b.awoken_ = true;
-        std::weak_ptr<const void> life = b.life_;
+        std::weak_ptr<const void> life = b.life_.Watch();
         b.Awake();
         if (!life.expired()) b.object_->scene_->QueueStart(b);
     }
@@ -264,10 +267,9 @@ const std::vector<SceneObject*>& Scene::Named(std::string_view name) const {
 }
 
 void Scene::AddName(SceneObject& o) {
-    auto it = byName_.find(std::string_view(o.name_));
-    if (it == byName_.end()) it = byName_.emplace(o.name_, std::vector<SceneObject*>{}).first;
-    o.nameSlot_ = it->second.size();
-    it->second.push_back(&o);
+    auto& list = byName_.try_emplace(o.name_).first->second;  // one hash, a copy only when new
+    o.nameSlot_ = list.size();
+    list.push_back(&o);
 }
 
 void Scene::DropName(SceneObject& o) {
@@ -348,8 +350,8 @@ void Scene::DestroyNow(SceneObject& o) {
             engine_->KillTasksOf(b);  // tasks OnDestroy may have started
         }
     for (auto* x : order) {
-        for (auto& c : x->components_) c->life_.reset();
-        x->life_.reset();
+        for (auto& c : x->components_) c->life_.End();
+        x->life_.End();
         if (!tearingDown_) DropName(*x);
     }
     auto& list = o.parent_ ? o.parent_->children_ : roots_;

@@ -149,6 +149,27 @@ class Event {
 
 class Behaviour;
 
+namespace detail {
+// What the handles to an object or behaviour watch. The token is made at the first look, so that
+// one nobody holds a handle to (most of a scene's hidden objects and their components) costs no
+// allocation; once ended it stays ended.
+class Lifetime {
+  public:
+    std::weak_ptr<const void> Watch() const {
+        if (!token_ && !ended_) token_ = std::make_shared<char>();
+        return token_;
+    }
+    void End() {
+        ended_ = true;
+        token_.reset();
+    }
+
+  private:
+    mutable std::shared_ptr<char> token_;
+    bool ended_ = false;
+};
+}  // namespace detail
+
 // Owns a task started by a behaviour. Resetting, reassigning or destroying the handle stops the
 // task it holds; stopping a finished task, or one whose behaviour is gone, does nothing.
 class [[nodiscard]] TaskHandle {
@@ -230,7 +251,7 @@ class Behaviour {
     void StopAllTasks();
 
     // Expires when this behaviour is destroyed.
-    std::weak_ptr<const void> Life() const { return life_; }
+    std::weak_ptr<const void> Life() const { return life_.Watch(); }
 
     // The engine kinds this component is (see KindOf).
     Kinds KindBits() const { return kinds_; }
@@ -262,7 +283,7 @@ class Behaviour {
     void StopTask(TaskId id);
     bool TaskRunning(TaskId id) const;
     SceneObject* object_ = nullptr;
-    std::shared_ptr<char> life_ = std::make_shared<char>();
+    detail::Lifetime life_;
     std::uint64_t seq_ = 0;  // creation order in its scene: the order of Start and Update
     bool awoken_ = false;
     bool started_ = false;
@@ -369,7 +390,7 @@ class SceneObject {
     // Takes effect at the end of the frame.
     void Destroy();
     bool DestroyPending() const { return destroyPending_; }
-    std::weak_ptr<const void> Life() const { return life_; }
+    std::weak_ptr<const void> Life() const { return life_.Watch(); }
     Scene& OwnerScene() const { return *scene_; }
 
   private:
@@ -394,7 +415,7 @@ class SceneObject {
     Kinds kinds_ = 0;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Behaviour>> components_;
-    std::shared_ptr<char> life_ = std::make_shared<char>();
+    detail::Lifetime life_;
 };
 
 // A popup or cell template: a builder that fills a fresh root object made by Instantiate.

@@ -28,8 +28,16 @@ const std::vector<std::string>& Extensions(ResourceFolder::Kind k) {
 }
 
 std::optional<std::string> ReadFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
+    std::ifstream in(p, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
+    // A file of a known size is read into one buffer of that size; anything else as a stream.
+    if (const std::streamoff size = in.tellg(); size >= 0 && in.seekg(0)) {
+        std::string bytes(static_cast<std::size_t>(size), '\0');
+        if (in.read(bytes.data(), size) && in.peek() == std::ifstream::traits_type::eof())
+            return bytes;
+        in.clear();
+        in.seekg(0);
+    }
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
@@ -46,7 +54,10 @@ std::optional<std::string> ReadLocated(std::string_view path,
 }  // namespace
 
 ResourceFolder::ResourceFolder(std::filesystem::path contentFolder)
-    : folder_(std::move(contentFolder)) {}
+    : folder_(std::move(contentFolder)) {
+    std::error_code ec;
+    if (!folder_.empty()) root_ = std::filesystem::weakly_canonical(folder_, ec);
+}
 
 bool ResourceFolder::SafePath(std::string_view path) {
     if (path.empty() || path.front() == '/') return false;
@@ -68,11 +79,17 @@ std::optional<std::filesystem::path> ResourceFolder::Find(std::string_view path,
     std::error_code ec;
     fs::path exact = folder_ / fs::path(std::string(path));
     fs::path found;
-    if (fs::is_regular_file(exact, ec)) {
-        found = exact;
-    } else {
-        fs::path dir = exact.parent_path();
-        std::string stem = exact.filename().string();
+    if (fs::is_regular_file(exact, ec)) found = exact;
+    const fs::path dir = exact.parent_path();
+    const std::string stem = exact.filename().string();
+    // The kind's extensions in order, one look-up each; the folder is listed only when none is
+    // there, for a text or any resource with an extension of its own.
+    for (auto& ext : Extensions(kind)) {
+        if (!found.empty()) break;
+        fs::path candidate = dir / (stem + ext);
+        if (fs::is_regular_file(candidate, ec)) found = std::move(candidate);
+    }
+    if (found.empty() && (kind == Kind::Text || kind == Kind::Any)) {
         std::vector<fs::path> matches;
         for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator();
              it.increment(ec)) {
@@ -81,20 +98,13 @@ std::optional<std::filesystem::path> ResourceFolder::Find(std::string_view path,
                 name[stem.size()] == '.' && it->is_regular_file(ec))
                 matches.push_back(it->path());
         }
-        std::sort(matches.begin(), matches.end());
-        auto& exts = Extensions(kind);
-        for (auto& ext : exts)
-            for (auto& m : matches)
-                if (found.empty() && m.filename().string() == stem + ext) found = m;
-        if (found.empty() && kind == Kind::Text && !matches.empty()) found = matches.front();
-        if (found.empty() && kind == Kind::Any && !matches.empty()) found = matches.front();
+        if (!matches.empty()) found = *std::min_element(matches.begin(), matches.end());
     }
     if (found.empty()) return std::nullopt;
     // A link must not lead out of the content folder.
-    auto root = fs::weakly_canonical(folder_, ec);
     auto real = fs::weakly_canonical(found, ec);
     if (ec) return std::nullopt;
-    auto rel = real.lexically_relative(root);
+    auto rel = real.lexically_relative(root_);
     if (rel.empty() || *rel.begin() == "..") return std::nullopt;
     return found;
 }

@@ -43,6 +43,7 @@ class ResourceFolder {
   private:
     std::optional<std::filesystem::path> Find(std::string_view path, Kind kind) const;
     std::filesystem::path folder_;
+    std::filesystem::path root_;  // the folder's real path, what no resource may lead out of
     std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;
 };
 

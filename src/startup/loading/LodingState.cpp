@@ -326,7 +326,8 @@ void LodingState::UserCostumeSetting(const backend::Reply& reply) {
     if (!rows) return Fail("LodingUserCostumeCor", error);
     // Checked now, written by the costume routine in the next frame.
     std::vector<resets::CostumeTableRow> table;
-    CSVTable dt = CSVReader::Parse(ui::LoadTextAsset("TableList/DT_CharacterCostume"));
+    CSVTable dt = CSVReader::Parse(ui::LoadTextAsset("TableList/DT_CharacterCostume"),
+                                   {"CostumeID", "Costume_Grade", "Part", "Character_ID"});
     for (const auto& r : dt) {
         const std::string id = r.Text("CostumeID");
         const std::string grade = r.Text("Costume_Grade");

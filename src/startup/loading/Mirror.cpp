@@ -20,7 +20,7 @@ struct Col {
 };
 
 // Reads one cell as the column's type; false with `error` set on a wrong cell.
-bool Convert(const std::string& key, const std::string& column, T type, const ReplyCell& cell,
+bool Convert(std::string key, const std::string& column, T type, const ReplyCell& cell,
              StoreWrites& out, std::string& error) {
     if (cell.type != 'S' && cell.type != 'N') {
         error = "column " + column + " holds no text or number";
@@ -35,7 +35,7 @@ bool Convert(const std::string& key, const std::string& column, T type, const Re
             }
             if (!loading::ParseInt32(cell.text))
                 engine::Log("loading: column ", column, " holds ", cell.text, "; read as ", *v);
-            out.push_back(StoreWrite::Int(key, *v));
+            out.push_back(StoreWrite::Int(std::move(key), *v));
             return true;
         }
         case T::Float: {
@@ -44,11 +44,11 @@ bool Convert(const std::string& key, const std::string& column, T type, const Re
                 error = "column " + column + " is not a number: " + cell.text;
                 return false;
             }
-            out.push_back(StoreWrite::Float(key, *v));
+            out.push_back(StoreWrite::Float(std::move(key), *v));
             return true;
         }
         case T::Text:
-            out.push_back(StoreWrite::Text(key, cell.text));
+            out.push_back(StoreWrite::Text(std::move(key), cell.text));
             return true;
     }
     return false;
@@ -81,7 +81,7 @@ bool MirrorColumns(const ReplyRow& row, const std::vector<Col>& cols, const std:
             if (!Default(named, stamps, out, error)) return false;
             continue;
         }
-        if (!Convert(key, c.column, c.type, it->second, out, error)) return false;
+        if (!Convert(std::move(key), c.column, c.type, it->second, out, error)) return false;
     }
     return true;
 }
@@ -240,6 +240,18 @@ const std::vector<Col> kQuest = {
     {"QuestRepeatCount", "QuestRepeatCount", T::Int, "1"},
 };
 
+// Per row of their tables (the row's key is the suffix).
+const std::vector<Col> kCostumeParts = {
+    {"Skin", "SkinTxId", T::Text, ""},
+    {"Hair", "HairTxId", T::Text, ""},
+    {"Body", "BodyTxId", T::Text, ""},
+};
+const std::vector<Col> kCollection = {{"CollectionComplete", "CollComplete", T::Int, "0"}};
+const std::vector<Col> kPhotoCard = {
+    {"PCLv", "PhotoCardLv", T::Int, "1"},
+    {"PhotoAwake", "PhotoCardAwake", T::Int, "0"},
+};
+
 // The single row of a one-row table, or a refusal: the loading needs it.
 const ReplyRow* FirstRow(const std::vector<ReplyRow>& rows, const char* table, std::string& error) {
     if (rows.empty()) {
@@ -254,6 +266,7 @@ MirrorResult MirrorOneRow(const std::vector<ReplyRow>& rows, const char* table,
                           const MirrorStamps* stamps) {
     std::string error;
     StoreWrites out;
+    out.reserve(cols.size() + 1);
     const ReplyRow* row = FirstRow(rows, table, error);
     if (!row) return MirrorResult::Fail(error);
     const ReplyCell* indate = Required(*row, "inDate", error);
@@ -269,18 +282,14 @@ namespace loading {
 MirrorResult MirrorCostumeInform(const std::vector<ReplyRow>& rows) {
     std::string error;
     StoreWrites out;
+    out.reserve(rows.size() * 4);  // three parts and the date of each
     for (const auto& row : rows) {
         const ReplyCell* ch = Required(row, "ChNum", error);
         const ReplyCell* set = ch ? Required(row, "SetNum", error) : nullptr;
         const ReplyCell* indate = set ? Required(row, "inDate", error) : nullptr;
         if (!indate) return MirrorResult::Fail(error);
         std::string suffix = ch->text + set->text;
-        const std::vector<Col> cols = {
-            {"Skin", "SkinTxId", T::Text, ""},
-            {"Hair", "HairTxId", T::Text, ""},
-            {"Body", "BodyTxId", T::Text, ""},
-        };
-        if (!MirrorColumns(row, cols, suffix, nullptr, out, error))
+        if (!MirrorColumns(row, kCostumeParts, suffix, nullptr, out, error))
             return MirrorResult::Fail(error);
         out.push_back(StoreWrite::Text("CostumeIndate" + suffix, indate->text));
     }
@@ -323,6 +332,7 @@ MirrorResult MirrorCharacter(const std::vector<ReplyRow>& rows) {
 MirrorResult MirrorQuestList(const std::vector<ReplyRow>& rows) {
     std::string error;
     StoreWrites out;
+    out.reserve(rows.size() * (kQuest.size() + 1));
     for (const auto& row : rows) {
         const ReplyCell* id = Required(row, "QuestID", error);
         const ReplyCell* indate = id ? Required(row, "inDate", error) : nullptr;
@@ -351,8 +361,7 @@ MirrorResult MirrorCollection(const std::vector<ReplyRow>& rows) {
         const ReplyCell* id = Required(row, "CollID", error);
         const ReplyCell* indate = id ? Required(row, "inDate", error) : nullptr;
         if (!indate) return MirrorResult::Fail(error);
-        const std::vector<Col> cols = {{"CollectionComplete", "CollComplete", T::Int, "0"}};
-        if (!MirrorColumns(row, cols, id->text, nullptr, out, error))
+        if (!MirrorColumns(row, kCollection, id->text, nullptr, out, error))
             return MirrorResult::Fail(error);
         out.push_back(StoreWrite::Text("CollectionInDate" + id->text, indate->text));
     }
@@ -363,6 +372,8 @@ MirrorResult MirrorUserCostumeList(const std::vector<ReplyRow>& rows,
                                    const std::vector<resets::CostumeTableRow>& costumeTable) {
     std::string error;
     StoreWrites out;
+    // five locks cleared per costume; each owned part's id, date and locks; the totals
+    out.reserve(costumeTable.size() * 5 + rows.size() * 8 + 6);
     for (const auto& c : costumeTable)
         for (int n = 1; n <= 5; ++n)
             out.push_back(StoreWrite::Delete("CostumeLock" + std::to_string(n) + c.costumeId));
@@ -422,11 +433,8 @@ MirrorResult MirrorPhotoCardInform(const std::vector<ReplyRow>& rows,
         const std::string& card = id->text;
         out.push_back(StoreWrite::Text("PCLock" + card, "Y"));
         out.push_back(StoreWrite::Text("PCID" + std::to_string(position++), card));
-        const std::vector<Col> cols = {
-            {"PCLv", "PhotoCardLv", T::Int, "1"},
-            {"PhotoAwake", "PhotoCardAwake", T::Int, "0"},
-        };
-        if (!MirrorColumns(row, cols, card, nullptr, out, error)) return MirrorResult::Fail(error);
+        if (!MirrorColumns(row, kPhotoCard, card, nullptr, out, error))
+            return MirrorResult::Fail(error);
         int levelWrite = out[out.size() - 2].i;  // the "PCLv" write just made
         out.push_back(StoreWrite::Text("PCIndate" + card, indate->text));
 

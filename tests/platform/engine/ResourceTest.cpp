@@ -81,6 +81,27 @@ TEST_F(Resource, LoadsByPathWithoutExtension) {
     EXPECT_EQ(clip, LoadAudioClip("Sound/SE/Click"));  // kept once loaded
 }
 
+// A path without extension takes the kind's extensions in their order; a text or any resource
+// falls back to the first file of the name with another extension, a sprite or a clip does not.
+TEST_F(Resource, ExtensionsInTheKindsOrder) {
+    Write("Mix/Both.json", "json");
+    Write("Mix/Both.csv", "csv");
+    Write("Mix/Notes.md", "md");
+    Write("Mix/Notes.zz", "zz");
+    Write("Mix/Picture.txt", "not a picture");
+    Write("Mix/Tone.clip.json", R"({"length": 0.5})");
+    Write("Mix/Tone.wav", Wav(1, 8, 1000, {128, 128}));
+    std::filesystem::create_directories(dir / "Mix/Folder.csv");
+    EXPECT_EQ("csv", LoadText("Mix/Both").value_or(""));
+    EXPECT_EQ("md", LoadText("Mix/Notes").value_or(""));
+    EXPECT_EQ("md", Resources().LoadBytes("Mix/Notes").value_or(""));
+    EXPECT_FALSE(Resources().HasSprite("Mix/Picture"));
+    EXPECT_FALSE(LoadText("Mix/Folder"));
+    auto clip = LoadAudioClip("Mix/Tone");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(2u, clip->FrameCount());  // the WAV file, not the manifest
+}
+
 TEST_F(Resource, MissingOrRejectedPathsGiveNoneAndOneLogLine) {
     const char* bad[] = {"TableList/Nope",
                          "/etc/passwd",
@@ -105,18 +126,21 @@ TEST(AudioClip, ReadsEightAndSixteenBitMonoAndStereo) {
         int channels, bits;
         std::vector<int> values;
         std::size_t frames;
-        float firstMono;
+        float firstMono, lastMono;
     } cases[] = {
-        {1, 16, {16384, -16384}, 2, 0.5f},
-        {2, 16, {16384, 0, -32768, -32768}, 2, 0.25f},
-        {1, 8, {255, 128, 0}, 3, 127 / 128.0f},
-        {2, 8, {192, 64}, 1, 0.0f},
+        {1, 16, {16384, -16384}, 2, 0.5f, -0.5f},
+        {2, 16, {16384, 0, -32768, -32768}, 2, 0.25f, -1.0f},
+        {1, 8, {255, 128, 0}, 3, 127 / 128.0f, -1.0f},
+        {2, 8, {192, 64}, 1, 0.0f, 0.0f},
+        {2, 16, {32767, -1, 5}, 1, (32767 - 1) / 65536.0f, (32767 - 1) / 65536.0f},  // half a frame
     };
     for (auto& c : cases) {
         auto clip = AudioClip::FromWav("x", Wav(c.channels, c.bits, 8000, c.values));
         ASSERT_TRUE(clip) << c.bits;
         EXPECT_EQ(c.frames, clip->FrameCount());
         EXPECT_FLOAT_EQ(c.firstMono, clip->MonoAt(0));
+        EXPECT_FLOAT_EQ(c.lastMono, clip->MonoAt(c.frames - 1));
+        EXPECT_EQ(0.0f, clip->MonoAt(c.frames));  // past the end: silence
     }
     std::string err;
     EXPECT_FALSE(AudioClip::FromWav("x", Wav(1, 24, 8000, {1, 2, 3}), &err));

@@ -176,6 +176,46 @@ TEST(Behaviour, LifecycleRunsInOrderAndDestroyWaitsForFrameEnd) {
     EXPECT_EQ(0u, e.CurrentScene().RootCount());
 }
 
+// Handles to what nobody watched before (a hidden subtree, never awoken) and handles taken while
+// a subtree is being destroyed both end with it; what stays is still held.
+TEST(Behaviour, HandlesTakenLateEndWithTheirTarget) {
+    struct Grabber : Behaviour {
+        SceneObject* other = nullptr;
+        Handle<SceneObject>* grabbed = nullptr;
+        void OnDestroy() override { *grabbed = Handle<SceneObject>(other); }
+    };
+    std::vector<std::string> log;  // outlives the engine: OnDestroy writes to it
+    Engine e;
+    auto& keep = e.CurrentScene().CreateObject("Keep");
+    auto& panel = e.CurrentScene().CreateObject("Panel");
+    panel.SetActive(false);
+    auto& inner = panel.AddChild("Inner");
+    auto& recorder = inner.Add<Recorder>(&log, "r");
+    auto& going = e.CurrentScene().CreateObject("Going");
+    auto& sub = going.AddChild("Sub");
+    Handle<SceneObject> inDestroy, keptInDestroy;
+    auto& g = going.Add<Grabber>();
+    g.other = &sub;
+    g.grabbed = &inDestroy;
+    auto& g2 = sub.Add<Grabber>();
+    g2.other = &keep;
+    g2.grabbed = &keptInDestroy;
+    e.Step(0.1);
+    Handle<SceneObject> toInner(&inner), toKeep(&keep);
+    Handle<Recorder> toRecorder(&recorder);
+    EXPECT_TRUE(toInner);
+    EXPECT_TRUE(toRecorder);
+    panel.Destroy();
+    going.Destroy();
+    e.Step(0.1);
+    EXPECT_FALSE(toInner);
+    EXPECT_FALSE(toRecorder);
+    EXPECT_TRUE(log.empty());  // never awoken, never told
+    EXPECT_FALSE(inDestroy);   // taken from an object going in the same destroy
+    EXPECT_TRUE(toKeep);
+    EXPECT_EQ(&keep, keptInDestroy.Get());
+}
+
 TEST(Behaviour, InactiveObjectsAwakeWhenFirstShownAndSkipUpdate) {
     std::vector<std::string> log;  // outlives the engine: OnDestroy writes to it
     Engine e;
