@@ -112,9 +112,14 @@ std::size_t ScreenLabels::MatchLength(const std::vector<std::string>& path,
 
 const ScreenLabels::Label* ScreenLabels::Best(const Rows& rows,
                                               const engine::SceneObject& o) const {
+    return Best(rows, o, Rows::Sieve(o.Name()));
+}
+
+const ScreenLabels::Label* ScreenLabels::Best(const Rows& rows, const engine::SceneObject& o,
+                                              std::size_t sieved) {
     const Label* best = nullptr;
     std::size_t length = 0;
-    if (!rows.sieve.test(Rows::Sieve(o.Name()))) return nullptr;
+    if (!rows.sieve[sieved]) return nullptr;
     auto found = rows.byLast.find(o.Name());
     if (found == rows.byLast.end()) return nullptr;
     for (auto& [path, label] : found->second) {
@@ -135,6 +140,17 @@ const ScreenLabels::Label* ScreenLabels::For(const engine::SceneObject& o) const
     return Best(labels_, o);
 }
 
+ScreenLabels::Found ScreenLabels::Look(const engine::SceneObject& o) const {
+    const std::size_t sieved = Rows::Sieve(o.Name());
+    Found found;
+    if (!labels_.sieve[sieved] && !pointers_.sieve[sieved] && !seeThrough_.sieve[sieved])
+        return found;
+    found.label = Best(labels_, o, sieved);
+    found.pointer = Best(pointers_, o, sieved) != nullptr;
+    found.seeThrough = Best(seeThrough_, o, sieved) != nullptr;
+    return found;
+}
+
 const std::string* ScreenLabels::ForSprite(const std::string& sprite) const {
     auto it = sprites_.find(sprite);
     return it == sprites_.end() ? nullptr : &it->second;
@@ -147,6 +163,13 @@ const std::string* ScreenLabels::MarkFor(const std::string& sprite) const {
 
 std::string ScreenLabels::Expand(const std::string& label, const engine::SceneObject& o) const {
     std::string out;
+    Expand(label, o, out);
+    return out;
+}
+
+void ScreenLabels::Expand(const std::string& label, const engine::SceneObject& o,
+                          std::string& out) const {
+    out.clear();
     for (std::size_t i = 0; i < label.size(); ++i) {
         auto close = label.find('}', i);
         if (label[i] != '{' || close == std::string::npos || close == i + 1) {
@@ -154,10 +177,10 @@ std::string ScreenLabels::Expand(const std::string& label, const engine::SceneOb
             continue;
         }
         // "{Name|fallback}": the fallback where no such text says anything
-        std::string name = label.substr(i + 1, close - i - 1), fallback;
-        if (auto bar = name.find('|'); bar != std::string::npos) {
+        std::string_view name = std::string_view(label).substr(i + 1, close - i - 1), fallback;
+        if (auto bar = name.find('|'); bar != std::string_view::npos) {
             fallback = name.substr(bar + 1);
-            name.resize(bar);
+            name = name.substr(0, bar);
         }
         // the nearest that says something: within the object, then within each ancestor in
         // turn, each depth-first
@@ -183,11 +206,17 @@ std::string ScreenLabels::Expand(const std::string& label, const engine::SceneOb
                 break;
             }
         }
-        if (!found && fallback.empty()) return {};
-        out += found ? std::string(found->text) : fallback;
+        if (!found && fallback.empty()) {
+            out.clear();
+            return;
+        }
+        if (found) {
+            out += found->text;
+        } else {
+            out += fallback;
+        }
         i = close;
     }
-    return out;
 }
 
 }  // namespace app

@@ -49,9 +49,17 @@ class ScreenLabels {
 
     // The label row for an object, by the longest end of its name path; none when no row names it.
     const Label* For(const engine::SceneObject& o) const;
+    // What every kind of row says of an object, found at once: most names have no row of any kind.
+    struct Found {
+        const Label* label = nullptr;
+        bool pointer = false, seeThrough = false;
+    };
+    Found Look(const engine::SceneObject& o) const;
     // The label with every "{Name}" replaced by that text of the tree; empty when a named text is
     // missing or empty, so that the caller falls back.
     std::string Expand(const std::string& label, const engine::SceneObject& o) const;
+    // The same into `out`, which keeps its room.
+    void Expand(const std::string& label, const engine::SceneObject& o, std::string& out) const;
     const std::string* ForSprite(const std::string& sprite) const;
     const std::string* MarkFor(const std::string& sprite) const;
     bool IsPointer(const engine::SceneObject& o) const { return Matches(pointers_, o); }
@@ -74,6 +82,8 @@ class ScreenLabels {
                                    const engine::SceneObject& o);
     bool Matches(const Rows& rows, const engine::SceneObject& o) const;
     const Label* Best(const Rows& rows, const engine::SceneObject& o) const;
+    // The same once the name's place in the sieve is known.
+    static const Label* Best(const Rows& rows, const engine::SceneObject& o, std::size_t sieved);
 
     Rows labels_, pointers_, seeThrough_;
     mutable std::vector<const engine::SceneObject*> outwards_;  // kept for its room

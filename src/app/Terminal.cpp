@@ -28,7 +28,7 @@ namespace app {
 
 namespace {
 
-constexpr const char* kDot = "●";  // a badge dot's mark
+constexpr std::string_view kDot = "●";  // a badge dot's mark
 
 // Latin letters folded; other text as it is.
 std::string Lower(std::string_view s) {
@@ -63,14 +63,19 @@ std::string Join(const std::vector<std::string>& parts, std::string_view between
 // go (a plain text keeps its tags as typed); the lines come back trimmed, empty ones left out.
 // Into `lines`, which keeps its room from one text to the next.
 void ShownLines(std::string_view text, bool asTyped, std::vector<std::string>& lines) {
-    lines.clear();
+    std::size_t used = 0;
+    auto add = [&](std::string_view line) {
+        if (line.empty()) return;
+        if (used == lines.size()) lines.emplace_back();
+        lines[used++].assign(line);
+    };
     const bool plainLine = std::none_of(text.begin(), text.end(), [asTyped](char c) {
         return c == '\n' || c == '\r' || (c == '<' && !asTyped);
     });
     if (plainLine) {
         // one line, nothing to take out
-        std::string line = ui::TrimCopy(text);
-        if (!line.empty()) lines.push_back(std::move(line));
+        add(ui::Trim(text));
+        lines.resize(used);
         return;
     }
     std::string plain;
@@ -106,10 +111,10 @@ void ShownLines(std::string_view text, bool asTyped, std::vector<std::string>& l
     while (start <= plain.size()) {
         auto nl = plain.find('\n', start);
         if (nl == std::string::npos) nl = plain.size();
-        std::string line = ui::TrimCopy(std::string_view(plain).substr(start, nl - start));
-        if (!line.empty()) lines.push_back(std::move(line));
+        add(ui::Trim(std::string_view(plain).substr(start, nl - start)));
         start = nl + 1;
     }
+    lines.resize(used);
 }
 
 std::vector<std::string> ShownLines(std::string_view text, bool asTyped = false) {
@@ -265,17 +270,36 @@ bool IsBareNumber(const std::string& s) {
             digit = true;
             continue;
         }
-        if (std::string_view(",.+-x/()% ").find(c) == std::string_view::npos) return false;
+        switch (c) {
+            case ',':
+            case '.':
+            case '+':
+            case '-':
+            case 'x':
+            case '/':
+            case '(':
+            case ')':
+            case '%':
+            case ' ':
+                continue;
+            default:
+                return false;
+        }
     }
     return digit;
 }
 
-// A text after its label: the label with "{}" holding the text, or the label and the text.
-std::string Labelled(const std::string& label, const std::string& text) {
-    if (label.empty()) return text;
-    if (auto at = label.find("{}"); at != std::string::npos)
-        return label.substr(0, at) + text + label.substr(at + 2);
-    return label + " " + text;
+// A text after its label, in its place: the label with "{}" holding the text, or the label and
+// the text.
+void Label(std::string& text, std::string_view label) {
+    if (label.empty()) return;
+    if (auto at = label.find("{}"); at != std::string_view::npos) {
+        text.insert(0, label.substr(0, at));
+        text.append(label.substr(at + 2));
+        return;
+    }
+    text.insert(0, " ");
+    text.insert(0, label);
 }
 
 // "#0/#2/#1": the object's own place in the tree, whatever the names.
@@ -897,19 +921,44 @@ struct Terminal::Built {
         bool internal = false;  // labelled by its object's name
         bool pointed = false;   // the control the guide points at
         bool list = false, drags = false, drops = false;
-        std::vector<std::string> marks;  // what its pictures say ("잠김")
-        bool rect = false;               // has a place on the screen: its centre and size
+        std::vector<const std::string*> marks;  // what its pictures say ("잠김"), in the table
+        bool rect = false;                      // has a place on the screen: its centre and size
         engine::Vec2 centre, size, point;
         bool overlay = false;  // lies exactly over a control of its layer: shown on that line
         int under = -1;        // index of the control lying on top of this one, in its layer
+
+        // As a fresh item, its strings keeping their room for the next words.
+        void Reset() {
+            text.clear();
+            key = nullptr;
+            part = 0;
+            joinParent = textParent = nullptr;
+            // a line of text sets no more than that, and leaves the rest as a reset left it
+            if (!control) return;
+            control = false;
+            object = nullptr;
+            kind = 'b';
+            label.clear();
+            state.clear();
+            handle.clear();
+            named.clear();
+            parts.clear();
+            dot = disabled = container = unreachable = internal = pointed = false;
+            list = drags = drops = false;
+            marks.clear();
+            rect = false;
+            centre = size = point = engine::Vec2{};
+            overlay = false;
+            under = -1;
+        }
     };
     struct Layer {
         std::vector<Item> items;
+        std::size_t used = 0;  // items made so far while building
     };
     const engine::Scene* scene = nullptr;
-    std::vector<Layer> layers;
+    std::vector<Layer> layers;    // in drawing order; some may be empty
     const void* cover = nullptr;  // the full-screen panel or popup on top
-    std::vector<Layer> spare;     // layers of an earlier build, kept for their room
 };
 
 Terminal::~Terminal() = default;
@@ -942,17 +991,27 @@ Terminal::Built Terminal::Build() {
     built.cover = nullptr;
     using Item = Built::Item;
     using Layer = Built::Layer;
+    // Each layer keeps its place from one build to the next, and its items their room: a screen
+    // built again writes over the words of the last build instead of making them anew.
     auto& layers = built.layers;
-    auto& spare = built.spare;
-    for (auto& l : layers) spare.push_back(std::move(l));
-    layers.clear();
-    // a layer with no items, keeping the room an earlier one had
+    std::size_t layerCount = 0;
     auto newLayer = [&]() -> Layer& {
-        if (spare.empty()) return layers.emplace_back();
-        layers.push_back(std::move(spare.back()));
-        spare.pop_back();
-        layers.back().items.clear();
-        return layers.back();
+        if (layerCount == layers.size()) layers.emplace_back();
+        Layer& l = layers[layerCount++];
+        l.used = 0;
+        return l;
+    };
+    auto newItem = [&](Layer& layer) -> Item& {
+        if (layer.used == layer.items.size()) {
+            ++layer.used;
+            return layer.items.emplace_back();
+        }
+        Item& it = layer.items[layer.used++];
+        it.Reset();
+        return it;
+    };
+    auto lastItem = [](Layer& layer) -> Item* {
+        return layer.used ? &layer.items[layer.used - 1] : nullptr;
     };
     const ScreenLabels& labels = *labels_;
     std::vector<const engine::SceneObject*> pointers;
@@ -962,14 +1021,18 @@ Terminal::Built Terminal::Build() {
     // a text's lines as printed: after its label, or after the name of the icon beside it
     // (into a buffer that each use empties before the next, and keeps for its room)
     std::vector<std::string> lineBuffer;
-    auto textLines = [&](const engine::SceneObject& o, const engine::Text& t, bool& labelled,
+    std::string expanded;  // a label's text as the tree fills it in
+    // (`row`: the object's label row, when it has one)
+    auto textLines = [&](const engine::SceneObject& o, const engine::Text& t,
+                         const ScreenLabels::Label* row, bool& labelled,
                          std::vector<std::string>& lines) {
         ShownLines(t.text, t.plain, lines);
         labelled = false;
         if (lines.empty() || IsDot(lines)) return;
-        std::string label;
-        if (const auto* l = labels.For(o)) {
-            label = labels.Expand(l->text, o);
+        std::string_view label;
+        if (row) {
+            labels.Expand(row->text, o, expanded);
+            label = expanded;
             labelled = !label.empty();
         } else if (lines.size() == 1 && IsBareNumber(lines[0]) && o.Parent()) {
             // an amount after its icon, or on a control whose picture the icon is
@@ -990,30 +1053,34 @@ Terminal::Built Terminal::Build() {
                 if (const std::string* name = labels.ForSprite(icon->sprite)) label = *name;
             labelled = !label.empty();
         }
-        if (!label.empty()) lines[0] = Labelled(label, lines[0]);
+        Label(lines[0], label);
     };
     // caption lines of a control's subtree, not those of controls nested in it; a dot is a mark
     // what a control's subtree shows besides its words: pictures with a name, and marks
+    // (the names and marks as the label table holds them; kept from one control to the next)
     struct Pictures {
-        std::vector<std::string> pictures, marks;
+        std::vector<const std::string*> pictures, marks;
     };
+    Pictures seen;
     auto captionsBelow = [&](auto& self, const engine::SceneObject& o, const engine::Text* skip,
                              std::vector<std::string>& out, bool& dot, bool& pointed, bool top,
                              Pictures& seen) -> void {
         if (!Shows(o)) return;
         if (!top && IsControl(o)) return;
-        if (labels.IsPointer(o)) pointed = true;
+        const ScreenLabels::Found row = labels.Look(o);
+        if (row.pointer) pointed = true;
         if (auto* img = o.Get<engine::Image>(); img && img->enabled && !img->sprite.empty()) {
             if (const std::string* name = labels.ForSprite(img->sprite))
-                seen.pictures.push_back(*name);
+                seen.pictures.push_back(name);
             if (const std::string* mark = labels.MarkFor(img->sprite))
-                if (std::find(seen.marks.begin(), seen.marks.end(), *mark) == seen.marks.end())
-                    seen.marks.push_back(*mark);
+                if (std::none_of(seen.marks.begin(), seen.marks.end(),
+                                 [mark](const std::string* m) { return *m == *mark; }))
+                    seen.marks.push_back(mark);
         }
         if (auto* t = VisibleText(o); t && t != skip) {
             bool labelled = false;
             auto& lines = lineBuffer;
-            textLines(o, *t, labelled, lines);
+            textLines(o, *t, row.label, labelled, lines);
             if (IsDot(lines)) {
                 dot = true;
             } else {
@@ -1055,21 +1122,22 @@ Terminal::Built Terminal::Build() {
     auto visitBelow = [&](auto& self, engine::SceneObject& o, Layer& layer, bool descend,
                           const Place& above) -> void {
         if (!Shows(o)) return;
+        const ScreenLabels::Found row = labels.Look(o);
         const Place place = PlaceOf(o, above);
         if (CoversScreen(o, place)) {
-            const bool hides = HidesBelow(o, true) && !labels.IsSeeThrough(o);
+            const bool hides = HidesBelow(o, true) && !row.seeThrough;
             if (hides) {
                 hideLayer = static_cast<int>(&layer - layers.data());
-                hideItems = layer.items.size();
+                hideItems = layer.used;
             }
             if (hides || TakesHits(o)) built.cover = &o;
         }
-        if (labels.IsPointer(o)) pointers.push_back(&o);
+        if (row.pointer) pointers.push_back(&o);
         const Takes takes = TakesPointer(o);
         std::optional<engine::Vec2> at;
         if (takes == Takes::Pointer) at = reach(o, place);
         if (takes == Takes::Tap || at) {
-            Item it;
+            Item& it = newItem(layer);
             it.control = true;
             it.object = &o;
             it.key = &o;
@@ -1098,25 +1166,26 @@ Terminal::Built Terminal::Build() {
                 it.kind = 'i';
                 skip = f->textComponent;
             }
-            Pictures seen;
+            seen.pictures.clear();
+            seen.marks.clear();
             if (!it.container) {
                 captions(o, skip, it.parts, it.dot, it.pointed, true, seen);
-            } else if (labels.IsPointer(o)) {
+            } else if (row.pointer) {
                 it.pointed = true;
             }
-            it.marks = std::move(seen.marks);
-            const ScreenLabels::Label* row = labels.For(o);
-            if (row) it.named = labels.Expand(row->text, o);
+            it.marks.assign(seen.marks.begin(), seen.marks.end());
+            if (row.label) labels.Expand(row.label->text, o, it.named);
             const std::string& named = it.named;  // read before a picture's name may take it
             static const std::string kNoPicture;
-            const std::string& picture = seen.pictures.empty() ? kNoPicture : seen.pictures.front();
+            const std::string& picture =
+                seen.pictures.empty() ? kNoPicture : *seen.pictures.front();
             if (it.parts.empty()) {
                 // the name of its picture, else its label, else its own name
                 it.label = !picture.empty() ? picture : !named.empty() ? named : o.Name();
                 it.internal = named.empty() && picture.empty();
             } else {
                 it.label = Join(it.parts, " / ");
-                if (row && row->prefix && !named.empty()) {
+                if (row.label && row.label->prefix && !named.empty()) {
                     // a picture's name stays before its amount ("무료: 코인 1000")
                     if (!picture.empty() && it.label.find(picture) == std::string::npos)
                         it.label = picture + " " + it.label;
@@ -1141,38 +1210,35 @@ Terminal::Built Terminal::Build() {
                     Append(it.label, {": ", Join(lines, " / ")});
                 }
             }
-            layer.items.push_back(std::move(it));
-            if (!layer.items.back().container) return;
+            if (!it.container) return;
         } else if (auto* t = VisibleText(o)) {
             bool labelled = false;
             auto& lines = lineBuffer;
-            textLines(o, *t, labelled, lines);
-            if (IsDot(lines) && !layer.items.empty()) {
-                Item& last = layer.items.back();
-                if (last.control) {
-                    last.dot = true;
+            textLines(o, *t, row.label, labelled, lines);
+            Item* last = lastItem(layer);
+            if (IsDot(lines) && last) {
+                if (last->control) {
+                    last->dot = true;
                 } else {
-                    Append(last.text, {" ", kDot});
+                    Append(last->text, {" ", kDot});
                 }
-            } else if (labelled && lines.size() == 1 && !layer.items.empty() &&
-                       !layer.items.back().control && layer.items.back().joinParent == o.Parent()) {
+            } else if (labelled && lines.size() == 1 && last && !last->control &&
+                       last->joinParent == o.Parent()) {
                 // labelled texts side by side make one line: "코인 620 · 다이아 100"
-                Append(layer.items.back().text, {" · ", lines[0]});
-            } else if (!labelled && lines.size() == 1 && IsBareNumber(lines[0]) &&
-                       !layer.items.empty() && !layer.items.back().control &&
-                       layer.items.back().textParent == o.Parent() &&
-                       layer.items.back().text.size() <= 40) {
+                Append(last->text, {" · ", lines[0]});
+            } else if (!labelled && lines.size() == 1 && IsBareNumber(lines[0]) && last &&
+                       !last->control && last->textParent == o.Parent() &&
+                       last->text.size() <= 40) {
                 // a number beside the words that name it: "선물 횟수: 0/5"
-                Append(layer.items.back().text, {" ", lines[0]});
+                Append(last->text, {" ", lines[0]});
             } else {
                 for (std::size_t i = 0; i < lines.size(); ++i) {
-                    Item it;
-                    it.text = std::move(lines[i]);
+                    Item& it = newItem(layer);
+                    it.text.swap(lines[i]);
                     it.key = t;
                     it.part = static_cast<int>(i);
                     if (labelled && lines.size() == 1) it.joinParent = o.Parent();
                     it.textParent = o.Parent();
-                    layer.items.push_back(std::move(it));
                 }
             }
         }
@@ -1195,23 +1261,13 @@ Terminal::Built Terminal::Build() {
             visit(root.Child(i), newLayer(), true, rootPlace);
         }
     }
+    for (std::size_t k = layerCount; k < layers.size(); ++k) layers[k].used = 0;
+    for (auto& l : layers) l.items.resize(l.used);
     // A full-screen panel hides what was drawn before it.
     if (hideLayer >= 0) {
         auto& items = layers[static_cast<std::size_t>(hideLayer)].items;
         items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(hideItems));
         for (int i = 0; i < hideLayer; ++i) layers[static_cast<std::size_t>(i)].items.clear();
-    }
-    {
-        std::size_t kept = 0;
-        for (auto& l : layers) {
-            if (l.items.empty()) {
-                spare.push_back(std::move(l));
-            } else {
-                if (&layers[kept] != &l) layers[kept] = std::move(l);
-                ++kept;
-            }
-        }
-        layers.resize(kept);
     }
 
     // The guide's pointer marks the control that holds it.
@@ -1278,12 +1334,12 @@ void Terminal::GiveHandles(Built& b, bool afresh) {
         handleCount_.clear();
     }
     // the handles given before, by object; the last given wins
-    std::vector<std::pair<const engine::SceneObject*, std::size_t>> known;
-    known.reserve(handleOf_.size());
+    // (by object, then in the order given)
+    auto& known = known_;
+    known.clear();
     for (std::size_t i = 0; i < handleOf_.size(); ++i)
         if (engine::SceneObject* o = handleOf_[i].first.Get()) known.emplace_back(o, i);
-    std::stable_sort(known.begin(), known.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(known.begin(), known.end());
     auto givenTo = [&](const engine::SceneObject* o) -> const std::string* {
         auto at = std::upper_bound(
             known.begin(), known.end(), o,
@@ -1306,26 +1362,54 @@ void Terminal::GiveHandles(Built& b, bool afresh) {
 
 // The items' words move into the lines and the controls shown: an item is done with once its line
 // is made, as the items that name it (those it lies on) come before it in its layer.
-std::vector<Terminal::Line> Terminal::Render(Built& b) {
-    std::vector<Line> lines;
-    std::size_t count = b.layers.size() + 1;
-    for (const Built::Layer& layer : b.layers) count += layer.items.size();
-    lines.reserve(count);
-    lines.push_back({nullptr, 0, "== " + b.scene->Name() + " ==", false});
-    std::vector<Shown> shown;
-    shown.reserve(shown_.size() + 8);
+void Terminal::Render(Built& b, std::vector<Line>& lines) {
+    // the lines and controls of an earlier render are written over, keeping the room of their
+    // words; an item's words trade places with them
+    std::size_t usedLines = 0, usedShown = 0;
+    auto nextLine = [&](const void* key, int part, bool control) -> Line& {
+        if (usedLines == lines.size()) lines.emplace_back();
+        Line& l = lines[usedLines++];
+        l.key = key;
+        l.part = part;
+        l.control = control;
+        l.text.clear();
+        return l;
+    };
+    std::vector<Shown>& shown = shownSpare_;
+    auto nextShown = [&](Built::Item& it) -> Shown& {
+        if (usedShown == shown.size()) shown.emplace_back();
+        Shown& s = shown[usedShown++];
+        // a handle to the same object stands as it is (making one counts its life again)
+        if (s.object.Get() != it.object) s.object = it.object;
+        s.parts.swap(it.parts);
+        it.parts.clear();
+        s.point = it.point;
+        s.handle.clear();
+        s.over.clear();
+        return s;
+    };
+    auto take = [](std::string& into, std::string& from) {
+        into.swap(from);
+        from.clear();
+    };
+    {
+        Line& title = nextLine(nullptr, 0, false);
+        Append(title.text, {"== ", b.scene->Name(), " =="});
+    }
+    bool below = false;  // a layer printed above: the next one is set apart
     for (std::size_t li = b.layers.size(); li-- > 0;) {
         Built::Layer& layer = b.layers[li];
+        if (layer.items.empty()) continue;
+        if (below) nextLine(nullptr, 0, false).text = "--";
+        below = true;
         for (auto& it : layer.items) {
             if (!it.control) {
-                lines.push_back({it.key, it.part, std::move(it.text), false});
+                take(nextLine(it.key, it.part, false).text, it.text);
                 continue;
             }
-            Shown s;
-            s.object = it.object;
-            s.parts = std::move(it.parts);
-            s.point = it.point;
+            Shown& s = nextShown(it);
             if (it.overlay) {
+                if (s.under.Get()) s.under.Reset();
                 // named on the line of the control it lies over
                 for (auto& other : layer.items)
                     if (other.control && other.under >= 0 &&
@@ -1333,15 +1417,15 @@ std::vector<Terminal::Line> Terminal::Render(Built& b) {
                         s.over = other.handle;
                         break;
                     }
-                s.label = std::move(it.label);
-                s.named = std::move(it.named);
-                shown.push_back(std::move(s));
+                take(s.label, it.label);
+                take(s.named, it.named);
                 continue;
             }
             s.handle = it.handle;
-            if (it.under >= 0) s.under = layer.items[static_cast<std::size_t>(it.under)].object;
-            std::string text;
-            text.reserve(it.label.size() + 48);
+            engine::SceneObject* under =
+                it.under >= 0 ? layer.items[static_cast<std::size_t>(it.under)].object : nullptr;
+            if (s.under.Get() != under) s.under = under;
+            std::string& text = nextLine(it.object, 0, true).text;
             if (it.pointed) text = "☞ ";
             Append(text, {"[", s.handle, "] ", it.state, it.label});
             if (it.dot) Append(text, {" ", kDot});
@@ -1352,7 +1436,7 @@ std::vector<Terminal::Line> Terminal::Render(Built& b) {
                 noted = true;
                 Append(text, parts);
             };
-            for (auto& m : it.marks) note({m});
+            for (const std::string* m : it.marks) note({*m});
             if (it.disabled) note({"disabled"});
             if (it.unreachable) note({"out of reach"});
             if (it.list) note({"list"});
@@ -1369,21 +1453,19 @@ std::vector<Terminal::Line> Terminal::Render(Built& b) {
                 }
             }
             if (noted) text += ')';
-            lines.push_back({it.object, 0, std::move(text), true});
             if (checkLabels && it.internal && reportedNames_.insert(it.object->Name()).second) {
                 checks_.push_back("check failed: [" + s.handle + "] " + it.object->Path() +
                                   " is shown by its internal name; give it a row in "
                                   "Terminal/Labels.csv");
                 ++failures_;
             }
-            s.label = std::move(it.label);
-            s.named = std::move(it.named);
-            shown.push_back(std::move(s));
+            take(s.label, it.label);
+            take(s.named, it.named);
         }
-        if (li > 0) lines.push_back({nullptr, 0, "--", false});
     }
-    shown_ = std::move(shown);
-    return lines;
+    lines.resize(usedLines);
+    shown.resize(usedShown);
+    shown_.swap(shown);
 }
 
 std::string Terminal::Screen() {
@@ -1391,7 +1473,8 @@ std::string Terminal::Screen() {
     GiveHandles(b, true);
     std::string out;
     out.reserve(lastScreen_.size() + 256);
-    for (const Line& l : Render(b)) Append(out, {l.text, "\n"});
+    Render(b, lineSpare_);
+    for (const Line& l : lineSpare_) Append(out, {l.text, "\n"});
     Recycle(std::move(b));
     for (auto& c : checks_) Append(out, {c, "\n"});
     checks_.clear();
@@ -1448,7 +1531,8 @@ void Terminal::PrintScreen(bool whole) {
     Built b = Build();
     bool afresh = whole || !printedOnce_ || b.scene != printedScene_ || b.cover != seenCover_;
     GiveHandles(b, afresh);
-    std::vector<Line> lines = Render(b);
+    std::vector<Line> lines = std::move(lineSpare_);
+    Render(b, lines);
 
     // texts that came and went since the last print
     std::vector<std::string> brief;
@@ -1476,8 +1560,10 @@ void Terminal::PrintScreen(bool whole) {
         before.reserve(seen_.size());
         for (Line& l : seen_)
             if (l.key) before.push_back({{l.key, l.part}, &l, false});
-        std::stable_sort(before.begin(), before.end(),
-                         [](const Before& a, const Before& b) { return a.key < b.key; });
+        // by what they show, then in the order seen (the lines lie in one vector)
+        std::sort(before.begin(), before.end(), [](const Before& a, const Before& b) {
+            return a.key != b.key ? a.key < b.key : std::less<>{}(a.line, b.line);
+        });
         auto find = [&](std::pair<const void*, int> key) -> Before* {
             auto it = std::upper_bound(before.begin(), before.end(), key,
                                        [](const auto& k, const Before& b) { return k < b.key; });
@@ -1513,9 +1599,10 @@ void Terminal::PrintScreen(bool whole) {
         // a group of controls went, or so much changed that the whole screen reads better
         if (gone >= 3 || (changes.size() > 12 && changes.size() * 2 > lines.size())) {
             afresh = true;
+            Recycle(std::move(b));
             b = Build();  // the words went into the lines
             GiveHandles(b, true);
-            lines = Render(b);
+            Render(b, lines);
         }
     }
     for (auto& l : brief)
@@ -1528,7 +1615,8 @@ void Terminal::PrintScreen(bool whole) {
         printedOnce_ = true;
         printedScene_ = b.scene;
         seenCover_ = b.cover;
-        seen_ = std::move(lines);
+        seen_.swap(lines);
+        lineSpare_ = std::move(lines);
         held_ = false;
         if (text != lastScreen_ || whole) out_ << text;
         lastScreen_ = std::move(text);
@@ -1536,7 +1624,9 @@ void Terminal::PrintScreen(bool whole) {
         std::vector<Line> kept;
         kept.reserve(seen.size());
         for (Line* l : seen) kept.push_back(std::move(*l));
-        seen_ = std::move(kept);
+        // what was seen before keeps the room of its words for the next print
+        seen_.swap(kept);
+        lineSpare_ = std::move(kept);
         for (auto& c : changes) out_ << c << "\n";
     }
     Recycle(std::move(b));

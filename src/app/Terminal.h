@@ -148,7 +148,8 @@ class Terminal {
     void Recycle(Built&& b);
     // Handles for the built controls: afresh in printing order, or keeping those given before.
     void GiveHandles(Built& b, bool afresh);
-    std::vector<Line> Render(Built& b);
+    // The lines to print into `lines`, whose strings keep their room.
+    void Render(Built& b, std::vector<Line>& lines);
     // Texts shown since the last print that are gone again.
     void SampleTexts();
     void BeginCommand();
@@ -176,15 +177,17 @@ class Terminal {
     engine::Engine& engine_;
     std::ostream& out_;
     std::map<std::string, Command> commands_;
-    std::vector<Shown> shown_;
+    std::vector<Shown> shown_, shownSpare_;
     std::string lastScreen_;
-    std::vector<Line> seen_;  // what the player has been shown, after the changes printed
+    std::vector<Line> seen_;       // what the player has been shown, after the changes printed
+    std::vector<Line> lineSpare_;  // lines of an earlier print, kept for their room
     const void* seenCover_ = nullptr;
     const engine::Scene* printedScene_ = nullptr;
     bool printedOnce_ = false;
     // handles given since the last whole screen, and the last number of each kind
     std::vector<std::pair<engine::Handle<engine::SceneObject>, std::string>> handleOf_;
     std::map<char, int> handleCount_;
+    std::vector<std::pair<const engine::SceneObject*, std::size_t>> known_;  // kept for its room
     // lines printed while no command came, and whether changes were held back since
     std::set<std::pair<const void*, int>> idlePrinted_;
     bool held_ = false;

@@ -115,6 +115,8 @@ enum class ReplyKind {
 };
 ReplyKind KindOfStatus(std::string_view status, std::string_view errorCode = {});
 
+struct Chart;
+
 class Reply {
   public:
     Reply() = default;
@@ -122,6 +124,10 @@ class Reply {
     // A body the service keeps and shares with every reply that carries it (it never changes).
     static Reply SuccessShared(std::shared_ptr<const Json> body, std::string status = "200");
     static Reply Failure(std::string status, std::string errorCode, std::string message);
+    // The charts as a service in the same process holds them, handed over without a copy; the
+    // body is made from them only when read (a service over the wire sends the body).
+    static Reply SuccessCharts(std::shared_ptr<const std::vector<Chart>> charts,
+                               std::function<Json(const std::vector<Chart>&)> makeBody);
 
     bool IsSuccess() const { return kind_ == ReplyKind::Success; }
     ReplyKind Kind() const { return kind_; }
@@ -139,7 +145,10 @@ class Reply {
     const std::string& GetStatusCode() const { return status_; }
     const std::string& GetErrorCode() const { return errorCode_; }
     const std::string& GetMessage() const { return message_; }
-    const Json& GetBody() const { return *body_; }
+    // A reply is read on one thread at a time (the body of a chart reply is made on first read).
+    const Json& GetBody() const;
+    // The charts a service in the same process shares (null for any other reply).
+    const std::shared_ptr<const std::vector<Chart>>& SharedCharts() const { return charts_; }
     // The "rows" array of the body, or an empty array when the body has none.
     const Json& Rows() const;
     // Short text for debug logs (status, error code, message). Never carries tokens.
@@ -166,8 +175,10 @@ class Reply {
     ReplyKind kind_ = ReplyKind::Failure;
     std::string errorCode_;
     std::string message_;
-    std::shared_ptr<const Json> body_ = EmptyBody();
+    mutable std::shared_ptr<const Json> body_ = EmptyBody();
     static std::shared_ptr<const Json> EmptyBody();
+    std::shared_ptr<const std::vector<Chart>> charts_;
+    mutable std::function<Json(const std::vector<Chart>&)> makeBody_;
     int delayFrames_ = 0;
     double delaySeconds_ = 0;
     std::optional<Tokens> tokens_;
@@ -452,7 +463,7 @@ class Client {
     bool simulated_ = false;
     bool waitForReplies_ = true;
     std::vector<std::unique_ptr<Pending>> pending_;
-    std::vector<Chart> charts_;
+    std::shared_ptr<const std::vector<Chart>> charts_;  // null until loaded
     std::unique_ptr<QueueState> queue_;
     std::unique_ptr<QueueState> calls_;  // the call worker (started by the first call)
 };

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 
 #include "DemoScene.h"
 #include "app/Terminal.h"
@@ -614,6 +615,47 @@ TEST(Terminal, ALabelTakenFromTheTreeFollowsItsChanges) {
         c.change();
         p.Frames(2);
         EXPECT_THAT(p.Run("look"), HasSubstr(c.shown)) << c.what;
+    }
+}
+
+// The terminal keeps each screen's layers, items and words for the next build: a screen built
+// after others reads as one built afresh, however the screen changed under it.
+TEST(Terminal, AScreenBuiltAfterOthersReadsAsOneBuiltAfresh) {
+    PlayTerminal p;
+    engine::Scene& scene = p.engine->CurrentScene();
+    auto at = [&scene](const char* path) {
+        engine::SceneObject* o = scene.Find(path);
+        if (!o) throw std::runtime_error(std::string("no ") + path);
+        return o;
+    };
+    auto say = [&at](const char* path, const char* text) {
+        at(path)->Get<engine::Text>()->text = text;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"as built", [] {}},
+        {"a full-screen panel over it all", [&] { at("Canvas/Panel")->SetActive(true); }},
+        {"the panel gone again", [&] { at("Canvas/Panel")->SetActive(false); }},
+        {"a control hidden, the lines after it moving up",
+         [&] { at("Canvas/Page/WeekBu")->SetActive(false); }},
+        {"a caption of several lines",
+         [&] { say("Canvas/Page/Card1/TitleTx", "붉은<br>장미\n한 송이"); }},
+        {"a text longer than before",
+         [&] { say("Canvas/Page/ToastTx", "오늘 고른 것을 모두 빠짐없이 저장했습니다"); }},
+        {"the text emptied", [&] { say("Canvas/Page/ToastTx", ""); }},
+        {"the caption as it was", [&] { say("Canvas/Page/Card1/TitleTx", "장미"); }},
+        {"the control back", [&] { at("Canvas/Page/WeekBu")->SetActive(true); }},
+        {"a popup above the page", [&] { at("Canvas/AskPopUp")->SetActive(true); }},
+        {"the popup gone", [&] { at("Canvas/AskPopUp")->SetActive(false); }},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        p.Frames(2);
+        std::ostringstream quiet;
+        app::Terminal fresh(*p.engine, quiet);
+        EXPECT_EQ(fresh.Screen(), p.terminal->Screen()) << c.what;
     }
 }
 

@@ -715,6 +715,11 @@ void Client::InsertLog(Owner owner, std::string logType, Json columns, Callback 
 
 void Client::FillChartCache(const Reply& reply) {
     if (!reply.IsSuccess()) return;
+    // A service in this process hands over its own charts: nothing to parse or copy.
+    if (reply.SharedCharts()) {
+        charts_ = reply.SharedCharts();
+        return;
+    }
     // Read in place: a conditional with a temporary on one side would copy the whole list.
     const Json& body = reply.GetBody();
     const auto found = body.is_object() ? body.find("charts") : body.end();
@@ -741,7 +746,7 @@ void Client::FillChartCache(const Reply& reply) {
         }
         charts.push_back(std::move(chart));
     }
-    charts_ = std::move(charts);
+    charts_ = std::make_shared<const std::vector<Chart>>(std::move(charts));
 }
 
 void Client::LoadAllCharts(Owner owner, Callback cb) {
@@ -756,14 +761,16 @@ Reply Client::LoadAllChartsSync() {
 }
 
 const Chart* Client::GetChart(std::string_view name) const {
-    for (const auto& c : charts_)
+    if (!charts_) return nullptr;
+    for (const auto& c : *charts_)
         if (c.name == name) return &c;
     return nullptr;
 }
 
 std::vector<std::string> Client::ChartNames() const {
     std::vector<std::string> names;
-    for (const auto& c : charts_) names.push_back(c.name);
+    if (charts_)
+        for (const auto& c : *charts_) names.push_back(c.name);
     return names;
 }
 

@@ -31,11 +31,13 @@
 //
 // Adding a chart is adding one file to Charts/; charts are listed in file-name order.
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <fstream>
 #include <map>
-#include <sstream>
+#include <tuple>
+#include <utility>
 
 #include "platform/backend/embedded_service.h"
 #include "platform/backend/service_content.h"
@@ -44,120 +46,183 @@ namespace backend {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// What ends a run of plain characters in an unquoted cell.
+constexpr auto kCsvStops = [] {
+    std::array<bool, 256> stops{};
+    stops['"'] = stops[','] = stops['\n'] = stops['\r'] = true;
+    return stops;
+}();
+
+bool CsvStop(char c) { return kCsvStops[static_cast<unsigned char>(c)]; }
+
+}  // namespace
+
+namespace {
+
+// A cell being read: a piece of the text as it is, or, once it holds an unquoted quote or text
+// on both sides of a quoted part, its own copy.
+struct CsvCell {
+    std::string_view view;
+    bool owned = false;
+    std::string own;  // kept from record to record so that its room is reused
+    void Clear() {
+        view = {};
+        owned = false;
+    }
+    bool Empty() const { return owned ? own.empty() : view.empty(); }
+    std::string_view Text() const { return owned ? std::string_view(own) : view; }
+    void Append(std::string_view piece) {
+        if (!owned && (view.empty() || view.data() + view.size() == piece.data())) {
+            view = view.empty() ? piece : std::string_view(view.data(), view.size() + piece.size());
+            return;
+        }
+        if (!owned) {
+            own.assign(view);
+            owned = true;
+        }
+        own.append(piece);
+    }
+};
+
+}  // namespace
+
 bool ParseCsvChart(const std::string& input, Chart& chart, std::string& error,
                    std::vector<std::size_t>* rowLines) {
     std::string_view text(input);
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    struct Record {
-        std::size_t line;  // where it starts, from 1
-        std::vector<std::string> cells;
+    chart.columns.clear();
+    chart.rows.clear();
+    chart.rows.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+    if (rowLines) rowLines->clear();
+    // The record being read: its first `used` cells are done, cells[used] is being read.
+    std::vector<CsvCell> cells;
+    std::size_t used = 0;
+    CsvCell* cell = nullptr;
+    auto startCell = [&] {
+        if (used == cells.size()) cells.emplace_back();
+        cell = &cells[used];
+        cell->Clear();
     };
-    std::vector<Record> records;
-    std::vector<std::string> record;
-    std::string cell;
+    bool header = false;
+    std::size_t headerLine = 1;
+    // The first row with another number of cells than the header: reported once the whole text
+    // was read, as a quoting fault further down is reported first.
+    std::size_t badLine = 0, badCount = 0;
+    auto endRecord = [&](std::size_t recordLine, bool skipBlank) {
+        ++used;
+        if (skipBlank && used == 1 && cells[0].Empty()) {
+            used = 0;
+            return;
+        }
+        const std::size_t count = used;
+        used = 0;
+        if (!header) {
+            header = true;
+            headerLine = recordLine;
+            chart.columns.reserve(count);
+            for (std::size_t i = 0; i < count; ++i) chart.columns.emplace_back(cells[i].Text());
+            return;
+        }
+        if (badLine) return;
+        if (rowLines) rowLines->push_back(recordLine);
+        if (count != chart.columns.size()) {
+            badLine = recordLine;
+            badCount = count;
+            return;
+        }
+        ChartRow& row = chart.rows.emplace_back();
+        row.cells.reserve(count);
+        for (std::size_t i = 0; i < count; ++i)
+            row.cells.emplace_back(std::piecewise_construct,
+                                   std::forward_as_tuple(chart.columns[i]),
+                                   std::forward_as_tuple(cells[i].Text()));
+    };
     bool quoted = false, cellStarted = false;
     std::size_t line = 1, recordLine = 1, quoteLine = 1;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
+    const std::size_t n = text.size();
+    startCell();
+    for (std::size_t i = 0; i < n; ++i) {
         if (quoted) {
-            if (c == '"') {
-                if (i + 1 < text.size() && text[i + 1] == '"') {
-                    cell += '"';
-                    ++i;
-                } else {
-                    quoted = false;
-                }
+            // Up to the next quote at once: a doubled one is a quote, a single one closes.
+            const std::size_t q = text.find('"', i);
+            const std::size_t stop = q == std::string_view::npos ? n : q;
+            const std::string_view run = text.substr(i, stop - i);
+            line += static_cast<std::size_t>(std::count(run.begin(), run.end(), '\n'));
+            if (!run.empty()) cell->Append(run);
+            if (stop == n) break;
+            if (stop + 1 < n && text[stop + 1] == '"') {
+                cell->Append(text.substr(stop + 1, 1));
+                i = stop + 1;
             } else {
-                if (c == '\n') ++line;
-                cell += c;
+                quoted = false;
+                i = stop;
             }
             continue;
         }
-        // A run of plain characters is taken whole.
-        if (c != '"' && c != ',' && c != '\n' && c != '\r') {
+        const char c = text[i];
+        if (!CsvStop(c)) {
+            // A run of plain characters is taken whole.
             std::size_t stop = i + 1;
-            while (stop < text.size() && text[stop] != '"' && text[stop] != ',' &&
-                   text[stop] != '\n' && text[stop] != '\r')
-                ++stop;
-            cell.append(text.substr(i, stop - i));
+            while (stop < n && !CsvStop(text[stop])) ++stop;
+            cell->Append(text.substr(i, stop - i));
             cellStarted = true;
             i = stop - 1;
-            continue;
-        }
-        if (c == '"' && cell.empty() && !cellStarted) {
+        } else if (c == '"') {
+            if (cellStarted || !cell->Empty()) {
+                error = "line " + std::to_string(line) + ": a quote inside an unquoted cell";
+                return false;
+            }
             quoted = true;
             cellStarted = true;
             quoteLine = line;
-        } else if (c == '"') {
-            error = "line " + std::to_string(line) + ": a quote inside an unquoted cell";
-            return false;
         } else if (c == ',') {
-            record.push_back(std::move(cell));
-            cell.clear();
+            ++used;
+            startCell();
             cellStarted = false;
-        } else if (c == '\n' || c == '\r') {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            record.push_back(std::move(cell));
-            cell.clear();
+        } else {  // a line break: "\n", "\r\n" or "\r"
+            if (c == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
+            endRecord(recordLine, true);
+            startCell();
             cellStarted = false;
-            bool blank = record.size() == 1 && record[0].empty();
-            if (!blank) records.push_back({recordLine, std::move(record)});
-            record.clear();
             ++line;
             recordLine = line;
-        } else {
-            cell += c;
-            cellStarted = true;
         }
     }
     if (quoted) {
         error = "line " + std::to_string(quoteLine) + ": a quoted cell is never closed";
         return false;
     }
-    if (cellStarted || !cell.empty() || !record.empty()) {
-        record.push_back(std::move(cell));
-        records.push_back({recordLine, std::move(record)});
-    }
-    if (records.empty()) {
+    if (cellStarted || !cell->Empty() || used > 0) endRecord(recordLine, false);
+    if (!header) {
         error = "line 1: no header line";
         return false;
     }
-    chart.columns = records[0].cells;
     for (const auto& col : chart.columns)
         if (col.empty()) {
-            error = "line " + std::to_string(records[0].line) + ": empty column name in the header";
+            error = "line " + std::to_string(headerLine) + ": empty column name in the header";
             return false;
         }
-    chart.rows.clear();
-    chart.rows.reserve(records.size() - 1);
-    if (rowLines) rowLines->clear();
-    for (std::size_t r = 1; r < records.size(); ++r) {
-        if (rowLines) rowLines->push_back(records[r].line);
-        auto& cells = records[r].cells;
-        if (cells.size() != chart.columns.size()) {
-            error = "line " + std::to_string(records[r].line) + ": " +
-                    std::to_string(cells.size()) + " cells where the header has " +
-                    std::to_string(chart.columns.size());
-            return false;
-        }
-        ChartRow row;
-        row.cells.reserve(cells.size());
-        for (std::size_t i = 0; i < chart.columns.size(); ++i)
-            row.cells.emplace_back(chart.columns[i], std::move(cells[i]));
-        chart.rows.push_back(std::move(row));
+    if (badLine) {
+        error = "line " + std::to_string(badLine) + ": " + std::to_string(badCount) +
+                " cells where the header has " + std::to_string(chart.columns.size());
+        return false;
     }
     return true;
 }
 
 namespace {
 
+// The whole file in one read into a string of its size.
 bool ReadFile(const fs::path& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
+    const auto size = in.tellg();
+    if (size < 0) return false;
+    out.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    return static_cast<bool>(in.read(out.data(), static_cast<std::streamsize>(size)));
 }
 
 // A content file the service cannot use: it does not start on it.
@@ -249,8 +314,8 @@ struct ChartSource {
     std::vector<std::size_t> rowLines;
 };
 
-void LoadCharts(const fs::path& dir, ServiceContent& out,
-                std::map<std::string, ChartSource>& from) {
+// `from` gets each chart's source, in the charts' order.
+void LoadCharts(const fs::path& dir, std::vector<Chart>& charts, std::vector<ChartSource>& from) {
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return;
     std::vector<fs::path> files;
@@ -263,9 +328,9 @@ void LoadCharts(const fs::path& dir, ServiceContent& out,
         Chart chart;
         chart.name = path.stem().string();
         auto same = [&](const Chart& c) { return c.name == chart.name; };
-        if (std::any_of(out.charts.begin(), out.charts.end(), same))
+        if (std::any_of(charts.begin(), charts.end(), same))
             Problem(path, "a chart of that name was already read");
-        ChartSource& source = from[chart.name];
+        ChartSource& source = from.emplace_back();
         source.file = path;
         if (path.extension() == ".csv") {
             std::string text, error;
@@ -293,7 +358,7 @@ void LoadCharts(const fs::path& dir, ServiceContent& out,
                 chart.rows.push_back(std::move(row));
             }
         }
-        out.charts.push_back(std::move(chart));
+        charts.push_back(std::move(chart));
     }
 }
 
@@ -306,8 +371,8 @@ bool ChartInteger(const std::string& cell) {
 
 // The charts the game reads must be there, with their columns, and numbers where numbers belong:
 // a chart the game cannot read would give every new player wrong rows.
-void CheckChartColumns(const fs::path& file, const ServiceContent& content,
-                       const std::map<std::string, ChartSource>& from) {
+void CheckChartColumns(const fs::path& file, const std::vector<Chart>& charts,
+                       const std::vector<ChartSource>& from) {
     std::error_code ec;
     if (!fs::exists(file, ec)) return;
     auto j = ReadJson(file);
@@ -315,12 +380,12 @@ void CheckChartColumns(const fs::path& file, const ServiceContent& content,
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& name = it.key();
         if (!it.value().is_object()) Problem(file, "\"" + name + "\" holds an object of columns");
-        auto chart = std::find_if(content.charts.begin(), content.charts.end(),
+        auto chart = std::find_if(charts.begin(), charts.end(),
                                   [&](const Chart& c) { return c.name == name; });
-        if (chart == content.charts.end())
+        if (chart == charts.end())
             Problem(file.parent_path() / "Charts" / (name + ".csv"),
                     "missing; the game reads the chart " + name);
-        const ChartSource& source = from.at(name);
+        const ChartSource& source = from[static_cast<std::size_t>(chart - charts.begin())];
         const bool csv = source.file.extension() == ".csv";
         for (auto col = it.value().begin(); col != it.value().end(); ++col) {
             const std::string kind = col.value().is_string() ? col.value().get<std::string>() : "";
@@ -332,13 +397,13 @@ void CheckChartColumns(const fs::path& file, const ServiceContent& content,
                 Problem(source.file,
                         (csv ? "line 1: " : "") + std::string("no column ") + col.key());
             if (kind == "text") continue;
-            // Rows hold their cells in the chart's column order: the column's place, once.
+            // Both readers give every row a cell of every column, in the chart's column order:
+            // the column's place, once.
             const auto index = static_cast<std::size_t>(at - chart->columns.begin());
             for (std::size_t r = 0; r < chart->rows.size(); ++r) {
                 const auto& cells = chart->rows[r].cells;
-                const std::string& cell = index < cells.size() && cells[index].first == col.key()
-                                              ? cells[index].second
-                                              : chart->rows[r].Get(col.key());
+                const std::string& cell =
+                    index < cells.size() ? cells[index].second : chart->rows[r].Get(col.key());
                 if (ChartInteger(cell) || (cell.empty() && kind == "integer or empty")) continue;
                 const std::string where = csv && r < source.rowLines.size()
                                               ? "line " + std::to_string(source.rowLines[r])
@@ -406,7 +471,38 @@ void LoadProbability(const fs::path& dir, ServiceContent& out) {
     }
 }
 
-Json ToPlain(const nlohmann::ordered_json& j) { return Json::parse(j.dump()); }
+// The same value in the service's own JSON type (keys sorted), moved over as it is taken apart.
+Json ToPlain(nlohmann::ordered_json&& j) {
+    switch (j.type()) {
+        case nlohmann::json::value_t::object: {
+            Json out = Json::object();
+            auto& into = out.get_ref<Json::object_t&>();
+            for (auto& [key, value] : j.get_ref<nlohmann::ordered_json::object_t&>())
+                into.emplace(key, ToPlain(std::move(value)));
+            return out;
+        }
+        case nlohmann::json::value_t::array: {
+            Json out = Json::array();
+            auto& into = out.get_ref<Json::array_t&>();
+            auto& from = j.get_ref<nlohmann::ordered_json::array_t&>();
+            into.reserve(from.size());
+            for (auto& value : from) into.push_back(ToPlain(std::move(value)));
+            return out;
+        }
+        case nlohmann::json::value_t::string:
+            return Json(std::move(j.get_ref<std::string&>()));
+        case nlohmann::json::value_t::boolean:
+            return Json(j.get<bool>());
+        case nlohmann::json::value_t::number_integer:
+            return Json(j.get<std::int64_t>());
+        case nlohmann::json::value_t::number_unsigned:
+            return Json(j.get<std::uint64_t>());
+        case nlohmann::json::value_t::number_float:
+            return Json(j.get<double>());
+        default:
+            return Json();
+    }
+}
 
 // A list of entries (objects); `check` looks at each, numbered from 1.
 template <typename F>
@@ -421,7 +517,7 @@ void LoadList(const fs::path& path, Json& out, F&& check) {
         if (!e.is_object()) Problem(path, "entry " + std::to_string(n) + " is no object");
         check(e, n);
     }
-    out = ToPlain(j);
+    out = ToPlain(std::move(j));
 }
 
 void LoadBoards(const fs::path& path, ServiceContent& out) {
@@ -472,12 +568,16 @@ ServiceContent LoadServiceContent(const fs::path& contentDir) {
         if (!fs::exists(dir / name, ec)) continue;
         auto j = ReadJson(dir / name);
         if (!j.is_object()) Problem(dir / name, "holds an object");
-        *target = ToPlain(j);
+        *target = ToPlain(std::move(j));
     }
     CheckSettings(dir / "settings.json", out.settings);
-    std::map<std::string, ChartSource> chartSources;
-    LoadCharts(dir / "Charts", out, chartSources);
-    CheckChartColumns(dir / "chart_columns.json", out, chartSources);
+    {
+        std::vector<Chart> charts;
+        std::vector<ChartSource> chartSources;
+        LoadCharts(dir / "Charts", charts, chartSources);
+        CheckChartColumns(dir / "chart_columns.json", charts, chartSources);
+        out.charts = std::make_shared<const std::vector<Chart>>(std::move(charts));
+    }
     LoadProbability(dir / "Probability", out);
     LoadList(dir / "coupons.json", out.coupons, [&](const auto& e, std::size_t n) {
         CheckCount(dir / "coupons.json", e, n);

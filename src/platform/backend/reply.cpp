@@ -34,6 +34,24 @@ Reply Reply::SuccessShared(std::shared_ptr<const Json> body, std::string status)
     return r;
 }
 
+Reply Reply::SuccessCharts(std::shared_ptr<const std::vector<Chart>> charts,
+                           std::function<Json(const std::vector<Chart>&)> makeBody) {
+    Reply r;
+    r.status_ = "200";
+    r.kind_ = ReplyKind::Success;
+    r.charts_ = std::move(charts);
+    if (r.charts_) r.makeBody_ = std::move(makeBody);
+    return r;
+}
+
+const Json& Reply::GetBody() const {
+    if (makeBody_) {
+        body_ = std::make_shared<const Json>(makeBody_(*charts_));
+        makeBody_ = nullptr;
+    }
+    return *body_;
+}
+
 std::shared_ptr<const Json> Reply::EmptyBody() {
     static const std::shared_ptr<const Json> empty = std::make_shared<const Json>(Json::object());
     return empty;
@@ -50,9 +68,10 @@ Reply Reply::Failure(std::string status, std::string errorCode, std::string mess
 
 const Json& Reply::Rows() const {
     static const Json empty = Json::array();
-    if (body_->is_object()) {
-        auto it = body_->find("rows");
-        if (it != body_->end() && it->is_array()) return *it;
+    const Json& body = GetBody();
+    if (body.is_object()) {
+        auto it = body.find("rows");
+        if (it != body.end() && it->is_array()) return *it;
     }
     return empty;
 }

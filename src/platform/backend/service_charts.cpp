@@ -7,11 +7,13 @@
 
 namespace backend {
 
-std::shared_ptr<const Json> EmbeddedService::Impl::ChartsBody() {
-    std::lock_guard lock(chartsBodyMutex);
-    if (auto held = chartsBody.lock()) return held;
+namespace {
+
+// The charts' wire form: {"charts": [{"name", "columns", "rows": [[cell, ...], ...]}, ...]}.
+Json ChartsBody(const std::vector<Chart>& charts) {
     Json list = Json::array();
-    for (const auto& c : content.charts) {
+    list.get_ref<Json::array_t&>().reserve(charts.size());
+    for (const auto& c : charts) {
         Json rows = Json::array();
         rows.get_ref<Json::array_t&>().reserve(c.rows.size());
         for (const auto& r : c.rows) {
@@ -23,10 +25,10 @@ std::shared_ptr<const Json> EmbeddedService::Impl::ChartsBody() {
         }
         list.push_back({{"name", c.name}, {"columns", c.columns}, {"rows", std::move(rows)}});
     }
-    auto body = std::make_shared<const Json>(Json{{"charts", std::move(list)}});
-    chartsBody = body;
-    return body;
+    return Json{{"charts", std::move(list)}};
 }
+
+}  // namespace
 
 namespace {
 
@@ -219,7 +221,9 @@ const RankBoard* EmbeddedService::Impl::Board(const std::string& id) const {
 
 namespace {
 
-Reply Charts(EmbeddedService::Impl& d, const Call&) { return Reply::SuccessShared(d.ChartsBody()); }
+Reply Charts(EmbeddedService::Impl& d, const Call&) {
+    return Reply::SuccessCharts(d.content.charts, ChartsBody);
+}
 
 // Boards read the kept scores through their index: the top rows in order, a player's rank as the
 // count of those ahead of them.

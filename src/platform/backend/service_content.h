@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,8 @@ struct RankBoard {
 struct ServiceContent {
     Json settings = Json::object();
     Json policy = Json::object();
-    std::vector<Chart> charts;
+    // Never changed once read: the client in the same process shares them.
+    std::shared_ptr<const std::vector<Chart>> charts = std::make_shared<const std::vector<Chart>>();
     std::vector<ProbabilityFile> probability;
     Json coupons = Json::array();
     Json notices = Json::array();

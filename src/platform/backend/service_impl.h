@@ -145,10 +145,6 @@ struct EmbeddedService::Impl {
     }
     std::optional<Reply> ReadAside(const Request& req);
     ServiceContent content;
-    // The charts' reply body: made when asked for and kept only while a reply holds it (a run
-    // asks once, at loading; the client keeps its own copy).
-    std::mutex chartsBodyMutex;
-    std::weak_ptr<const Json> chartsBody;
     EmbeddedService::Clock clock;
     // The caller's device clock of the request being served, where the database lets clients
     // steer the clock (test runs of the hosted service); 0 otherwise.
@@ -377,7 +373,6 @@ struct EmbeddedService::Impl {
         Json row;
         std::optional<std::string> nickname;
     };
-    std::shared_ptr<const Json> ChartsBody();
     bool FeedsBoard(const std::string& table) const;
     Json BoardRow(const RankBoard& board, const Entry& e, std::size_t rank);
     const RankBoard* Board(const std::string& id) const;

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "backend_fixture.h"
+#include "platform/backend/hosted_service.h"
 #include "platform/backend/service_content.h"
 
 namespace backend::test {
@@ -74,6 +75,48 @@ TEST_F(Content, ChartsLoadIntoTheCacheAndKeepTheirOrder) {
     EXPECT_EQ(client->GetChart("NoSuchChart"), nullptr);
 }
 
+// A service over the wire: each reply travels in its wire form and back.
+class WireService : public Service {
+  public:
+    explicit WireService(Service& inner) : inner_(inner) {}
+    Reply Handle(const Request& request) override {
+        return ReplyFromWire(ReplyToWire(inner_.Handle(request)));
+    }
+
+  private:
+    Service& inner_;
+};
+
+TEST_F(Content, ChartsAreSharedInProcessAndTheSameOverTheWire) {
+    ASSERT_TRUE(client->LoadAllChartsSync().IsSuccess());
+    Client other(*service);
+    ASSERT_TRUE(other.LoadAllChartsSync().IsSuccess());
+    ASSERT_NE(client->GetChart("ContentTime"), nullptr);
+    EXPECT_EQ(client->GetChart("ContentTime"), other.GetChart("ContentTime"));  // one copy
+
+    WireService wire(*service);
+    Client far(wire);
+    const Reply reply = far.LoadAllChartsSync();
+    ASSERT_TRUE(reply.IsSuccess());
+    EXPECT_EQ(reply.SharedCharts(), nullptr);
+    ASSERT_FALSE(client->ChartNames().empty());
+    EXPECT_EQ(far.ChartNames(), client->ChartNames());
+    for (const auto& name : client->ChartNames()) {
+        SCOPED_TRACE(name);
+        const Chart* near = client->GetChart(name);
+        const Chart* got = far.GetChart(name);
+        ASSERT_NE(got, nullptr);
+        EXPECT_EQ(got->columns, near->columns);
+        ASSERT_EQ(got->rows.size(), near->rows.size());
+        for (std::size_t r = 0; r < near->rows.size(); ++r)
+            ASSERT_EQ(got->rows[r].cells, near->rows[r].cells) << "row " << r;
+    }
+    // the body of an in-process reply is the same wire form, made when read
+    const Reply local = other.LoadAllChartsSync();
+    ASSERT_NE(local.SharedCharts(), nullptr);
+    EXPECT_EQ(local.GetBody(), reply.GetBody());
+}
+
 TEST(ChartFiles, CsvAndJsonChartsAreRead) {
     FixtureContent c;
     c.Write("Charts/Alpha.csv",
@@ -82,7 +125,7 @@ TEST(ChartFiles, CsvAndJsonChartsAreRead) {
     c.Write("Charts/Beta.json", R"([{"Key": "a", "Value": 1}, {"Key": "b", "Extra": "e"}])");
     ServiceContent content = LoadServiceContent(c.dir);
     std::map<std::string, Chart> byName;
-    for (const auto& ch : content.charts) byName[ch.name] = ch;
+    for (const auto& ch : *content.charts) byName[ch.name] = ch;
     ASSERT_EQ(byName.size(), 2u);
     const Chart& alpha = byName["Alpha"];
     EXPECT_EQ(alpha.columns, (std::vector<std::string>{"ID", "Name", "Note"}));
@@ -100,6 +143,57 @@ TEST(ChartFiles, CsvAndJsonChartsAreRead) {
 
 // A content file the service cannot read as meant stops it at start, with the file and the line
 // (or entry) named; nothing of it is used.
+// Quoting, line breaks of every kind, blank lines and which fault a text is refused for.
+TEST(ChartFiles, CsvTextsReadCellByCell) {
+    using Rows = std::vector<std::vector<std::string>>;
+    struct Case {
+        std::string text;
+        Rows rows;                       // when it reads
+        std::vector<std::size_t> lines;  // the line each row starts on
+        std::string error = {};          // when it is refused
+    };
+    const Case cases[] = {
+        {"A,B\r1,2\r3,4", {{"1", "2"}, {"3", "4"}}, {2, 3}},
+        {"A,B\n\"x\"\"y\",\"p,q\"\n\"\"\"\",\"\"\n", {{"x\"y", "p,q"}, {"\"", ""}}, {2, 3}},
+        {"A,B\n\"ab\"cd,e\n", {{"abcd", "e"}}, {2}},
+        {"A\n\"\"\n2\n", {{"2"}}, {3}},
+        {"A,B\n,\n", {{"", ""}}, {2}},
+        {"\n\r\nA\n1", {{"1"}}, {4}},
+        {"A,B\n1,2\n\"a\r\nb\",c\n5,6\n", {{"1", "2"}, {"a\r\nb", "c"}, {"5", "6"}}, {2, 3, 5}},
+        {"\xEF\xBB\xBFName\n\xEB\xB2\xA8\xEB\xA3\xA8\n", {{"\xEB\xB2\xA8\xEB\xA3\xA8"}}, {2}},
+        // a quoting fault further down is the one reported
+        {"A,B\n1\n2,\"open\n", {}, {}, "line 3: a quoted cell is never closed"},
+        {"A\n1,2\n3,\"x\"y\"\n", {}, {}, "line 3: a quote inside an unquoted cell"},
+        {"A,B\n1,2\n3\n4,5,6\n", {}, {}, "line 3: 1 cells where the header has 2"},
+        {"\nA,,C\n1,2,3\n", {}, {}, "line 2: empty column name in the header"},
+        {"", {}, {}, "line 1: no header line"},
+        {"\n\r\n\r", {}, {}, "line 1: no header line"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Chart chart;
+        std::string error;
+        std::vector<std::size_t> lines;
+        const bool ok = ParseCsvChart(c.text, chart, error, &lines);
+        if (!c.error.empty()) {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(error, c.error);
+            continue;
+        }
+        ASSERT_TRUE(ok) << error;
+        Rows rows;
+        for (const auto& r : chart.rows) {
+            auto& cells = rows.emplace_back();
+            for (std::size_t i = 0; i < r.cells.size(); ++i) {
+                EXPECT_EQ(r.cells[i].first, chart.columns[i]);
+                cells.push_back(r.cells[i].second);
+            }
+        }
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
 TEST(ServiceContentFiles, MalformedContentStopsTheServiceAtStart) {
     struct Case {
         const char* file;
