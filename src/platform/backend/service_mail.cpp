@@ -24,10 +24,13 @@ void EmbeddedService::Impl::SyncContent() {
             "item_count, expires) VALUES(?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(key) DO UPDATE SET "
             "title = excluded.title, content = excluded.content, item_type = excluded.item_type, "
             "item_id = excluded.item_id, item_count = excluded.item_count, "
-            "expires = excluded.expires WHERE title IS NOT excluded.title OR "
-            "content IS NOT excluded.content OR item_type IS NOT excluded.item_type OR "
-            "item_id IS NOT excluded.item_id OR item_count IS NOT excluded.item_count OR "
-            "expires IS NOT excluded.expires";
+            "expires = excluded.expires "
+            "WHERE admin_posts.title IS DISTINCT FROM excluded.title OR "
+            "admin_posts.content IS DISTINCT FROM excluded.content OR "
+            "admin_posts.item_type IS DISTINCT FROM excluded.item_type OR "
+            "admin_posts.item_id IS DISTINCT FROM excluded.item_id OR "
+            "admin_posts.item_count IS DISTINCT FROM excluded.item_count OR "
+            "admin_posts.expires IS DISTINCT FROM excluded.expires";
         auto s = Q(sql);
         s.Bind(1, "content:" + TextOf(m, "id"))
             .Bind(2, NewInDate())
@@ -43,27 +46,32 @@ void EmbeddedService::Impl::SyncContent() {
         if (!n.is_object() || !n.contains("id")) continue;
         static const char* sql =
             "INSERT INTO notices(key, in_date, title, content, posting_date, image_key) "
-            "VALUES(?1, ?2, ?3, ?4, COALESCE(?7, ?5), ?6) ON CONFLICT(key) DO UPDATE SET "
+            "VALUES(?, ?, ?, ?, COALESCE(?, ?), ?) ON CONFLICT(key) DO UPDATE SET "
             "title = excluded.title, content = excluded.content, "
-            "posting_date = COALESCE(?7, posting_date), image_key = excluded.image_key "
-            "WHERE title IS NOT excluded.title OR content IS NOT excluded.content OR "
-            "posting_date IS NOT COALESCE(?7, posting_date) OR "
-            "image_key IS NOT excluded.image_key";
+            "posting_date = COALESCE(?, notices.posting_date), image_key = excluded.image_key "
+            "WHERE notices.title IS DISTINCT FROM excluded.title OR "
+            "notices.content IS DISTINCT FROM excluded.content OR "
+            "notices.posting_date IS DISTINCT FROM COALESCE(?, notices.posting_date) OR "
+            "notices.image_key IS DISTINCT FROM excluded.image_key";
         // A notice without a date of its own is dated by its first posting, not by each start.
         auto s = Q(sql);
         s.Bind(1, "content:" + TextOf(n, "id"))
             .Bind(2, NewInDate())
             .Bind(3, TextOf(n, "title"))
             .Bind(4, TextOf(n, "content"))
-            .Bind(5, FormatUtc(Now()));
-        if (HasColumn(n, "postingDate"))
-            s.Bind(7, TextOf(n, "postingDate"));
+            .Bind(6, FormatUtc(Now()));
+        // Plain "?" places (the PostgreSQL store numbers them in order): the notice's own date
+        // fills places 5, 8 and 9.
+        for (int place : {5, 8, 9}) {
+            if (HasColumn(n, "postingDate"))
+                s.Bind(place, TextOf(n, "postingDate"));
+            else
+                s.BindNull(place);
+        }
+        if (HasColumn(n, "imageKey"))
+            s.Bind(7, TextOf(n, "imageKey"));
         else
             s.BindNull(7);
-        if (HasColumn(n, "imageKey"))
-            s.Bind(6, TextOf(n, "imageKey"));
-        else
-            s.BindNull(6);
         s.Run();
     }
     for (const auto& c : content.coupons) {
@@ -73,8 +81,10 @@ void EmbeddedService::Impl::SyncContent() {
             "VALUES(?, ?, ?, ?, ?) ON CONFLICT(code) DO UPDATE SET "
             "item_type = excluded.item_type, item_id = excluded.item_id, "
             "item_count = excluded.item_count, expires = excluded.expires "
-            "WHERE item_type IS NOT excluded.item_type OR item_id IS NOT excluded.item_id OR "
-            "item_count IS NOT excluded.item_count OR expires IS NOT excluded.expires";
+            "WHERE coupons.item_type IS DISTINCT FROM excluded.item_type OR "
+            "coupons.item_id IS DISTINCT FROM excluded.item_id OR "
+            "coupons.item_count IS DISTINCT FROM excluded.item_count OR "
+            "coupons.expires IS DISTINCT FROM excluded.expires";
         auto s = Q(sql);
         s.Bind(1, TextOf(c, "code"))
             .Bind(2, TextOf(c, "itemType", "Normal"))
