@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "platform/backend.h"
+#include "platform/backend/durable_file.h"
 #include "platform/backend/signed_text.h"
 
 namespace backend {
@@ -88,6 +89,7 @@ Secret LoadOrCreateInstallSecret(const std::filesystem::path& dataDir) {
     }
     if (::close(fd) != 0) fail("close");
     if (::rename(tmp.c_str(), path.c_str()) != 0) fail("rename");
+    if (!SyncFolderOf(path)) fail("folder sync");
     sodium_memzero(hex.data(), hex.size());
     return s;
 }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "platform/backend/durable_file.h"
 #include "platform/culture.h"
 
 namespace store {
@@ -168,6 +169,8 @@ void TerminalStore::Save() const {
         ::unlink(tmp.c_str());
         throw std::runtime_error("store: cannot write " + pendingFile_.string());
     }
+    if (!backend::SyncFolderOf(pendingFile_))
+        throw std::runtime_error("store: cannot sync the folder of " + pendingFile_.string());
 }
 
 // A line that is no receipt (a damaged file) is skipped; the service would refuse it anyway.

@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/backend/durable_file.h"
+
 namespace {
 
 constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
@@ -76,7 +78,7 @@ bool CredentialStore::Save(const Entries& entries) const {
         ::unlink(tmp.c_str());
         return false;
     }
-    return true;
+    return backend::SyncFolderOf(file_);
 }
 
 std::optional<std::string> CredentialStore::Get(std::string_view id) const {
