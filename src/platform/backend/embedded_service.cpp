@@ -150,8 +150,7 @@ EmbeddedService::EmbeddedService(ServiceOptions options)
                 return Reply::Success();
             });
         } else {
-            try {
-                ++d.transactionDepth;
+            d.InOpenTransaction([&] {
                 d.LoadPasswordKeys();
                 // One process numbers the rows: on from the highest number any table holds.
                 for (const char* sql : {"SELECT COALESCE(MAX(seq), 0) FROM rows",
@@ -165,18 +164,8 @@ EmbeddedService::EmbeddedService(ServiceOptions options)
                     d.SyncContent();
                     d.SyncBoards();
                 }
-                --d.transactionDepth;
-                d.ScoreTouched();
-                d.store->Commit();
-            } catch (...) {
-                d.transactionDepth = 0;
-                d.rescoreDue.clear();
-                try {
-                    d.store->Rollback();
-                } catch (...) {
-                }
-                throw;
-            }
+                return Reply::Success();
+            });
         }
     } catch (const ServiceError& e) {
         throw ServiceError("backend: the service database " + where + " is not usable (" +

@@ -230,16 +230,13 @@ struct EmbeddedService::Impl {
     // another transaction it is a savepoint of that one.
     template <typename F>
     Reply InTransaction(F&& body) {
-        static const char* savepoint = "SAVEPOINT step";
-        static const char* release = "RELEASE SAVEPOINT step";
-        static const char* undo = "ROLLBACK TO SAVEPOINT step";
         const bool outer = transactionDepth == 0;
         if (outer && store->Shared()) {
             // Another process's transaction won a race for a row: ours was rolled back whole,
             // and runs again on what that one wrote.
             for (int attempt = 1;; ++attempt) {
                 try {
-                    return Attempt(body, true, savepoint, release, undo);
+                    return Attempt(body, true, false);
                 } catch (const StoreConflict&) {
                     if (attempt >= 50) throw;
                     std::this_thread::sleep_for(std::chrono::microseconds(
@@ -247,16 +244,24 @@ struct EmbeddedService::Impl {
                 }
             }
         }
-        return Attempt(body, outer, savepoint, release, undo);
+        return Attempt(body, outer, false);
+    }
+    // The body in the transaction the store holds open already (the migration's), ended as
+    // InTransaction ends its own.
+    template <typename F>
+    Reply InOpenTransaction(F&& body) {
+        return Attempt(body, true, true);
     }
     template <typename F>
-    Reply Attempt(F& body, bool outer, const char* savepoint, const char* release,
-                  const char* undo) {
+    Reply Attempt(F& body, bool outer, bool begun) {
+        static const char* savepoint = "SAVEPOINT step";
+        static const char* release = "RELEASE SAVEPOINT step";
+        static const char* undo = "ROLLBACK TO SAVEPOINT step";
         const std::int64_t seqBefore = nextSeq;
-        if (outer)
-            store->Begin();
-        else
+        if (!outer)
             Q(savepoint).Run();
+        else if (!begun)
+            store->Begin();
         ++transactionDepth;
         Reply r;
         try {
